@@ -1,0 +1,58 @@
+#pragma once
+// State of the frame loop owned by the entry, and the loop's pure decisions.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace ve {
+
+// Ring of recent frame times in milliseconds, for the debug window and the bench.
+struct FrameTimes {
+  std::array<float, 240> ms{};
+  uint32_t index = 0;
+
+  void record(float milliseconds) { ms[index] = milliseconds; }
+  void advance() { index = (index + 1) % ms.size(); }
+};
+
+struct LoopState {
+  bool running = true;
+  std::string exitReason = "loop";  // "window", "escape", "exit" or "quit button" after a user action
+  bool inRun = false;
+  bool inStands = false;
+  bool debugOpen = false;
+  bool mouseLook = false;
+  bool relativeMouse = false;
+  float timeScale = 1.0f;
+  double stepAccumulator = 0.0;
+  float alpha = 1.0f;
+  uint64_t lastFrameTime = 0;  // steady clock, nanoseconds
+  uint64_t loopStart = 0;
+  FrameTimes frameMs;
+  float uiClock = 0.0f;
+  float menuSpin = 0.0f;
+  float bossCountdown = -1.0f;
+};
+
+struct RelativeMouseInputs {
+  bool mouseLook = false;
+  bool allowOrbit = false;
+  bool inRun = false;
+  bool hasRun = false;
+  bool inputFocus = false;
+  bool altHeld = false;
+  bool debugOpen = false;
+  bool opponentBoardOpen = false;
+  bool hiddenWindow = false;
+  bool screenshotMode = false;
+  bool inStands = false;
+  int runState = -1;
+};
+
+// Mouse look grabs the pointer only while the player can actually steer.
+constexpr bool wantRelativeMouse(const RelativeMouseInputs& m) {
+  return m.mouseLook && m.allowOrbit && m.inRun && m.hasRun && m.inputFocus && !m.altHeld && !m.debugOpen &&
+         !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == 0);
+}
+
+}  // namespace ve

@@ -1,0 +1,58 @@
+#include "app/key_actions.hpp"
+
+namespace ve {
+namespace {
+
+KeyCommand escapeCommand(const KeyContext& c) {
+  if (!c.inRun) return {KeyAction::Quit};
+  if (c.inStands) return {KeyAction::LeavePit};
+  if (!c.hasRun) return {};
+  switch (c.runState) {
+    case 0:
+    case 1:
+    // An open blessing or chest offer is forfeited too, so the run still ends through its
+    // finish and its result is saved.
+    case 4:
+    case 5:
+      return {KeyAction::Forfeit};
+    case 2:
+    case 3:
+      return {c.quick ? KeyAction::Quit : KeyAction::LeaveRun};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+KeyCommand keyCommand(SDL_Keycode key, const KeyContext& c) {
+  switch (key) {
+    case SDLK_ESCAPE: return escapeCommand(c);
+    case SDLK_F1: return {KeyAction::ToggleDebug};
+    case SDLK_TAB: return {KeyAction::ToggleMouseLook};
+    case SDLK_F5: return {KeyAction::ReloadCamera};
+    default: break;
+  }
+  if (!c.inRun || !c.hasRun) return {};
+  switch (key) {
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      if (c.runState == 5 && c.chestTaken >= 0) return {KeyAction::CloseOffer};
+      return {};
+    case SDLK_R: return c.choiceOpen ? KeyCommand{KeyAction::Reroll} : KeyCommand{};
+    case SDLK_X: return c.choiceOpen ? KeyCommand{KeyAction::SkipChoice} : KeyCommand{};
+    case SDLK_1:
+    case SDLK_2:
+    case SDLK_3: {
+      const int index = static_cast<int>(key - SDLK_1);
+      if (c.runState == 5) return {KeyAction::TakeOffer, index};
+      if (c.runState == 1) return {KeyAction::ChooseLevelUp, index};
+      if (c.runState == 4) return {KeyAction::ApplyPowerup, index};
+      return {};
+    }
+    default: return {};
+  }
+}
+
+}  // namespace ve

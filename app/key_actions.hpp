@@ -1,0 +1,45 @@
+#pragma once
+// What a key press does, decided from the loop's state alone so the table can be tested.
+#include <cstdint>
+
+#include <SDL3/SDL_keycode.h>
+
+namespace ve {
+
+enum class KeyAction : uint8_t {
+  None,
+  Quit,            // end the program, exit reason "escape"
+  LeavePit,        // Escape in the stands
+  Forfeit,         // Escape in a run still being played
+  LeaveRun,        // Escape in an ended run: back to the menus
+  ToggleDebug,
+  ToggleMouseLook,
+  ReloadCamera,
+  CloseOffer,
+  Reroll,
+  SkipChoice,
+  TakeOffer,       // take chest offer `index`, then close the offer
+  ChooseLevelUp,   // level-up choice `index`
+  ApplyPowerup,    // blessing `index`
+};
+
+struct KeyCommand {
+  KeyAction action = KeyAction::None;
+  int index = 0;
+};
+
+// Run states: 0 playing, 1 level-up choice, 2 won, 3 dying, 4 blessing choice, 5 chest offer.
+struct KeyContext {
+  bool inRun = false;
+  bool inStands = false;
+  bool hasRun = false;
+  bool quick = false;
+  int runState = -1;
+  int chestTaken = -1;
+  bool choiceOpen = false;
+};
+
+// Key-down events only, and only while the UI does not want the keyboard.
+KeyCommand keyCommand(SDL_Keycode key, const KeyContext& context);
+
+}  // namespace ve

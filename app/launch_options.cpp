@@ -1,0 +1,108 @@
+#include "app/launch_options.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace ve {
+namespace {
+
+// atoi's result without its undefined behaviour on overflow: out-of-range values saturate.
+int32_t toInt(const std::string& text) {
+  long value = std::strtol(text.c_str(), nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+float toFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+
+}  // namespace
+
+std::string nextArg(int argc, char** argv, int& i) {
+  if (i + 1 >= argc) return {};
+  return argv[++i];
+}
+
+LaunchOptions parseArgs(int argc, char** argv) {
+  LaunchOptions o;
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    auto is = [a](const char* name) { return std::strcmp(a, name) == 0; };
+    auto value = [&] { return nextArg(argc, argv, i); };
+
+    if (is("--dat")) o.datDir = value();
+    else if (is("--seed")) o.seed = std::strtoull(value().c_str(), nullptr, 10);
+    else if (is("--run-minutes")) o.runMinutes = toFloat(value());
+    else if (is("--time-scale")) o.timeScale = toFloat(value());
+    else if (is("--god")) o.god = true;
+    else if (is("--autopick")) o.autopick = true;
+    else if (is("--novsync")) o.vsync = false;
+    else if (is("--move")) o.autoMove = true;
+    else if (is("--stand")) o.stand = true;
+    else if (is("--debug")) o.debug = true;
+    else if (is("--quick")) o.quick = true;
+    else if (is("--demo-loot")) o.demoLoot = true;
+    else if (is("--start")) o.start = true;
+    else if (is("--grant-xp")) o.grantXp = toFloat(value());
+    else if (is("--pit")) o.pit = toInt(value());
+    else if (is("--difficulty")) o.difficulty = toInt(value());
+    else if (is("--seek-lifestone")) o.seekLifestone = true;
+    else if (is("--seek-chest")) o.seekChest = true;
+    else if (is("--class")) o.className = value();
+    else if (is("--chest-pick")) o.chestPick = toInt(value());
+    else if (is("--jump-demo")) o.jumpDemo = true;
+    else if (is("--cam-in-tree")) o.camInTree = true;
+    else if (is("--no-inside-cull")) o.noInsideCull = true;
+    else if (is("--offline")) o.offline = true;
+    else if (is("--server-host")) o.serverHost = value();
+    else if (is("--server-lan")) o.serverLan = value();
+    else if (is("--server-url")) o.serverUrl = value();
+    else if (is("--profile")) o.profile = value();
+    else if (is("--menu")) o.menu = value();
+    else if (is("--hidden")) o.hidden = true;
+    else if (is("--lobby")) o.lobby = true;
+    else if (is("--challenge")) {
+      o.challenge = value();
+      o.lobby = true;
+    } else if (is("--skin")) o.skin = toFloat(value());
+    else if (is("--shirt-color")) o.shirtColor = toInt(value());
+    else if (is("--hair-color")) std::sscanf(value().c_str(), "%d,%f", &o.hairColor, &o.hairShade);
+    else if (is("--no-lan")) o.noLan = true;
+    else if (is("--look"))
+      std::sscanf(value().c_str(), "%d,%d,%d,%d", &o.look[0], &o.look[1], &o.look[2], &o.look[3]);
+    else if (is("--creation-page")) o.creationPage = toInt(value());
+    else if (is("--hub-tab")) o.hubTab = value();
+    else if (is("--character")) o.character = value();
+    else if (is("--screenshot")) o.screenshot = value();
+    else if (is("--shot-delay")) o.shotDelay = toFloat(value());
+    else if (is("--skip-to")) o.skipTo = toFloat(value());
+    else if (is("--kill-boss-after")) o.killBossAfter = toFloat(value());
+    else if (is("--end-after")) o.endAfter = toFloat(value());
+    else if (is("--bench")) o.bench = value();
+    else if (is("--cam-dist")) o.camDist = toFloat(value());
+    else if (is("--cam-pitch")) o.camPitch = toFloat(value());
+    else if (is("--size")) std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height);
+  }
+  return o;
+}
+
+void applyLaunchImplications(LaunchOptions& o, uint64_t clockNanoseconds) {
+  if (!o.bench.empty()) {
+    o.god = true;
+    o.autopick = true;
+    o.vsync = false;
+    o.autoMove = true;
+    o.quick = o.pit < 0;
+  }
+  if (!o.screenshot.empty() && !o.stand) o.autoMove = true;
+  if (o.seed == 0) o.seed = clockNanoseconds % 1000000;
+}
+
+bool isDevMode(const LaunchOptions& o) {
+  return o.quick || !o.bench.empty() || o.offline || o.start || o.pit >= 0 || o.demoLoot;
+}
+
+}  // namespace ve

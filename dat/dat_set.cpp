@@ -1,0 +1,34 @@
+#include "dat/dat_set.hpp"
+
+#include <system_error>
+#include <utility>
+
+#include "platform/os.hpp"
+
+namespace ve {
+
+std::filesystem::path defaultDatFolder() {
+  if (auto folder = envVarNonEmpty("VE_DAT_DIR")) return *folder;
+  return localDataFolder() / "Quorlan" / "Velmora's Edge";
+}
+
+DatSet::DatSet(std::filesystem::path datFolder) : folder(std::move(datFolder)) {
+  openOne(kPortalDatName, portal);
+  openOne(kCellDatName, cell);
+  openOne(kHighresDatName, highres);
+  openOne(kLocalDatName, local);
+}
+
+void DatSet::openOne(const char* name, std::unique_ptr<DatFile>& slot) {
+  const std::filesystem::path path = folder / name;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) || ec) {
+    problems.push_back(std::string(name) + ": not found");
+    return;
+  }
+  std::string error;
+  slot = DatFile::tryOpen(path, error);
+  if (!slot) problems.push_back(std::string(name) + ": " + error);
+}
+
+}  // namespace ve

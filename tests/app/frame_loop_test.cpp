@@ -1,0 +1,57 @@
+#include "app/frame_loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/seeds.hpp"
+
+namespace ve {
+namespace {
+
+TEST(FrameLoop, FrameTimeRingWrapsAfter240Frames) {
+  FrameTimes times;
+  for (int i = 0; i < 241; ++i) {
+    times.record(static_cast<float>(i));
+    times.advance();
+  }
+  EXPECT_EQ(times.index, 1u);
+  EXPECT_EQ(times.ms[0], 240.0f);
+  EXPECT_EQ(times.ms[239], 239.0f);
+}
+
+TEST(FrameLoop, RelativeMouseOnlyWhileThePlayerCanSteer) {
+  const RelativeMouseInputs steering{.mouseLook = true, .allowOrbit = true, .inRun = true, .hasRun = true,
+                                     .inputFocus = true, .runState = 0};
+  EXPECT_TRUE(wantRelativeMouse(steering));
+
+  auto with = [&](auto change) {
+    RelativeMouseInputs m = steering;
+    change(m);
+    return wantRelativeMouse(m);
+  };
+  EXPECT_FALSE(with([](auto& m) { m.altHeld = true; }));
+  EXPECT_FALSE(with([](auto& m) { m.debugOpen = true; }));
+  EXPECT_FALSE(with([](auto& m) { m.hiddenWindow = true; }));
+  EXPECT_FALSE(with([](auto& m) { m.screenshotMode = true; }));
+  EXPECT_FALSE(with([](auto& m) { m.opponentBoardOpen = true; }));
+  EXPECT_FALSE(with([](auto& m) { m.inputFocus = false; }));
+  EXPECT_FALSE(with([](auto& m) { m.mouseLook = false; }));
+  EXPECT_FALSE(with([](auto& m) { m.allowOrbit = false; }));
+  EXPECT_FALSE(with([](auto& m) { m.runState = 1; }));
+  EXPECT_TRUE(with([](auto& m) {
+    m.runState = 1;
+    m.inStands = true;
+  }));
+}
+
+TEST(FrameLoop, MenuSeedsAreSixDigitSplitMixOutputs) {
+  // Values from an independent SplitMix64 implementation.
+  EXPECT_EQ(menuSeed(12345, kRunSeedSalt), 370456u);
+  EXPECT_EQ(menuSeed(12345, kBoutSeedSalt), 178447u);
+  EXPECT_EQ(menuSeed(0, kRunSeedSalt), 85404u);
+  EXPECT_EQ(menuSeed(18446744073709551615ull, kRunSeedSalt), 918890u);
+  uint64_t state = 0;
+  EXPECT_EQ(splitMix64(state), 0xE220A8397B1DCDAFull);
+}
+
+}  // namespace
+}  // namespace ve

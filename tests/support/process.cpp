@@ -1,0 +1,102 @@
+#include "tests/support/process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/os.hpp"
+
+namespace ve::test {
+namespace {
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string uniqueTempPath(const char* tag) {
+  static int counter = 0;
+  return (tempFolder() / ("ve_proc_" + std::to_string(getpid()) + "_" + std::to_string(++counter) + tag))
+      .string();
+}
+
+}  // namespace
+
+ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
+  ProcessResult result;
+  const std::string outPath = uniqueTempPath(".out");
+  const std::string errPath = uniqueTempPath(".err");
+
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
+  std::vector<char*> argv;
+  for (auto& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    for (const auto& name : options.unsetEnv) unsetenv(name.c_str());
+    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = open("/dev/null", O_RDONLY);
+    if (out < 0 || err < 0 || in < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  bool terminated = false;
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed > options.timeoutSeconds) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    if (!terminated && options.terminateWhen && options.terminateWhen(pid)) {
+      kill(pid, SIGTERM);
+      terminated = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = readAll(outPath);
+  result.err = readAll(errPath);
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return result;
+}
+
+bool processMaps(int pid, const std::string& fileName) {
+  return readAll("/proc/" + std::to_string(pid) + "/maps").find(fileName) != std::string::npos;
+}
+
+ProcessOptions headlessGame(std::vector<std::string> args) {
+  ProcessOptions options;
+  options.args = std::move(args);
+  options.env = {{"SDL_VIDEO_DRIVER", "offscreen"}};
+  options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};
+  return options;
+}
+
+}  // namespace ve::test

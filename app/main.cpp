@@ -14,6 +14,13 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "dat/dat_set.hpp"
+#include "gamedata/biome.hpp"
+#include "gamedata/colosseum_settings.hpp"
+#include "gamedata/data_folder.hpp"
+#include "gamedata/game_config.hpp"
+#include "gamedata/pit_tuning.hpp"
+#include "gamedata/progression_rules.hpp"
+#include "gamedata/service_config.hpp"
 #include "platform/clock.hpp"
 #include "platform/os.hpp"
 
@@ -84,13 +91,39 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     return 1;
   }
 
+  std::string startupError;
+  Biome biome;
+  GameConfig gameConfig;
+  ProgressionRules rules;
+  const std::filesystem::path dataDir = findDataDir();
+  if (!loadBiome(dataDir / "biomes" / "grassland.json", biome, &startupError) ||
+      !loadGameConfig(dataDir, gameConfig, &startupError) || !loadProgression(dataDir, rules, &startupError)) {
+    showStartupError(window, "Data", startupError);
+    return 1;
+  }
+
+  // Missing or broken optional settings keep their defaults.
+  ServiceConfig serviceConfig;
+  loadServiceConfig(dataDir, serviceConfig);
+  PitTuning pitTuning;
+  loadPitTuning(dataDir, pitTuning);
+  if (!options.className.empty()) gameConfig.classTemplate = options.className;
+
+  if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
+  if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
+  if (options.noInsideCull) gameConfig.camera.insideCull = false;
+  ColosseumSettings colosseum;
+  loadColosseumSettings(dataDir, colosseum);
+
   LoopState loop;
   loop.timeScale = options.timeScale;
   loop.debugOpen = options.debug;
+  loop.mouseLook = gameConfig.camera.mouseLook;
   loop.loopStart = loop.lastFrameTime = nowNanoseconds();
 
   while (loop.running) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
+                                                 .allowOrbit = gameConfig.camera.allowOrbit,
                                                  .inRun = loop.inRun,
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,

@@ -1,6 +1,8 @@
 // Starts the real program headless (SDL's offscreen driver) and checks how it starts and stops.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +91,55 @@ TEST(Program, MissingSecondaryArchivesAreReportedButNotFatal) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_NE(result.err.find("client_cell_1.dat: not found"), std::string::npos) << result.err;
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// A copy of the program with its own "data" folder beside it, so a test can break a rule file.
+struct ProgramCopy {
+  test::TempFolder root;
+  std::filesystem::path exe = root / "bin" / "velmoras-stalwarts";
+  std::filesystem::path data = root / "data";
+
+  ProgramCopy() {
+    std::filesystem::create_directories(exe.parent_path());
+    std::filesystem::copy_file(VE_GAME_EXE, exe);
+    std::filesystem::copy(std::filesystem::path(VE_SOURCE_DIR) / "data", data,
+                          std::filesystem::copy_options::recursive);
+  }
+};
+
+TEST(Program, BrokenRuleFileStopsStartUpWithTheLoadersText) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+
+  ProgramCopy missing;
+  std::filesystem::remove(missing.data / "waves.json");
+  test::ProcessResult result =
+      test::runProcess(missing.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("cannot open " + (missing.data / "waves.json").string() + "\n"), std::string::npos)
+      << result.err;
+
+  ProgramCopy broken;
+  const std::string text = "{\"camera\": {,}}";
+  broken.root.write("data/progression.json", text);
+  std::string parseError;
+  try {
+    const nlohmann::json parsed = nlohmann::json::parse(text);
+    ADD_FAILURE() << "the fixture must not parse: " << parsed.dump();
+  } catch (const std::exception& e) {
+    parseError = e.what();
+  }
+  ASSERT_FALSE(parseError.empty());
+  result = test::runProcess(broken.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find(parseError + "\n"), std::string::npos) << result.err;
 }
 
 }  // namespace

@@ -1,0 +1,159 @@
+#include "gamedata/biome.hpp"
+
+#include <stdexcept>
+
+#include "gamedata/data_folder.hpp"
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A value map generation divides by or loops on; refused here so the error names it.
+void refuse(const std::string& file, const std::string& what) {
+  throw std::runtime_error(file + ": " + what);
+}
+
+void readTerrain(const Json& o, Biome::Terrain& t, const std::string& file) {
+  forEachEntry(o.at("layers"), [&](const Json& e) {
+    t.layers.push_back({jsonString(e.at("name")), jsonString(e.at("terrainType"))});
+  });
+  readIfPresent(o, "tileMeters", t.tileMeters);
+  readIfPresent(o, "lushNoiseScale", t.lushNoiseScale);
+  readIfPresent(o, "lushThreshold", t.lushThreshold);
+  readIfPresent(o, "rockSlopeStart", t.rockSlopeStart);
+  readIfPresent(o, "rockSlopeFull", t.rockSlopeFull);
+  readIfPresent(o, "rockHeightStart", t.rockHeightStart);
+  readIfPresent(o, "pathWidth", t.pathWidth);
+  if (t.rockSlopeFull == t.rockSlopeStart) {
+    refuse(file, "terrain \"rockSlopeFull\" must differ from \"rockSlopeStart\"");
+  }
+  if (t.pathWidth == 0.0f) refuse(file, "terrain \"pathWidth\" must not be 0");
+}
+
+void readHeightmap(const Json& o, Biome::Heightmap& h, const std::string& file) {
+  readIfPresent(o, "baseScale", h.baseScale);
+  readIfPresent(o, "baseOctaves", h.baseOctaves);
+  readIfPresent(o, "baseAmplitude", h.baseAmplitude);
+  readIfPresent(o, "ridgeScale", h.ridgeScale);
+  readIfPresent(o, "ridgeOctaves", h.ridgeOctaves);
+  readIfPresent(o, "ridgeAmplitude", h.ridgeAmplitude);
+  readIfPresent(o, "ridgeMaskScale", h.ridgeMaskScale);
+  readIfPresent(o, "detailScale", h.detailScale);
+  readIfPresent(o, "detailAmplitude", h.detailAmplitude);
+  readIfPresent(o, "spawnRadius", h.spawnRadius);
+  readIfPresent(o, "arenaRadius", h.arenaRadius);
+  readIfPresent(o, "flattenBlend", h.flattenBlend);
+  readIfPresent(o, "edgeWidth", h.edgeWidth);
+  readIfPresent(o, "edgeHeight", h.edgeHeight);
+  if (h.flattenBlend == 0.0f) refuse(file, "heightmap \"flattenBlend\" must not be 0");
+}
+
+ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file) {
+  ScatterRule r;
+  r.categoryName = jsonString(e.at("category"));
+  r.category = parseScatterCategory(r.categoryName);
+  readIfPresent(e, "spacing", r.spacing);
+  readIfPresent(e, "density", r.density);
+  readIfPresent(e, "maxSlope", r.maxSlope);
+  readIfPresent(e, "collide", r.collide);
+  // Poisson-disc sampling with no spacing would never finish.
+  if (!(r.spacing > 0.0f)) {
+    refuse(file, "\"spacing\" of scatter rule " + std::to_string(index) + " must be above 0");
+  }
+  forEachEntry(e.at("models"), [&](const Json& m) {
+    ScatterModel model;
+    model.id = hexStringId(m.at("id"));
+    readIfPresent(m, "weight", model.weight);
+    readIfPresent(m, "scale", model.scale);
+    r.models.push_back(model);
+  });
+  return r;
+}
+
+void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) {
+  readIfPresent(o, "count", l.count);
+  if (l.count[0] > l.count[1]) refuse(file, "landmarks \"count\" least must not exceed most");
+  readIfPresent(o, "minSpacing", l.minSpacing);
+  forEachEntry(o.at("templates"), [&](const Json& e) {
+    LandmarkTemplate t;
+    t.name = jsonString(e.at("name"));
+    readIfPresent(e, "radius", t.radius);
+    forEachEntry(e.at("parts"), [&](const Json& p) {
+      LandmarkPart part;
+      part.id = hexStringId(p.at("id"));
+      readFloatPair(p.at("at"), part.at);
+      readIfPresent(p, "yaw", part.yaw);
+      t.parts.push_back(part);
+    });
+    l.templates.push_back(std::move(t));
+  });
+}
+
+void readInteractables(const Json& o, Biome::Interactables& i) {
+  const Json& chest = o.at("chest");
+  i.chest.id = hexStringId(chest.at("id"));
+  readIfPresent(chest, "spacing", i.chest.spacing);
+  const Json& shrine = o.at("shrine");
+  i.shrine.id = hexStringId(shrine.at("id"));
+  readIfPresent(shrine, "spacing", i.shrine.spacing);
+  readIfPresent(shrine, "scale", i.shrine.scale);
+  if (const Json* lifestone = findKey(o, "lifestone")) {
+    i.lifestone.id = hexStringId(lifestone->at("id"));
+    readIfPresent(*lifestone, "count", i.lifestone.count);
+    readIfPresent(*lifestone, "pitCount", i.lifestone.pitCount);
+    readIfPresent(*lifestone, "scale", i.lifestone.scale);
+  }
+}
+
+void readBiome(const Json& doc, Biome& b, const std::string& file) {
+  readIfPresent(doc, "name", b.name);
+  readTerrain(doc.at("terrain"), b.terrain, file);
+  readHeightmap(doc.at("heightmap"), b.heightmap, file);
+  if (const Json* fog = findKey(doc, "fog")) {
+    readIfPresent(*fog, "color", b.fog.color);
+    readIfPresent(*fog, "start", b.fog.start);
+    readIfPresent(*fog, "end", b.fog.end);
+  }
+  if (const Json* sun = findKey(doc, "sun")) {
+    readIfPresent(*sun, "direction", b.sun.direction);
+    readIfPresent(*sun, "ambient", b.sun.ambient);
+    readIfPresent(*sun, "diffuse", b.sun.diffuse);
+  }
+  if (const Json* player = findKey(doc, "player")) {
+    readIfPresent(*player, "maxSlope", b.player.maxSlope);
+    readIfPresent(*player, "radius", b.player.radius);
+  }
+  forEachEntry(doc.at("scatter"),
+               [&](const Json& e) { b.scatter.push_back(readScatterRule(e, b.scatter.size(), file)); });
+  readLandmarks(doc.at("landmarks"), b.landmarks, file);
+  readInteractables(doc.at("interactables"), b.interactables);
+  if (const Json* arena = findKey(doc, "bossArena")) {
+    readIfPresent(*arena, "distance", b.bossArena.distance);
+    if (const Json* ring = findKey(*arena, "ring")) b.bossArena.ring = hexStringId(*ring);
+  }
+}
+
+}  // namespace
+
+ScatterCategory parseScatterCategory(std::string_view text) {
+  if (text == "tree") return ScatterCategory::Tree;
+  if (text == "rock") return ScatterCategory::Rock;
+  if (text == "bush") return ScatterCategory::Bush;
+  return ScatterCategory::Other;
+}
+
+bool loadBiome(const fs::path& path, Biome& biome, std::string* error) {
+  try {
+    Json doc = readJsonFile(path);
+    biome = Biome{};
+    readBiome(doc, biome, path.filename().string());
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace ve

@@ -1,0 +1,36 @@
+#include "gamedata/file_write.hpp"
+
+#include <fstream>
+#include <system_error>
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+bool replaceFileContents(const fs::path& path, std::string_view text, std::string* error) {
+  const std::string tempName = path.string() + ".tmp";
+  {
+    std::ofstream out(tempName, std::ios::binary | std::ios::trunc);
+    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (out) out.close();
+    if (!out) {
+      if (error) *error = "cannot write " + tempName;
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tempName, path, ec);
+  if (ec) {
+    if (error) *error = ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool writeFileAtomic(const fs::path& path, std::string_view text) {
+  std::error_code ignored;  // a failure shows up when the file is opened
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+  return replaceFileContents(path, text);
+}
+
+}  // namespace ve

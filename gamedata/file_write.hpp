@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file replacement through a temporary file beside the target, so readers see
+// either the old or the new content.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ve {
+
+// Writes `text` to path + ".tmp" in binary mode and renames it over `path`. On failure
+// returns false with "cannot write " + the temporary path, or the system's message for
+// a failed rename (the temporary file then stays), in `error` when given.
+bool replaceFileContents(const std::filesystem::path& path, std::string_view text,
+                         std::string* error = nullptr);
+
+// Settings files: creates missing parent folders first, then replaces the file.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace ve

@@ -1,0 +1,274 @@
+#include "gamedata/game_config.hpp"
+
+#include <stdexcept>
+
+#include "gamedata/data_folder.hpp"
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void readLifestone(const Json& o, GameConfig::Lifestone& l) {
+  readIfPresent(o, "chargeSeconds", l.chargeSeconds);
+  readIfPresent(o, "radius", l.radius);
+  readIfPresent(o, "drainPerSecond", l.drainPerSecond);
+  readIfPresent(o, "cooldown", l.cooldown);
+  readIfPresent(o, "glowSeconds", l.glowSeconds);
+  readIfPresent(o, "modelScale", l.modelScale);
+  readIfPresent(o, "singleUse", l.singleUse);
+  readIfPresent(o, "wholeRun", l.wholeRun);
+  readIfPresent(o, "choices", l.choices);
+  if (const Json* powerups = findKey(o, "powerups")) {
+    forEachEntry(*powerups, [&](const Json& e) { l.powerups.push_back(readPowerup(e)); });
+  }
+}
+
+void readJump(const Json& o, GameConfig::Jump& j) {
+  readIfPresent(o, "chargeSeconds", j.chargeSeconds);
+  readIfPresent(o, "minHeight", j.minHeight);
+  readIfPresent(o, "maxHeight", j.maxHeight);
+  readIfPresent(o, "gravity", j.gravity);
+  readIfPresent(o, "airControl", j.airControl);
+  readIfPresent(o, "staminaPerSecond", j.staminaPerSecond);
+  readIfPresent(o, "staminaBase", j.staminaBase);
+  readIfPresent(o, "staminaPerEndurance", j.staminaPerEndurance);
+  readIfPresent(o, "staminaRegen", j.staminaRegen);
+  readIfPresent(o, "staminaRegenPerQuickness", j.staminaRegenPerQuickness);
+  readIfPresent(o, "airJumpFraction", j.airJumpFraction);
+  readIfPresent(o, "airJumpStamina", j.airJumpStamina);
+  readIfPresent(o, "heightPerPick", j.heightPerPick);
+  readIfPresent(o, "contactClearance", j.contactClearance);
+}
+
+void readPlayer(const Json& o, GameConfig::Player& p) {
+  p.setup = jsonToId(o.at("setup"));
+  readIfPresent(o, "baseSpeed", p.baseSpeed);
+  readIfPresent(o, "speedPerQuickness", p.speedPerQuickness);
+  readIfPresent(o, "healthBase", p.healthBase);
+  readIfPresent(o, "healthPerEndurance", p.healthPerEndurance);
+  readIfPresent(o, "manaBase", p.manaBase);
+  readIfPresent(o, "manaPerSelf", p.manaPerSelf);
+  readIfPresent(o, "manaRegen", p.manaRegen);
+  readIfPresent(o, "manaRegenPerFocus", p.manaRegenPerFocus);
+  readIfPresent(o, "healthRegen", p.healthRegen);
+  readIfPresent(o, "pickupRadius", p.pickupRadius);
+  readIfPresent(o, "magnetRadius", p.magnetRadius);
+  readIfPresent(o, "radius", p.radius);
+  readIfPresent(o, "contactInvulnerability", p.contactInvulnerability);
+}
+
+void readSkills(const Json& o, GameConfig::Skills& s) {
+  const Json& war = o.at("war");
+  s.war.id = jsonI32(war.at("id"));
+  s.life.id = jsonI32(o.at("life").at("id"));
+  readIfPresent(war, "specializedBonus", s.war.specializedBonus);
+  readIfPresent(war, "trainedBonus", s.war.trainedBonus);
+  readIfPresent(o, "damagePerSkillPoint", s.damagePerSkillPoint);
+  readIfPresent(o, "skillReference", s.skillReference);
+}
+
+// Every level must need some experience, or levelling up would never stop.
+void readXp(const Json& o, GameConfig::Xp& x) {
+  readIfPresent(o, "first", x.first);
+  readIfPresent(o, "growth", x.growth);
+  readIfPresent(o, "flat", x.flat);
+  bool positive = x.first > 0.0f && x.growth >= 0.0f && x.flat >= 0.0f && (x.growth > 0.0f || x.flat > 0.0f);
+  if (!positive) {
+    throw std::runtime_error(
+        "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
+        "\"growth\" and \"flat\" not below 0 and not both 0)");
+  }
+}
+
+void readLevelUp(const Json& o, GameConfig::LevelUp& l) {
+  readIfPresent(o, "choices", l.choices);
+  readIfPresent(o, "skillRank", l.skillRank);
+  readIfPresent(o, "attributeBoost", l.attributeBoost);
+  readIfPresent(o, "attributes", l.attributes);
+}
+
+void readAbilities(const Json& table, std::vector<AbilityDef>& abilities) {
+  forEachEntry(table, [&](const Json& e) {
+    AbilityDef a = readAbility(e);
+    // Projectile lifetimes divide by it.
+    if (!(a.speed > 0.0f)) {
+      throw std::runtime_error("game.json: \"speed\" of ability \"" + a.key + "\" must be above 0");
+    }
+    abilities.push_back(std::move(a));
+  });
+}
+
+void readTiers(const Json& o, GameConfig::Tiers& t) {
+  forEachEntry(o.at("groups"), [&](const Json& e) { t.groups.push_back(readTierGroup(e)); });
+  readIfPresent(o, "periodSeconds", t.periodSeconds);
+}
+
+void readMiniBoss(const Json& o, GameConfig::MiniBoss& m) {
+  readIfPresent(o, "atSeconds", m.atSeconds);
+  readIfPresent(o, "scale", m.scale);
+  readIfPresent(o, "healthScale", m.healthScale);
+  readIfPresent(o, "damageScale", m.damageScale);
+  readIfPresent(o, "speed", m.speed);
+  readIfPresent(o, "radius", m.radius);
+  readIfPresent(o, "xp", m.xp);
+  readIfPresent(o, "items", m.items);
+}
+
+void readEnemy(const Json& o, GameConfig::Enemy& e) {
+  readIfPresent(o, "attackInterval", e.attackInterval);
+  readIfPresent(o, "healthPerMinute", e.healthPerMinute);
+  readIfPresent(o, "damagePerMinute", e.damagePerMinute);
+  readIfPresent(o, "xpPerLevel", e.xpPerLevel);
+  readIfPresent(o, "eliteHealth", e.eliteHealth);
+  readIfPresent(o, "eliteDamage", e.eliteDamage);
+  readIfPresent(o, "eliteScale", e.eliteScale);
+  readIfPresent(o, "eliteXp", e.eliteXp);
+  readIfPresent(o, "deathLinger", e.deathLinger);
+}
+
+void readBoss(const Json& o, GameConfig::Boss& b) {
+  b.creature = jsonI32(o.at("creature"));
+  readIfPresent(o, "shrineRadius", b.shrineRadius);
+  readIfPresent(o, "shrineOpensAt", b.shrineOpensAt);
+  readIfPresent(o, "scale", b.scale);
+  readIfPresent(o, "health", b.health);
+  readIfPresent(o, "contactDamage", b.contactDamage);
+  readIfPresent(o, "speed", b.speed);
+  readIfPresent(o, "radius", b.radius);
+  readIfPresent(o, "phase2Speed", b.phase2Speed);
+  readIfPresent(o, "patternCooldown", b.patternCooldown);
+  readIfPresent(o, "phase2CooldownScale", b.phase2CooldownScale);
+  readIfPresent(o, "chargeTelegraph", b.chargeTelegraph);
+  readIfPresent(o, "chargeSpeed", b.chargeSpeed);
+  readIfPresent(o, "chargeTime", b.chargeTime);
+  readIfPresent(o, "ringSpeed", b.ringSpeed);
+  readIfPresent(o, "ringDamage", b.ringDamage);
+  readIfPresent(o, "ringRange", b.ringRange);
+  readIfPresent(o, "ringCount", b.ringCount);
+  readIfPresent(o, "phase2RingCount", b.phase2RingCount);
+  readIfPresent(o, "summonCount", b.summonCount);
+  readIfPresent(o, "phase2SummonCount", b.phase2SummonCount);
+}
+
+void readGameJson(const Json& doc, GameConfig& c) {
+  if (const Json* camera = findKey(doc, "camera")) readCameraSettings(*camera, c.camera);
+  if (const Json* a = findKey(doc, "animations")) {
+    readAnimationToggle(*a, "playerDeath", c.animations.playerDeath);
+    readAnimationToggle(*a, "enemyAttack", c.animations.enemyAttack);
+    readAnimationToggle(*a, "enemyDeath", c.animations.enemyDeath);
+    readAnimationToggle(*a, "hitReact", c.animations.hitReact);
+  }
+  if (const Json* jump = findKey(doc, "jump")) readJump(*jump, c.jump);
+  if (const Json* lifestone = findKey(doc, "lifestone")) readLifestone(*lifestone, c.lifestone);
+  readIfPresent(doc, "classTemplate", c.classTemplate);
+  readIfPresent(doc, "runSeconds", c.runSeconds);
+  readIfPresent(doc, "bossAtSecond", c.bossAtSecond);
+  readPlayer(doc.at("player"), c.player);
+  readSkills(doc.at("skills"), c.skills);
+  readXp(doc.at("xp"), c.xp);
+  readLevelUp(doc.at("levelUp"), c.levelUp);
+  readAbilities(doc.at("abilities"), c.abilities);
+  const Json& archetypes = doc.at("archetypes");
+  readArchetype(archetypes.at("swarmer"), c.archetypes[0]);
+  readArchetype(archetypes.at("brute"), c.archetypes[1]);
+  readArchetype(archetypes.at("charger"), c.archetypes[2]);
+  if (const Json* tiers = findKey(doc, "tiers")) readTiers(*tiers, c.tiers);
+  if (const Json* m = findKey(doc, "miniBoss")) readMiniBoss(*m, c.miniBoss);
+  if (const Json* o = findKey(doc, "choiceOptions")) {
+    readIfPresent(*o, "maxPerRun", c.choiceOptions.maxPerRun);
+    readIfPresent(*o, "free", c.choiceOptions.free);
+    readIfPresent(*o, "costs", c.choiceOptions.costs);
+  }
+  if (const Json* o = findKey(doc, "overtime")) {
+    readIfPresent(*o, "speedPerMinute", c.overtime.speedPerMinute);
+    readIfPresent(*o, "spawnPerMinute", c.overtime.spawnPerMinute);
+    readIfPresent(*o, "maxAlivePerMinute", c.overtime.maxAlivePerMinute);
+  }
+  readEnemy(doc.at("enemy"), c.enemy);
+  readBoss(doc.at("boss"), c.boss);
+  const Json& portal = doc.at("portal");
+  c.portal.setup = jsonToId(portal.at("setup"));
+  readIfPresent(portal, "radius", c.portal.radius);
+  const Json& pickup = doc.at("pickup");
+  c.pickup.setup = jsonToId(pickup.at("setup"));
+  readIfPresent(pickup, "scale", c.pickup.scale);
+  readIfPresent(pickup, "eliteScale", c.pickup.eliteScale);
+  const Json& rewards = doc.at("rewards");
+  readIfPresent(rewards, "perKill", c.rewards.perKill);
+  readIfPresent(rewards, "perLevel", c.rewards.perLevel);
+  readIfPresent(rewards, "victoryBonus", c.rewards.victoryBonus);
+  readIfPresent(rewards, "deathShare", c.rewards.deathShare);
+}
+
+void readWaves(const Json& doc, std::vector<WaveDef>& waves) {
+  forEachEntry(doc.at("waves"), [&](const Json& e) {
+    WaveDef w = readWave(e);
+    // A group of 0 would never be paid off by the spawn accumulator.
+    if (w.group < 1) {
+      throw std::runtime_error("waves.json: \"group\" of wave " + std::to_string(waves.size()) +
+                               " must be at least 1");
+    }
+    waves.push_back(std::move(w));
+  });
+}
+
+// A spell's projectile model, when one of the ability's spells has one, replaces the
+// ability's own model.
+void linkProjectileModels(GameConfig& c) {
+  for (AbilityDef& a : c.abilities) {
+    bool linked = false;
+    for (uint32_t id : a.spells) {
+      for (const SpellDef& s : c.spells) {
+        if (static_cast<uint32_t>(s.id) == id && s.projectileSetup != 0) {
+          a.model = s.projectileSetup;
+          linked = true;
+          break;
+        }
+      }
+      if (linked) break;
+    }
+  }
+}
+
+}  // namespace
+
+const CreatureDef* GameConfig::findCreature(int32_t wcid) const {
+  for (const CreatureDef& c : creatures) {
+    if (c.wcid == wcid) return &c;
+  }
+  return nullptr;
+}
+
+void readAnimationToggle(const Json& animations, const char* key, AnimationToggle& toggle) {
+  const Json* value = findKey(animations, key);
+  if (!value) return;
+  auto on = [](const Json& v) { return !(v.is_null() || (v.is_boolean() && !v.get<bool>())); };
+  if (value->is_object()) {
+    if (const Json* horde = findKey(*value, "horde")) toggle.horde = on(*horde);
+    if (const Json* pit = findKey(*value, "pit")) toggle.pit = on(*pit);
+  } else {
+    toggle.horde = toggle.pit = on(*value);
+  }
+}
+
+bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error) {
+  config = GameConfig{};
+  try {
+    readGameJson(readJsonFile(dataDir / "game.json"), config);
+    readWaves(readJsonFile(dataDir / "waves.json"), config.waves);
+    Json creatures = readJsonFile(dataDir / "vem" / "creatures.json");
+    forEachEntry(creatures.at("creatures"),
+                 [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
+    Json spells = readJsonFile(dataDir / "vem" / "spells.json");
+    forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
+    linkProjectileModels(config);
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace ve

@@ -1,0 +1,192 @@
+#include "gamedata/json_read.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "gamedata/number_text.hpp"
+
+namespace ve {
+
+namespace {
+
+[[noreturn]] void throwTypeError(const Json& value, const char* expected) {
+  throw Json::type_error::create(
+      302, std::string("type must be ") + expected + ", but is " + value.type_name(), &value);
+}
+
+// Truncates toward zero and clamps to [lo, hi]; NaN reads as 0.
+template <typename Int>
+Int saturate(double d) {
+  if (std::isnan(d)) return 0;
+  double t = std::trunc(d);
+  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(t);
+}
+
+template <typename Int>
+Int jsonInteger(const Json& value, bool acceptBoolean) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+      return static_cast<Int>(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      return static_cast<Int>(value.get<uint64_t>());
+    case Json::value_t::number_float:
+      return saturate<Int>(value.get<double>());
+    case Json::value_t::boolean:
+      if (acceptBoolean) return value.get<bool>() ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+  throwTypeError(value, "number");
+}
+
+template <typename T, typename Convert>
+void readList(const Json& object, const char* key, std::vector<T>& field, Convert convert) {
+  const Json* value = findKey(object, key);
+  if (!value) return;
+  requireArray(*value);
+  std::vector<T> list;
+  list.reserve(value->size());
+  for (const Json& element : *value) list.push_back(convert(element));
+  field = std::move(list);
+}
+
+// Pairs are indexed like the JSON library's operator[]: a non-array is its type error 305.
+const Json& requirePairArray(const Json& value) {
+  if (!value.is_array()) {
+    throw Json::type_error::create(
+        305, std::string("cannot use operator[] with a numeric argument with ") + value.type_name(), &value);
+  }
+  return value;
+}
+
+}  // namespace
+
+float jsonFloat(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+      return static_cast<float>(value.get<int64_t>());
+    case Json::value_t::number_unsigned:
+      return static_cast<float>(value.get<uint64_t>());
+    case Json::value_t::number_float: {
+      double d = value.get<double>();
+      // Beyond the float range the result is the infinity IEEE conversion would give.
+      if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+      }
+      return static_cast<float>(d);
+    }
+    case Json::value_t::boolean:
+      return value.get<bool>() ? 1.0f : 0.0f;
+    default:
+      throwTypeError(value, "number");
+  }
+}
+
+int32_t jsonI32(const Json& value) { return jsonInteger<int32_t>(value, true); }
+uint32_t jsonU32(const Json& value) { return jsonInteger<uint32_t>(value, true); }
+uint64_t jsonU64(const Json& value) { return jsonInteger<uint64_t>(value, false); }
+bool jsonBool(const Json& value) { return value.get<bool>(); }
+std::string jsonString(const Json& value) { return value.get<std::string>(); }
+
+uint32_t jsonToId(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+      return jsonU32(value);
+    default:
+      return hexStringId(value);
+  }
+}
+
+uint32_t hexStringId(const Json& value) {
+  if (!value.is_string()) throwTypeError(value, "string");
+  return parseUnsignedText(value.get_ref<const std::string&>(), 16);
+}
+
+const Json& requireArray(const Json& value) {
+  if (!value.is_array()) throwTypeError(value, "array");
+  return value;
+}
+
+const Json& requireObject(const Json& value) {
+  if (!value.is_object()) throwTypeError(value, "object");
+  return value;
+}
+
+const Json* findKey(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+void readIfPresent(const Json& object, const char* key, float& field) {
+  if (const Json* v = findKey(object, key)) field = jsonFloat(*v);
+}
+void readIfPresent(const Json& object, const char* key, int32_t& field) {
+  if (const Json* v = findKey(object, key)) field = jsonI32(*v);
+}
+void readIfPresent(const Json& object, const char* key, uint32_t& field) {
+  if (const Json* v = findKey(object, key)) field = jsonU32(*v);
+}
+void readIfPresent(const Json& object, const char* key, bool& field) {
+  if (const Json* v = findKey(object, key)) field = jsonBool(*v);
+}
+void readIfPresent(const Json& object, const char* key, std::string& field) {
+  if (const Json* v = findKey(object, key)) field = jsonString(*v);
+}
+void readIfPresent(const Json& object, const char* key, std::vector<float>& field) {
+  readList(object, key, field, jsonFloat);
+}
+void readIfPresent(const Json& object, const char* key, std::vector<int32_t>& field) {
+  readList(object, key, field, jsonI32);
+}
+void readIfPresent(const Json& object, const char* key, std::vector<uint32_t>& field) {
+  readList(object, key, field, jsonU32);
+}
+void readIfPresent(const Json& object, const char* key, std::vector<std::string>& field) {
+  readList(object, key, field, jsonString);
+}
+
+void readIfPresent(const Json& object, const char* key, std::array<float, 3>& field) {
+  const Json* v = findKey(object, key);
+  if (!v) return;
+  if (!v->is_array()) throwTypeError(*v, "array");
+  for (size_t i = 0; i < 3; ++i) field[i] = jsonFloat(v->at(i));
+}
+
+void readFloatPair(const Json& value, std::array<float, 2>& pair) {
+  const Json& array = requirePairArray(value);
+  pair[0] = jsonFloat(array.at(0));
+  pair[1] = jsonFloat(array.at(1));
+}
+
+void readIfPresent(const Json& object, const char* key, std::array<float, 2>& field) {
+  if (const Json* v = findKey(object, key)) readFloatPair(*v, field);
+}
+
+void readIfPresent(const Json& object, const char* key, std::array<uint32_t, 2>& field) {
+  const Json* v = findKey(object, key);
+  if (!v) return;
+  const Json& pair = requirePairArray(*v);
+  field[0] = jsonU32(pair.at(0));
+  field[1] = jsonU32(pair.at(1));
+}
+
+void readIfPresent(const Json& object, const char* key, std::map<std::string, float>& field) {
+  const Json* v = findKey(object, key);
+  if (!v) return;
+  requireObject(*v);
+  std::map<std::string, float> map;
+  for (auto it = v->begin(); it != v->end(); ++it) map[it.key()] = jsonFloat(it.value());
+  field = std::move(map);
+}
+
+void readIdIfPresent(const Json& object, const char* key, uint32_t& field) {
+  if (const Json* v = findKey(object, key)) field = jsonToId(*v);
+}
+
+}  // namespace ve

@@ -1,0 +1,42 @@
+#include "gamedata/pit_tuning.hpp"
+
+#include "gamedata/data_folder.hpp"
+
+namespace ve {
+
+namespace {
+
+// A triple is stored only when all three entries read; further entries are ignored.
+bool readTriple(const Json& pit, const char* key, std::array<float, 3>& field) {
+  const Json* v = findKey(pit, key);
+  if (!v) return true;
+  if (!v->is_array() || v->size() < 3) return false;
+  field = {jsonFloat((*v)[0]), jsonFloat((*v)[1]), jsonFloat((*v)[2])};
+  return true;
+}
+
+}  // namespace
+
+bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t) {
+  try {
+    Json doc = readJsonFile(dataDir / "game.json");
+    const Json* pit = findKey(doc, "pit");
+    if (!pit || !pit->is_object()) return true;
+    readIfPresent(*pit, "healthScale", t.healthScale);
+    readIfPresent(*pit, "arenaRadius", t.arenaRadius);
+    readIfPresent(*pit, "trickle", t.trickle);
+    readIfPresent(*pit, "trickleInterval", t.trickleInterval);
+    readIfPresent(*pit, "cloneSpeed", t.cloneSpeed);
+    readIfPresent(*pit, "casterRange", t.casterRange);
+    readIfPresent(*pit, "meleeRange", t.meleeRange);
+    readIfPresent(*pit, "rangeSlack", t.rangeSlack);
+    readIfPresent(*pit, "healThreshold", t.healThreshold);
+    readIfPresent(*pit, "dodgeWindow", t.dodgeWindow);
+    readIfPresent(*pit, "dodgeRadius", t.dodgeRadius);
+    return readTriple(*pit, "reaction", t.reaction) && readTriple(*pit, "aimError", t.aimError);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace ve

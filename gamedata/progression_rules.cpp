@@ -1,0 +1,202 @@
+#include "gamedata/progression_rules.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "gamedata/json_read.hpp"
+#include "gamedata/number_text.hpp"
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Json readNamedFile(const fs::path& path, const std::string& shownName) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot open " + shownName);
+  return Json::parse(in);
+}
+
+// Item "setup" and "icon": like any DAT id, but null reads as 0.
+uint32_t itemId(const Json& value) { return value.is_null() ? 0 : jsonToId(value); }
+
+void readTokens(const Json& o, ProgressionRules::Tokens& t) {
+  const Json& bossKill = o.at("bossKill");
+  readIfPresent(bossKill, "attribute", t.bossKill.attribute);
+  readIfPresent(bossKill, "skill", t.bossKill.skill);
+  readIfPresent(o.at("victory"), "specialization", t.victory.specialization);
+  for (const Json& e : requireArray(o.at("milestones"))) {
+    Milestone m;
+    m.minute = jsonFloat(e.at("minute"));
+    readIfPresent(e, "attribute", m.attribute);
+    readIfPresent(e, "skill", m.skill);
+    t.milestones.push_back(m);
+  }
+}
+
+void readDrops(const Json& o, ProgressionRules::Drops& d) {
+  readIfPresent(o, "eliteItemChance", d.eliteItemChance);
+  readIfPresent(o, "eliteSkillTokenChance", d.eliteSkillTokenChance);
+  readIfPresent(o, "eliteSpecializationChance", d.eliteSpecializationChance);
+  readIfPresent(o, "bossItems", d.bossItems);
+  readIfPresent(o, "chestItems", d.chestItems);
+  readIfPresent(o, "chestXp", d.chestXp);
+  readIfPresent(o, "chestRadius", d.chestRadius);
+  readIfPresent(o, "deathKeepChance", d.deathKeepChance);
+}
+
+void readItemBonuses(const Json& o, ProgressionRules::ItemBonuses& b) {
+  const Json& caster = o.at("caster");
+  readIfPresent(caster, "damagePctBase", b.caster.damagePctBase);
+  readIfPresent(caster, "damagePctPerElementalMod", b.caster.damagePctPerElementalMod);
+  readIfPresent(caster, "manaRegenPerConversion", b.caster.manaRegenPerConversion);
+  const Json& melee = o.at("melee");
+  readIfPresent(melee, "damagePctPerDamage", b.melee.damagePctPerDamage);
+  readIfPresent(melee, "meleeDamagePerDamage", b.melee.meleeDamagePerDamage);
+  if (const Json* missile = findKey(o, "missile")) {
+    readIfPresent(*missile, "damagePctPerMod", b.missile.damagePctPerMod);
+    readIfPresent(*missile, "missileDamagePerMod", b.missile.missileDamagePerMod);
+  }
+  const Json& armor = o.at("armor");
+  readIfPresent(armor, "armorPerLevel", b.armor.armorPerLevel);
+  readIfPresent(armor, "maxArmor", b.armor.maxArmor);
+  readIfPresent(o.at("Ring"), "maxMana", b.Ring.maxMana);
+  readIfPresent(o.at("Wrist"), "maxHealth", b.Wrist.maxHealth);
+  const Json& neck = o.at("Neck");
+  readIfPresent(neck, "maxHealth", b.Neck.maxHealth);
+  readIfPresent(neck, "healthRegen", b.Neck.healthRegen);
+}
+
+void readShop(const Json& o, ProgressionRules::Shop& s) {
+  readIfPresent(o, "upgradePerLevel", s.upgradePerLevel);
+  readIfPresent(o, "upgradeBaseCost", s.upgradeBaseCost);
+  readIfPresent(o, "upgradeCostGrowth", s.upgradeCostGrowth);
+  readIfPresent(o, "upgradeMaxLevel", s.upgradeMaxLevel);
+  readIfPresent(o, "priceBase", s.priceBase);
+  readIfPresent(o, "pricePerArmor", s.pricePerArmor);
+  readIfPresent(o, "pricePerDamage", s.pricePerDamage);
+  readIfPresent(o, "pricePerMod", s.pricePerMod);
+  readIfPresent(o, "stockSize", s.stockSize);
+  if (const Json* icon = findKey(o, "pyrealIcon")) s.pyrealIcon = hexStringId(*icon);
+  if (const Json* overrides = findKey(o, "priceOverrides")) {
+    requireObject(*overrides);
+    for (auto it = overrides->begin(); it != overrides->end(); ++it) {
+      s.priceOverrides[parseUnsignedText(it.key(), 10)] = jsonI32(it.value());
+    }
+  }
+}
+
+ItemDef readItem(const Json& e) {
+  ItemDef item;
+  item.wcid = jsonU32(e.at("wcid"));
+  item.name = jsonString(e.at("name"));
+  readIfPresent(e, "weenieType", item.weenieType);
+  item.setup = itemId(e.at("setup"));
+  item.icon = itemId(e.at("icon"));
+  readIfPresent(e, "validLocations", item.validLocations);
+  readIfPresent(e, "armorLevel", item.armorLevel);
+  readIfPresent(e, "damage", item.damage);
+  readIfPresent(e, "elementalDamageMod", item.elementalDamageMod);
+  readIfPresent(e, "manaConversionMod", item.manaConversionMod);
+  readIfPresent(e, "damageMod", item.damageMod);
+  item.slot = slotFromLocations(item.validLocations);
+  item.caster = (item.validLocations & 0x1000000u) != 0;
+  item.melee = (item.validLocations & 0x100000u) != 0;
+  item.missile = (item.validLocations & 0x400000u) != 0;
+  return item;
+}
+
+void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t, int32_t>& rarity) {
+  readIfPresent(doc, "schemaVersion", r.schemaVersion);
+  readIfPresent(doc, "lockedAttributeBase", r.lockedAttributeBase);
+  readIfPresent(doc, "coreAttributeCount", r.coreAttributeCount);
+  const Json& unlock = doc.at("skillUnlockCost");
+  readIfPresent(unlock, "classSkill", r.skillUnlockCost.classSkill);
+  readIfPresent(unlock, "otherSkill", r.skillUnlockCost.otherSkill);
+  readIfPresent(doc, "specializeCost", r.specializeCost);
+  readIfPresent(doc, "spellLevelSkill", r.spellLevelSkill);
+  readIfPresent(doc, "specializedOnlyFromLevel", r.specializedOnlyFromLevel);
+  const Json& magic = doc.at("magicSkills");
+  readIfPresent(magic, "war", r.magicSkills.war);
+  readIfPresent(magic, "life", r.magicSkills.life);
+  for (const Json& e : requireArray(doc.at("runSkills"))) {
+    RunSkillDef s;
+    s.id = jsonU32(e.at("id"));
+    s.effect = jsonString(e.at("effect"));
+    readIfPresent(e, "perRank", s.perRank);
+    r.runSkills.push_back(std::move(s));
+  }
+  readIfPresent(doc, "specializedRankBonus", r.specializedRankBonus);
+  readTokens(doc.at("tokens"), r.tokens);
+  readDrops(doc.at("drops"), r.drops);
+  readIfPresent(doc, "starterItems", r.starterItems);
+  if (const Json* weapons = findKey(doc, "classWeapons")) {
+    requireObject(*weapons);
+    for (auto it = weapons->begin(); it != weapons->end(); ++it) {
+      if (it.key() == "default") {
+        r.defaultWeapon = jsonU32(it.value());
+      } else {
+        r.classWeapons[it.key()] = jsonU32(it.value());
+      }
+    }
+  }
+  if (const Json* marks = findKey(doc, "rarity")) {
+    std::vector<uint32_t> rare, legendary;
+    readIfPresent(*marks, "rare", rare);
+    readIfPresent(*marks, "legendary", legendary);
+    for (uint32_t wcid : rare) rarity[wcid] = 1;
+    for (uint32_t wcid : legendary) rarity[wcid] = 2;
+  }
+  readItemBonuses(doc.at("itemBonuses"), r.itemBonuses);
+  readIfPresent(doc, "fallbackAbility", r.fallbackAbility);
+  if (const Json* shop = findKey(doc, "shop")) readShop(*shop, r.shop);
+  if (const Json* pit = findKey(doc, "pitRewards")) {
+    readIfPresent(*pit, "winPyreals", r.pitRewards.winPyreals);
+    readIfPresent(*pit, "winPyrealsPerOpponentLevel", r.pitRewards.winPyrealsPerOpponentLevel);
+    readIfPresent(*pit, "lossPyreals", r.pitRewards.lossPyreals);
+    readIfPresent(*pit, "itemChance", r.pitRewards.itemChance);
+  }
+}
+
+}  // namespace
+
+EquipSlot slotFromLocations(uint32_t mask) {
+  if (mask & 0x1500000u) return EquipSlot::Weapon;
+  if (mask & 0x1u) return EquipSlot::Head;
+  if (mask & 0x1E00u) return EquipSlot::Chest;
+  if (mask & 0x20u) return EquipSlot::Hands;
+  if (mask & 0x6000u) return EquipSlot::Legs;
+  if (mask & 0x100u) return EquipSlot::Feet;
+  if (mask & 0x8000u) return EquipSlot::Neck;
+  if (mask & 0x30000u) return EquipSlot::Wrist;
+  return EquipSlot::Ring;
+}
+
+const ItemDef* ProgressionRules::findItem(uint32_t wcid) const {
+  for (const ItemDef& item : items) {
+    if (item.wcid == wcid) return &item;
+  }
+  return nullptr;
+}
+
+bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error) {
+  rules = ProgressionRules{};
+  try {
+    std::map<uint32_t, int32_t> rarity;
+    readProgressionJson(readNamedFile(dataDir / "progression.json", "progression.json"), rules, rarity);
+    Json catalogue = readNamedFile(dataDir / "vem" / "items.json", "vem/items.json");
+    for (const Json& e : requireArray(catalogue.at("items"))) {
+      ItemDef item = readItem(e);
+      auto mark = rarity.find(item.wcid);
+      if (mark != rarity.end()) item.rarity = mark->second;
+      rules.items.push_back(std::move(item));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace ve

@@ -1,0 +1,67 @@
+#include "gamedata/colosseum_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+using test::TempFolder;
+
+struct Loaded {
+  bool ok = false;
+  ColosseumSettings settings;
+};
+
+Loaded load(const char* gameJson) {
+  TempFolder temp;
+  temp.write("game.json", gameJson);
+  Loaded l;
+  l.ok = loadColosseumSettings(temp.path(), l.settings);
+  return l;
+}
+
+TEST(LoadColosseumSettings, ChangesOnlyPresentKeys) {
+  for (const char* text : {"{}", R"({"colosseum": 3})"}) {
+    Loaded l = load(text);
+    EXPECT_TRUE(l.ok);
+    EXPECT_EQ(l.settings, ColosseumSettings{});
+  }
+  Loaded l = load(R"({"colosseum": {"tiers": 2}})");
+  ASSERT_TRUE(l.ok);
+  ColosseumSettings expected;
+  expected.tiers = 2;
+  EXPECT_EQ(l.settings, expected);
+}
+
+TEST(LoadColosseumSettings, ModelIdsAsTextOrNumber) {
+  EXPECT_EQ(load(R"({"colosseum": {"wallModel": "0x01001201"}})").settings.wallModel, 0x01001201u);
+  EXPECT_EQ(load(R"({"colosseum": {"wallModel": 16781825}})").settings.wallModel, 0x01001201u);
+  EXPECT_EQ(load(R"({"colosseum": {"columnModel": 0}})").settings.columnModel, 0u);
+}
+
+TEST(LoadColosseumSettings, FaultsKeepWhatWasRead) {
+  Loaded l = load(R"({"colosseum": {"arenaRadius": 20, "tiers": "four", "columns": 3}})");
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(l.settings.arenaRadius, 20.0f);
+  EXPECT_EQ(l.settings.columns, 16);
+  EXPECT_FALSE(load("{").ok);
+  TempFolder empty;
+  ColosseumSettings s;
+  EXPECT_FALSE(loadColosseumSettings(empty.path(), s));
+}
+
+TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
+  for (const char* text :
+       {R"({"colosseum": {"size": 15, "tiers": 2}})", R"({"colosseum": {"size": 1025, "tiers": 2}})"}) {
+    Loaded l = load(text);
+    EXPECT_FALSE(l.ok) << text;
+    EXPECT_EQ(l.settings, ColosseumSettings{}) << text;
+  }
+  EXPECT_EQ(load(R"({"colosseum": {"size": 16}})").settings.size, 16);
+  EXPECT_EQ(load(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
+}
+
+}  // namespace
+}  // namespace ve

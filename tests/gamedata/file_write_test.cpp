@@ -1,0 +1,40 @@
+#include "gamedata/file_write.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+TEST(WriteFileAtomic, CreatesFoldersAndReplacesTheFile) {
+  TempFolder temp;
+  const fs::path file = temp.path() / "a" / "b" / "server.json";
+  ASSERT_TRUE(writeFileAtomic(file, "one\r\n"));
+  ASSERT_TRUE(writeFileAtomic(file, std::string("two\0", 4)));
+  EXPECT_EQ(temp.read("a/b/server.json"), std::string("two\0", 4));
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+}
+
+TEST(ReplaceFileContents, ReportsAnUnwritableTemporaryFile) {
+  TempFolder temp;
+  const fs::path file = temp.path() / "missing" / "game.json";
+  std::string error;
+  EXPECT_FALSE(replaceFileContents(file, "{}", &error));
+  EXPECT_EQ(error, "cannot write " + file.string() + ".tmp");
+}
+
+TEST(ReplaceFileContents, ReportsAFailedRenameAndKeepsTheTemporaryFile) {
+  TempFolder temp;
+  fs::create_directories(temp.path() / "game.json" / "inside");  // a folder cannot be replaced
+  std::string error;
+  EXPECT_FALSE(replaceFileContents(temp.path() / "game.json", "{}", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(temp.read("game.json.tmp"), "{}");
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,186 @@
+#include "gamedata/game_config.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/gamedata/rule_files.hpp"
+
+namespace ve {
+namespace {
+
+using test::GameFiles;
+using test::TempFolder;
+
+struct Loaded {
+  bool ok = false;
+  std::string error;
+  GameConfig config;
+};
+
+Loaded load(const GameFiles& files) {
+  TempFolder temp;
+  files.writeTo(temp);
+  Loaded l;
+  l.ok = loadGameConfig(temp.path(), l.config, &l.error);
+  return l;
+}
+
+TEST(LoadGameConfig, MinimalFilesLeaveEveryDefault) {
+  Loaded l = load(GameFiles{});
+  ASSERT_TRUE(l.ok) << l.error;
+  EXPECT_EQ(l.config, GameConfig{});
+  EXPECT_EQ(l.config.player.setup, 0x02000001u);
+  EXPECT_EQ(l.config.classTemplate, "War Mage");
+  EXPECT_EQ(l.config.miniBoss.atSeconds, (std::vector<float>{300.0f, 600.0f}));
+  EXPECT_EQ(l.config.choiceOptions.costs, (std::vector<int32_t>{100, 250, 500}));
+  EXPECT_EQ(l.config.boss.health, 6500.0f);
+}
+
+TEST(LoadGameConfig, ReadsBlocksAndIds) {
+  GameFiles files;
+  files.game["player"] = {{"setup", "0x02000002"}, {"baseSpeed", 7}};
+  files.game["skills"]["specializedBonus"] = 20;  // only the one inside "war" counts
+  files.game["skills"]["war"]["trainedBonus"] = 6;
+  files.game["miniBoss"] = {{"atSeconds", {120}}};
+  files.game["runSeconds"] = 600;
+  files.game["levelUp"]["attributes"] = {"Strength", "Self"};
+  files.game["lifestone"] =
+      Json::parse(R"({"choices": 2, "powerups": [{"key": "haste", "effect": "speed", "amount": 0.2}]})");
+  Loaded l = load(files);
+  ASSERT_TRUE(l.ok) << l.error;
+  EXPECT_EQ(l.config.player.setup, 0x02000002u);
+  EXPECT_EQ(l.config.player.baseSpeed, 7.0f);
+  EXPECT_EQ(l.config.skills.war.specializedBonus, 10.0f);
+  EXPECT_EQ(l.config.skills.war.trainedBonus, 6.0f);
+  EXPECT_EQ(l.config.miniBoss.atSeconds, std::vector<float>{120.0f});
+  EXPECT_EQ(l.config.runSeconds, 600.0f);
+  EXPECT_EQ(l.config.levelUp.attributes, (std::vector<std::string>{"Strength", "Self"}));
+  ASSERT_EQ(l.config.lifestone.powerups.size(), 1u);
+  EXPECT_EQ(l.config.lifestone.powerups[0].effect, "speed");
+  EXPECT_EQ(l.config.lifestone.powerups[0].amountStep, 0.1f);
+
+  files.game["player"]["setup"] = 33554434;
+  EXPECT_EQ(load(files).config.player.setup, 0x02000002u);
+}
+
+TEST(LoadGameConfig, LoadingTwiceEqualsLoadingOnce) {
+  GameFiles files;
+  files.game["lifestone"] = Json::parse(R"({"powerups": [{"key": "a", "effect": "heal"}]})");
+  files.waves = Json::parse(R"({"waves": [{"minute": 1}]})");
+  TempFolder temp;
+  files.writeTo(temp);
+  GameConfig once, twice;
+  ASSERT_TRUE(loadGameConfig(temp.path(), once));
+  ASSERT_TRUE(loadGameConfig(temp.path(), twice));
+  ASSERT_TRUE(loadGameConfig(temp.path(), twice));
+  EXPECT_EQ(once, twice);
+  EXPECT_EQ(twice.lifestone.powerups.size(), 1u);
+}
+
+TEST(LoadGameConfig, AnimationTogglesFalseAndNullTurnOff) {
+  struct Case {
+    const char* hitReact;
+    bool horde, pit;
+  };
+  const Case cases[] = {
+      {"false", false, false},
+      {"null", false, false},
+      {"true", true, true},
+      {"{}", true, true},
+      {R"({"pit": null})", true, false},
+      {R"({"horde": false, "pit": 1})", false, true},
+  };
+  for (const Case& c : cases) {
+    GameFiles files;
+    files.game["animations"] = {{"hitReact", Json::parse(c.hitReact)}};
+    Loaded l = load(files);
+    ASSERT_TRUE(l.ok) << l.error;
+    EXPECT_EQ(l.config.animations.hitReact.horde, c.horde) << c.hitReact;
+    EXPECT_EQ(l.config.animations.hitReact.pit, c.pit) << c.hitReact;
+    EXPECT_EQ(l.config.animations.playerDeath, AnimationToggle{});
+  }
+}
+
+TEST(LoadGameConfig, RequiredBlockGivenAsNumberFailsOnlyWhereAKeyIsRequired) {
+  GameFiles files;
+  files.game["xp"] = 5;
+  Loaded l = load(files);
+  ASSERT_TRUE(l.ok) << l.error;
+  EXPECT_EQ(l.config.xp.first, 10.0f);
+  files.game["boss"] = 5;
+  EXPECT_EQ(load(files).error, "[json.exception.type_error.304] cannot use at() with number");
+}
+
+TEST(LoadGameConfig, ErrorTexts) {
+  struct Case {
+    const char* member;
+    Json value;  // null removes the member
+    const char* error;
+  };
+  const Case cases[] = {
+      {"player", nullptr, "[json.exception.out_of_range.403] key 'player' not found"},
+      {"rewards", nullptr, "[json.exception.out_of_range.403] key 'rewards' not found"},
+      {"skills", Json::parse(R"({"war": {"id": 34}})"),
+       "[json.exception.out_of_range.403] key 'life' not found"},
+      {"runSeconds", "long", "[json.exception.type_error.302] type must be number, but is string"},
+      {"player", Json::parse(R"({"setup": "player"})"), "invalid stoul argument"},
+      {"jump", Json::parse(R"({"gravity": null})"),
+       "[json.exception.type_error.302] type must be number, but is null"},
+      {"lifestone", Json::parse(R"({"powerups": [{"key": "a"}]})"),
+       "[json.exception.out_of_range.403] key 'effect' not found"},
+      {"lifestone", Json::parse(R"({"singleUse": 1})"),
+       "[json.exception.type_error.302] type must be boolean, but is number"},
+      {"abilities", Json::parse("[3]"), "[json.exception.type_error.304] cannot use at() with number"},
+      {"archetypes", Json::parse(R"({"swarmer": {"creatures": []}, "brute": {"creatures": []}})"),
+       "[json.exception.out_of_range.403] key 'charger' not found"},
+      {"tiers", Json::parse(R"({"periodSeconds": 60})"),
+       "[json.exception.out_of_range.403] key 'groups' not found"},
+      {"xp", Json::parse(R"({"first": 0})"),
+       "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
+       "\"growth\" and \"flat\" not below 0 and not both 0)"},
+      {"xp", Json::parse(R"({"growth": 0, "flat": 0})"),
+       "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
+       "\"growth\" and \"flat\" not below 0 and not both 0)"},
+      {"abilities", Json::parse(R"([{"key": "bolt", "kind": "streak", "speed": 0}])"),
+       "game.json: \"speed\" of ability \"bolt\" must be above 0"},
+  };
+  for (const Case& c : cases) {
+    GameFiles files;
+    if (c.value.is_null()) {
+      files.game.erase(c.member);
+    } else {
+      files.game[c.member] = c.value;
+    }
+    Loaded l = load(files);
+    EXPECT_FALSE(l.ok) << c.member;
+    EXPECT_EQ(l.error, c.error) << c.member;
+  }
+}
+
+TEST(LoadGameConfig, XpWithGrowthZeroButAFlatPartLoads) {
+  GameFiles files;
+  files.game["xp"] = Json::parse(R"({"growth": 0, "flat": 3})");
+  EXPECT_TRUE(load(files).ok);
+}
+
+TEST(LoadGameConfig, MissingFilesAreNamed) {
+  for (const char* file : {"game.json", "waves.json", "vem/creatures.json", "vem/spells.json"}) {
+    TempFolder temp;
+    GameFiles{}.writeTo(temp);
+    std::filesystem::remove(temp.path() / file);
+    GameConfig config;
+    std::string error;
+    EXPECT_FALSE(loadGameConfig(temp.path(), config, &error));
+    EXPECT_EQ(error, "cannot open " + (temp.path() / file).string());
+  }
+}
+
+TEST(LoadGameConfig, ErrorStringIsOptional) {
+  TempFolder temp;
+  GameConfig config;
+  config.runSeconds = 1.0f;
+  EXPECT_FALSE(loadGameConfig(temp.path(), config));
+  EXPECT_EQ(config.runSeconds, 900.0f);  // reset before the file is opened
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,61 @@
+#include "gamedata/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace ve {
+namespace {
+
+struct Case {
+  const char* text;
+  int base;
+  uint32_t expected;
+};
+
+TEST(NumberText, ReadsLikeTheCLibrary) {
+  const Case cases[] = {
+      {"02000001", 16, 0x02000001u},
+      {"0x02000001", 16, 0x02000001u},
+      {"0X0600229f", 16, 0x0600229Fu},
+      {"02000001xyz", 16, 0x02000001u},  // trailing text ignored
+      {"  \t+1f", 16, 0x1Fu},
+      {"-1", 16, 0xFFFFFFFFu},  // negated modulo 2^32
+      {"0x", 16, 0u},           // the 0 is the number, x the first foreign character
+      {"0xg", 16, 0u},
+      {"FFFFFFFF", 16, 0xFFFFFFFFu},
+      {"000000000000012", 16, 0x12u},  // leading zeros do not count toward the range
+      {"4294967295", 10, 4294967295u},
+      {" 724E", 10, 724u},
+      {"0x10", 10, 0u},  // no prefix in base 10
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parseUnsignedText(c.text, c.base), c.expected) << c.text;
+  }
+}
+
+TEST(NumberText, RefusesTextWithoutDigits) {
+  for (const char* text : {"", "   ", "zz", "+", "-x1", "g0"}) {
+    try {
+      parseUnsignedText(text, 16);
+      ADD_FAILURE() << text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "invalid stoul argument") << text;
+    }
+  }
+}
+
+TEST(NumberText, RefusesValuesAbove32Bits) {
+  for (auto [text, base] : {std::pair{"100000000", 16}, std::pair{"4294967296", 10},
+                            std::pair{"0xFFFFFFFFFFFFFFFFFFFFFFFF", 16}}) {
+    try {
+      parseUnsignedText(text, base);
+      ADD_FAILURE() << text;
+    } catch (const std::out_of_range& e) {
+      EXPECT_STREQ(e.what(), "stoul argument out of range") << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ve

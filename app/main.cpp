@@ -13,6 +13,7 @@
 #include "app/frame_loop.hpp"
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
+#include "app/legacy_tables.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/colosseum_settings.hpp"
@@ -101,6 +102,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     showStartupError(window, "Data", startupError);
     return 1;
   }
+
+  LegacyTables legacyTables = loadLegacyTables(*datSet.portal, gameConfig);
 
   // Missing or broken optional settings keep their defaults.
   ServiceConfig serviceConfig;

@@ -1,5 +1,6 @@
 #include "gamedata/game_config.hpp"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "gamedata/data_folder.hpp"
@@ -69,16 +70,39 @@ void readSkills(const Json& o, GameConfig::Skills& s) {
   readIfPresent(o, "skillReference", s.skillReference);
 }
 
-// Every level must need some experience, or levelling up would never stop.
+// The need from level L to L + 1 is first * growth^p + flat * p with p = L - 1, and a run
+// keeps levelling while its experience covers the next need. A need of 0 or less, or needs
+// that shrink toward 0 (their sum is finite, and in f32 they reach 0), would level for ever.
+bool xpNeedsStayPositive(double first, double growth, double flat) {
+  if (!(first > 0.0)) return false;  // p = 0
+  if (flat > 0.0) {
+    if (growth >= 0.0) return true;
+    // Odd powers are negative; with |growth| <= 1 the first of them is the lowest need.
+    return growth >= -1.0 && flat > first * -growth;
+  }
+  if (flat == 0.0) return growth >= 1.0;
+  // A falling linear part: only a growing power outruns it. The need is convex in p, so
+  // its least whole-level value lies at p = 1 or beside the real minimum p*.
+  if (!(growth > 1.0)) return false;
+  auto need = [&](double p) { return first * std::pow(growth, p) + flat * p; };
+  if (!(need(1.0) > 0.0)) return false;
+  const double lnGrowth = std::log(growth);
+  const double pStar = std::log(-flat / (first * lnGrowth)) / lnGrowth;
+  if (pStar > 1.0) {
+    const double below = std::floor(pStar);
+    return need(below) > 0.0 && need(below + 1.0) > 0.0;
+  }
+  return true;
+}
+
 void readXp(const Json& o, GameConfig::Xp& x) {
   readIfPresent(o, "first", x.first);
   readIfPresent(o, "growth", x.growth);
   readIfPresent(o, "flat", x.flat);
-  bool positive = x.first > 0.0f && x.growth >= 0.0f && x.flat >= 0.0f && (x.growth > 0.0f || x.flat > 0.0f);
-  if (!positive) {
+  if (!xpNeedsStayPositive(x.first, x.growth, x.flat)) {
     throw std::runtime_error(
-        "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
-        "\"growth\" and \"flat\" not below 0 and not both 0)");
+        "game.json: \"xp\" (\"first\", \"growth\", \"flat\") lets the experience a level needs "
+        "fall to 0");
   }
 }
 

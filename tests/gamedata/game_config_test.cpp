@@ -135,11 +135,7 @@ TEST(LoadGameConfig, ErrorTexts) {
       {"tiers", Json::parse(R"({"periodSeconds": 60})"),
        "[json.exception.out_of_range.403] key 'groups' not found"},
       {"xp", Json::parse(R"({"first": 0})"),
-       "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
-       "\"growth\" and \"flat\" not below 0 and not both 0)"},
-      {"xp", Json::parse(R"({"growth": 0, "flat": 0})"),
-       "game.json: \"xp\" gives a level that needs no experience (\"first\" must be above 0, "
-       "\"growth\" and \"flat\" not below 0 and not both 0)"},
+       "game.json: \"xp\" (\"first\", \"growth\", \"flat\") lets the experience a level needs fall to 0"},
       {"abilities", Json::parse(R"([{"key": "bolt", "kind": "streak", "speed": 0}])"),
        "game.json: \"speed\" of ability \"bolt\" must be above 0"},
   };
@@ -156,10 +152,39 @@ TEST(LoadGameConfig, ErrorTexts) {
   }
 }
 
-TEST(LoadGameConfig, XpWithGrowthZeroButAFlatPartLoads) {
-  GameFiles files;
-  files.game["xp"] = Json::parse(R"({"growth": 0, "flat": 3})");
-  EXPECT_TRUE(load(files).ok);
+// Refused exactly when some level's need (first * growth^p + flat * p) is 0 or less, or the
+// needs shrink toward 0, since levelling would then never stop.
+TEST(LoadGameConfig, XpRefusedOnlyWhenALevelWouldNeedNoExperience) {
+  struct Case {
+    float first, growth, flat;
+    bool loads;
+  };
+  const Case cases[] = {
+      {10, 1.16f, 4, true},   // the shipped values
+      {10, 0, 3, true},       // the flat part alone
+      {10, 1, 0, true},       // the same need at every level
+      {10, 1.16f, -1, true},  // the power outgrows a falling flat part
+      {10, 1.1f, -2, true},   // lowest need, about 5.4, at levels 8 and 9
+      {10, -0.5f, 8, true},   // odd powers outweighed by the flat part
+      {0, 1.16f, 4, false},   // level 1
+      {10, 0, 0, false},      // level 2
+      {10, 0.5f, 0, false},   // needs shrink toward 0
+      {10, 1, -1, false},     // 0 at level 11
+      {10, 1.1f, -3, false},  // below 0 from level 7 to 18 only
+      {10, -0.5f, 4, false},  // below 0 at level 2
+      {10, -2, 100, false},   // odd powers win in the end
+  };
+  for (const Case& c : cases) {
+    GameFiles files;
+    files.game["xp"] = {{"first", c.first}, {"growth", c.growth}, {"flat", c.flat}};
+    Loaded l = load(files);
+    EXPECT_EQ(l.ok, c.loads) << c.first << " " << c.growth << " " << c.flat;
+    if (!c.loads) {
+      EXPECT_EQ(
+          l.error,
+          "game.json: \"xp\" (\"first\", \"growth\", \"flat\") lets the experience a level needs fall to 0");
+    }
+  }
 }
 
 TEST(LoadGameConfig, MissingFilesAreNamed) {

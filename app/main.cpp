@@ -4,26 +4,43 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
+#include <imgui.h>
+#include <imgui_impl_sdl3.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <numbers>
 #include <string>
 
+#include "app/bench_report.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
 #include "app/frame_loop.hpp"
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/render_timings.hpp"
+#include "app/screenshot_mode.hpp"
+#include "app/startup_settings.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
+#include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
 #include "gamedata/game_config.hpp"
+#include "gamedata/legacy_save_read.hpp"
 #include "gamedata/pit_tuning.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "gamedata/save_db.hpp"
 #include "gamedata/service_config.hpp"
+#include "net/lobby_link.hpp"
+#include "net/server_api.hpp"
+#include "net/server_config.hpp"
 #include "platform/clock.hpp"
+#include "platform/gfx.hpp"
 #include "platform/os.hpp"
+#include "render/imgui_bgfx.hpp"
+#include "render/renderer.hpp"
 
 namespace ve {
 namespace {
@@ -48,8 +65,9 @@ void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
   }
 }
 
-void handleEvent(const SDL_Event& event, LoopState& loop) {
+void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer) {
   switch (event.type) {
+    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: renderer.resize(event.window.data1, event.window.data2); break;
     case SDL_EVENT_QUIT:
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
       loop.running = false;
@@ -82,7 +100,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (!SDL_Init(SDL_INIT_VIDEO)) return 1;
   const SDL_WindowFlags windowFlags =
       SDL_WINDOW_HIGH_PIXEL_DENSITY | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-  SDL_Window* window = SDL_CreateWindow(kWindowTitle, options.width, options.height, windowFlags);
+  SDL_Window* window = gfx::createWindow(kWindowTitle, options.width, options.height, windowFlags);
   if (!window) return 1;
 
   DatSet datSet(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
@@ -105,6 +123,27 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   LegacyTables legacyTables = loadLegacyTables(*datSet.portal, gameConfig);
 
+  const std::filesystem::path saveFile = savePath();
+  const std::filesystem::path saveFolder = saveFolderFor(options, saveFile);
+  const std::filesystem::path snapshotsFolder = saveFolder / "snapshots";
+  std::vector<CharacterRecord> roster;
+
+  // The install folder's settings first, then the player's own; each file overrides what it holds.
+  ServerConfig serverConfig;
+  loadServerConfig(dataDir.parent_path() / "server.json", serverConfig);
+  loadServerConfig(saveFolder / "server.json", serverConfig);
+  applyServerOverrides(options, serverConfig);
+  const bool devMode = isDevMode(options);
+  std::unique_ptr<ServerApi> serverApi;
+  if (!devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+
+  // Characters of the old local save, offered for import; the save itself is never changed.
+  std::vector<CharacterRecord> legacyCharacters;
+  if (!devMode && options.profile.empty()) {
+    std::string legacyError;
+    readLegacyCharacters(saveFile, tempFolder(), legacyCharacters, legacyError);
+  }
+
   // Missing or broken optional settings keep their defaults.
   ServiceConfig serviceConfig;
   loadServiceConfig(dataDir, serviceConfig);
@@ -117,6 +156,35 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
   ColosseumSettings colosseum;
   loadColosseumSettings(dataDir, colosseum);
+  LobbyLink lobbyLink;
+
+  // The renderer, sized to the window's pixels.
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  Renderer renderer;
+  if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
+  if (!options.vsync) renderer.disableVsync();
+
+  // Dear ImGui without a settings file, its SDL3 platform back end and our render back end.
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  if (!options.screenshot.empty() || !options.bench.empty()) io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+  ImGui::StyleColorsDark();
+  ImGui_ImplSDL3_InitForOther(window);
+  ImGuiBgfx imguiBgfx;
+  imguiBgfx.init();
+  const std::string gpuName = gpuAdapterName();
+
+  // The camera of the menu backdrop.
+  const CameraRig menuCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
+                             .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
+  RenderTimings renderTimings;
+  BenchSamples bench;
+  ScreenshotMode shot{.path = options.screenshot, .delay = options.shotDelay};
+  int exitCode = 0;
 
   LoopState loop;
   loop.timeScale = options.timeScale;
@@ -140,7 +208,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
 
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event, loop);
+    while (SDL_PollEvent(&event)) {
+      ImGui_ImplSDL3_ProcessEvent(&event);
+      handleEvent(event, loop, renderer);
+    }
 
     const uint64_t now = nowNanoseconds();
     const double elapsed = static_cast<double>(now - loop.lastFrameTime) * 1e-9;
@@ -148,17 +219,70 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const double dt = clampFrameTime(elapsed);
     loop.uiClock += static_cast<float>(dt);
 
+    // The UI frame and the renderer's statistics.
+    ImGui_ImplSDL3_NewFrame();
+    ImGui::NewFrame();
+    readRenderTimings(gfx::getStats(), renderTimings);
+
+    // Replies of finished server requests run here, on the main thread.
+    if (serverApi) serverApi->pump();
+
     loop.frameMs.advance();
+
+    // Menu frame: the backdrop camera, the interface over it, the frame submitted.
+    ImGui::Render();
+    renderer.beginFrame(menuCamera, 0x15100CFF);
+    imguiBgfx.render(ImGui::GetDrawData());
+    gfx::frame();
+
+    // Bench sampling and the screenshot request; either may end the loop.
+    const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
+    if (!options.bench.empty() && loop.inRun) {
+      const BenchFrame frame{.frameMs = static_cast<float>(elapsed * 1000.0),
+                             .submitMs = renderTimings.submitMs,
+                             .gpuMs = renderTimings.gpuMs,
+                             .draws = renderTimings.draws};
+      if (!sampleBenchFrame(bench, loopSeconds, frame)) loop.running = false;
+    }
+    std::string shotMessage;
+    switch (screenshotAction(shot, loopSeconds, renderer.callback->pending, renderer.callback->lastPath,
+                             renderer.callback->lastError, shotMessage)) {
+      case ShotAction::Request:
+        renderer.callback->pending = true;
+        gfx::requestScreenShot(options.screenshot.c_str());
+        break;
+      case ShotAction::Finished: loop.running = false; break;
+      case ShotAction::Failed:
+        std::fprintf(stderr, "%s\n", shotMessage.c_str());
+        exitCode = 1;
+        loop.running = false;
+        break;
+      case ShotAction::None: break;
+    }
     loop.lastFrameTime = now;
   }
 
+  lobbyLink.close();
+  if (!options.bench.empty() && !bench.frameMs.empty()) {
+    const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height};
+    std::string error;
+    if (!writeBenchReport(options.bench, formatBenchReport(bench, info), error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      exitCode = 1;
+    }
+  }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
     writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr);
   }
 
+  imguiBgfx.shutdown();
+  ImGui_ImplSDL3_Shutdown();
+  ImGui::DestroyContext();
+  renderer.shutdown();
+
   SDL_DestroyWindow(window);
   SDL_Quit();
-  return 0;
+  return exitCode;
 }
 
 int main(int argc, char* argv[]) { return SDL_RunApp(argc, argv, SDL_main, nullptr); }

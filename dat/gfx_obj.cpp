@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "dat/dat_error.hpp"
+#include "dat/record_reading.hpp"
 
 namespace ve {
 namespace {
@@ -68,7 +69,7 @@ std::vector<GfxPolygon> readPolygonList(DatReader& r) {
   const uint32_t count = r.packedU32();
   checkCount(count, 0x10000, "polygon");
   std::vector<GfxPolygon> list;
-  list.reserve(count);
+  reserveFor(list, r, count, 12);  // key and polygon header
   for (uint32_t i = 0; i < count; ++i) {
     const uint16_t key = r.u16();
     list.push_back(readPolygon(r, key));
@@ -137,11 +138,12 @@ GfxObj readGfxObj(std::span<const uint8_t> bytes) {
     throw DatError("unsupported vertex array type " + std::to_string(static_cast<int32_t>(arrayType)));
   }
   checkCount(vertexCount, 0x10000, "vertex");
-  g.vertices.resize(vertexCount);
-  g.vertexIds.resize(vertexCount);
+  // A vertex takes at least 28 bytes, so a short record cannot size the lists by its count alone.
+  reserveFor(g.vertices, r, vertexCount, 28);
+  reserveFor(g.vertexIds, r, vertexCount, 28);
   for (uint32_t i = 0; i < vertexCount; ++i) {
-    GfxVertex& v = g.vertices[i];
-    g.vertexIds[i] = r.u16();
+    GfxVertex& v = g.vertices.emplace_back();
+    g.vertexIds.push_back(r.u16());
     const uint16_t uvCount = r.u16();
     for (float& f : v.position) f = r.f32();
     for (float& f : v.normal) f = r.f32();

@@ -14,6 +14,7 @@
 #include "dat/setup_animation.hpp"
 
 #include "dat/dat_error.hpp"
+#include "dat/record_reading.hpp"
 
 namespace ve {
 namespace {
@@ -83,7 +84,8 @@ Animation readAnimation(std::span<const uint8_t> bytes) {
     a.positionFrames.resize(frameCount);
     for (PartFrame& f : a.positionFrames) f = readFrame(r);
   }
-  a.frames.reserve(frameCount);
+  // Every frame takes at least its hook count and its part frames.
+  reserveFor(a.frames, r, frameCount, 4 + uint64_t{a.partCount} * 28);
   for (uint32_t i = 0; i < frameCount; ++i) a.frames.push_back(readAnimFrame(r, a.partCount));
   return a;
 }

@@ -11,4 +11,6 @@ cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEO_DRIVER=offscreen
 unset DISPLAY
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+# The parsers' fuzzers run first (their own clang build), so ctest's summary closes the output.
+bash "$root/tools/fuzz.sh"
 cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

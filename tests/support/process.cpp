@@ -94,7 +94,12 @@ bool processMaps(int pid, const std::string& fileName) {
 ProcessOptions headlessGame(std::vector<std::string> args) {
   ProcessOptions options;
   options.args = std::move(args);
-  options.env = {{"SDL_VIDEO_DRIVER", "offscreen"}};
+  // Leaks inside the GL driver are not ours; the suppressions also apply when a test binary is
+  // run by hand rather than through ctest.
+  options.env = {{"SDL_VIDEO_DRIVER", "offscreen"},
+                 {"LSAN_OPTIONS", "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp"},
+                 // A save folder that does not exist: the player's own save is never read.
+                 {"VE_SAVE_DIR", (tempFolder() / ("ve_test_no_save_" + std::to_string(getpid()))).string()}};
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};
   return options;
 }

@@ -1,0 +1,15 @@
+// readMasterProperty on arbitrary bytes: it either returns or throws DatError, within the heap bound.
+#include <cstddef>
+#include <cstdint>
+
+#include "dat/dat_reader.hpp"
+#include "dat/ui_layout.hpp"
+#include "fuzz/fuzz_check.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ve::fuzz::checkParse(size, [&](ve::fuzz::HeapWatch&) {
+    ve::DatReader r(data, size);
+    (void)ve::readMasterProperty(r);
+  });
+  return 0;
+}

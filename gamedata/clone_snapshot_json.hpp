@@ -1,0 +1,17 @@
+#pragma once
+// The clone snapshot's text form: kept as a character's last build, posted with a run
+// result and returned by the game service in its Pit list.
+#include <string>
+#include <string_view>
+
+#include "gamedata/clone_snapshot.hpp"
+
+namespace ve {
+
+// Compact JSON with the keys in their fixed order.
+std::string cloneSnapshotToJson(const CloneSnapshot& snapshot);
+
+// True with `out` replaced; false on any error with `out` untouched. Never throws.
+bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out);
+
+}  // namespace ve

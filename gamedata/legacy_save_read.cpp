@@ -1,0 +1,123 @@
+#include "gamedata/legacy_save_read.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "gamedata/save_db.hpp"
+
+namespace ve {
+
+namespace {
+
+// A folder only this user can enter, created under a unique name and removed with all its
+// files when the read is over.
+class PrivateFolder {
+ public:
+  explicit PrivateFolder(const std::filesystem::path& root) {
+    std::string pattern = (root / "velmoras_legacy_XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string systemMessage(const char* what, const std::filesystem::path& path) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Copies `from` into a new file `to` that must not exist yet, readable by the owner only.
+bool copyPrivately(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    error = systemMessage("cannot read", from);
+    return false;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (out < 0) {
+    error = systemMessage("cannot create", to);
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = systemMessage("cannot read", from);
+      ok = false;
+      break;
+    }
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t put = ::write(out, buffer + written, static_cast<size_t>(got - written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        error = systemMessage("cannot write", to);
+        ok = false;
+        break;
+      }
+      written += put;
+    }
+    if (!ok) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && ok) {
+    error = systemMessage("cannot write", to);
+    ok = false;
+  }
+  return ok;
+}
+
+bool fail(std::string& error, const std::string& reason) {
+  error = reason;
+  std::fprintf(stderr, "legacy save not read: %s\n", reason.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
+                          std::vector<CharacterRecord>& characters, std::string& error) {
+  characters.clear();
+  error.clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(saveFile, ec)) return false;
+  if (std::filesystem::exists(saveFile.parent_path() / kLegacyImportMarker, ec)) return false;
+
+  PrivateFolder folder(tempRoot);
+  if (folder.path().empty()) return fail(error, systemMessage("cannot create a folder in", tempRoot));
+  const std::filesystem::path copy = folder.path() / "velmoras_legacy_read.db";
+  if (!copyPrivately(saveFile, copy, error)) return fail(error, error);
+  // Recent changes of a save that was not closed cleanly live in its write-ahead log.
+  std::filesystem::path wal = saveFile;
+  wal += "-wal";
+  if (std::filesystem::exists(wal, ec)) {
+    std::filesystem::path copyWal = copy;
+    copyWal += "-wal";
+    if (!copyPrivately(wal, copyWal, error)) return fail(error, error);
+  }
+
+  SaveDb db;
+  std::string reason;
+  if (!db.tryOpen(copy, &reason)) return fail(error, reason);
+  characters = db.loadCharacters();
+  return true;
+}
+
+}  // namespace ve

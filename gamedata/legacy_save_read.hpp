@@ -1,0 +1,22 @@
+#pragma once
+// The start-up read of the old save database for the import offer. The player's save is
+// never opened: a private working copy is read and removed again.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gamedata/character_record.hpp"
+
+namespace ve {
+
+inline constexpr const char* kLegacyImportMarker = "legacy_imported.txt";
+
+// Reads the characters of `saveFile` (normally savePath()) through a working copy made in a
+// new private folder under `tempRoot` (normally tempFolder()), removed before returning.
+// Nothing happens, and the result is false with `error` empty, when the save does not exist
+// or the import marker sits beside it. A save that cannot be copied or is not a readable
+// save of a known version gives false, the reason in `error` and one line on stderr.
+bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
+                          std::vector<CharacterRecord>& characters, std::string& error);
+
+}  // namespace ve

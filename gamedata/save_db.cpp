@@ -1,0 +1,293 @@
+// save.db at schema version 4 (every column NOT NULL):
+//   meta        key TEXT PK, value TEXT              ("schema_version" -> "4")
+//   characters  id PK autoincrement, name, heritage, template, gender, attr_tokens,
+//               skill_tokens, runs, victories, boss_kills, total_kills, best_seconds REAL,
+//               updated (v1) | spec_tokens (v2) | pit_rating REAL, pit_best REAL, pit_wins,
+//               pit_losses, last_build TEXT (v3) | pyreals (v4)
+//   attributes  (character_id, attr 0..5) PK, base REAL, unlocked
+//   skills      (character_id, skill_id) PK, state 0..2, class_skill
+//   collection  (character_id, item_wcid) PK
+//   equipped    (character_id, slot 0..8) PK, item_wcid
+//   runs (v2)   id PK, character_id, seed, seconds, result, kills, level, created (never read)
+//   item_levels (v4) (character_id, item_wcid) PK, level
+#include "gamedata/save_db.hpp"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+#include "platform/os.hpp"
+
+namespace ve {
+
+namespace {
+
+// Schema version 1 as the first release created it, then one script per later version.
+constexpr const char* kSchemaV1 = R"sql(
+CREATE TABLE meta (key TEXT NOT NULL PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE characters (
+  id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL, heritage TEXT NOT NULL, template TEXT NOT NULL,
+  gender INTEGER NOT NULL DEFAULT 0,
+  attr_tokens INTEGER NOT NULL DEFAULT 0, skill_tokens INTEGER NOT NULL DEFAULT 0,
+  runs INTEGER NOT NULL DEFAULT 0, victories INTEGER NOT NULL DEFAULT 0,
+  boss_kills INTEGER NOT NULL DEFAULT 0, total_kills INTEGER NOT NULL DEFAULT 0,
+  best_seconds REAL NOT NULL DEFAULT 0, updated INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE attributes (character_id INTEGER NOT NULL, attr INTEGER NOT NULL, base REAL NOT NULL,
+  unlocked INTEGER NOT NULL, PRIMARY KEY (character_id, attr));
+CREATE TABLE skills (character_id INTEGER NOT NULL, skill_id INTEGER NOT NULL, state INTEGER NOT NULL,
+  class_skill INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (character_id, skill_id));
+CREATE TABLE collection (character_id INTEGER NOT NULL, item_wcid INTEGER NOT NULL,
+  PRIMARY KEY (character_id, item_wcid));
+CREATE TABLE equipped (character_id INTEGER NOT NULL, slot INTEGER NOT NULL, item_wcid INTEGER NOT NULL,
+  PRIMARY KEY (character_id, slot));
+INSERT INTO meta (key, value) VALUES ('schema_version', '1');
+)sql";
+
+// Index 0 migrates to version 2.
+constexpr const char* kMigrations[] = {
+    R"sql(
+ALTER TABLE characters ADD COLUMN spec_tokens INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE runs (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, character_id INTEGER NOT NULL,
+  seed INTEGER NOT NULL, seconds REAL NOT NULL, result TEXT NOT NULL, kills INTEGER NOT NULL,
+  level INTEGER NOT NULL, created INTEGER NOT NULL);
+UPDATE meta SET value = '2' WHERE key = 'schema_version';
+)sql",
+    R"sql(
+ALTER TABLE characters ADD COLUMN pit_rating REAL NOT NULL DEFAULT 1000;
+ALTER TABLE characters ADD COLUMN pit_best REAL NOT NULL DEFAULT 1000;
+ALTER TABLE characters ADD COLUMN pit_wins INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN pit_losses INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE characters ADD COLUMN last_build TEXT NOT NULL DEFAULT '';
+UPDATE meta SET value = '3' WHERE key = 'schema_version';
+)sql",
+    R"sql(
+ALTER TABLE characters ADD COLUMN pyreals INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE item_levels (character_id INTEGER NOT NULL, item_wcid INTEGER NOT NULL, level INTEGER NOT NULL,
+  PRIMARY KEY (character_id, item_wcid));
+UPDATE meta SET value = '4' WHERE key = 'schema_version';
+)sql",
+};
+
+// A prepared statement, finalized on scope exit; not valid when preparing failed.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool valid() const { return stmt_ != nullptr; }
+  bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+  void bind(int index, int64_t value) {
+    if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+  }
+  void bind(int index, const char* text) {
+    if (stmt_) sqlite3_bind_text(stmt_, index, text, -1, SQLITE_STATIC);
+  }
+  int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+  std::string text(int column) const {
+    const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return chars ? std::string(chars, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : std::string();
+  }
+  // REAL to float; beyond the float range the infinity of that sign.
+  float real(int column) const {
+    const double d = sqlite3_column_double(stmt_, column);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+      return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(d);
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+bool exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void setError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+void removeQuietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+void readDetails(sqlite3* db, CharacterRecord& r) {
+  Statement attributes(db, "SELECT attr, base, unlocked FROM attributes WHERE character_id = ?");
+  attributes.bind(1, r.id);
+  while (attributes.step()) {
+    const int64_t attr = attributes.integer(0);
+    if (attr < 0 || attr >= static_cast<int64_t>(kAttributeCount)) continue;
+    r.attributes[static_cast<size_t>(attr)] = attributes.real(1);
+    r.attributeUnlocked[static_cast<size_t>(attr)] = static_cast<uint8_t>(attributes.integer(2));
+  }
+  Statement skills(db, "SELECT skill_id, state, class_skill FROM skills WHERE character_id = ?");
+  skills.bind(1, r.id);
+  while (skills.step()) {
+    const auto id = static_cast<uint32_t>(skills.integer(0));
+    r.skills[id] = static_cast<uint8_t>(std::clamp<int64_t>(skills.integer(1), 0, 2));
+    if (skills.integer(2) != 0) r.classSkills.insert(id);
+  }
+  Statement collection(db, "SELECT item_wcid FROM collection WHERE character_id = ?");
+  collection.bind(1, r.id);
+  while (collection.step()) r.collection.insert(static_cast<uint32_t>(collection.integer(0)));
+  Statement levels(db, "SELECT item_wcid, level FROM item_levels WHERE character_id = ?");
+  levels.bind(1, r.id);
+  while (levels.step())
+    r.itemLevels[static_cast<uint32_t>(levels.integer(0))] = static_cast<int32_t>(levels.integer(1));
+  Statement equipped(db, "SELECT slot, item_wcid FROM equipped WHERE character_id = ?");
+  equipped.bind(1, r.id);
+  while (equipped.step()) {
+    const int64_t slot = equipped.integer(0);
+    if (slot < 0 || slot >= static_cast<int64_t>(r.equipped.size())) continue;
+    r.equipped[static_cast<size_t>(slot)] = static_cast<uint32_t>(equipped.integer(1));
+  }
+}
+
+}  // namespace
+
+std::filesystem::path savePath() {
+  if (auto dir = envVarNonEmpty("VE_SAVE_DIR")) return std::filesystem::path(*dir) / "save.db";
+  const std::filesystem::path base = localDataFolder();
+  const std::filesystem::path folder =
+      base.empty() ? std::filesystem::path("VelmorasStalwarts") : base / "VelmorasStalwarts";
+  return folder / "save.db";
+}
+
+SaveDb::~SaveDb() { close(); }
+
+void SaveDb::close() {
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+bool SaveDb::open(const std::filesystem::path& path, std::string* error) {
+  close();
+  std::error_code ignored;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  std::string firstError;
+  if (tryOpen(path, &firstError)) return true;
+  if (std::filesystem::exists(path, ignored)) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::filesystem::path aside = path;
+    aside += ".corrupt-" + std::to_string(seconds);
+    std::filesystem::rename(path, aside, ignored);
+    removeQuietly(path.string() + "-wal");
+    removeQuietly(path.string() + "-shm");
+  }
+  return tryOpen(path, error);
+}
+
+bool SaveDb::tryOpen(const std::filesystem::path& path, std::string* error) {
+  close();
+  version_ = 0;
+  if (sqlite3_open(path.string().c_str(), &db_) != SQLITE_OK) {
+    setError(error, db_ ? sqlite3_errmsg(db_) : "cannot open");
+    close();
+    return false;
+  }
+  bool intact = false;
+  {
+    Statement check(db_, "PRAGMA integrity_check");
+    intact = check.step() && check.text(0) == "ok";
+  }
+  if (!intact) {
+    setError(error, "integrity check failed");
+    close();
+    return false;
+  }
+  exec(db_, "PRAGMA foreign_keys = ON");
+  exec(db_, "PRAGMA journal_mode = WAL");
+  if (!migrate(error)) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+int32_t SaveDb::schemaVersion() const {
+  Statement query(db_, "SELECT value FROM meta WHERE key = ?");
+  query.bind(1, "schema_version");
+  if (!query.step()) return 0;
+  // The C conversion: leading digits only, so other text reads as 0.
+  const long value = std::strtol(query.text(0).c_str(), nullptr, 10);
+  return static_cast<int32_t>(
+      std::clamp<long>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+bool SaveDb::migrate(std::string* error) {
+  version_ = schemaVersion();
+  if (version_ == 0) {
+    if (!exec(db_, kSchemaV1)) {
+      setError(error, sqlite3_errmsg(db_));
+      return false;
+    }
+    version_ = 1;
+  }
+  if (version_ == kCurrentVersion || version_ < 0) return true;
+  if (version_ > kCurrentVersion) {
+    setError(error, "save file is from a newer version");
+    return false;
+  }
+  for (int32_t next = version_ + 1; next <= kCurrentVersion; ++next) {
+    if (!exec(db_, "BEGIN") || !exec(db_, kMigrations[next - 2]) || !exec(db_, "COMMIT")) {
+      const std::string reason = sqlite3_errmsg(db_);
+      exec(db_, "ROLLBACK");
+      setError(error, "migration to v" + std::to_string(next) + " failed: " + reason);
+      return false;
+    }
+    version_ = next;
+  }
+  return true;
+}
+
+std::vector<CharacterRecord> SaveDb::loadCharacters() const {
+  std::vector<CharacterRecord> characters;
+  if (!db_) return characters;
+  Statement rows(
+      db_,
+      "SELECT id, name, heritage, template, gender, attr_tokens, skill_tokens, spec_tokens, runs, "
+      "victories, boss_kills, total_kills, best_seconds, pit_rating, pit_best, pit_wins, pit_losses, "
+      "last_build, pyreals FROM characters ORDER BY id");
+  while (rows.step()) {
+    CharacterRecord r;
+    r.id = rows.integer(0);
+    r.name = rows.text(1);
+    r.heritage = rows.text(2);
+    r.className = rows.text(3);
+    r.gender = static_cast<int32_t>(rows.integer(4));
+    r.attributeTokens = static_cast<int32_t>(rows.integer(5));
+    r.skillTokens = static_cast<int32_t>(rows.integer(6));
+    r.specTokens = static_cast<int32_t>(rows.integer(7));
+    r.runs = static_cast<int32_t>(rows.integer(8));
+    r.victories = static_cast<int32_t>(rows.integer(9));
+    r.bossKills = static_cast<int32_t>(rows.integer(10));
+    r.totalKills = static_cast<uint32_t>(rows.integer(11));
+    r.bestSeconds = rows.real(12);
+    r.pitRating = rows.real(13);
+    r.pitBest = rows.real(14);
+    r.pitWins = static_cast<int32_t>(rows.integer(15));
+    r.pitLosses = static_cast<int32_t>(rows.integer(16));
+    r.lastBuild = rows.text(17);
+    r.pyreals = rows.integer(18);
+    characters.push_back(std::move(r));
+  }
+  for (CharacterRecord& r : characters) readDetails(db_, r);
+  return characters;
+}
+
+}  // namespace ve

@@ -1,0 +1,71 @@
+#include "net/http_transport.hpp"
+
+#include <cpr/cpr.h>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace ve {
+
+int32_t connectTimeoutMs(int32_t timeoutMs) { return std::max(timeoutMs / 2, 500); }
+
+namespace {
+
+struct Route {
+  std::string base;
+  std::optional<cpr::Resolve> resolve;
+  int32_t timeoutMs = 0;
+  std::filesystem::path caBundle;
+};
+
+HttpResult perform(const Route& route, const HttpRequest& request) {
+  const auto start = std::chrono::steady_clock::now();
+  cpr::Session session;
+  session.SetUrl(cpr::Url{route.base + request.path});
+  session.SetTimeout(cpr::Timeout{std::chrono::milliseconds(route.timeoutMs)});
+  session.SetConnectTimeout(
+      cpr::ConnectTimeout{std::chrono::milliseconds(connectTimeoutMs(route.timeoutMs))});
+  if (route.resolve) session.SetResolve(*route.resolve);
+  if (!route.caBundle.empty())
+    session.SetSslOptions(cpr::Ssl(cpr::ssl::CaInfo{std::filesystem::path(route.caBundle)}));
+  // cpr's header map compares names without regard to case, so a caller's "content-type"
+  // replaces the default.
+  cpr::Header headers{{"Content-Type", "application/json"}};
+  for (const auto& [name, value] : request.headers) headers[name] = value;
+  session.SetHeader(headers);
+
+  cpr::Response response;
+  if (request.method == "POST") {
+    session.SetBody(cpr::Body{request.body});
+    response = session.Post();
+  } else if (request.method == "DELETE") {
+    response = session.Delete();
+  } else {
+    response = session.Get();
+  }
+
+  HttpResult result;
+  result.elapsedMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  result.status = static_cast<int32_t>(response.status_code);
+  result.body = std::move(response.text);
+  result.ok = response.error.code == cpr::ErrorCode::OK && result.status != 0;
+  if (!result.ok) result.error = response.error.message.empty() ? "no response" : response.error.message;
+  return result;
+}
+
+}  // namespace
+
+HttpTransport cprTransport(const ServerConfig& config, const std::filesystem::path& caBundle) {
+  Route route;
+  route.base = baseUrl(config);
+  route.timeoutMs = config.timeoutMs;
+  route.caBundle = caBundle;
+  if (config.url.empty() && !config.lanAddress.empty()) {
+    route.resolve = cpr::Resolve{config.host, config.lanAddress, {static_cast<uint16_t>(config.webPort)}};
+  }
+  return [route](const HttpRequest& request) { return perform(route, request); };
+}
+
+}  // namespace ve

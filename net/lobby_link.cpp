@@ -1,0 +1,384 @@
+#include "net/lobby_link.hpp"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <numbers>
+
+#include "platform/clock.hpp"
+
+namespace ve {
+
+namespace {
+
+// Where t falls among time-stamped samples: the earlier and later neighbours and the blend.
+struct Bracket {
+  size_t earlier = 0;
+  size_t later = 0;
+  double blend = 0;
+};
+
+template <class Samples, class TimeOf>
+Bracket bracket(const Samples& samples, double t, TimeOf timeOf) {
+  if (t <= timeOf(samples.front())) return {};
+  for (size_t i = 1; i < samples.size(); ++i) {
+    const double laterTime = timeOf(samples[i]);
+    if (laterTime >= t) {
+      const double earlierTime = timeOf(samples[i - 1]);
+      const double blend = (t - earlierTime) / std::max(laterTime - earlierTime, 1e-6);
+      return {i - 1, i, std::clamp(blend, 0.0, 1.0)};
+    }
+  }
+  return {samples.size() - 1, samples.size() - 1, 0.0};
+}
+
+float lerp(float from, float to, double blend) { return static_cast<float>(from + blend * (to - from)); }
+
+// Turns the short way round.
+float lerpAngle(float from, float to, double blend) {
+  return static_cast<float>(from +
+                            blend * std::remainder(static_cast<double>(to) - from, 2 * std::numbers::pi));
+}
+
+// A u32 and a string filling the payload exactly (join and challenge answers).
+bool readIdAndText(const std::vector<uint8_t>& payload, uint32_t& id, std::string& text) {
+  MessageReader reader(payload);
+  id = reader.readU32();
+  text = reader.readString();
+  return reader.done();
+}
+
+}  // namespace
+
+void LobbyLink::connect(ServerApi& api, int64_t character) {
+  const uint32_t requestGeneration = beginSessionRequest(character, nowSeconds());
+  // The route is fixed now: the reply may be delivered by a successor client after `api` is gone.
+  const PitRoute route = pitRoute(api.config(), api.usingFallback());
+  api.enqueue(
+      "POST", "/v1/game/session", "{}",
+      [this, requestGeneration, route](const ApiReply& reply) {
+        handleSessionReply(requestGeneration, reply, route, nowSeconds());
+      },
+      true);
+}
+
+uint32_t LobbyLink::beginSessionRequest(int64_t character, double now) {
+  close();
+  initCrypto();
+  state = LinkState::Requesting;
+  error.clear();
+  characterId = character;
+  requestStart = now;
+  return ++generation;
+}
+
+void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& reply, const PitRoute& route,
+                                   double now) {
+  if (replyGeneration != generation) return;
+  if (!reply.ok || reply.status < 200 || reply.status > 299) {
+    fail(reply.error.empty() ? "the game server refused the session" : reply.error);
+    return;
+  }
+  SessionKey key{};
+  try {
+    const nlohmann::json body = nlohmann::json::parse(reply.body);
+    if (!parseSessionKey(body.at("key").get<std::string>(), key)) return fail("bad key");
+
+    const nlohmann::json& portValue = body.at("port");
+    const int64_t replyPort = portValue.get<int64_t>();  // throws the reader's text for a non-number
+    const int64_t port = replyPort == 0 ? route.gamePort : replyPort;
+    if (!portValue.is_number_integer() || replyPort < 0 || port < 1 || port > 65535) {
+      sodium_memzero(key.data(), key.size());
+      return fail("bad port");
+    }
+
+    socket = std::make_unique<UdpSocket>();
+    if (!socket->open("0.0.0.0") || !resolveIpv4(route.host, static_cast<uint16_t>(port), server)) {
+      sodium_memzero(key.data(), key.size());
+      return fail("cannot reach " + route.host);
+    }
+
+    const nlohmann::json& sessionValue = body.at("session");
+    const int64_t session = sessionValue.get<int64_t>();
+    if (!sessionValue.is_number_integer() || session < 0 || session > int64_t{UINT32_MAX}) {
+      sodium_memzero(key.data(), key.size());
+      return fail("bad session");
+    }
+    channel = UdpChannel(static_cast<uint32_t>(session), key);
+    sodium_memzero(key.data(), key.size());
+  } catch (const nlohmann::json::exception& e) {
+    sodium_memzero(key.data(), key.size());
+    return fail(e.what());
+  }
+
+  MessageWriter hello;
+  hello.writeU64(static_cast<uint64_t>(characterId));
+  channel.queueReliable(static_cast<uint8_t>(MsgKind::Hello), std::move(hello.bytes));
+  state = LinkState::Connecting;
+  connectStart = lastReceive = now;
+}
+
+void LobbyLink::fail(std::string text) {
+  state = LinkState::Failed;
+  error = std::move(text);
+}
+
+void LobbyLink::close() {
+  ++generation;
+  if (socket && (state == LinkState::Connecting || state == LinkState::Connected)) {
+    channel.queueReliable(static_cast<uint8_t>(MsgKind::Bye), {});
+    sendOutgoing(nowSeconds());
+  }
+  socket.reset();
+  channel.wipeKey();
+  players.clear();
+  queue.clear();
+  queueTotal = 0;
+  snapshots.clear();
+  outcomes.clear();
+  boutStarts.clear();
+  toasts.clear();
+  results.clear();
+  notice.clear();
+  ownPlayerId = 0;
+  inBout = false;
+  showBout = false;
+  myEntry = startedEntry = 0;
+  state = LinkState::Idle;
+}
+
+void LobbyLink::sendOutgoing(double now) {
+  for (const std::vector<uint8_t>& datagram : channel.collectOutgoing(now)) socket->sendTo(server, datagram);
+}
+
+void LobbyLink::update(double now, const LobbyState& lobby) {
+  if (state == LinkState::Requesting && now - requestStart > kSessionReplyTimeout) {
+    ++generation;  // a reply arriving later belongs to a request given up
+    fail("no answer from the game service");
+    return;
+  }
+  if (!socket || (state != LinkState::Connecting && state != LinkState::Connected)) return;
+  receive(now);
+  if (state == LinkState::Connecting && now - connectStart > kConnectTimeout) {
+    fail("no answer from the game server on UDP " + formatEndpoint(server));
+  }
+  if (state == LinkState::Connected && now - lastReceive > kSilenceTimeout) {
+    fail("lost contact with the game server");
+  }
+  if (state == LinkState::Connected && now >= nextSend) {
+    if (inBout) {
+      nextSend = now + boutInputInterval;
+      ++input.sequence;
+      channel.queueUnreliable(static_cast<uint8_t>(MsgKind::BoutInput), encodeBoutInput(input));
+    } else {
+      nextSend = now + lobbySendInterval;
+      channel.queueUnreliable(static_cast<uint8_t>(MsgKind::LobbyState), encodeLobbyState(lobby));
+    }
+  }
+  sendOutgoing(now);
+}
+
+bool LobbyLink::challenge(std::string_view cloneId, unsigned skill) {
+  if (state != LinkState::Connected || myEntry != 0) return false;
+  notice.clear();
+  const uint8_t level = std::min<uint8_t>(static_cast<uint8_t>(skill), 2);
+  if (!channel.queueReliable(static_cast<uint8_t>(MsgKind::Challenge), encodeChallenge(cloneId, level))) {
+    notice = "the challenge could not be sent";
+    return false;
+  }
+  return true;
+}
+
+void LobbyLink::withdrawChallenge() {
+  if (state != LinkState::Connected || myEntry == 0) return;
+  MessageWriter withdraw;
+  withdraw.writeU32(myEntry);
+  channel.queueReliable(static_cast<uint8_t>(MsgKind::Withdraw), std::move(withdraw.bytes));
+  myEntry = 0;
+}
+
+void LobbyLink::receive(double now) {
+  std::vector<uint8_t> buffer(UdpSocket::kReceiveBufferSize);
+  std::vector<ChannelMessage> delivered;
+  for (int length = socket->receiveFrom(buffer); length >= 0; length = socket->receiveFrom(buffer)) {
+    delivered.clear();
+    if (!channel.receive(buffer.data(), static_cast<size_t>(length), now, delivered)) continue;
+    lastReceive = now;
+    for (const ChannelMessage& message : delivered) dispatch(message, now);
+  }
+}
+
+void LobbyLink::dispatch(const ChannelMessage& message, double now) {
+  const std::vector<uint8_t>& payload = message.payload;
+  switch (static_cast<MsgKind>(message.kind)) {
+    case MsgKind::PlayerJoined: {
+      PlayerJoined joined;
+      if (!decodePlayerJoined(payload, joined) || joined.playerId == ownPlayerId) break;
+      auto known = players.find(joined.playerId);
+      if (known == players.end()) {
+        if (players.size() >= kMaxPlayers) break;
+        known = players.emplace(joined.playerId, RemotePlayer{}).first;
+        known->second.id = joined.playerId;
+      }
+      RemotePlayer& player = known->second;
+      player.name = std::move(joined.name);
+      player.heritage = std::move(joined.heritage);
+      player.appearance = std::move(joined.appearance);
+      player.sex = joined.sex;
+      break;
+    }
+    case MsgKind::PlayerLeft:
+      if (payload.size() == 4) players.erase(MessageReader(payload).readU32());
+      break;
+    case MsgKind::Positions: {
+      std::vector<PositionEntry> entries;
+      if (!decodePositions(payload, entries)) break;
+      for (const PositionEntry& entry : entries) {
+        const auto known = players.find(entry.playerId);
+        if (known == players.end()) continue;
+        std::deque<PlayerSample>& samples = known->second.samples;
+        const LobbyState& s = entry.state;
+        samples.push_back({now, s.x, s.y, s.z, s.heading, s.speed, s.flags});
+        while (samples.size() > kMaxSamples ||
+               (samples.size() > 2 && now - samples.front().time > kSampleAge)) {
+          samples.pop_front();
+        }
+      }
+      break;
+    }
+    case MsgKind::JoinAnswer: {
+      uint32_t id = 0;
+      std::string reason;
+      if (!readIdAndText(payload, id, reason)) break;
+      if (id != 0) {
+        ownPlayerId = id;
+        state = LinkState::Connected;
+      } else {
+        fail(std::move(reason));
+      }
+      break;
+    }
+    case MsgKind::ChallengeAnswer: {
+      uint32_t entry = 0;
+      std::string text;
+      if (!readIdAndText(payload, entry, text)) break;
+      myEntry = entry;
+      notice = std::move(text);
+      break;
+    }
+    case MsgKind::ChallengeQueue: {
+      ChallengeQueue decoded;
+      if (!decodeChallengeQueue(payload, decoded)) break;
+      queueTotal = decoded.total;
+      queue = std::move(decoded.rows);
+      const bool listed = std::any_of(queue.begin(), queue.end(),
+                                      [&](const ChallengeQueueEntry& row) { return row.id == myEntry; });
+      if (myEntry != 0 && myEntry != startedEntry && !listed && queue.size() >= queueTotal) myEntry = 0;
+      break;
+    }
+    case MsgKind::BoutStart: {
+      BoutStart start;
+      if (!decodeBoutStart(payload, start)) break;
+      if (start.side == 0) myEntry = startedEntry = start.bout;
+      inBout = true;
+      mySide = start.side;
+      myBout = start.bout;
+      snapshots.clear();
+      boutStarts.push_back(std::move(start));
+      break;
+    }
+    case MsgKind::Challenged: {
+      MessageReader reader(payload);
+      const std::string name = reader.readString();
+      if (reader.done()) toasts.push_back("You have been challenged by " + name);
+      break;
+    }
+    case MsgKind::BoutResult: {
+      // The leading bout id alone ends the display, even when the names are damaged.
+      BoutResult result;
+      const bool decoded = decodeBoutResult(payload, result);
+      if (result.bout == boutInfo.bout) showBout = false;
+      if (decoded) results.push_back(std::move(result));
+      break;
+    }
+    case MsgKind::BoutSnapshot: {
+      TimedSnapshot timed{now, {}};
+      if (!decodeBoutSnapshot(payload, timed.snapshot)) break;
+      if (!snapshots.empty()) {
+        const BoutSnapshot& newest = snapshots.back().snapshot;
+        if (newest.bout != timed.snapshot.bout) {
+          snapshots.clear();
+        } else if (timed.snapshot.tick <= newest.tick) {
+          break;
+        }
+      }
+      snapshots.push_back(std::move(timed));
+      while (snapshots.size() > kMaxSnapshots) snapshots.pop_front();
+      break;
+    }
+    case MsgKind::BoutInfo: {
+      // Decoded aside so that a damaged message leaves the shown names alone.
+      BoutInfo info;
+      if (!decodeBoutInfo(payload, info)) break;
+      boutInfo = std::move(info);
+      showBout = true;
+      snapshots.clear();
+      break;
+    }
+    case MsgKind::BoutOutcome: {
+      BoutOutcome outcome;
+      if (!decodeBoutOutcome(payload, outcome)) break;
+      if (outcome.bout == myBout) inBout = false;
+      if (outcome.bout == startedEntry) myEntry = startedEntry = 0;
+      outcomes.push_back(std::move(outcome));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool LobbyLink::samplePlayer(const RemotePlayer& player, double now, PlayerPose& out) const {
+  if (player.samples.empty()) return false;
+  const auto& samples = player.samples;
+  const Bracket at = bracket(samples, now - playerDelay, [](const PlayerSample& s) { return s.time; });
+  const PlayerSample& s = samples[at.earlier];
+  const PlayerSample& r = samples[at.later];
+  out.x = lerp(s.x, r.x, at.blend);
+  out.y = lerp(s.y, r.y, at.blend);
+  out.z = lerp(s.z, r.z, at.blend);
+  out.speed = lerp(s.speed, r.speed, at.blend);
+  out.heading = lerpAngle(s.heading, r.heading, at.blend);
+  return true;
+}
+
+bool LobbyLink::sampleBout(double now, BoutSnapshot& out) const {
+  if (snapshots.empty()) return false;
+  // Snapshots come faster than lobby positions, so a shorter delay still brackets them.
+  const Bracket at =
+      bracket(snapshots, now - 0.6 * playerDelay, [](const TimedSnapshot& s) { return s.time; });
+  const BoutSnapshot& s = snapshots[at.earlier].snapshot;
+  out = snapshots[at.later].snapshot;
+  for (size_t i = 0; i < out.fighters.size(); ++i) {
+    FighterState& fighter = out.fighters[i];
+    const FighterState& from = s.fighters[i];
+    fighter.x = lerp(from.x, fighter.x, at.blend);
+    fighter.y = lerp(from.y, fighter.y, at.blend);
+    fighter.z = lerp(from.z, fighter.z, at.blend);
+    fighter.health = lerp(from.health, fighter.health, at.blend);
+    fighter.heading = lerpAngle(from.heading, fighter.heading, at.blend);
+  }
+  return true;
+}
+
+const BoutSnapshot* LobbyLink::latestSnapshot() const {
+  return snapshots.empty() ? nullptr : &snapshots.back().snapshot;
+}
+
+bool LobbyLink::hasFreshSnapshot(double now) const {
+  return !snapshots.empty() && now - snapshots.back().time < kFreshSnapshot;
+}
+
+}  // namespace ve

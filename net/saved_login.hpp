@@ -1,0 +1,24 @@
+#pragma once
+// The remembered login "session.json" in the save folder: the sealed refresh token, the
+// display name of the server it belongs to and the account name (for reference only).
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ve {
+
+std::filesystem::path savedLoginPath(const std::filesystem::path& folder);
+
+// Compact JSON, keys sorted, owner-only file. Nothing is written, and false is returned,
+// when the token cannot be sealed: a plain token never goes to disk.
+bool writeSavedLogin(const std::filesystem::path& folder, std::string_view refreshToken,
+                     std::string_view server, std::string_view username);
+
+// The refresh token saved for `server`; empty for a missing or malformed file or one made
+// for another server. A value that does not unseal is taken as the token in plain form.
+std::string readSavedRefresh(const std::filesystem::path& folder, std::string_view server);
+
+// Missing files and failures are ignored.
+void deleteSavedLogin(const std::filesystem::path& folder);
+
+}  // namespace ve

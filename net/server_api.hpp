@@ -1,0 +1,131 @@
+#pragma once
+// The game-service client: every HTTP request of the game goes through `ServerApi`. One
+// worker thread performs the queued requests in order (switching to the LAN-fallback route
+// and renewing the login when needed); the main thread runs the reply callbacks in `pump`.
+// The login session (tokens, the saved login) lives here too, under the same lock.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "net/http_transport.hpp"
+#include "net/server_config.hpp"
+
+namespace ve {
+
+// What every request callback receives; `error` is empty after a 2xx answer.
+struct ApiReply {
+  bool ok = false;
+  int32_t status = 0;
+  std::string body;
+  std::string error;
+  double elapsedMs = 0.0;
+};
+
+using ApiCallback = std::function<void(const ApiReply&)>;
+
+struct PendingRequest {
+  HttpRequest request;
+  ApiCallback callback;
+  bool auth = false;
+  ApiCallback sessionStep;  // the client's own bookkeeping, run before `callback`
+};
+
+struct Completion {
+  ApiCallback callback;
+  ApiReply reply;
+  ApiCallback sessionStep;
+};
+
+// The error text of an answer outside 2xx: the body's "error" string, else
+// "server error " + the status.
+std::string replyErrorText(const std::string& body, int32_t status);
+
+// The error text of requests that were still queued when their client was replaced.
+inline constexpr std::string_view kRequestCancelledError = "request cancelled: server settings changed";
+
+class ServerApi {
+ public:
+  // Without a transport the standard one is built from `config`, with a LAN-fallback route
+  // when `lanFallback` is set and neither `url` nor `lanAddress` is. Given transports are
+  // used as they are; `fallback` may stay empty.
+  ServerApi(ServerConfig config, std::filesystem::path sessionFolder, HttpTransport transport = {},
+            HttpTransport fallback = {});
+  // Stops the worker without performing what is still queued (only the request in flight
+  // is waited for) and drops every undelivered reply; `takeUndelivered` first to keep them.
+  ~ServerApi();
+  ServerApi(const ServerApi&) = delete;
+  ServerApi& operator=(const ServerApi&) = delete;
+
+  // Queues a request and returns at once; `callback` runs later inside `pump`.
+  void enqueue(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
+               bool auth);
+  // Main thread, once per frame: runs the callbacks of every finished request, in order.
+  void pump();
+
+  // For replacing this client: stops the worker as the destructor does and returns every
+  // reply not yet pumped, the unperformed requests as failures with kRequestCancelledError.
+  // Their session bookkeeping is dropped. Hand the result to the next client's `adoptReplies`.
+  std::vector<Completion> takeUndelivered();
+  // Files replies taken from a previous client; the next `pump` runs them first.
+  void adoptReplies(std::vector<Completion> replies);
+
+  std::string describeServer() const;
+  const ServerConfig& config() const { return config_; }
+  bool usingFallback() const { return usingFallback_.load(); }
+
+  // Login session.
+  void health(ApiCallback callback);
+  // `password` is wiped and emptied.
+  void login(std::string_view username, std::string& password, bool remember, ApiCallback callback);
+  void createAccount(std::string_view username, std::string& password, std::string_view invite,
+                     ApiCallback callback);
+  // False, with nothing sent and `callback` never called, when no refresh token is held.
+  bool resume(ApiCallback callback);
+  void logout();
+  bool hasToken() const;
+  // True once after an authenticated request finally ended with 401.
+  bool takeSessionExpired();
+  int64_t accountId() const;
+  std::string username() const;
+
+ private:
+  void queueJob(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
+                bool auth, ApiCallback sessionStep);
+  void workerLoop();
+  HttpResult perform(const PendingRequest& job);
+  HttpResult send(const HttpRequest& request);
+  bool silentRefresh();
+  void stopWorker();
+
+  void applyAuthReply(const std::string& body, bool persist);
+  void setRefreshToken(std::string token);
+  std::string loadSavedRefresh() const;
+
+  ServerConfig config_;
+  std::filesystem::path sessionFolder_;
+  HttpTransport transport_;
+  HttpTransport fallbackTransport_;
+  std::atomic<bool> usingFallback_{false};
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<PendingRequest> queue_;
+  std::vector<Completion> completions_;
+  std::string accessToken_;
+  std::string refreshToken_;
+  std::string username_;
+  int64_t accountId_ = 0;
+  bool sessionExpired_ = false;
+  std::atomic<bool> running_{true};
+  std::thread worker_;
+};
+
+}  // namespace ve

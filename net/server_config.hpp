@@ -1,0 +1,35 @@
+#pragma once
+// Which game service the client talks to and how (`ServerConfig`), its settings file
+// "server.json", and the two texts derived from it: the HTTPS base URL and the name the
+// server is shown and remembered under.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ve {
+
+struct ServerConfig {
+  std::string host = "localhost";
+  int32_t webPort = 443;
+  int32_t gamePort = 9001;  // UDP port of the Pit link when a game session names port 0
+  std::string lanAddress;   // resolves `host` for HTTPS in place of name resolution
+  std::string url;          // full base URL; replaces host, webPort and lanAddress for HTTPS
+  std::string lanFallback;  // address tried when the normal route cannot be reached
+  int32_t timeoutMs = 6000;
+};
+
+// Reads the keys present in the file at `path` into `config`. False, with `config`
+// unchanged, for a missing, empty or malformed file; false too for a value of the wrong
+// JSON type or a port outside 1..65535, the keys read before it already applied.
+bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config);
+
+// Writes the settings as two-space-indented JSON with sorted keys and a final line feed.
+bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config);
+
+// The text request paths are appended to.
+std::string baseUrl(const ServerConfig& config);
+
+// The server's name in messages and in the saved login.
+std::string serverDisplayName(const ServerConfig& config);
+
+}  // namespace ve

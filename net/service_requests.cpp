@@ -1,0 +1,72 @@
+#include "net/service_requests.hpp"
+
+#include "net/json_text.hpp"
+
+namespace ve {
+
+using Json = nlohmann::json;
+
+namespace {
+
+std::string characterPath(int64_t characterId) { return "/v1/characters/" + std::to_string(characterId); }
+
+}  // namespace
+
+void enqueueRequest(ServerApi& api, const ServiceRequest& request, ApiCallback callback) {
+  api.enqueue(request.method, request.path, request.body, std::move(callback), request.auth);
+}
+
+std::string cloneId(int64_t accountId, int64_t characterId) {
+  return "a" + std::to_string(accountId) + ":" + std::to_string(characterId);
+}
+
+bool healthRequiresInvite(std::string_view body) {
+  return body.find("\"inviteRequired\":false") == std::string_view::npos;
+}
+
+ServiceRequest listCharactersRequest() { return {"GET", "/v1/characters", "", true}; }
+
+ServiceRequest createCharacterRequest(std::string_view className, int32_t gender, std::string_view heritage,
+                                      std::string_view name, const Json& appearance) {
+  Json body{{"class", className}, {"gender", gender}, {"heritage", heritage}, {"name", name}};
+  if (!appearance.is_null()) body["appearance"] = appearance;
+  return {"POST", "/v1/characters", compactJson(body), true};
+}
+
+ServiceRequest deleteCharacterRequest(int64_t characterId) {
+  return {"DELETE", characterPath(characterId), "", true};
+}
+
+ServiceRequest characterActionRequest(int64_t characterId, std::string_view op, std::string_view argumentKey,
+                                      int64_t argument) {
+  Json body{{"op", op}};
+  body[std::string(argumentKey)] = argument;
+  return {"POST", characterPath(characterId) + "/action", compactJson(body), true};
+}
+
+ServiceRequest postRunRequest(int64_t characterId, std::string runResultJson) {
+  return {"POST", characterPath(characterId) + "/run", std::move(runResultJson), true};
+}
+
+ServiceRequest pitResultRequest(int64_t characterId, std::string_view opponentCloneId, bool won) {
+  return {"POST", characterPath(characterId) + "/pit",
+          compactJson(Json{{"opponent", opponentCloneId}, {"won", won}}), true};
+}
+
+ServiceRequest importRequest(const std::vector<std::string>& characterJsons) {
+  std::string body = "{\"characters\":[";
+  for (size_t i = 0; i < characterJsons.size(); ++i) {
+    if (i > 0) body += ',';
+    body += characterJsons[i];
+  }
+  body += "]}";
+  return {"POST", "/v1/import", std::move(body), true};
+}
+
+ServiceRequest cloneListRequest(int64_t accountId, int64_t characterId) {
+  return {"GET", "/v1/clones?limit=80&full=1&exclude=" + cloneId(accountId, characterId), "", true};
+}
+
+ServiceRequest gameSessionRequest() { return {"POST", "/v1/game/session", "{}", true}; }
+
+}  // namespace ve

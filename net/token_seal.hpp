@@ -1,0 +1,28 @@
+#pragma once
+// Sealing of the saved refresh token under a random per-user key, so "session.json" copied
+// off this account is of no use. The key is 32 random bytes in its own owner-only file in
+// the user's configuration folder, made on first use; no key is built into the program.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ve {
+
+// Tells a sealed value apart from a token saved in plain form.
+inline constexpr std::string_view kSealedPrefix = "sealed1:";
+
+// "<configuration folder>/VelmorasStalwarts/session.key".
+std::filesystem::path tokenKeyPath();
+
+// kSealedPrefix + base64 of nonce and secretbox ciphertext; nothing when no key can be
+// read or made.
+std::optional<std::string> sealToken(std::string_view token,
+                                     const std::filesystem::path& keyPath = tokenKeyPath());
+
+// The token inside a sealed value; nothing when `text` is not sealed or does not open
+// under the key.
+std::optional<std::string> unsealToken(std::string_view text,
+                                       const std::filesystem::path& keyPath = tokenKeyPath());
+
+}  // namespace ve

@@ -1,0 +1,142 @@
+#include "render/imgui_bgfx.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx_math.hpp"
+#include "render/shaders/imgui_shader.hpp"
+
+namespace ve {
+namespace {
+
+gfx::TextureHandle handleOf(ImTextureID id) { return gfx::TextureHandle{static_cast<uint16_t>(id - 1)}; }
+
+}  // namespace
+
+bool ImGuiBgfx::init() {
+  view = 3;
+  layout.begin()
+      .add(gfx::Attrib::Position, 2, gfx::AttribType::Float)
+      .add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float)
+      .add(gfx::Attrib::Color0, 4, gfx::AttribType::Uint8, true)
+      .end();
+  program = gfx::createProgram(shaders::kImGuiVertex, shaders::kImGuiFragment);
+  s_tex = gfx::createUniform("s_tex", gfx::UniformType::Sampler);
+  ImGuiIO& io = ImGui::GetIO();
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_RendererHasTextures;
+  io.BackendRendererName = "imgui_bgfx (velmoras-stalwarts)";
+  return gfx::isValid(program);
+}
+
+void ImGuiBgfx::upload(ImTextureData& texture) {
+  const auto width = static_cast<uint16_t>(texture.Width);
+  const auto height = static_cast<uint16_t>(texture.Height);
+  // The whole texture, whatever the update rectangles say: simpler, and ImGui's atlas is small.
+  gfx::updateTexture2D(handleOf(texture.TexID), 0, 0, 0, 0, width, height, texture.GetPixels(),
+                       static_cast<uint32_t>(texture.GetSizeInBytes()));
+  texture.SetStatus(ImTextureStatus_OK);
+}
+
+void ImGuiBgfx::destroyTexture(ImTextureData& texture) {
+  if (texture.TexID != ImTextureID_Invalid) gfx::destroy(handleOf(texture.TexID));
+  texture.SetTexID(ImTextureID_Invalid);
+  const bool keep = texture.Pixels != nullptr && !texture.WantDestroyNextFrame;
+  texture.SetStatus(keep ? ImTextureStatus_WantCreate : ImTextureStatus_Destroyed);
+}
+
+void ImGuiBgfx::serveTexture(ImTextureData& texture) {
+  const bool noId = texture.TexID == ImTextureID_Invalid;
+  if (texture.Status == ImTextureStatus_WantCreate ||
+      (texture.Status == ImTextureStatus_WantUpdates && noId)) {
+    if (texture.Format != ImTextureFormat_RGBA32 || texture.Width <= 0 || texture.Height <= 0) return;
+    const gfx::TextureHandle handle =
+        gfx::createTexture2D(static_cast<uint16_t>(texture.Width), static_cast<uint16_t>(texture.Height),
+                             false, 1, gfx::TextureFormat::RGBA8, kImGuiSamplerFlags);
+    if (!gfx::isValid(handle)) return;  // asked again next frame
+    texture.SetTexID(imGuiTextureId(handle));
+    upload(texture);
+  } else if (texture.Status == ImTextureStatus_WantUpdates) {
+    upload(texture);
+  } else if (texture.Status == ImTextureStatus_WantDestroy && texture.UnusedFrames > 0) {
+    destroyTexture(texture);
+  }
+}
+
+void ImGuiBgfx::render(ImDrawData* drawData) {
+  if (!drawData) return;
+  if (drawData->Textures) {
+    for (ImTextureData* texture : *drawData->Textures) serveTexture(*texture);
+  }
+  const ImVec2 position = drawData->DisplayPos;
+  const ImVec2 size = drawData->DisplaySize;
+  const ImVec2 scale = drawData->FramebufferScale;
+  const float fw = size.x * scale.x;
+  const float fh = size.y * scale.y;
+  if (!(fw > 0.0f) || !(fh > 0.0f)) return;
+
+  gfx::setViewName(view, "ImGui");
+  gfx::setViewMode(view, gfx::ViewMode::Sequential);
+  float ortho[16];
+  gfx::mtxOrtho(ortho, position.x, position.x + size.x, position.y + size.y, position.y, 0.0f, 1000.0f, 0.0f,
+                gfx::getCaps().homogeneousDepth);
+  gfx::setViewTransform(view, nullptr, ortho);
+  gfx::setViewRect(view, 0, 0, static_cast<uint16_t>(fw), static_cast<uint16_t>(fh));
+
+  for (const ImDrawList* list : drawData->CmdLists) {
+    const auto numVertices = static_cast<uint32_t>(list->VtxBuffer.Size);
+    const auto numIndices = static_cast<uint32_t>(list->IdxBuffer.Size);
+    // Out of transient memory: this list and the rest wait for the next frame.
+    if (gfx::getAvailTransientVertexBuffer(numVertices, layout) < numVertices ||
+        gfx::getAvailTransientIndexBuffer(numIndices) < numIndices) {
+      break;
+    }
+    gfx::TransientVertexBuffer vertices;
+    gfx::TransientIndexBuffer indices;
+    gfx::allocTransientVertexBuffer(&vertices, numVertices, layout);
+    gfx::allocTransientIndexBuffer(&indices, numIndices);
+    if (numVertices > 0) std::memcpy(vertices.data, list->VtxBuffer.Data, numVertices * sizeof(ImDrawVert));
+    if (numIndices > 0) std::memcpy(indices.data, list->IdxBuffer.Data, numIndices * sizeof(ImDrawIdx));
+
+    for (const ImDrawCmd& command : list->CmdBuffer) {
+      if (command.UserCallback) {
+        if (command.UserCallback != ImDrawCallback_ResetRenderState) command.UserCallback(list, &command);
+        continue;
+      }
+      if (command.ElemCount == 0) continue;
+      const float x1 = (command.ClipRect.x - position.x) * scale.x;
+      const float y1 = (command.ClipRect.y - position.y) * scale.y;
+      const float x2 = (command.ClipRect.z - position.x) * scale.x;
+      const float y2 = (command.ClipRect.w - position.y) * scale.y;
+      // A rectangle wholly left of or above the framebuffer would leave an empty scissor.
+      if (!(x2 > x1 && y2 > y1 && x1 < fw && y1 < fh && x2 > 0.0f && y2 > 0.0f)) continue;
+      const float left = std::max(x1, 0.0f);
+      const float top = std::max(y1, 0.0f);
+      // Read without GetTexID, which asserts on a texture whose creation failed.
+      const ImTextureID id = command.TexRef._TexData ? command.TexRef._TexData->TexID : command.TexRef._TexID;
+      if (id == ImTextureID_Invalid) continue;
+      gfx::setScissor(static_cast<uint16_t>(left), static_cast<uint16_t>(top),
+                      static_cast<uint16_t>(std::min(x2, fw) - left),
+                      static_cast<uint16_t>(std::min(y2, fh) - top));
+      gfx::setTexture(0, s_tex, handleOf(id));
+      gfx::setState(kImGuiState);
+      gfx::setVertexBuffer(&vertices, command.VtxOffset);
+      gfx::setIndexBuffer(&indices, command.IdxOffset, command.ElemCount);
+      gfx::submit(view, program);
+    }
+  }
+}
+
+void ImGuiBgfx::shutdown() {
+  for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
+    if (texture->RefCount == 1 && texture->TexID != ImTextureID_Invalid) destroyTexture(*texture);
+  }
+  if (gfx::isValid(program)) gfx::destroy(program);
+  if (gfx::isValid(s_tex)) gfx::destroy(s_tex);
+  program = {};
+  s_tex = {};
+  ImGuiIO& io = ImGui::GetIO();
+  io.BackendFlags &= ~(ImGuiBackendFlags_RendererHasVtxOffset | ImGuiBackendFlags_RendererHasTextures);
+  io.BackendRendererName = nullptr;
+}
+
+}  // namespace ve

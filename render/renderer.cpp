@@ -1,0 +1,215 @@
+#include "render/renderer.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dat/dat_cache.hpp"
+#include "platform/gfx_math.hpp"
+#include "platform/os.hpp"
+#include "render/screenshot_png.hpp"
+#include "render/shaders/debug_shaders.hpp"
+
+namespace ve {
+namespace {
+
+constexpr uint32_t kInitialResetFlags = gfx::kResetVsync | gfx::kResetMsaaX4;  // 0xA0
+constexpr uint64_t kAnisotropic = gfx::kSamplerMinAnisotropic | gfx::kSamplerMagAnisotropic;
+
+template <typename Handle>
+void destroyIfValid(Handle& handle) {
+  if (gfx::isValid(handle)) gfx::destroy(handle);
+  handle = Handle{};
+}
+
+}  // namespace
+
+void Renderer::ScreenshotCallback::fatal(const char* filePath, uint16_t line, gfx::Fatal,
+                                         const char* message) {
+  char text[1024];
+  std::snprintf(text, sizeof(text), "bgfx fatal %s(%u): %s\n", filePath, static_cast<unsigned>(line),
+                message);
+  debugOutput(text);
+  std::fputs(text, stderr);
+  std::abort();
+}
+
+void Renderer::ScreenshotCallback::traceVargs(const char*, uint16_t, const char* format, va_list args) {
+  char text[2048];
+  std::vsnprintf(text, sizeof(text), format, args);
+  debugOutput(text);
+}
+
+void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t width, uint32_t height,
+                                              uint32_t pitch, const void* data, uint32_t size, bool yflip) {
+  pending = false;
+  const std::vector<uint8_t> png =
+      encodePng(width, height, bgraToRgba(width, height, pitch, data, size, yflip));
+  if (png.empty()) {
+    lastError = "the back buffer could not be encoded";
+    return;
+  }
+  std::FILE* file = std::fopen(filePath, "wb");
+  if (!file) {
+    lastError = std::strerror(errno);
+    return;
+  }
+  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    lastError = "write failed";
+    return;
+  }
+  lastError.clear();
+  lastPath = filePath;
+}
+
+Renderer::~Renderer() {
+  if (initialized) shutdown();
+  callback.reset();
+}
+
+bool Renderer::init(SDL_Window* window, int32_t w, int32_t h, std::string* error, gfx::BackendType backend,
+                    const gfx::Limits& limits) {
+  callback = std::make_unique<ScreenshotCallback>();
+  gfx::Init desc;
+  desc.backend = backend;
+  desc.window = window;
+  desc.width = static_cast<uint32_t>(std::max(w, 1));
+  desc.height = static_cast<uint32_t>(std::max(h, 1));
+  desc.resetFlags = kInitialResetFlags;
+  desc.callback = callback.get();
+  desc.limits = limits;
+  if (!gfx::init(desc)) {
+    if (error) *error = "graphics init failed (OpenGL 3.3 unavailable?)";
+    return false;
+  }
+  initialized = true;
+  width = w;
+  height = h;
+  resetFlags = kInitialResetFlags;
+  meshLayout.begin()
+      .add(gfx::Attrib::Position, 3, gfx::AttribType::Float)
+      .add(gfx::Attrib::Normal, 3, gfx::AttribType::Float)
+      .add(gfx::Attrib::TexCoord0, 2, gfx::AttribType::Float)
+      .end();
+  lineLayout.begin().add(gfx::Attrib::Position, 3, gfx::AttribType::Float).end();
+  meshProgram = gfx::createProgram(shaders::kMeshVertex, shaders::kMeshFragment);
+  lineProgram = gfx::createProgram(shaders::kLineVertex, shaders::kLineFragment);
+  s_tex = gfx::createUniform("s_tex", gfx::UniformType::Sampler);
+  u_tint = gfx::createUniform("u_tint", gfx::UniformType::Vec4);
+  u_params = gfx::createUniform("u_params", gfx::UniformType::Vec4);
+  u_lightDir = gfx::createUniform("u_lightDir", gfx::UniformType::Vec4);
+  u_lineColor = gfx::createUniform("u_lineColor", gfx::UniformType::Vec4);
+  const uint8_t checker[16] = {255, 0, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 255, 255};
+  const uint8_t white[4] = {255, 255, 255, 255};
+  checkerTexture = gfx::createTexture2D(2, 2, false, 1, gfx::TextureFormat::RGBA8, kAnisotropic, checker, 16);
+  whiteTexture = gfx::createTexture2D(1, 1, false, 1, gfx::TextureFormat::RGBA8, kAnisotropic, white, 4);
+  if (!gfx::isValid(meshProgram) || !gfx::isValid(lineProgram)) {
+    if (error) *error = "failed to create shader programs";
+    return false;
+  }
+  return true;
+}
+
+void Renderer::disableVsync() {
+  resetFlags &= ~gfx::kResetVsync;
+  gfx::reset(static_cast<uint32_t>(width), static_cast<uint32_t>(height), resetFlags);
+}
+
+void Renderer::resize(int32_t w, int32_t h) {
+  if (w == width && h == height) return;
+  width = w;
+  height = h;
+  gfx::reset(static_cast<uint32_t>(w), static_cast<uint32_t>(h), resetFlags);
+}
+
+void orbitEye(const CameraRig& camera, float* out) {
+  const float flat = std::cos(camera.pitch);
+  out[0] = camera.targetX + camera.distance * flat * std::cos(camera.yaw);
+  out[1] = camera.targetY + camera.distance * flat * std::sin(camera.yaw);
+  out[2] = camera.targetZ + camera.distance * std::sin(camera.pitch);
+}
+
+void cameraMatrices(const CameraRig& camera, float aspect, bool homogeneousDepth, float* viewOut,
+                    float* projOut, float* eyeOut) {
+  orbitEye(camera, eyeOut);
+  const float at[3] = {camera.targetX, camera.targetY, camera.targetZ};
+  const float up[3] = {0.0f, 0.0f, 1.0f};
+  gfx::mtxLookAt(viewOut, eyeOut, at, up, gfx::Handedness::Right);
+  const float nearPlane = std::clamp(0.01f * camera.distance, 0.01f, 0.1f);
+  const float farPlane = 100.0f * camera.distance + 100.0f;
+  gfx::mtxProj(projOut, camera.fovDegrees, aspect, nearPlane, farPlane, homogeneousDepth,
+               gfx::Handedness::Right);
+}
+
+void Renderer::beginFrame(const CameraRig& camera, uint32_t clearRgba) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  cameraMatrices(camera, aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
+  const auto w = static_cast<uint16_t>(std::max(width, 0));
+  const auto h = static_cast<uint16_t>(std::max(height, 0));
+  gfx::setViewClear(kViewScene, gfx::kClearColor | gfx::kClearDepth, clearRgba, 1.0f, 0);
+  for (gfx::ViewId id : {kViewScene, kViewLines, kViewTranslucent}) {
+    gfx::setViewRect(id, 0, 0, w, h);
+    gfx::setViewTransform(id, view, proj);
+  }
+  // Lines are pulled slightly towards the camera so they win against coplanar surfaces.
+  float lineProj[16];
+  std::memcpy(lineProj, proj, sizeof(lineProj));
+  lineProj[10] *= 0.9999f;
+  lineProj[14] *= 0.9995f;
+  gfx::setViewTransform(kViewLines, view, lineProj);
+  gfx::setViewMode(kViewTranslucent, gfx::ViewMode::DepthDescending);
+  gfx::setViewName(kViewScene, "Scene");
+  gfx::setViewName(kViewLines, "Lines");
+  gfx::setViewName(kViewTranslucent, "Translucent");
+  gfx::touch(kViewScene);
+}
+
+void Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (w < 1 || h < 1) return;
+  float overlayView[16];
+  float overlayProj[16];
+  float overlayEye[3];
+  cameraMatrices(camera, static_cast<float>(w) / static_cast<float>(h), gfx::getCaps().homogeneousDepth,
+                 overlayView, overlayProj, overlayEye);
+  gfx::setViewClear(kViewOverlay, gfx::kClearColor | gfx::kClearDepth, kOverlayClearColor, 1.0f, 0);
+  gfx::setViewRect(kViewOverlay, static_cast<uint16_t>(std::max(x, 0)), static_cast<uint16_t>(std::max(y, 0)),
+                   static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  gfx::setViewTransform(kViewOverlay, overlayView, overlayProj);
+  gfx::setViewName(kViewOverlay, "Overlay");
+  gfx::touch(kViewOverlay);
+}
+
+void Renderer::clearCaches() {
+  for (auto& [image, entry] : imageTextures) destroyIfValid(entry.texture);
+  imageTextures.clear();
+}
+
+void Renderer::shutdown() {
+  if (!initialized) return;
+  clearCaches();
+  destroyIfValid(meshProgram);
+  destroyIfValid(lineProgram);
+  for (gfx::UniformHandle* uniform : {&s_tex, &u_tint, &u_params, &u_lightDir, &u_lineColor})
+    destroyIfValid(*uniform);
+  destroyIfValid(checkerTexture);
+  destroyIfValid(whiteTexture);
+  gfx::shutdown();
+  initialized = false;
+}
+
+gfx::TextureHandle createImageTexture(const TextureImage& image) {
+  const RgbaImage& rgba = image.rgba;
+  if (rgba.width <= 0 || rgba.height <= 0 || rgba.width > 0xFFFF || rgba.height > 0xFFFF) return {};
+  const uint64_t bytes = uint64_t(rgba.width) * uint64_t(rgba.height) * 4;
+  if (rgba.pixels.size() < bytes) return {};
+  return gfx::createTexture2D(static_cast<uint16_t>(rgba.width), static_cast<uint16_t>(rgba.height), false, 1,
+                              gfx::TextureFormat::RGBA8, kAnisotropic, rgba.pixels.data(),
+                              static_cast<uint32_t>(bytes));
+}
+
+}  // namespace ve

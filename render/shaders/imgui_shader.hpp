@@ -1,0 +1,29 @@
+#pragma once
+// The interface program: ImGui's 2-D vertices through u_viewProj, texture times vertex colour.
+namespace ve::shaders {
+
+inline constexpr const char* kImGuiVertex = R"(#version 330 core
+in vec2 a_position;
+in vec2 a_texcoord0;
+in vec4 a_color0;
+uniform mat4 u_viewProj;
+out vec2 v_texcoord0;
+out vec4 v_color0;
+void main() {
+  gl_Position = u_viewProj * vec4(a_position, 0.0, 1.0);
+  v_texcoord0 = a_texcoord0;
+  v_color0 = a_color0;
+}
+)";
+
+inline constexpr const char* kImGuiFragment = R"(#version 330 core
+in vec2 v_texcoord0;
+in vec4 v_color0;
+uniform sampler2D s_tex;
+layout(location = 0) out vec4 o_color;
+void main() {
+  o_color = texture(s_tex, v_texcoord0) * v_color0;
+}
+)";
+
+}  // namespace ve::shaders

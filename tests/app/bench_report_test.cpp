@@ -1,0 +1,83 @@
+#include "app/bench_report.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+TEST(BenchReport, SamplesTheEightSecondsAfterTheFourthAndThenStops) {
+  BenchSamples samples;
+  const BenchFrame frame{.frameMs = 16.0f,
+                         .tickMs = 1,
+                         .simMs = 0.5,
+                         .sceneMs = 2,
+                         .crowdMs = 3,
+                         .submitMs = 4,
+                         .gpuMs = 5,
+                         .draws = 7};
+  EXPECT_TRUE(sampleBenchFrame(samples, 3.9, frame));
+  EXPECT_TRUE(sampleBenchFrame(samples, 4.0, frame));
+  EXPECT_TRUE(samples.frameMs.empty());
+  EXPECT_TRUE(sampleBenchFrame(samples, 4.01, frame));
+  EXPECT_TRUE(sampleBenchFrame(samples, 12.0, frame));
+  EXPECT_FALSE(sampleBenchFrame(samples, 12.01, frame)) << "the last frame is sampled and ends the loop";
+  EXPECT_EQ(samples.frameMs.size(), 3u);
+  EXPECT_EQ(samples.drawSum, 21u);
+  EXPECT_DOUBLE_EQ(samples.gpuSum, 15.0);
+}
+
+TEST(BenchReport, WritesTheRunReport) {
+  BenchSamples samples;
+  samples.frameMs = {20.0f, 10.0f};
+  samples.tickSum = 3.0;
+  samples.simSum = 1.0;
+  samples.sceneSum = 4.0;
+  samples.crowdSum = 6.0;
+  samples.submitSum = 0.5;
+  samples.gpuSum = 8.0;
+  samples.drawSum = 45;
+  const BenchReportInfo info{.gpuName = "llvmpipe", .width = 1600, .height = 900, .workerThreads = 7};
+  EXPECT_EQ(
+      formatBenchReport(samples, info),
+      "GPU: llvmpipe\nResolution 1600x900, vsync off, MSAA 4x, worker threads 7\n"
+      "Load: 2 frames sampled over 8 s with 1000 enemies, 2000 projectiles, 2000 pickups kept topped up\n\n"
+      "frame avg 15.000 ms (67 fps), p99 20.000 ms\n"
+      "game tick 1.500 ms (sim 0.500 ms)\nscene 2.000 ms, crowd+projectiles+pickups 3.000 ms\n"
+      "bgfx submit 0.250 ms, GPU 4.000 ms, draws 22\n");
+  BenchReportInfo pit = info;
+  pit.pitBout = true;
+  EXPECT_NE(
+      formatBenchReport(samples, pit)
+          .find("Load: 2 frames sampled over 8 s of a Pit bout (AI clone, hazard ring, projectiles)\n\n"),
+      std::string::npos);
+}
+
+TEST(BenchReport, TakesP99FromTheSortedSamples) {
+  struct Case {
+    size_t count;
+    float p99;
+  };
+  for (const Case c : {Case{100, 100.0f}, Case{480, 476.0f}, Case{1, 1.0f}}) {
+    BenchSamples samples;
+    for (size_t i = c.count; i >= 1; --i) samples.frameMs.push_back(static_cast<float>(i));  // descending
+    const std::string text = formatBenchReport(samples, {});
+    char expected[64];
+    std::snprintf(expected, sizeof(expected), "p99 %.3f ms\n", static_cast<double>(c.p99));
+    EXPECT_NE(text.find(expected), std::string::npos) << c.count << "\n" << text;
+  }
+}
+
+TEST(BenchReport, AReportThatCannotBeWrittenSaysWhy) {
+  test::TempFolder folder;
+  std::string error;
+  EXPECT_TRUE(writeBenchReport(folder / "bench.txt", "report\n", error));
+  EXPECT_EQ(folder.read("bench.txt"), "report\n");
+  const auto missing = folder / "missing" / "bench.txt";
+  EXPECT_FALSE(writeBenchReport(missing, "report\n", error));
+  EXPECT_EQ(error, "cannot write the benchmark report " + missing.string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,72 @@
+// The program's screenshot mode, headless under SDL's offscreen driver: the menus' first frames
+// are photographed and the program ends by itself.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/archive_writer.hpp"
+#include "tests/support/process.hpp"
+#include "tests/support/temp_folder.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+namespace ve {
+namespace {
+
+class ProgramScreenshot : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ArchiveWriter portal;
+    portal.add(0x0E000002, {1, 2, 3, 4});
+    test::ArchiveWriter other;
+    other.add(0x06000001, {5, 6, 7});
+    test::writeArchiveSet(archives_.path(),
+                          {.portal = &portal, .cell = &other, .highres = &other, .local = &other});
+  }
+
+  test::ProcessResult run(const std::filesystem::path& shot) {
+    test::ProcessOptions options =
+        test::headlessGame({"--dat", archives_.path().string(), "--offline", "--hidden", "--screenshot",
+                            shot.string(), "--shot-delay", "1"});
+    options.env.emplace_back("VE_EXIT_LOG", (output_ / "exit.log").string());
+    options.timeoutSeconds = 30.0;
+    return test::runProcess(VE_GAME_EXE, options);
+  }
+
+  test::TempFolder archives_;
+  test::TempFolder output_;
+};
+
+TEST_F(ProgramScreenshot, WritesThePngOfTheMenusAndEndsTheProgram) {
+  const auto shot = output_ / "shot.png";
+  const test::ProcessResult result = run(shot);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << result.err;
+  EXPECT_EQ(width, 1600);  // the default window size, one pixel per point offscreen
+  EXPECT_EQ(height, 900);
+  EXPECT_EQ(pixels[0], 0x15);
+  EXPECT_EQ(pixels[1], 0x10);
+  EXPECT_EQ(pixels[2], 0x0C);
+  EXPECT_EQ(pixels[3], 0xFF);
+  stbi_image_free(pixels);
+  EXPECT_EQ(output_.read("exit.log"), "loop inRun 0 state -1 time 0.0\n");
+}
+
+TEST_F(ProgramScreenshot, AnUnwritablePathEndsWithExitCodeOneAndSaysWhy) {
+  const auto shot = output_ / "missing" / "shot.png";
+  const test::ProcessResult result = run(shot);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("screenshot " + shot.string() + " not written: No such file or directory"),
+            std::string::npos)
+      << result.err;
+  EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,34 @@
+#pragma once
+// Save databases as earlier versions of the game left them, written by the tests at a chosen
+// schema version, plus a way to run SQL on them and to read single values back.
+#include <filesystem>
+#include <string>
+
+struct sqlite3;
+
+namespace ve::test {
+
+class LegacySave {
+ public:
+  // Creates `file` with the tables of schema `version` (1 to 4) and meta "schema_version" =
+  // `metaVersion` (the version itself when empty).
+  LegacySave(const std::filesystem::path& file, int version, const std::string& metaVersion = "");
+  ~LegacySave();
+  LegacySave(const LegacySave&) = delete;
+  LegacySave& operator=(const LegacySave&) = delete;
+
+  // Runs statements; a failure throws with SQLite's message.
+  void exec(const std::string& sql);
+  // Switches the file to write-ahead logging and keeps later changes in the -wal file for as
+  // long as this connection stays open.
+  void keepChangesInLog();
+  void close();
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// The first column of the first row of a query on `file`, as text; "<none>" without a row.
+std::string queryText(const std::filesystem::path& file, const std::string& sql);
+
+}  // namespace ve::test

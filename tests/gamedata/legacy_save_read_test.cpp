@@ -1,0 +1,138 @@
+#include "gamedata/legacy_save_read.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/gamedata/legacy_save_fixture.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+using test::LegacySave;
+using test::TempFolder;
+
+struct Read {
+  bool ok = false;
+  std::vector<CharacterRecord> characters;
+  std::string error;
+  std::string stderrText;
+};
+
+// Reads `save` with a fresh temporary root, which must be empty again afterwards.
+Read readThroughCopy(const std::filesystem::path& save) {
+  TempFolder tempRoot;
+  Read r;
+  r.characters.resize(3);  // whatever the list held before is dropped
+  testing::internal::CaptureStderr();
+  r.ok = readLegacyCharacters(save, tempRoot.path(), r.characters, r.error);
+  r.stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_empty(tempRoot.path())) << "the working copy was left behind";
+  return r;
+}
+
+// Every file of a folder with its bytes, to show that reading changed nothing.
+std::map<std::string, std::string> snapshotFolder(const TempFolder& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    files[entry.path().filename().string()] = folder.read(entry.path().filename());
+  }
+  return files;
+}
+
+TEST(LegacySaveRead, ReadsAnOldSaveWithoutTouchingIt) {
+  TempFolder saves;
+  {
+    LegacySave save(saves / "save.db", 2);
+    save.exec(
+        "INSERT INTO characters (id, name, heritage, template, spec_tokens) VALUES (2, 'Ann', 'Sho', "
+        "'Soldier', 1);"
+        "INSERT INTO characters (id, name, heritage, template) VALUES (1, 'Bo', 'Sho', 'Soldier');");
+  }
+  const auto before = snapshotFolder(saves);
+  Read r = readThroughCopy(saves / "save.db");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stderrText, "");
+  ASSERT_EQ(r.characters.size(), 2u);
+  EXPECT_EQ(r.characters[0].name, "Bo");
+  EXPECT_EQ(r.characters[1].name, "Ann");
+  EXPECT_EQ(r.characters[1].specTokens, 1);
+  EXPECT_EQ(r.characters[1].pitRating, 1000.0f);
+  EXPECT_EQ(snapshotFolder(saves), before);
+  EXPECT_EQ(test::queryText(saves / "save.db", "SELECT value FROM meta"), "2");
+}
+
+TEST(LegacySaveRead, ChangesStillInTheWriteAheadLogAreRead) {
+  TempFolder saves;
+  LegacySave save(saves / "save.db", 4);
+  save.keepChangesInLog();
+  save.exec("INSERT INTO characters (name, heritage, template) VALUES ('Logged', 'Sho', 'Soldier')");
+  ASSERT_TRUE(std::filesystem::exists(saves / "save.db-wal"));
+  Read r = readThroughCopy(saves / "save.db");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.characters.size(), 1u);
+  EXPECT_EQ(r.characters[0].name, "Logged");
+}
+
+TEST(LegacySaveRead, NoSaveOrAMarkerIsNotAnError) {
+  TempFolder saves;
+  Read r = readThroughCopy(saves / "save.db");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stderrText, "");
+  EXPECT_TRUE(r.characters.empty());
+
+  { LegacySave save(saves / "save.db", 4); }
+  saves.write(kLegacyImportMarker, "imported");
+  r = readThroughCopy(saves / "save.db");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stderrText, "");
+}
+
+TEST(LegacySaveRead, UnreadableSavesGiveNothingAndSayWhy) {
+  TempFolder saves;
+  saves.write("garbage.db", std::string(2048, 'g'));
+  { LegacySave newer(saves / "newer.db", 4, "5"); }
+  struct Case {
+    const char* file;
+    std::string reason;
+  };
+  const Case cases[] = {{"garbage.db", "integrity check failed"},
+                        {"newer.db", "save file is from a newer version"}};
+  for (const Case& c : cases) {
+    const auto before = snapshotFolder(saves);
+    Read r = readThroughCopy(saves / c.file);
+    EXPECT_FALSE(r.ok) << c.file;
+    EXPECT_TRUE(r.characters.empty());
+    EXPECT_EQ(r.error, c.reason);
+    EXPECT_EQ(r.stderrText, "legacy save not read: " + c.reason + "\n");
+    EXPECT_EQ(snapshotFolder(saves), before) << "the save was renamed or changed";
+  }
+}
+
+TEST(LegacySaveRead, EmptyFileIsAnEmptySave) {
+  TempFolder saves;
+  saves.write("save.db", "");
+  Read r = readThroughCopy(saves / "save.db");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.characters.empty());
+  EXPECT_EQ(saves.read("save.db"), "");
+}
+
+TEST(LegacySaveRead, NoWorkingCopyMeansNothingIsOpened) {
+  TempFolder saves;
+  { LegacySave save(saves / "save.db", 4); }
+  std::vector<CharacterRecord> characters(2);
+  std::string error;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(readLegacyCharacters(saves / "save.db", saves / "missing", characters, error));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(characters.empty());
+  EXPECT_EQ(error,
+            "cannot create a folder in " + (saves / "missing").string() + ": No such file or directory");
+  EXPECT_EQ(printed, "legacy save not read: " + error + "\n");
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,241 @@
+#include "gamedata/save_db.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+
+#include "platform/os.hpp"
+#include "tests/gamedata/legacy_save_fixture.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+using test::LegacySave;
+using test::queryText;
+using test::TempFolder;
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name), old_(envVar(name)) {
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SavePath, FromTheVariableOrThePerUserFolder) {
+  {
+    ScopedEnv env("VE_SAVE_DIR", "/somewhere/saves");
+    EXPECT_EQ(savePath(), std::filesystem::path("/somewhere/saves/save.db"));
+  }
+  const std::filesystem::path perUser = localDataFolder() / "VelmorasStalwarts" / "save.db";
+  for (const char* value : {"", static_cast<const char*>(nullptr)}) {
+    ScopedEnv env("VE_SAVE_DIR", value);
+    EXPECT_EQ(savePath(), perUser);
+  }
+}
+
+// Two characters inserted out of id order, with details the reader must filter.
+void addCharacters(LegacySave& save) {
+  save.exec(
+      "INSERT INTO characters (id, name, heritage, template, gender, attr_tokens, skill_tokens, spec_tokens, "
+      "runs,"
+      " victories, boss_kills, total_kills, best_seconds, pit_rating, pit_best, pit_wins, pit_losses, "
+      "last_build,"
+      " pyreals) VALUES (7, 'Second', 'Sho', 'Soldier', 1, 2, 3, 4, 5, 6, 7, 4000000000, 612.5, 1234.5, "
+      "1500, 8, 9,"
+      " '{\"schemaVersion\":2}', 6000000000);"
+      "INSERT INTO characters (id, name, heritage, template) VALUES (3, 'First', 'Aluvian', 'War Mage');"
+      "INSERT INTO attributes VALUES (7, 0, 55.5, 1), (7, 5, 20, 0), (7, 6, 99, 1), (7, -1, 99, 1), (3, 2, "
+      "40, 257);"
+      "INSERT INTO skills VALUES (7, 34, 7, 1), (7, 33, -3, 0), (7, 6, 1, 0), (3, 34, 2, 1);"
+      "INSERT INTO collection VALUES (7, 300), (7, 301), (3, 500);"
+      "INSERT INTO item_levels VALUES (7, 300, 4), (7, 301, -2);"
+      "INSERT INTO equipped VALUES (7, 0, 300), (7, 8, 301), (7, 9, 999), (3, 2, 500);");
+}
+
+TEST(SaveDb, ReadsEveryCharacterOrderedById) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    addCharacters(save);
+  }
+  SaveDb db;
+  std::string error;
+  ASSERT_TRUE(db.open(temp / "save.db", &error)) << error;
+  EXPECT_EQ(db.version(), 4);
+  std::vector<CharacterRecord> characters = db.loadCharacters();
+  ASSERT_EQ(characters.size(), 2u);
+  EXPECT_EQ(characters[0].id, 3);
+  EXPECT_EQ(characters[0].name, "First");
+  EXPECT_EQ(characters[0].attributeUnlocked[2], 1);  // the low byte of 257
+  EXPECT_EQ(characters[0].pitRating, 1000.0f);
+
+  CharacterRecord expected;
+  expected.id = 7;
+  expected.name = "Second";
+  expected.heritage = "Sho";
+  expected.className = "Soldier";
+  expected.gender = 1;
+  expected.attributeTokens = 2;
+  expected.skillTokens = 3;
+  expected.specTokens = 4;
+  expected.runs = 5;
+  expected.victories = 6;
+  expected.bossKills = 7;
+  expected.totalKills = 4000000000u;
+  expected.bestSeconds = 612.5f;
+  expected.pitRating = 1234.5f;
+  expected.pitBest = 1500.0f;
+  expected.pitWins = 8;
+  expected.pitLosses = 9;
+  expected.lastBuild = R"({"schemaVersion":2})";
+  expected.pyreals = 6000000000;
+  expected.attributes = {55.5f, 0, 0, 0, 0, 20.0f};
+  expected.attributeUnlocked = {1, 0, 0, 0, 0, 0};
+  expected.skills = {{6, 1}, {33, 0}, {34, 2}};
+  expected.classSkills = {34};
+  expected.collection = {300, 301};
+  expected.itemLevels = {{300, 4}, {301, -2}};
+  expected.equipped = {300, 0, 0, 0, 0, 0, 0, 0, 301};
+  EXPECT_EQ(characters[1], expected);
+}
+
+TEST(SaveDb, OlderVersionsAreMigratedOnOpen) {
+  for (int version : {1, 2, 3}) {
+    TempFolder temp;
+    {
+      LegacySave save(temp / "save.db", version);
+      save.exec(
+          "INSERT INTO characters (id, name, heritage, template, runs) VALUES (4, 'Old', 'Sho', 'Soldier', "
+          "3);"
+          "INSERT INTO collection VALUES (4, 77);");
+    }
+    SaveDb db;
+    std::string error;
+    ASSERT_TRUE(db.open(temp / "save.db", &error)) << version << " " << error;
+    EXPECT_EQ(db.version(), 4);
+    EXPECT_EQ(db.schemaVersion(), 4);
+    std::vector<CharacterRecord> characters = db.loadCharacters();
+    ASSERT_EQ(characters.size(), 1u) << version;
+    EXPECT_EQ(characters[0].runs, 3);
+    EXPECT_EQ(characters[0].collection, (std::set<uint32_t>{77}));
+    EXPECT_EQ(characters[0].pitRating, 1000.0f);
+    EXPECT_EQ(characters[0].pitBest, 1000.0f);
+    EXPECT_EQ(characters[0].pitWins + characters[0].pitLosses + characters[0].specTokens, 0);
+    EXPECT_EQ(characters[0].lastBuild, "");
+    EXPECT_EQ(characters[0].pyreals, 0);
+    EXPECT_TRUE(characters[0].itemLevels.empty());
+    db.close();
+    EXPECT_EQ(queryText(temp / "save.db", "SELECT count(*) FROM item_levels"), "0");
+    EXPECT_EQ(queryText(temp / "save.db", "SELECT count(*) FROM runs"), "0");
+  }
+}
+
+TEST(SaveDb, EmptyFileBecomesANewDatabase) {
+  TempFolder temp;
+  const auto file = temp.write("save.db", "");
+  SaveDb db;
+  std::string error;
+  ASSERT_TRUE(db.open(file, &error)) << error;
+  EXPECT_EQ(db.version(), 4);
+  EXPECT_TRUE(db.loadCharacters().empty());
+  db.close();
+  EXPECT_EQ(queryText(file, "SELECT value FROM meta WHERE key = 'schema_version'"), "4");
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_TRUE(db.loadCharacters().empty());
+}
+
+// The names beside `file` that start with its name and ".corrupt-".
+std::vector<std::filesystem::path> setAside(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().rfind(file.filename().string() + ".corrupt-", 0) == 0) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+TEST(SaveDb, UnreadableFilesAreSetAsideAndReplaced) {
+  TempFolder temp;
+  const auto garbage = temp.write("garbage.db", std::string(4096, 'x'));
+  {
+    LegacySave newer(temp / "newer.db", 4, "5");
+    newer.exec("INSERT INTO characters (name, heritage, template) VALUES ('Future', 'Sho', 'Soldier')");
+  }
+  struct Case {
+    std::filesystem::path file;
+    std::string firstError;
+  };
+  const Case cases[] = {{garbage, "integrity check failed"},
+                        {temp / "newer.db", "save file is from a newer version"}};
+  for (const Case& c : cases) {
+    SaveDb db;
+    std::string error = "untouched";
+    EXPECT_FALSE(db.tryOpen(c.file, &error));
+    EXPECT_EQ(error, c.firstError);
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_TRUE(db.open(c.file, &error)) << error;
+    EXPECT_TRUE(db.loadCharacters().empty());
+    ASSERT_EQ(setAside(c.file).size(), 1u) << c.file;
+  }
+  EXPECT_EQ(temp.read(setAside(garbage)[0].filename()), std::string(4096, 'x'));
+}
+
+TEST(SaveDb, MigrationFailuresNameTheStep) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "v2.db", 2);
+    save.exec("ALTER TABLE characters ADD COLUMN pit_wins INTEGER NOT NULL DEFAULT 0");
+    LegacySave unreadableMeta(temp / "meta.db", 4, "four");  // reads as version 0
+  }
+  SaveDb db;
+  std::string error;
+  EXPECT_FALSE(db.tryOpen(temp / "v2.db", &error));
+  EXPECT_EQ(error, "migration to v3 failed: duplicate column name: pit_wins");
+  EXPECT_EQ(queryText(temp / "v2.db", "SELECT value FROM meta"), "2");  // rolled back
+  EXPECT_FALSE(db.tryOpen(temp / "meta.db", &error));
+  EXPECT_EQ(error, "table meta already exists");
+}
+
+TEST(SaveDb, MissingTablesGiveNoRows) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    save.exec(
+        "INSERT INTO characters (id, name, heritage, template) VALUES (1, 'A', 'B', 'C');"
+        "DROP TABLE item_levels; DROP TABLE skills;");
+  }
+  SaveDb db;
+  ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+  std::vector<CharacterRecord> characters = db.loadCharacters();
+  ASSERT_EQ(characters.size(), 1u);
+  EXPECT_TRUE(characters[0].skills.empty());
+  EXPECT_TRUE(characters[0].itemLevels.empty());
+  {
+    LegacySave bare(temp / "bare.db", 1, "4");
+    bare.exec("DROP TABLE characters");
+  }
+  ASSERT_TRUE(db.open(temp / "bare.db", nullptr));
+  EXPECT_TRUE(db.loadCharacters().empty());
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "net/saved_login.hpp"
+#include "net/server_api.hpp"
+#include "net/token_seal.hpp"
+#include "platform/file_io.hpp"
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/test_service.hpp"
+
+namespace ve {
+namespace {
+
+using Json = nlohmann::json;
+using test::TempFolder;
+using test::TestService;
+
+// Every test gets its own configuration folder, so the sealing key is made there.
+class LoginSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (auto old = getenv("XDG_CONFIG_HOME")) savedConfigHome = old, hadConfigHome = true;
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    service.addAccount("ann", "pw");
+  }
+  void TearDown() override {
+    if (hadConfigHome) {
+      setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
+  }
+
+  std::unique_ptr<ServerApi> makeApi() {
+    const ServerConfig config = test::configFor(service);
+    return std::make_unique<ServerApi>(config, folder / "save", test::trustingTransport(config, service));
+  }
+
+  ApiReply logIn(ServerApi& api, bool remember) {
+    std::string password = "pw";
+    ApiReply got;
+    bool done = false;
+    api.login("ann", password, remember, [&](const ApiReply& reply) { got = reply, done = true; });
+    EXPECT_TRUE(password.empty());
+    EXPECT_TRUE(test::pumpUntil(api, [&] { return done; }));
+    return got;
+  }
+
+  ApiReply call(ServerApi& api, const char* method, const char* path, bool auth) {
+    ApiReply got;
+    bool done = false;
+    api.enqueue(
+        method, path, "", [&](const ApiReply& reply) { got = reply, done = true; }, auth);
+    EXPECT_TRUE(test::pumpUntil(api, [&] { return done; }));
+    return got;
+  }
+
+  std::string savedFile() const { return readTextFile(folder / "save" / "session.json"); }
+
+  std::vector<std::string> targets() const {
+    std::vector<std::string> list;
+    for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
+    return list;
+  }
+
+  TempFolder folder;
+  TestService service;
+  std::string savedConfigHome;
+  bool hadConfigHome = false;
+};
+
+TEST_F(LoginSessionTest, RememberedLoginIsSealedOnDiskAndResumes) {
+  auto api = makeApi();
+  const ApiReply reply = logIn(*api, true);
+  ASSERT_EQ(reply.status, 200);
+  EXPECT_EQ(service.requests().at(0).body, R"({"password":"pw","remember":true,"username":"ann"})");
+  const std::string refresh = Json::parse(reply.body)["refresh"];
+  EXPECT_TRUE(api->hasToken());
+  EXPECT_EQ(api->username(), "ann");
+  EXPECT_EQ(api->accountId(), 1);
+
+  const std::string text = savedFile();
+  EXPECT_EQ(text.find(refresh), std::string::npos) << "plain token on disk";
+  const Json saved = Json::parse(text);
+  EXPECT_EQ(text, saved.dump());  // compact, keys sorted
+  EXPECT_EQ(saved["server"], service.url());
+  EXPECT_EQ(saved["username"], "ann");
+  EXPECT_EQ(saved["refresh"].get<std::string>().rfind(kSealedPrefix, 0), 0u);
+  struct stat st {};
+  ASSERT_EQ(stat((folder / "save" / "session.json").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((folder / "config" / "VelmorasStalwarts" / "session.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  api.reset();
+  service.clearRequests();
+  auto next = makeApi();
+  EXPECT_FALSE(next->hasToken());
+  bool resumed = false;
+  ASSERT_TRUE(next->resume([&](const ApiReply& r) { resumed = r.status == 200; }));
+  ASSERT_TRUE(test::pumpUntil(*next, [&] { return resumed; }));
+  EXPECT_TRUE(next->hasToken());
+  EXPECT_EQ(next->username(), "ann");
+  ASSERT_EQ(service.requests().size(), 1u);
+  EXPECT_EQ(service.requests()[0].target, "/v1/refresh");
+  EXPECT_EQ(service.requests()[0].body, (Json{{"refresh", refresh}}.dump()));
+  EXPECT_FALSE(service.requests()[0].hasHeader("Authorization"));
+}
+
+TEST_F(LoginSessionTest, SavedLoginOfAnotherServerIsNotUsed) {
+  auto api = makeApi();
+  logIn(*api, true);
+  api.reset();
+  ServerConfig other = test::configFor(service);
+  other.url += "/";  // another display name
+  ServerApi next(other, folder / "save", test::trustingTransport(other, service));
+  EXPECT_FALSE(next.resume([](const ApiReply&) { FAIL() << "nothing should be sent"; }));
+  EXPECT_FALSE(savedFile().empty());  // the file stays
+}
+
+TEST_F(LoginSessionTest, PlainSavedTokenIsStillRead) {
+  auto api = makeApi();
+  const std::string refresh = Json::parse(logIn(*api, true).body)["refresh"];
+  api.reset();
+  folder.write("save/session.json", Json{{"refresh", refresh}, {"server", service.url()}}.dump());
+  auto next = makeApi();
+  bool done = false;
+  ASSERT_TRUE(next->resume([&](const ApiReply&) { done = true; }));
+  ASSERT_TRUE(test::pumpUntil(*next, [&] { return done; }));
+  EXPECT_TRUE(next->hasToken());
+  EXPECT_EQ(service.requests().back().body, (Json{{"refresh", refresh}}.dump()));
+}
+
+TEST_F(LoginSessionTest, ResumeOutcomes) {
+  struct Case {
+    int status;  // forced answer to the refresh, 0 for a real refusal
+    bool keepsSavedFile;
+  };
+  for (const Case c : {Case{500, true}, Case{0, false}}) {
+    auto api = makeApi();
+    logIn(*api, true);
+    api.reset();
+    if (c.status) {
+      service.forceReply("POST", "/v1/refresh", c.status, "");
+    } else {
+      service.dropRefreshTokens();
+    }
+    auto next = makeApi();
+    ApiReply got;
+    bool done = false;
+    ASSERT_TRUE(next->resume([&](const ApiReply& r) { got = r, done = true; }));
+    ASSERT_TRUE(test::pumpUntil(*next, [&] { return done; }));
+    EXPECT_EQ(got.status, c.status ? c.status : 401);
+    EXPECT_FALSE(next->hasToken());
+    EXPECT_EQ(!savedFile().empty(), c.keepsSavedFile) << c.status;
+    EXPECT_EQ(next->resume(nullptr), c.keepsSavedFile) << c.status;
+  }
+}
+
+TEST_F(LoginSessionTest, LoginWithoutRememberForgetsTheSavedLogin) {
+  auto api = makeApi();
+  logIn(*api, true);
+  ASSERT_FALSE(savedFile().empty());
+  ASSERT_EQ(logIn(*api, false).status, 200);
+  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(api->resume(nullptr));
+
+  // With no refresh token a 401 ends the session at once, without a refresh request.
+  service.dropAccessTokens();
+  service.clearRequests();
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters"}));
+  EXPECT_FALSE(api->hasToken());
+  EXPECT_TRUE(api->takeSessionExpired());
+}
+
+TEST_F(LoginSessionTest, SilentRefreshRetriesOnceWithTheNewToken) {
+  auto api = makeApi();
+  logIn(*api, true);
+  service.dropAccessTokens();
+  service.clearRequests();
+  const ApiReply reply = call(*api, "GET", "/v1/characters", true);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, R"({"characters":[]})");
+  EXPECT_EQ(targets(),
+            (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh", "GET /v1/characters"}));
+  const auto seen = service.requests();
+  EXPECT_FALSE(seen[1].hasHeader("Authorization"));
+  EXPECT_NE(seen[0].header("Authorization"), seen[2].header("Authorization"));
+  EXPECT_EQ(seen[2].header("Authorization").rfind("Bearer access-", 0), 0u);
+  EXPECT_FALSE(api->takeSessionExpired());
+  EXPECT_FALSE(savedFile().empty());
+}
+
+TEST_F(LoginSessionTest, RefusedRefreshEndsTheSession) {
+  auto api = makeApi();
+  logIn(*api, true);
+  service.dropAccessTokens();
+  service.dropRefreshTokens();
+  service.clearRequests();
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
+  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(api->hasToken());
+  EXPECT_TRUE(api->takeSessionExpired());
+  EXPECT_FALSE(api->takeSessionExpired());
+}
+
+TEST_F(LoginSessionTest, RetryRefusedAgainEndsTheSession) {
+  auto api = makeApi();
+  logIn(*api, true);
+  service.forceReply("GET", "/v1/characters", 401, R"({"error":"unauthorized"})", 2);
+  const ApiReply reply = call(*api, "GET", "/v1/characters", true);
+  EXPECT_EQ(reply.status, 401);
+  EXPECT_EQ(reply.error, "unauthorized");
+  EXPECT_TRUE(api->takeSessionExpired());
+  EXPECT_FALSE(savedFile().empty());  // the refresh itself was accepted
+}
+
+TEST_F(LoginSessionTest, LogoutForgetsAtOnceAndClearsWhenAnswered) {
+  auto api = makeApi();
+  logIn(*api, false);
+  service.clearRequests();
+  api->logout();
+  EXPECT_TRUE(api->hasToken());  // until the reply is pumped
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return !api->hasToken(); }));
+  EXPECT_EQ(api->username(), "");
+  EXPECT_EQ(api->accountId(), 0);
+  ASSERT_EQ(service.requests().size(), 1u);
+  EXPECT_EQ(service.requests()[0].target, "/v1/logout");
+  EXPECT_EQ(service.requests()[0].body, "{}");
+  EXPECT_EQ(service.requests()[0].header("Authorization").rfind("Bearer ", 0), 0u);
+
+  logIn(*api, true);
+  ASSERT_FALSE(savedFile().empty());
+  api->logout();
+  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(api->resume(nullptr));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return !api->hasToken(); }));
+  EXPECT_EQ(service.requests().back().body.rfind(R"({"refresh":"refresh-)", 0), 0u);
+}
+
+TEST_F(LoginSessionTest, AuthReplyFields) {
+  struct Case {
+    const char* body;
+    bool hasToken;
+    int64_t account;
+    const char* username;
+  };
+  const Case cases[] = {
+      {R"({"token":"t","account":12.0})", true, 12, ""},
+      {R"({"token":"t","account":12.9,"username":"bo"})", true, 12, "bo"},
+      {R"({"account":5,"username":"bo"})", false, 0, ""},  // no token: nothing taken
+      {R"({"token":7,"account":5})", false, 0, ""},
+      {R"({"token":"t","username":3,"account":5})", true, 0, ""},  // stops at the bad key
+      {"not json", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    auto api = makeApi();
+    service.forceReply("POST", "/v1/login", 200, c.body);
+    EXPECT_EQ(logIn(*api, false).status, 200) << c.body;
+    EXPECT_EQ(api->hasToken(), c.hasToken) << c.body;
+    EXPECT_EQ(api->accountId(), c.account) << c.body;
+    EXPECT_EQ(api->username(), c.username) << c.body;
+  }
+}
+
+TEST_F(LoginSessionTest, FailedLoginChangesNothing) {
+  auto api = makeApi();
+  std::string password = "wrong";
+  ApiReply got;
+  bool done = false;
+  api->login("ann", password, true, [&](const ApiReply& r) { got = r, done = true; });
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+  EXPECT_EQ(got.status, 401);
+  EXPECT_EQ(got.error, "invalid username or password");
+  EXPECT_FALSE(api->hasToken());
+  EXPECT_FALSE(api->takeSessionExpired());
+  EXPECT_TRUE(savedFile().empty());
+}
+
+TEST_F(LoginSessionTest, CreateAccountSendsInviteAndChangesNoSession) {
+  auto api = makeApi();
+  std::string password = "secret";
+  ApiReply got;
+  bool done = false;
+  api->createAccount("cy", password, "open-sesame", [&](const ApiReply& r) { got = r, done = true; });
+  EXPECT_TRUE(password.empty());
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+  EXPECT_EQ(got.status, 201);
+  EXPECT_FALSE(api->hasToken());
+  const auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].target, "/v1/accounts");
+  EXPECT_EQ(seen[0].body, R"({"invite":"open-sesame","password":"secret","username":"cy"})");
+  EXPECT_FALSE(seen[0].hasHeader("Authorization"));
+}
+
+TEST_F(LoginSessionTest, SealedTokensOpenOnlyUnderTheirKey) {
+  const auto key = folder / "k" / "session.key";
+  const std::optional<std::string> sealed = sealToken("refresh-1", key);
+  ASSERT_TRUE(sealed);
+  EXPECT_NE(*sealed, *sealToken("refresh-1", key));  // fresh nonce each time
+  EXPECT_EQ(unsealToken(*sealed, key), "refresh-1");
+  EXPECT_EQ(unsealToken("refresh-1", key), std::nullopt);  // plain
+  EXPECT_EQ(unsealToken(*sealed, folder / "other.key"), std::nullopt);
+  std::string tampered = *sealed;
+  tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(unsealToken(tampered, key), std::nullopt);
+  EXPECT_EQ(unsealToken(std::string(kSealedPrefix) + "!!", key), std::nullopt);
+}
+
+TEST_F(LoginSessionTest, WithoutAKeyNothingIsSaved) {
+  // No configuration folder, so no key: the token is not written in plain form instead.
+  const std::string home = getenv("HOME") ? getenv("HOME") : "";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const bool written = writeSavedLogin(folder / "save", "refresh-1", "server", "ann");
+  if (!home.empty()) setenv("HOME", home.c_str(), 1);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(savedFile().empty());
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,303 @@
+#include "net/server_api.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/loopback_ports.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/test_service.hpp"
+
+namespace ve {
+namespace {
+
+using test::TempFolder;
+using test::TestService;
+
+struct Collected {
+  std::vector<ApiReply> replies;
+  std::vector<std::string> order;
+};
+
+TEST(ReplyErrorTextTest, UsesTheBodysErrorStringElseTheStatus) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"error":"name taken"})", "name taken"},
+      {R"({"error":""})", ""},
+      {R"({"error":7})", "server error 400"},
+      {R"({"message":"x"})", "server error 400"},
+      {R"(["error"])", "server error 400"},
+      {"<html>bad gateway</html>", "server error 400"},
+      {"", "server error 400"},
+  };
+  for (auto [body, text] : cases) EXPECT_EQ(replyErrorText(body, 400), text) << body;
+}
+
+class ServerApiTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<ServerApi> makeApi() {
+    const ServerConfig config = test::configFor(service);
+    return std::make_unique<ServerApi>(config, folder.path(), test::trustingTransport(config, service));
+  }
+
+  TestService service;
+  TempFolder folder;
+};
+
+TEST_F(ServerApiTest, CallbacksRunInQueueOrderOnThePumpingThread) {
+  auto api = makeApi();
+  Collected got;
+  std::vector<std::thread::id> threads;
+  for (const char* path : {"/v1/health", "/v1/characters", "/v1/health?again=1"}) {
+    api->enqueue(
+        "GET", path, "",
+        [&, path](const ApiReply& reply) {
+          got.order.push_back(path);
+          got.replies.push_back(reply);
+          threads.push_back(std::this_thread::get_id());
+        },
+        false);
+  }
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return got.order.size() == 3; }));
+  EXPECT_EQ(got.order, (std::vector<std::string>{"/v1/health", "/v1/characters", "/v1/health?again=1"}));
+  for (auto id : threads) EXPECT_EQ(id, std::this_thread::get_id());
+  EXPECT_EQ(got.replies[0].status, 200);
+  EXPECT_EQ(got.replies[0].error, "");
+  // Not logged in: the service refuses, and without `auth` no session state changes.
+  EXPECT_EQ(got.replies[1].status, 401);
+  EXPECT_EQ(got.replies[1].error, "unauthorized");
+  EXPECT_FALSE(api->takeSessionExpired());
+}
+
+TEST_F(ServerApiTest, RequestQueuedFromACallbackIsAnsweredInALaterPump) {
+  auto api = makeApi();
+  int outer = 0;
+  int inner = 0;
+  api->enqueue(
+      "GET", "/v1/health", "",
+      [&](const ApiReply&) {
+        ++outer;
+        api->enqueue(
+            "GET", "/v1/health", "", [&](const ApiReply&) { ++inner; }, false);
+        // The worker may answer at once; it still must not run inside this pump.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      },
+      false);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return outer == 1; }));
+  EXPECT_EQ(inner, 0);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return inner == 1; }));
+}
+
+TEST_F(ServerApiTest, ErrorTexts) {
+  auto api = makeApi();
+  service.forceReply("GET", "/v1/health", 503, "");
+  service.forceReply("POST", "/v1/accounts", 400, R"({"error":""})");
+  std::vector<ApiReply> replies;
+  auto keep = [&](const ApiReply& reply) { replies.push_back(reply); };
+  api->enqueue("GET", "/v1/health", "", keep, false);
+  api->enqueue("POST", "/v1/accounts", "{}", keep, false);
+  api->enqueue("POST", "/v1/accounts", R"({"password":"p","username":"u"})", keep, false);
+  api->enqueue("POST", "/v1/accounts", R"({"password":"p","username":"u"})", keep, false);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return replies.size() == 4; }));
+  EXPECT_TRUE(replies[0].ok);
+  EXPECT_EQ(replies[0].status, 503);
+  EXPECT_EQ(replies[0].error, "server error 503");
+  EXPECT_EQ(replies[1].status, 400);
+  EXPECT_EQ(replies[1].error, "");
+  EXPECT_EQ(replies[2].status, 201);
+  EXPECT_EQ(replies[2].error, "");
+  EXPECT_EQ(replies[3].status, 409);
+  EXPECT_EQ(replies[3].error, "username taken");
+  EXPECT_EQ(replies[3].body, R"({"error":"username taken"})");
+}
+
+TEST(ServerApiUnreachableTest, ReportsTheServerAndTheTransportError) {
+  TempFolder folder;
+  ServerConfig config;
+  config.host = "127.0.0.1";
+  config.webPort = test::closedLoopbackPort();
+  ServerApi api(config, folder.path());
+  ApiReply got;
+  bool done = false;
+  api.enqueue(
+      "GET", "/v1/health", "", [&](const ApiReply& reply) { got = reply, done = true; }, false);
+  ASSERT_TRUE(test::pumpUntil(api, [&] { return done; }));
+  EXPECT_FALSE(got.ok);
+  EXPECT_EQ(got.status, 0);
+  const std::string prefix =
+      "cannot reach 127.0.0.1:" + std::to_string(config.webPort) + ": Failed to connect";
+  EXPECT_EQ(got.error.rfind(prefix, 0), 0u) << got.error;
+  EXPECT_EQ(api.describeServer(), "127.0.0.1:" + std::to_string(config.webPort));
+}
+
+TEST(ServerApiUnreachableTest, SilentServiceDoesNotHoldUpDestruction) {
+  test::SilentListener silent;
+  TempFolder folder;
+  ServerConfig config;
+  config.url = "https://127.0.0.1:" + std::to_string(silent.port());
+  config.timeoutMs = 800;
+  int called = 0;
+  {
+    ServerApi api(config, folder.path());
+    for (int i = 0; i < 5; ++i) api.enqueue("GET", "/v1/health", "", [&](const ApiReply&) { ++called; }, false);
+  }  // waits for the one request in flight at most, never for the four behind it
+  EXPECT_EQ(called, 0);
+}
+
+// Two real routes: a live one to the service and a dead one to a closed port; a switch
+// decides which of them each route currently uses.
+class RouteTest : public ::testing::Test {
+ protected:
+  HttpTransport route(std::shared_ptr<std::atomic<bool>> up, std::shared_ptr<std::atomic<int>> calls) {
+    ServerConfig dead;
+    dead.url = "https://127.0.0.1:" + std::to_string(test::closedLoopbackPort());
+    HttpTransport live = test::trustingTransport(test::configFor(service), service);
+    HttpTransport down = cprTransport(dead);
+    return [=](const HttpRequest& request) {
+      ++*calls;
+      return *up ? live(request) : down(request);
+    };
+  }
+
+  // A client whose primary route starts down and whose fallback starts up.
+  std::unique_ptr<ServerApi> makeApi() {
+    ServerConfig config;
+    config.host = "play.example";
+    config.lanFallback = "127.0.0.1";
+    return std::make_unique<ServerApi>(config, folder.path(), route(primaryUp, primaryCalls),
+                                       route(fallbackUp, fallbackCalls));
+  }
+
+  ApiReply call(ServerApi& api, const char* path) {
+    ApiReply got;
+    bool done = false;
+    api.enqueue(
+        "GET", path, "", [&](const ApiReply& reply) { got = reply, done = true; }, false);
+    EXPECT_TRUE(test::pumpUntil(api, [&] { return done; }));
+    return got;
+  }
+
+  TestService service;
+  TempFolder folder;
+  std::shared_ptr<std::atomic<bool>> primaryUp = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> fallbackUp = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<std::atomic<int>> primaryCalls = std::make_shared<std::atomic<int>>(0);
+  std::shared_ptr<std::atomic<int>> fallbackCalls = std::make_shared<std::atomic<int>>(0);
+};
+
+TEST_F(RouteTest, FallbackTakesOverAndHandsBack) {
+  auto client = makeApi();
+  ServerApi& api = *client;
+
+  EXPECT_EQ(call(api, "/v1/health").status, 200);
+  EXPECT_TRUE(api.usingFallback());
+  EXPECT_EQ(api.describeServer(), "play.example:443 via LAN 127.0.0.1");
+  EXPECT_EQ(*primaryCalls, 1);
+  EXPECT_EQ(*fallbackCalls, 1);
+
+  // The fallback is now tried first.
+  EXPECT_EQ(call(api, "/v1/health").status, 200);
+  EXPECT_EQ(*primaryCalls, 1);
+  EXPECT_EQ(*fallbackCalls, 2);
+
+  *fallbackUp = false;
+  *primaryUp = true;
+  EXPECT_EQ(call(api, "/v1/health").status, 200);
+  EXPECT_FALSE(api.usingFallback());
+  EXPECT_EQ(api.describeServer(), "play.example");
+  EXPECT_EQ(*fallbackCalls, 3);
+  EXPECT_EQ(*primaryCalls, 2);
+}
+
+TEST_F(RouteTest, NeitherRouteAnswering) {
+  auto client = makeApi();
+  ServerApi& api = *client;
+  EXPECT_EQ(call(api, "/v1/health").status, 200);
+  ASSERT_TRUE(api.usingFallback());
+
+  *fallbackUp = false;
+  const ApiReply reply = call(api, "/v1/health");
+  EXPECT_FALSE(reply.ok);
+  // The first route tried was the fallback; its error is the one reported.
+  EXPECT_EQ(reply.error.rfind("cannot reach play.example: Failed to connect to 127.0.0.1 port", 0), 0u)
+      << reply.error;
+  EXPECT_TRUE(api.usingFallback());
+  EXPECT_EQ(*primaryCalls, 2);
+  EXPECT_EQ(*fallbackCalls, 2);
+}
+
+TEST_F(RouteTest, AnyAnswerIsFinal) {
+  *primaryUp = true;
+  service.forceReply("GET", "/v1/health", 503, R"({"error":"maintenance"})");
+  ServerApi api(ServerConfig{}, folder.path(), route(primaryUp, primaryCalls),
+                route(fallbackUp, fallbackCalls));
+  const ApiReply reply = call(api, "/v1/health");
+  EXPECT_EQ(reply.status, 503);
+  EXPECT_EQ(reply.error, "maintenance");
+  EXPECT_EQ(*fallbackCalls, 0);
+  EXPECT_FALSE(api.usingFallback());
+}
+
+TEST_F(RouteTest, WithoutFallbackAnUnreachableServiceIsReportedAfterOneTry) {
+  ServerApi api(ServerConfig{}, folder.path(), route(primaryUp, primaryCalls));
+  EXPECT_FALSE(call(api, "/v1/health").ok);
+  EXPECT_EQ(*primaryCalls, 1);
+  EXPECT_FALSE(api.usingFallback());
+}
+
+TEST_F(ServerApiTest, DestructionDropsQueuedRequestsWithoutPerformingThem) {
+  service.setReplyDelayMs(300);
+  int called = 0;
+  {
+    auto api = makeApi();
+    for (int i = 0; i < 3; ++i)
+      api->enqueue(
+          "GET", "/v1/health", "", [&](const ApiReply&) { ++called; }, false);
+  }
+  EXPECT_EQ(called, 0);
+  // At most the request already in flight reached the service.
+  EXPECT_LE(service.requests().size(), 1u);
+}
+
+TEST_F(ServerApiTest, UndeliveredRepliesMoveToTheNextClient) {
+  service.setReplyDelayMs(300);
+  auto api = makeApi();
+  std::vector<ApiReply> old;
+  for (int i = 0; i < 3; ++i)
+    api->enqueue(
+        "GET", "/v1/health", "", [&](const ApiReply& reply) { old.push_back(reply); }, false);
+  std::string password = "pw";
+  api->login("ann", password, false, [&](const ApiReply& reply) { old.push_back(reply); });
+  // Let the worker take the first request, so one is in flight when the client goes.
+  while (service.requests().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::vector<Completion> leftovers = api->takeUndelivered();
+  api.reset();
+  EXPECT_TRUE(old.empty());
+  EXPECT_EQ(leftovers.size(), 4u);
+
+  service.setReplyDelayMs(0);
+  auto next = makeApi();
+  next->adoptReplies(std::move(leftovers));
+  bool fresh = false;
+  next->enqueue(
+      "GET", "/v1/health", "",
+      [&](const ApiReply&) {
+        fresh = true;
+        EXPECT_EQ(old.size(), 4u);  // the adopted replies ran first
+      },
+      false);
+  ASSERT_TRUE(test::pumpUntil(*next, [&] { return fresh; }));
+  ASSERT_EQ(old.size(), 4u);
+  EXPECT_EQ(old[0].status, 200);  // the one that was in flight
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_FALSE(old[i].ok);
+    EXPECT_EQ(old[i].error, kRequestCancelledError);
+  }
+  EXPECT_FALSE(next->hasToken());
+  EXPECT_EQ(service.requests().size(), 2u);  // the in-flight health and the new one
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,59 @@
+#include "platform/file_io.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "platform/secure_clear.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+using test::TempFolder;
+
+mode_t modeOf(const std::filesystem::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 0777;
+}
+
+TEST(FileIoTest, ReadsEveryByteUnchanged) {
+  TempFolder folder;
+  const std::string bytes("a\0b\r\n\xff", 6);
+  const auto path = folder.write("bytes.bin", bytes);
+  EXPECT_EQ(readTextFile(path), bytes);
+  EXPECT_EQ(readTextFile(folder / "missing.bin"), "");
+  EXPECT_EQ(readTextFile(folder.path()), "");  // a folder is not a file
+}
+
+TEST(FileIoTest, PrivateWriteIsOwnerOnlyAndReplacesWhole) {
+  TempFolder folder;
+  const auto path = folder / "keys" / "secret.txt";
+  ASSERT_TRUE(writePrivateFileAtomic(path, "first, longer text"));
+  ASSERT_TRUE(writePrivateFileAtomic(path, "second"));
+  EXPECT_EQ(readTextFile(path), "second");
+  EXPECT_EQ(modeOf(path), 0600u);
+  EXPECT_EQ(modeOf(path.parent_path()), 0700u);
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+}
+
+TEST(FileIoTest, FailedPrivateWriteRemovesTheTemporaryFile) {
+  TempFolder folder;
+  const auto path = folder / "secret.txt";
+  folder.write("secret.txt/keep.txt", "kept");  // a folder in the file's place
+  EXPECT_FALSE(writePrivateFileAtomic(path, "token"));
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  EXPECT_EQ(readTextFile(path / "keep.txt"), "kept");
+}
+
+TEST(SecureClearTest, ZeroesTheBytesAndEmptiesTheText) {
+  std::string secret(64, 'p');  // beyond the small-string buffer
+  const char* bytes = secret.data();
+  secureClear(secret);
+  EXPECT_TRUE(secret.empty());
+  ASSERT_EQ(secret.data(), bytes);  // same buffer, so its old bytes can be inspected
+  for (size_t i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], '\0') << i;
+}
+
+}  // namespace
+}  // namespace ve

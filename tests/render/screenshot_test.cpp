@@ -1,0 +1,107 @@
+// The screenshot callback: BGRA rows in, an RGBA PNG out, read back with stb_image.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/gfx.hpp"
+#include "render/renderer.hpp"
+#include "tests/support/temp_folder.hpp"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb_image.h>
+
+namespace ve {
+namespace {
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+Png readPng(const std::filesystem::path& path) {
+  Png png;
+  int channels = 0;
+  stbi_uc* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
+  if (!data) return png;
+  png.rgba.assign(data, data + png.width * png.height * 4);
+  stbi_image_free(data);
+  return png;
+}
+
+// Two rows of two pixels, top row first: (red, green) over (blue, white), alpha 0 throughout.
+// Rows are 12 bytes apart (4 bytes of padding), in BGRA.
+std::vector<uint8_t> rows(bool bottomFirst) {
+  const std::vector<uint8_t> top{0, 0, 255, 0, 0, 255, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE};
+  const std::vector<uint8_t> bottom{255, 0, 0, 0, 255, 255, 255, 0, 0xEE, 0xEE, 0xEE, 0xEE};
+  std::vector<uint8_t> out = bottomFirst ? bottom : top;
+  const auto& second = bottomFirst ? top : bottom;
+  out.insert(out.end(), second.begin(), second.end());
+  return out;
+}
+
+TEST(Screenshot, WritesTopDownRgbaWithOpaqueAlphaWhicheverWayTheRowsCome) {
+  test::TempFolder folder;
+  const std::vector<uint8_t> expected{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  for (bool yflip : {false, true}) {
+    Renderer::ScreenshotCallback callback;
+    callback.pending = true;
+    const auto path = folder / (yflip ? "flipped.png" : "straight.png");
+    const std::vector<uint8_t> data = rows(yflip);
+    callback.screenShot(path.c_str(), 2, 2, 12, data.data(), static_cast<uint32_t>(data.size()), yflip);
+    EXPECT_FALSE(callback.pending);
+    EXPECT_EQ(callback.lastPath, path.string());
+    EXPECT_TRUE(callback.lastError.empty());
+    const Png png = readPng(path);
+    EXPECT_EQ(png.width, 2);
+    EXPECT_EQ(png.height, 2);
+    EXPECT_EQ(png.rgba, expected) << "yflip " << yflip;
+  }
+}
+
+TEST(Screenshot, AnUnwritablePathLeavesNoFileButEndsTheWait) {
+  test::TempFolder folder;
+  Renderer::ScreenshotCallback callback;
+  callback.lastPath = "earlier.png";
+  callback.pending = true;
+  const auto path = folder / "missing" / "shot.png";
+  const std::vector<uint8_t> data = rows(true);
+  callback.screenShot(path.c_str(), 2, 2, 12, data.data(), static_cast<uint32_t>(data.size()), true);
+  EXPECT_FALSE(callback.pending);
+  EXPECT_EQ(callback.lastPath, "earlier.png");
+  EXPECT_EQ(callback.lastError, "No such file or directory");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Screenshot, RowsShorterThanTheImageAreRefused) {
+  test::TempFolder folder;
+  Renderer::ScreenshotCallback callback;
+  callback.pending = true;
+  const auto path = folder / "short.png";
+  const std::vector<uint8_t> data = rows(true);
+  callback.screenShot(path.c_str(), 2, 3, 12, data.data(), static_cast<uint32_t>(data.size()), true);
+  EXPECT_FALSE(callback.pending);
+  EXPECT_FALSE(callback.lastError.empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Screenshot, ARequestedFrameArrivesAsAPngOfTheBackBuffer) {
+  test::TempFolder folder;
+  Renderer renderer;
+  ASSERT_TRUE(renderer.init(nullptr, 40, 30, nullptr, gfx::BackendType::Recording));
+  renderer.beginFrame(CameraRig{}, 0x15100CFF);
+  renderer.callback->pending = true;
+  const auto path = folder / "shot.png";
+  gfx::requestScreenShot(path.c_str());
+  gfx::frame();
+  EXPECT_FALSE(renderer.callback->pending);
+  const Png png = readPng(path);
+  ASSERT_EQ(png.width, 40);
+  ASSERT_EQ(png.height, 30);
+  EXPECT_EQ(std::vector<uint8_t>(png.rgba.begin(), png.rgba.begin() + 4),
+            (std::vector<uint8_t>{0x15, 0x10, 0x0C, 0xFF}));
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,21 @@
+#pragma once
+// The sample set's bitmap fonts: glyphs rasterised from a TrueType font into a coverage sheet
+// and an outline sheet (the glyphs grown by one pixel), with the glyph table the UI reads.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tools/sample_archives.hpp"
+
+namespace ve::sample {
+
+struct FontPlan {
+  uint32_t id = 0;
+  float pixelHeight = 16.0f;  // the TrueType font's em height in sheet pixels
+  uint32_t sheetId = 0;       // RenderSurface of the glyphs; the outline sheet is the next id
+};
+
+// Printable ASCII and Latin-1. False with error set when the TrueType file cannot be read.
+bool addFont(SampleArchives& archives, const std::filesystem::path& ttf, const FontPlan& wanted, std::string& error);
+
+}  // namespace ve::sample

@@ -10,7 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVE_SANITIZE=ON 
 cmake --build "$build" -j "$(nproc)"
 export SDL_VIDEO_DRIVER=offscreen
 unset DISPLAY
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 # The parsers' fuzzers run first (their own clang build), so ctest's summary closes the output.
 bash "$root/tools/fuzz.sh"
 cd "$build" && ctest --output-on-failure -j "$(nproc)" --timeout 300 "$@"

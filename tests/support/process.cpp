@@ -97,7 +97,7 @@ ProcessOptions headlessGame(std::vector<std::string> args) {
   // Leaks inside the GL driver are not ours; the suppressions also apply when a test binary is
   // run by hand rather than through ctest.
   options.env = {{"SDL_VIDEO_DRIVER", "offscreen"},
-                 {"LSAN_OPTIONS", "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp"},
+                 {"LSAN_OPTIONS", "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp:print_suppressions=0"},
                  // A save folder that does not exist: the player's own save is never read.
                  {"VE_SAVE_DIR", (tempFolder() / ("ve_test_no_save_" + std::to_string(getpid()))).string()}};
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};

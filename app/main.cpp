@@ -151,13 +151,6 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   loadPitTuning(dataDir, pitTuning);
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
 
-  if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
-  if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
-  if (options.noInsideCull) gameConfig.camera.insideCull = false;
-  ColosseumSettings colosseum;
-  loadColosseumSettings(dataDir, colosseum);
-  LobbyLink lobbyLink;
-
   // The renderer, sized to the window's pixels.
   int pixelWidth = 0;
   int pixelHeight = 0;
@@ -178,9 +171,17 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   imguiBgfx.init();
   const std::string gpuName = gpuAdapterName();
 
+  if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
+  if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
+  if (options.noInsideCull) gameConfig.camera.insideCull = false;
+
   // The camera of the menu backdrop.
   const CameraRig menuCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
                              .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
+  ColosseumSettings colosseum;
+  loadColosseumSettings(dataDir, colosseum);
+  LobbyLink lobbyLink;
+
   RenderTimings renderTimings;
   BenchSamples bench;
   ScreenshotMode shot{.path = options.screenshot, .delay = options.shotDelay};

@@ -5,7 +5,7 @@
 
 namespace ve {
 
-inline constexpr double kStepSeconds = 1.0 / 60.0;
+inline constexpr double kAccumulatorStep = 1.0 / 60.0;
 inline constexpr double kMaxFrameSeconds = 0.1;
 inline constexpr int kMaxStepsPerFrame = 8;
 
@@ -16,14 +16,14 @@ constexpr double clampFrameTime(double seconds) { return std::min(seconds, kMaxF
 // backlog is dropped. Returns the number of steps run.
 template <typename Tick>
 int runFixedSteps(double& accumulator, Tick&& tick) {
-  if (accumulator < kStepSeconds) return 0;
+  if (accumulator < kAccumulatorStep) return 0;
   int steps = 0;
   while (steps < kMaxStepsPerFrame) {
     tick();
     ++steps;
     const double before = accumulator;
-    accumulator -= kStepSeconds;
-    if (before < 2.0 * kStepSeconds) break;
+    accumulator -= kAccumulatorStep;
+    if (before < 2.0 * kAccumulatorStep) break;
   }
   if (steps == kMaxStepsPerFrame) accumulator = 0.0;
   return steps;

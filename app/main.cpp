@@ -39,8 +39,10 @@
 #include "platform/clock.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
+#include "platform/task_scheduler.hpp"
 #include "render/imgui_bgfx.hpp"
 #include "render/renderer.hpp"
+#include "run/simulation.hpp"
 
 namespace ve {
 namespace {
@@ -159,6 +161,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (!options.vsync) renderer.disableVsync();
 
+  // The horde step's workers: one per hardware thread beside the main one, which takes part.
+  TaskScheduler scheduler;
+  Simulation simulation(&scheduler);
+  simulation.contactSlack = 0.25f;
+
   // Dear ImGui without a settings file, its SDL3 platform back end and our render back end.
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -265,7 +272,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   lobbyLink.close();
   if (!options.bench.empty() && !bench.frameMs.empty()) {
-    const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height};
+    const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
+                                .workerThreads = scheduler.numTaskThreads()};
     std::string error;
     if (!writeBenchReport(options.bench, formatBenchReport(bench, info), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -280,6 +288,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
   renderer.shutdown();
+  scheduler.shutdown();
 
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -95,14 +95,15 @@ bool validateBuild(const CloneSnapshot& s, const GameConfig& config, const Progr
     }
   }
   const struct {
-    uint32_t id;
+    int32_t id;  // as the game rules hold it, and so in the message
     float ranks;
     bool specialized;
-  } magic[] = {{static_cast<uint32_t>(config.skills.war.id), s.warRanks, loadout.warSpecialized},
-               {static_cast<uint32_t>(config.skills.life.id), s.lifeRanks, loadout.lifeSpecialized}};
+  } magic[] = {{config.skills.war.id, s.warRanks, loadout.warSpecialized},
+               {config.skills.life.id, s.lifeRanks, loadout.lifeSpecialized}};
   for (const auto& school : magic) {
-    if (!rankPicks(s, school.id, school.ranks, runSkillSpecialized(school.id, school.specialized), config,
-                   rules, picks)) {
+    const auto skill = static_cast<uint32_t>(school.id);
+    if (!rankPicks(s, skill, school.ranks, runSkillSpecialized(skill, school.specialized), config, rules,
+                   picks)) {
       return failValidation("magic ranks not reachable for skill " + std::to_string(school.id), message);
     }
   }

@@ -42,6 +42,8 @@ struct Milestone {
   bool operator==(const Milestone&) const = default;
 };
 
+struct ProgressionRules;
+
 struct ItemDef {
   uint32_t wcid = 0;
   std::string name;
@@ -59,6 +61,9 @@ struct ItemDef {
   bool melee = false;    // bit 20
   bool missile = false;  // bit 22
   int32_t rarity = 0;    // 0 common, 1 rare, 2 legendary
+
+  // The shop price: the rules' override, else the formula rounded to tens (shop.cpp).
+  int32_t price(const ProgressionRules& rules) const;
   bool operator==(const ItemDef&) const = default;
 };
 

@@ -26,12 +26,12 @@ int32_t saturateToI32(int64_t value) {
 
 }  // namespace
 
-int32_t itemPrice(const ItemDef& item, const ProgressionRules& rules) {
+int32_t ItemDef::price(const ProgressionRules& rules) const {
   const auto& shop = rules.shop;
-  if (auto it = shop.priceOverrides.find(item.wcid); it != shop.priceOverrides.end()) return it->second;
-  float t = std::fma(static_cast<float>(item.armorLevel), shop.pricePerArmor, shop.priceBase);
-  t = std::fma(static_cast<float>(item.damage), shop.pricePerDamage, t);
-  t = std::fma(item.manaConversionMod + item.elementalDamageMod, shop.pricePerMod, t);
+  if (auto it = shop.priceOverrides.find(wcid); it != shop.priceOverrides.end()) return it->second;
+  float t = std::fma(static_cast<float>(armorLevel), shop.pricePerArmor, shop.priceBase);
+  t = std::fma(static_cast<float>(damage), shop.pricePerDamage, t);
+  t = std::fma(manaConversionMod + elementalDamageMod, shop.pricePerMod, t);
   // std::round rounds halves away from zero; the clamp keeps a wild rule file from overflowing.
   const double tens = std::clamp(std::round(static_cast<double>(t * 0.1f)), -214748364.0, 214748364.0);
   return 10 * static_cast<int32_t>(tens);

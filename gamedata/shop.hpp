@@ -1,7 +1,7 @@
 #pragma once
-// The hub's shop (item prices and the offer for a character) and the reward of a Pit bout
-// played without the game service. Randomness comes from SplitMix64 streams seeded by the
-// caller, so equal inputs give equal results.
+// The hub's shop (item prices, ItemDef::price, and the offer for a character) and the reward
+// of a Pit bout played without the game service. Randomness comes from SplitMix64 streams
+// seeded by the caller, so equal inputs give equal results.
 #include <cstdint>
 #include <vector>
 
@@ -15,9 +15,6 @@ struct PitReward {
   uint32_t itemWcid = 0;  // 0 = none
   bool operator==(const PitReward&) const = default;
 };
-
-// An item's shop price: its override, else the formula rounded to tens.
-int32_t itemPrice(const ItemDef& item, const ProgressionRules& rules);
 
 // Common items the character does not own, shuffled by the seed, cut to the stock size
 // and sorted ascending.

@@ -18,13 +18,13 @@ TEST(FixedStep, StepsTakeWholeSixtiethsAndKeepTheRemainder) {
   };
   const Row rows[] = {
       {0.0, 0, 0.0},
-      {kStepSeconds * 0.5, 0, kStepSeconds * 0.5},
-      {kStepSeconds, 1, 0.0},
-      {kStepSeconds * 1.5, 1, kStepSeconds * 0.5},
-      {kStepSeconds * 2.5, 2, kStepSeconds * 0.5},
-      {kStepSeconds * 7.25, 7, kStepSeconds * 0.25},
+      {kAccumulatorStep * 0.5, 0, kAccumulatorStep * 0.5},
+      {kAccumulatorStep, 1, 0.0},
+      {kAccumulatorStep * 1.5, 1, kAccumulatorStep * 0.5},
+      {kAccumulatorStep * 2.5, 2, kAccumulatorStep * 0.5},
+      {kAccumulatorStep * 7.25, 7, kAccumulatorStep * 0.25},
       // Eight steps drop the backlog.
-      {kStepSeconds * 8.5, 8, 0.0},
+      {kAccumulatorStep * 8.5, 8, 0.0},
       {1.0, 8, 0.0},
   };
   for (const Row& row : rows) {

@@ -320,6 +320,14 @@ TEST(ValidateBuild, AttributesAgainstTheClassTemplate) {
   EXPECT_EQ(validate(baseSnapshot(), rules, &empty), "unknown heritage or class");
 }
 
+TEST(ValidateBuild, MagicRanksMessageNamesTheSkillAsTheRulesHoldIt) {
+  Rules rules;
+  rules.config.skills.life.id = -2;
+  CloneSnapshot s = baseSnapshot();
+  s.lifeRanks = 10.0f;
+  EXPECT_EQ(validate(s, rules), "magic ranks not reachable for skill -2");
+}
+
 TEST(ValidateBuild, MessageIsOptionalAndNothingElseChanges) {
   const Rules rules;
   CloneSnapshot s = baseSnapshot();

@@ -14,9 +14,9 @@ TEST(ItemPrice, OverrideWinsOverTheFormula) {
   ItemDef item = makeItem(5, EquipSlot::Head);
   item.armorLevel = 100;
   rules.shop.priceOverrides = {{5, 0}, {6, 1234}};
-  EXPECT_EQ(itemPrice(item, rules), 0);
+  EXPECT_EQ(item.price(rules), 0);
   item.wcid = 6;
-  EXPECT_EQ(itemPrice(item, rules), 1234);
+  EXPECT_EQ(item.price(rules), 1234);
 }
 
 TEST(ItemPrice, FormulaRoundsToTensHalvesUp) {
@@ -39,13 +39,13 @@ TEST(ItemPrice, FormulaRoundsToTensHalvesUp) {
     item.damage = c.damage;
     item.elementalDamageMod = c.mods;
     item.damageMod = c.damageMod;  // never priced
-    EXPECT_EQ(itemPrice(item, rules), c.price) << c.armorLevel << " " << c.damage << " " << c.mods;
+    EXPECT_EQ(item.price(rules), c.price) << c.armorLevel << " " << c.damage << " " << c.mods;
   }
   ProgressionRules defaults;
   ItemDef caster = makeItem(2, EquipSlot::Weapon);
   caster.manaConversionMod = 0.1f;
   caster.elementalDamageMod = 0.2f;
-  EXPECT_EQ(itemPrice(caster, defaults), 570);  // 300 + 0.3 x 900
+  EXPECT_EQ(caster.price(defaults), 570);  // 300 + 0.3 x 900
 }
 
 ProgressionRules tenCommonItems() {

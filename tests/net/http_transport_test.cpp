@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/loopback_ports.hpp"
 #include "tests/support/test_service.hpp"
@@ -118,7 +120,12 @@ TEST(HttpTransportTest, SilentServerEndsWithTheTimeOut) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.status, 0);
   // The handshake never completes, so the connect time-out (500 ms here) ends it.
-  EXPECT_NE(result.error.find("timeout"), std::string::npos) << result.error;
+  // libcurl words it "Connection timed out ..." or "Operation timed out ..." depending on which
+  // limit struck first on a busy machine.
+  std::string lower = result.error;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(lower.find("timed out") != std::string::npos || lower.find("timeout") != std::string::npos)
+      << result.error;
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// Angle helpers shared by the movement model's turning rules.
+#include <cmath>
+#include <numbers>
+
+namespace ve {
+
+// a reduced into [-pi, pi].
+inline float wrapAngle(float a) {
+  constexpr float kPi = std::numbers::pi_v<float>;
+  if (a >= -kPi && a <= kPi) return a;  // what the reduction below gives, without fmod's cost
+  a = std::fmod(a, 2.0f * kPi);
+  if (a > kPi) a -= 2.0f * kPi;
+  if (a < -kPi) a += 2.0f * kPi;
+  return a;
+}
+
+}  // namespace ve

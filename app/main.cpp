@@ -24,6 +24,7 @@
 #include "app/startup_settings.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
+#include "gamedata/bot_clones.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -151,6 +152,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   loadServiceConfig(dataDir, serviceConfig);
   PitTuning pitTuning;
   loadPitTuning(dataDir, pitTuning);
+  // Offline Pit opponents; without the character-generation table there are none.
+  std::vector<CloneSnapshot> botClones;
+  if (!legacyTables.heritages.empty()) {
+    botClones = generateBotClones(legacyTables.heritages, legacyTables.skillList, gameConfig, rules,
+                                  serviceConfig.botSeed, serviceConfig.botCount);
+  }
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
 
   // The renderer, sized to the window's pixels.

@@ -30,7 +30,10 @@ bool replaceFileContents(const fs::path& path, std::string_view text, std::strin
 bool writeFileAtomic(const fs::path& path, std::string_view text) {
   std::error_code ignored;  // a failure shows up when the file is opened
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
-  return replaceFileContents(path, text);
+  if (replaceFileContents(path, text)) return true;
+  // The half-written copy may hold a secret; never leave it behind.
+  fs::remove(path.string() + ".tmp", ignored);
+  return false;
 }
 
 }  // namespace ve

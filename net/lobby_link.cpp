@@ -296,10 +296,11 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       break;
     }
     case MsgKind::BoutResult: {
-      // The leading bout id alone ends the display, even when the names are damaged.
+      // The leading bout id alone ends the display, even when the names are damaged; a
+      // payload too short to hold one matches no bout.
       BoutResult result;
       const bool decoded = decodeBoutResult(payload, result);
-      if (result.bout == boutInfo.bout) showBout = false;
+      if (payload.size() >= 4 && result.bout == boutInfo.bout) showBout = false;
       if (decoded) results.push_back(std::move(result));
       break;
     }

@@ -131,7 +131,8 @@ float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y) {
   float sum = 0.0f;
   amp = bounding;
   for (int32_t o = 0; o < octaves; ++o) {
-    const float n = superSimplex2(seed + o, fx, fy);
+    // Octave seeds count up from the node's seed and wrap past the top of the range.
+    const float n = superSimplex2(static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(o)), fx, fy);
     if (node.kind == NoiseKind::FractalFbm) {
       sum += n * amp;
       amp *= 1.0f + node.weightedStrength * (std::min(n + 1.0f, 2.0f) * 0.5f - 1.0f);

@@ -19,6 +19,13 @@ TEST(WriteFileAtomic, CreatesFoldersAndReplacesTheFile) {
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
+TEST(WriteFileAtomic, AFailedReplaceLeavesNoTemporaryFile) {
+  TempFolder temp;
+  fs::create_directories(temp.path() / "session.json" / "inside");  // a folder cannot be replaced
+  EXPECT_FALSE(writeFileAtomic(temp.path() / "session.json", "secret"));
+  EXPECT_FALSE(fs::exists(temp.path() / "session.json.tmp"));
+}
+
 TEST(ReplaceFileContents, ReportsAnUnwritableTemporaryFile) {
   TempFolder temp;
   const fs::path file = temp.path() / "missing" / "game.json";

@@ -1,6 +1,7 @@
 #include "net/lobby_link.hpp"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -9,8 +10,11 @@
 #include <vector>
 
 #include "platform/clock.hpp"
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/byte_writer.hpp"
 #include "tests/support/pit_test_peer.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/test_service.hpp"
 
 namespace ve {
 namespace {
@@ -27,6 +31,22 @@ std::string replyBody(const std::string& key, const std::string& port, const std
 }
 
 std::string quotedKey() { return "\"" + test::testSessionKeyHex() + "\""; }
+
+// The plaintext of a datagram the client sealed, opened with the cipher library itself:
+// nonce = direction 0, the counter from bytes 4..11, zeros; the 12 header bytes are the
+// associated data.
+std::vector<uint8_t> openClientDatagram(const std::vector<uint8_t>& datagram) {
+  std::vector<uint8_t> plain(datagram.size() - 28);
+  uint8_t nonce[24] = {};
+  std::copy(datagram.begin() + 4, datagram.begin() + 12, nonce + 1);
+  const SessionKey key = test::testSessionKey();
+  unsigned long long length = 0;
+  EXPECT_EQ(crypto_aead_xchacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, datagram.data() + 12,
+                                                       datagram.size() - 12, datagram.data(), 12, nonce,
+                                                       key.data()),
+            0);
+  return plain;
+}
 
 class LobbyLinkTest : public ::testing::Test {
  protected:
@@ -180,6 +200,50 @@ TEST_F(LobbyLinkTest, HelloCarriesTheCharacter) {
   ASSERT_TRUE(test::decodeHello(peer.received[0].payload, character));
   EXPECT_EQ(character, kCharacter);
   EXPECT_EQ(peer.rawReceived[0].size(), 28u + 5u + 8u + 8u);
+
+  // Header: session 77, counter 1. Plaintext: no acknowledgement, one message: kind 10,
+  // reliable, sequence 1, 8 bytes of the character id.
+  const std::vector<uint8_t>& raw = peer.rawReceived[0];
+  EXPECT_EQ(std::vector<uint8_t>(raw.begin(), raw.begin() + 12),
+            (std::vector<uint8_t>{77, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(openClientDatagram(raw),
+            (std::vector<uint8_t>{0, 0, 0, 0, 1, 10, 1, 1, 0, 0, 0, 8, 0, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST_F(LobbyLinkTest, SessionFromTheGameService) {
+  test::TestServiceOptions options;
+  options.gamePort = peer.port();
+  options.sessionKey = test::testSessionKeyHex();
+  options.sessionId = kSession;
+  test::TestService service(options);
+  service.addAccount("ann", "pw");
+  test::TempFolder folder;
+  const ServerConfig config = test::configFor(service);
+  ServerApi api(config, folder.path(), test::trustingTransport(config, service));
+  std::string password = "pw";
+  bool loggedIn = false;
+  api.login("ann", password, false, [&](const ApiReply&) { loggedIn = true; });
+  ASSERT_TRUE(test::pumpUntil(api, [&] { return loggedIn; }));
+  service.clearRequests();
+
+  link.connect(api, kCharacter);
+  ASSERT_TRUE(test::pumpUntil(api, [&] { return link.state != LinkState::Requesting; }));
+  ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
+  const auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].target, "/v1/game/session");
+  EXPECT_EQ(seen[0].body, "{}");
+  EXPECT_EQ(seen[0].header("Authorization").rfind("Bearer access-", 0), 0u);
+  // The host comes from the service's URL, the port from the reply.
+  EXPECT_EQ(formatEndpoint(link.server), "127.0.0.1:" + std::to_string(peer.port()));
+
+  const double now = nowSeconds();
+  frame(now);
+  peer.poll(now);
+  exchange(now);
+  EXPECT_EQ(link.state, LinkState::Connected) << link.error;
+  link.close();
 }
 
 TEST_F(LobbyLinkTest, StaleRepliesAreIgnored) {
@@ -295,6 +359,11 @@ TEST_F(LobbyLinkTest, PeriodicSends) {
   EXPECT_EQ(sent.heading, 0.5f);
   EXPECT_EQ(sent.flags, 1);
   EXPECT_FALSE(peer.received.back().reliable);
+  // The 1.1 s datagram holds the state alone: acknowledgement 1 (the join answer), one
+  // message of kind 12, unreliable, 21 bytes.
+  test::ByteWriter stateDatagram;
+  stateDatagram.u32(1).u8(1).u8(12).u8(0).u16(21).f32(1).f32(2).f32(3).f32(0.5f).f32(4).u8(1);
+  EXPECT_EQ(openClientDatagram(peer.rawReceived.back()), stateDatagram.data());
 
   link.inBout = true;
   link.input.moveX = 1.0f;
@@ -306,6 +375,10 @@ TEST_F(LobbyLinkTest, PeriodicSends) {
   ASSERT_TRUE(test::decodeBoutInput(peer.received.back().payload, input));
   EXPECT_EQ(input.sequence, sequence + 2);
   EXPECT_EQ(input.moveX, 1.0f);
+  // Kind 25, unreliable, 13 bytes: sequence, move x 1.0, move y 0, jump 0.
+  test::ByteWriter inputDatagram;
+  inputDatagram.u32(1).u8(1).u8(25).u8(0).u16(13).u32(sequence + 2).f32(1).f32(0).u8(0);
+  EXPECT_EQ(openClientDatagram(peer.rawReceived.back()), inputDatagram.data());
   EXPECT_EQ(peer.count(MsgKind::LobbyState), before + 2);
 }
 
@@ -538,6 +611,18 @@ TEST_F(LobbyLinkTest, BoutDisplay) {
   // A result whose names are damaged still ends the display of its bout.
   peer.sendReliable(MsgKind::BoutResult, {8, 0, 0, 0, 5, 0});
   exchange(1.5);
+  EXPECT_FALSE(link.showBout);
+  EXPECT_TRUE(link.results.empty());
+}
+
+TEST_F(LobbyLinkTest, ResultTooShortForABoutIdEndsNoDisplay) {
+  connect(0.0);
+  peer.sendReliable(MsgKind::BoutInfo, test::encodeBoutInfo({0, 0, 0, 1, 0, {"Ana", "Bo"}, "Sho"}));
+  peer.sendReliable(MsgKind::BoutResult, {0, 0});
+  exchange(1.0);
+  EXPECT_TRUE(link.showBout);
+  peer.sendReliable(MsgKind::BoutResult, {0, 0, 0, 0, 9});
+  exchange(1.1);
   EXPECT_FALSE(link.showBout);
   EXPECT_TRUE(link.results.empty());
 }

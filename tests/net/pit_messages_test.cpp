@@ -108,6 +108,56 @@ TEST(PitMessagesTest, SnapshotFieldByField) {
   EXPECT_EQ(snapshot.projectiles[0].flag, 1);
 }
 
+// Field positions written byte by byte, so that the test peer's writers and the client's
+// readers cannot share a misplaced field.
+TEST(PitMessagesTest, ServerMessagesFieldByField) {
+  const Payload queueBytes = {20, 0, 1, 9, 0, 0, 0, 1, 1, 0, 'A', 2, 0, 'B', 'o'};
+  ChallengeQueue queue;
+  ASSERT_TRUE(decodeChallengeQueue(queueBytes, queue));
+  EXPECT_EQ(queue.total, 20);
+  ASSERT_EQ(queue.rows.size(), 1u);
+  EXPECT_EQ(queue.rows[0].id, 9u);
+  EXPECT_EQ(queue.rows[0].fighting, 1);
+  EXPECT_EQ(queue.rows[0].challenger, "A");
+  EXPECT_EQ(queue.rows[0].opponent, "Bo");
+
+  const Payload startBytes = {7, 1, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0, 'r', 1};
+  BoutStart start;
+  ASSERT_TRUE(decodeBoutStart(startBytes, start));
+  EXPECT_EQ(start.bout, 0x107u);
+  EXPECT_EQ(start.side, 1);
+
+  const Payload resultBytes = {3, 0, 0, 0, 1, 0, 'W', 1, 0, 'L'};
+  BoutResult result;
+  ASSERT_TRUE(decodeBoutResult(resultBytes, result));
+  EXPECT_EQ(result.bout, 3u);
+  EXPECT_EQ(result.winner, "W");
+  EXPECT_EQ(result.loser, "L");
+
+  ByteWriter infoBytes;  // reserved fields filled so a shifted read shows
+  infoBytes.u32(5).u32(0xAAAAAAAA).u32(0xBBBBBBBB).u8(1).u32(0xCCCCCCCC);
+  infoBytes.u16(1).bytes("X").u16(1).bytes("Y").u16(3).bytes("Sho");
+  ASSERT_EQ(infoBytes.size(), 17u + 3u + 3u + 5u);
+  BoutInfo info;
+  ASSERT_TRUE(decodeBoutInfo(infoBytes.data(), info));
+  EXPECT_EQ(info.bout, 5u);
+  EXPECT_EQ(info.cloneSex, 1);
+  EXPECT_EQ(info.names[0], "X");
+  EXPECT_EQ(info.names[1], "Y");
+  EXPECT_EQ(info.cloneHeritage, "Sho");
+
+  ByteWriter outcomeBytes;
+  outcomeBytes.u32(6).u8(1).u32(250).u32(3001).u32(0xEEEEEEEE).u16(2).bytes("Bo");
+  ASSERT_EQ(outcomeBytes.size(), 17u + 4u);
+  BoutOutcome outcome;
+  ASSERT_TRUE(decodeBoutOutcome(outcomeBytes.data(), outcome));
+  EXPECT_EQ(outcome.bout, 6u);
+  EXPECT_EQ(outcome.victory, 1);
+  EXPECT_EQ(outcome.pyreals, 250u);
+  EXPECT_EQ(outcome.rewardItem, 3001u);
+  EXPECT_EQ(outcome.opponent, "Bo");
+}
+
 TEST(PitMessagesTest, SnapshotDefaults) {
   const BoutSnapshot snapshot;
   EXPECT_EQ(snapshot.fighters[1].maxHealth, 1.0f);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,19 @@ TEST(NoiseTest, FractalsStayInRange) {
   const NoiseNode ridge = fractalRidged(newSimplex(10.0f), 1);
   const float n = sampleNoise(newSimplex(10.0f), 4, 12.0f, 7.0f);
   EXPECT_FLOAT_EQ(sampleNoise(ridge, 4, 12.0f, 7.0f), 1.0f - 2.0f * std::fabs(n));
+}
+
+TEST(NoiseTest, OctaveSeedsWrapAroundAtTheTopOfTheRange) {
+  // Map seeds use all 31 bits, so the octaves after the largest seed wrap to the lowest.
+  const NoiseNode fbm = fractalFbm(newSimplex(10.0f), 2);
+  const float x = 12.0f * fbm.frequency;
+  const float y = 7.0f * fbm.frequency;
+  const float expected = (superSimplex2(INT32_MAX, x, y) + 0.5f * superSimplex2(INT32_MIN, 2.0f * x, 2.0f * y)) / 1.5f;
+  EXPECT_FLOAT_EQ(sampleNoise(fbm, INT32_MAX, 12.0f, 7.0f), expected);
+  const NoiseNode ridged = fractalRidged(newSimplex(10.0f), 2);
+  const float r0 = 1.0f - std::fabs(superSimplex2(INT32_MAX, x, y));
+  const float r1 = 1.0f - std::fabs(superSimplex2(INT32_MIN, 2.0f * x, 2.0f * y));
+  EXPECT_FLOAT_EQ(sampleNoise(ridged, INT32_MAX, 12.0f, 7.0f), ((2.0f * r0 - 1.0f) + 0.5f * (2.0f * r1 - 1.0f)) / 1.5f);
 }
 
 TEST(NoiseTest, GridLinesUpWithIntegerPointsAndIsThreadSafe) {

@@ -386,10 +386,13 @@ void TestService::Impl::routes() {
   route("POST", "/v1/game/session", [this](const Req& req, Res& res) {
     std::lock_guard lock(mutex);
     if (!authorise(req, res)) return;
-    std::string key;
-    for (int i = 0; i < 64; ++i)
-      key += "0123456789abcdef"[(tokenCounter * 7 + static_cast<uint64_t>(i) * 13) % 16];
-    replyJson(res, 200, Json{{"key", key}, {"port", options.gamePort}, {"session", nextSession++}});
+    std::string key = options.sessionKey;
+    if (key.empty()) {
+      for (int i = 0; i < 64; ++i)
+        key += "0123456789abcdef"[(tokenCounter * 7 + static_cast<uint64_t>(i) * 13) % 16];
+    }
+    const uint32_t session = options.sessionId != 0 ? options.sessionId : nextSession++;
+    replyJson(res, 200, Json{{"key", key}, {"port", options.gamePort}, {"session", session}});
   });
 }
 

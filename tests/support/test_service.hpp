@@ -29,6 +29,11 @@ struct TestServiceOptions {
   bool inviteRequired = false;
   std::string inviteCode = "open-sesame";
   int32_t gamePort = 0;  // the "port" of game-session replies
+  // The "key" of game-session replies (64 hexadecimal digits) and their "session" id, so a
+  // Pit test peer holding the same key can answer; when empty, a key is made per reply and
+  // sessions count up from 1.
+  std::string sessionKey;
+  uint32_t sessionId = 0;
 };
 
 class TestService {

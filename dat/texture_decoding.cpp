@@ -166,8 +166,51 @@ void decodeDxt1(std::span<const uint8_t> data, RgbaImage& image) {
   forEachBlock(data, 8, image, [](const uint8_t* p, Block4x4& block) { decodeBc1Block(p, true, block); });
 }
 
+// The stb_image shipped here writes past its Huffman size table when a table's sixteen counts add
+// up to more than 256, so every table is checked before stb sees the data. Walks the marker
+// segments; after a scan header it skips the entropy-coded bytes (where 0xFF is followed by 0x00
+// or a restart marker) to the next marker.
+bool jpegHuffmanTablesFit(std::span<const uint8_t> data) {
+  const size_t size = data.size();
+  size_t pos = 2;  // after the start-of-image marker
+  while (pos + 1 < size) {
+    if (data[pos] != 0xFF) return false;
+    const uint8_t marker = data[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    pos += 2;
+    if (marker == 0xD9) return true;                                         // end of image
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // no length
+    if (pos + 2 > size) return false;
+    const size_t length = (size_t{data[pos]} << 8) | data[pos + 1];
+    if (length < 2 || pos + length > size) return false;
+    if (marker == 0xC4) {
+      size_t table = pos + 2;
+      const size_t end = pos + length;
+      while (table < end) {
+        if (table + 17 > end) return false;
+        size_t count = 0;
+        for (size_t i = 1; i <= 16; ++i) count += data[table + i];
+        if (count > 256) return false;
+        table += 17 + count;
+      }
+    }
+    pos += length;
+    if (marker == 0xDA) {
+      while (pos + 1 < size && !(data[pos] == 0xFF && data[pos + 1] != 0x00 &&
+                                 !(data[pos + 1] >= 0xD0 && data[pos + 1] <= 0xD7))) {
+        ++pos;
+      }
+    }
+  }
+  return true;  // stb reports what is missing
+}
+
 bool decodeJpeg(std::span<const uint8_t> data, RgbaImage& out) {
   if (data.size() > static_cast<size_t>(INT32_MAX)) return false;
+  if (!jpegHuffmanTablesFit(data)) return false;
   int width = 0;
   int height = 0;
   int channels = 0;

@@ -2,12 +2,15 @@
 # Builds the libFuzzer targets of fuzz/ with clang (AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build/fuzz, writes their seed corpus and runs each for a bounded time, a few at a time.
 # Exits non-zero when any target finds a crash, a leak, a timeout or an over-allocation.
-# FUZZ_SECONDS (default 12) sets the time per target, FUZZ_PARALLEL (default 4) how many run at once.
+# Runs are fixed in number and seeded, so the same tree always gives the same verdict:
+# FUZZ_RUNS (default 200000; the archive target a tenth of it) sets the inputs per target,
+# FUZZ_SECONDS (default 120) caps the time per target, FUZZ_PARALLEL (default 4) how many run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(bash "$root/tools/setup.sh" | tail -n1)
 build="$root/build/fuzz"
-seconds=${FUZZ_SECONDS:-12}
+seconds=${FUZZ_SECONDS:-120}
+runs=${FUZZ_RUNS:-200000}
 parallel=${FUZZ_PARALLEL:-4}
 
 # -O1 with assertions kept; the sanitizers come from VE_SANITIZE, coverage from fuzz/CMakeLists.txt.
@@ -29,14 +32,14 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # fuzz_check.hpp; these are coarse caps). A RenderSurface may also decode to its declared size, up to
 # 8192 x 8192 x 4 bytes (256 MB), so its caps allow that one image.
 runTarget() {
-  local target=$1 maxLen=16384 mallocMb=16 rssMb=1024
+  local target=$1 maxLen=16384 mallocMb=16 rssMb=1024 targetRuns=$runs
   case "$target" in
-    fuzz_archive) maxLen=65536 ;;
+    fuzz_archive) maxLen=65536 targetRuns=$((runs / 10)) ;;
     fuzz_render_surface) mallocMb=300 rssMb=2048 ;;
   esac
   mkdir -p "$build/corpus/$target"
   local rc=0
-  "$build/bin/$target" "$build/corpus/$target" "$build/seeds/$target" -max_total_time="$seconds" \
+  "$build/bin/$target" "$build/corpus/$target" "$build/seeds/$target" -seed=1 -runs="$targetRuns" -max_total_time="$seconds" \
     -max_len="$maxLen" -malloc_limit_mb="$mallocMb" -rss_limit_mb="$rssMb" -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$build/logs/$target.log" 2>&1 || rc=$?
   echo "$rc" >"$build/logs/$target.rc"

@@ -294,5 +294,25 @@ TEST(DecodeToRgba, JpegTakesItsOwnSize) {
   EXPECT_EQ(decodeFailure(surfaceOf(PixelFormat::kJpeg, 5, 3, {1, 2, 3})), "JPEG decode failed");
 }
 
+TEST(DecodeToRgba, JpegHuffmanTableWithTooManyCodesIsRefused) {
+  std::vector<uint8_t> pixels(8 * 8 * 3, 90);
+  std::vector<uint8_t> jpeg;
+  ASSERT_TRUE(stbi_write_jpg_to_func(appendToVector, &jpeg, 8, 8, 3, pixels.data(), 90));
+  ASSERT_TRUE(decodeOk(surfaceOf(PixelFormat::kJpeg, 8, 8, jpeg)).width == 8);
+
+  // The first table's sixteen code counts (after the marker, the length and the class byte)
+  // raised to 32 each: 512 codes, more than a table can hold.
+  size_t dht = 0;
+  for (size_t i = 2; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC4) {
+      dht = i;
+      break;
+    }
+  }
+  ASSERT_NE(dht, 0u);
+  for (size_t i = 0; i < 16; ++i) jpeg[dht + 5 + i] = 32;
+  EXPECT_EQ(decodeFailure(surfaceOf(PixelFormat::kJpeg, 8, 8, jpeg)), "JPEG decode failed");
+}
+
 }  // namespace
 }  // namespace ve

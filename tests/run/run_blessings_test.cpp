@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/run/run_fixtures.hpp"
+
+namespace ve {
+namespace {
+
+using test::RunWorld;
+
+PowerupDef powerup(const char* key, const char* effect, float weight, float amount, float duration = 0.0f) {
+  PowerupDef p;
+  p.key = key;
+  p.effect = effect;
+  p.weight = weight;
+  p.amount = amount;
+  p.duration = duration;
+  return p;
+}
+
+GameConfig blessingRules(bool wholeRun) {
+  GameConfig rules = test::quietRules();
+  rules.lifestone.chargeSeconds = 0.5f;
+  rules.lifestone.radius = 3.0f;
+  rules.lifestone.wholeRun = wholeRun;
+  rules.lifestone.powerups = {powerup("haste", "speed", 1.0f, 0.2f, 1.0f), powerup("lift", "jumpHeight", 1.0f, 0.0f),
+                              powerup("never", "damage", 0.0f, 1.0f, 5.0f)};
+  rules.lifestone.powerups[1].amountMin = 0.1f;
+  rules.lifestone.powerups[1].amountMax = 0.5f;
+  rules.lifestone.powerups[1].amountStep = 0.1f;
+  return rules;
+}
+
+TEST(RunBlessings, OfferPoolNeverRepeatsAndSkipsZeroWeights) {
+  const auto rules = blessingRules(true);
+  for (uint64_t seed = 1; seed < 30; ++seed) {
+    uint64_t stream = seed;
+    const auto offers = buildOfferPool(rules.lifestone.powerups, stream, 3);
+    ASSERT_EQ(offers.size(), 2u);  // only two have weight
+    EXPECT_EQ(std::set<int32_t>(offers.begin(), offers.end()), (std::set<int32_t>{0, 1}));
+  }
+}
+
+TEST(RunBlessings, ChargingALifestoneOpensTheOffer) {
+  RunSetup setup;
+  setup.lifestones = {{51.0f, 50.0f}, {90.0f, 90.0f}};
+  RunWorld w(blessingRules(true), setup);
+  ve::Run& r = *w.run;
+  w.tick(29);
+  EXPECT_EQ(r.state, kRunPlaying);
+  EXPECT_EQ(r.nearLifestone, 0);
+  w.tick(2);
+  ASSERT_EQ(r.state, kRunBlessing);
+  EXPECT_EQ(r.lastLifestone, 0);
+  EXPECT_EQ(r.lifestones[0].used, 1);
+  EXPECT_EQ(r.blessingOffers.size(), 2u);
+  for (size_t k = 0; k < r.blessingOffers.size(); ++k) {
+    if (r.blessingOffers[k] == 1) {
+      const float a = r.blessingAmounts[k];
+      EXPECT_NEAR(std::round((a - 0.1f) / 0.1f) * 0.1f + 0.1f, a, 1e-5f);  // on the step grid
+      EXPECT_GE(a, 0.1f - 1e-6f);
+      EXPECT_LE(a, 0.5f + 1e-6f);
+    }
+  }
+  const float seconds = r.seconds;
+  w.tick(10);  // nothing runs while the offer is open
+  EXPECT_EQ(r.seconds, seconds);
+}
+
+TEST(RunBlessings, TakingATimedBlessingTwiceStacksOnlyForTheWholeRun) {
+  for (bool wholeRun : {true, false}) {
+    RunWorld w(blessingRules(wholeRun), RunSetup{});
+    ve::Run& r = *w.run;
+    const float base = r.baseMoveSpeed(false);
+    for (int k = 0; k < 2; ++k) {
+      r.state = kRunBlessing;
+      r.blessingOffers = {0};
+      r.blessingAmounts = {9.0f};  // the rolled amount does not touch a buff
+      r.applyPowerup(0);
+    }
+    ASSERT_EQ(r.buffs.size(), 1u);
+    EXPECT_EQ(r.buffs[0].stacks, wholeRun ? 2 : 1);
+    EXPECT_EQ(r.lastBlessing, "haste");
+    EXPECT_EQ(r.state, kRunPlaying);
+    EXPECT_FLOAT_EQ(w.sim().moveSpeed, base * (1.0f + (wholeRun ? 0.4f : 0.2f)));
+    w.tick(61);
+    EXPECT_EQ(r.buffs.size(), wholeRun ? 1u : 0u);  // one second, unless it lasts the run
+  }
+}
+
+TEST(RunBlessings, JumpHeightUsesTheRolledAmount) {
+  RunWorld w(blessingRules(true), RunSetup{});
+  ve::Run& r = *w.run;
+  r.state = kRunBlessing;
+  r.blessingOffers = {1};
+  r.blessingAmounts = {0.3f};
+  r.applyPowerup(0);
+  EXPECT_FLOAT_EQ(r.jumpHeightScale, 1.3f);
+  r.applyPowerup(0);  // not in an offer any more
+  EXPECT_FLOAT_EQ(r.jumpHeightScale, 1.3f);
+}
+
+}  // namespace
+}  // namespace ve

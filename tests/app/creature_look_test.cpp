@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "tests/support/archive_writer.hpp"
+#include "tests/support/portal_fixture.hpp"
 #include "tests/support/record_writers.hpp"
-#include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
@@ -23,7 +20,7 @@ Palette palette(uint32_t id, uint32_t first, size_t count) {
   return p;
 }
 
-class CreatureLook : public ::testing::Test {
+class CreatureLook : public test::PortalFixture {
  protected:
   CreatureLook() {
     portal_.add(kBasePalette, test::paletteRecord(palette(kBasePalette, 0xFF000000, 8)));
@@ -37,9 +34,7 @@ class CreatureLook : public ::testing::Test {
     // Key 1 recolours 2..3 and 5..8 (the last range runs past the shorter palette: 5 only).
     table.paletteEffects[1] = {{.ranges = {{2, 2}, {5, 4}}, .paletteSet = 0x0F000A01}};
     portal_.add(kClothing, test::clothingTableRecord(table));
-    test::writeArchiveSet(folder_.path(), {&portal_, nullptr, nullptr, nullptr});
-    set_ = std::make_unique<DatSet>(folder_.path());
-    cache_ = std::make_unique<DatCache>(set_.get());
+    open();
   }
 
   CreatureDef creature(uint32_t paletteBase, uint32_t clothingBase, float shade) const {
@@ -51,11 +46,6 @@ class CreatureLook : public ::testing::Test {
     c.shade = shade;
     return c;
   }
-
-  test::TempFolder folder_;
-  test::ArchiveWriter portal_;
-  std::unique_ptr<DatSet> set_;
-  std::unique_ptr<DatCache> cache_;
 };
 
 TEST_F(CreatureLook, GarmentSwapsAndAShadedPalette) {

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "dat/dat_cache.hpp"
-#include "dat/dat_set.hpp"
-#include "tests/support/archive_writer.hpp"
+#include "tests/support/portal_fixture.hpp"
 #include "tests/support/record_writers.hpp"
-#include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
@@ -38,7 +35,7 @@ void addTable(test::ArchiveWriter& w, uint32_t tableId, uint32_t animId, uint32_
   w.add(animId, test::animationRecord(a));
 }
 
-class MotionIndexTest : public ::testing::Test {
+class MotionIndexTest : public test::PortalFixture {
  protected:
   void SetUp() override {
     addTable(portal_, 0x09000010, 0x03000010, 2, 9.0f);  // the setup's own table, the worst fit
@@ -46,11 +43,9 @@ class MotionIndexTest : public ::testing::Test {
     addTable(portal_, 0x09000021, 0x03000021, 2, 1.0f);
     addTable(portal_, 0x09000022, 0x03000022, 2, -1.0f);  // as far as 0x09000021
     addTable(portal_, 0x09000030, 0x03000030, 3, 1.0f);   // other part count
-    portal_.add(0x09000040, {1, 2, 3});                    // broken: not indexed
-    portal_.add(0x0A000001, {});                           // outside the range
-    test::writeArchiveSet(folder_.path(), {&portal_, nullptr, nullptr, nullptr});
-    set_ = std::make_unique<DatSet>(folder_.path());
-    cache_ = std::make_unique<DatCache>(set_.get());
+    portal_.add(0x09000040, {1, 2, 3});                   // broken: not indexed
+    portal_.add(0x0A000001, {});                          // outside the range
+    open();
   }
   ve::Setup setup(bool withPose) const {
     ve::Setup s;
@@ -62,15 +57,12 @@ class MotionIndexTest : public ::testing::Test {
     }
     return s;
   }
-  test::TempFolder folder_;
-  test::ArchiveWriter portal_;
-  std::unique_ptr<DatSet> set_;
-  std::unique_ptr<DatCache> cache_;
 };
 
 TEST_F(MotionIndexTest, RanksByRestPoseDistanceOwnTableFirst) {
   MotionIndex index(cache_.get());
-  EXPECT_EQ(index.candidates(setup(true)), (std::vector<uint32_t>{0x09000010, 0x09000021, 0x09000022, 0x09000020}));
+  EXPECT_EQ(index.candidates(setup(true)),
+            (std::vector<uint32_t>{0x09000010, 0x09000021, 0x09000022, 0x09000020}));
   EXPECT_TRUE(index.built());
   EXPECT_EQ(index.partCounts().size(), 5u);
   EXPECT_EQ(index.partCounts().at(0x09000030), 3u);
@@ -78,7 +70,8 @@ TEST_F(MotionIndexTest, RanksByRestPoseDistanceOwnTableFirst) {
 
 TEST_F(MotionIndexTest, WithoutPlacementsAscendingIds) {
   MotionIndex index(cache_.get());
-  EXPECT_EQ(index.candidates(setup(false)), (std::vector<uint32_t>{0x09000010, 0x09000020, 0x09000021, 0x09000022}));
+  EXPECT_EQ(index.candidates(setup(false)),
+            (std::vector<uint32_t>{0x09000010, 0x09000020, 0x09000021, 0x09000022}));
 }
 
 TEST(MotionIndexWithoutPortal, OnlyTheOwnTable) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/bench_report.hpp"
+#include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
 #include "app/frame_loop.hpp"
@@ -164,14 +165,29 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   int pixelWidth = 0;
   int pixelHeight = 0;
   SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
+  DatCache datCache(&datSet);
+  MotionIndex motionIndex(&datCache);
   Renderer renderer;
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (!options.vsync) renderer.disableVsync();
+  const double loadStart = nowSeconds();
+  RunSetup runSetup;
+
+  // Every creature type baked once, and the Pit clone; a type that cannot be baked is left out.
+  RunModels runModels;
+  const size_t creaturesLoaded = bakeRunModels(datSet, datCache, motionIndex, gameConfig, runSetup, runModels, stderr);
+  std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
+              (nowSeconds() - loadStart) * 1000.0);
+  std::fflush(stdout);
 
   // The horde step's workers: one per hardware thread beside the main one, which takes part.
   TaskScheduler scheduler;
   Simulation simulation(&scheduler);
+  simulation.enemyAnims = std::move(runModels.animInfos);
   simulation.contactSlack = 0.25f;
+  for (const ItemDef& item : rules.items)
+    if (item.rarity == 0) runSetup.dropPool.push_back(item.wcid);
+  runSetup.rules = &rules;
 
   // Dear ImGui without a settings file, its SDL3 platform back end and our render back end.
   IMGUI_CHECKVERSION();

@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "tests/support/process.hpp"
+#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 
@@ -13,22 +15,16 @@ namespace {
 
 class SampleSetStart : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    archives_ = new test::TempFolder;
-    test::ProcessOptions generate;
-    generate.args = {archives_->path().string()};
-    const test::ProcessResult result = test::runProcess(VE_SAMPLE_EXE, generate);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-  }
-  static void TearDownTestSuite() {
-    delete archives_;
-    archives_ = nullptr;
+  void SetUp() override {
+    std::string error;
+    archives_ = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(archives_.empty()) << error;
   }
 
   // Runs the game until it has opened its archives, then sends SIGTERM (a quit event).
   test::ProcessResult runGame(std::vector<std::string> args, const std::filesystem::path& saveDir,
                               const std::filesystem::path& tempDir) {
-    args.insert(args.end(), {"--hidden", "--dat", archives_->path().string()});
+    args.insert(args.end(), {"--hidden", "--dat", archives_.string()});
     test::ProcessOptions options = test::headlessGame(std::move(args));
     options.env.emplace_back("VE_EXIT_LOG", (logs_ / "exit.log").string());
     options.env.emplace_back("VE_SAVE_DIR", saveDir.string());
@@ -37,13 +33,11 @@ class SampleSetStart : public ::testing::Test {
     return test::runProcess(VE_GAME_EXE, options);
   }
 
-  static test::TempFolder* archives_;
+  std::filesystem::path archives_;
   test::TempFolder logs_;
   test::TempFolder save_;
   test::TempFolder temp_;
 };
-
-test::TempFolder* SampleSetStart::archives_ = nullptr;
 
 TEST_F(SampleSetStart, OfflineStartRunsCleanly) {
   const test::ProcessResult result = runGame({"--offline"}, save_.path(), temp_.path());
@@ -51,6 +45,8 @@ TEST_F(SampleSetStart, OfflineStartRunsCleanly) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "") << "every archive, table and rule file is there";
+  EXPECT_TRUE(std::regex_search(result.out, std::regex("^loaded 13 of 13 creature types in [0-9]+ ms\n")))
+      << result.out;
   EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n");
 }
 

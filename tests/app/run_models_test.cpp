@@ -1,0 +1,101 @@
+// Start-up's run models baked from the generated sample archives and the shipped rules.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/creature_models.hpp"
+#include "gamedata/data_folder.hpp"
+#include "tests/support/sample_archives.hpp"
+
+namespace ve {
+namespace {
+
+class RunModelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    archives_ = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(archives_.empty()) << error;
+    ASSERT_TRUE(loadGameConfig(findDataDir(), config_, &error)) << error;
+  }
+
+  // Bakes with the rules as the test left them; the error lines come back as text.
+  std::string bake() {
+    DatSet set(archives_);
+    DatCache cache(&set);
+    MotionIndex index(&cache);
+    std::FILE* errors = std::tmpfile();
+    loaded_ = bakeRunModels(set, cache, index, config_, setup_, models_, errors);
+    std::string text(static_cast<size_t>(std::ftell(errors)), '\0');
+    std::rewind(errors);
+    text.resize(std::fread(text.data(), 1, text.size(), errors));
+    std::fclose(errors);
+    return text;
+  }
+
+  std::filesystem::path archives_;
+  GameConfig config_;
+  RunSetup setup_;
+  RunModels models_;
+  size_t loaded_ = 0;
+};
+
+TEST_F(RunModelsTest, EveryCreatureTypeAndTheCloneAreBaked) {
+  EXPECT_EQ(bake(), "");
+  const size_t types = config_.creatures.size();
+  ASSERT_EQ(loaded_, types);
+  ASSERT_EQ(models_.creatureModels.size(), types);
+  ASSERT_EQ(models_.animInfos.size(), types + 1);
+  for (size_t i = 0; i < types; ++i) {
+    const CreatureDef& creature = config_.creatures[i];
+    EXPECT_EQ(setup_.creatureModels[i], (CreatureModelSlot{creature.wcid, static_cast<int32_t>(i)}));
+    const BakedModel& model = models_.creatureModels[i];
+    EXPECT_EQ(model.name, creature.name);
+    const EnemyAnimInfo& info = models_.animInfos[i];
+    const bool boss = creature.wcid == config_.boss.creature;
+    if (boss) {
+      EXPECT_EQ(setup_.bossModelSlot, static_cast<int32_t>(i));
+    }
+    EXPECT_EQ(info.radius, boss ? config_.boss.radius : 0.55f) << creature.name;
+    EXPECT_EQ(info.walkSpeed, model.walkSpeed);
+    EXPECT_EQ(info.runSpeed, model.runSpeed);
+    for (size_t clip = 0; clip < 5; ++clip)
+      EXPECT_EQ(info.clipSeconds[clip],
+                model.animation.clips[static_cast<size_t>(model.clipSlots[clip])].duration);
+  }
+  EXPECT_GE(setup_.bossModelSlot, 0);
+  EXPECT_EQ(setup_.cloneModelSlot, static_cast<int32_t>(types));
+  EXPECT_EQ(models_.cloneModel.name, "Clone");
+  EXPECT_EQ(models_.cloneModelSetup, config_.player.setup);
+  EXPECT_EQ(models_.animInfos.back().radius, 0.5f);
+}
+
+TEST_F(RunModelsTest, AMissingBossModelIsReportedOnceAndLeavesNoBossSlot) {
+  size_t bossIndex = 0;
+  while (bossIndex < config_.creatures.size() && config_.creatures[bossIndex].wcid != config_.boss.creature)
+    ++bossIndex;
+  ASSERT_LT(bossIndex, config_.creatures.size());
+  CreatureDef& boss = config_.creatures[bossIndex];
+  boss.setup = 0x0200FFFF;
+  boss.paletteBase = 0;
+  boss.clothingBase = 0;
+
+  EXPECT_EQ(bake(), "creature " + std::to_string(boss.wcid) + " " + boss.name + " not loaded: " + boss.name +
+                        ": setup not found\n");
+  EXPECT_EQ(loaded_, config_.creatures.size() - 1);
+  EXPECT_EQ(setup_.bossModelSlot, -1);
+  for (const CreatureModelSlot& slot : setup_.creatureModels) EXPECT_NE(slot.creatureId, boss.wcid);
+  EXPECT_EQ(setup_.cloneModelSlot, static_cast<int32_t>(config_.creatures.size() - 1));
+}
+
+TEST_F(RunModelsTest, WithoutThePlayerModelThereIsNoCloneSlot) {
+  config_.player.setup = 0x0200FFFF;
+  EXPECT_EQ(bake(), "") << "the clone fails quietly";
+  EXPECT_EQ(setup_.cloneModelSlot, -1);
+  EXPECT_EQ(models_.animInfos.size(), config_.creatures.size());
+  EXPECT_EQ(models_.cloneModelSetup, 0x0200FFFFu);
+}
+
+}  // namespace
+}  // namespace ve

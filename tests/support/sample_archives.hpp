@@ -1,0 +1,12 @@
+#pragma once
+// The generated sample archive set, written once per test program into a temporary folder.
+#include <filesystem>
+#include <string>
+
+namespace ve::test {
+
+// The folder holding the set, made by the generator program on the first call; empty (with
+// error set to its output) when generation failed.
+std::filesystem::path sampleArchives(const std::string& generator, std::string* error = nullptr);
+
+}  // namespace ve::test

@@ -1,22 +1,23 @@
 #include "app/creature_look.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 #include "dat/char_gen.hpp"
-#include "dat/dat_error.hpp"
 
 namespace ve {
 namespace {
 
+// A garment table that is missing, cannot be read from the archive or does not parse counts as
+// empty: the model keeps its own look.
 ClothingTable readCreatureClothing(const DatSet& datSet, uint32_t id) {
   if (id == 0 || !datSet.portal) return {};
-  const std::optional<std::vector<uint8_t>> bytes = datSet.portal->read(id);
-  if (!bytes) return {};
   try {
-    return readClothingTable(*bytes);
-  } catch (const DatError&) {
-    return {};  // a broken garment table leaves the model's own look
+    const std::optional<std::vector<uint8_t>> bytes = datSet.portal->read(id);
+    return bytes ? readClothingTable(*bytes) : ClothingTable{};
+  } catch (const std::exception&) {
+    return {};
   }
 }
 
@@ -29,6 +30,7 @@ bool resolveCreatureLook(const DatSet& datSet, DatCache& cache, const CreatureDe
 
   if (auto parts = table.partChanges.find(creature.setup); parts != table.partChanges.end()) {
     for (const ClothingPart& change : parts->second) {
+      if (change.part > 0xFF) continue;  // overrides key parts by one byte
       const auto part = static_cast<uint8_t>(change.part);
       overrides.partMap[part] = change.gfxObj;
       for (const auto& [oldTexture, newTexture] : change.textures)

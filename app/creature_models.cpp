@@ -52,7 +52,7 @@ size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionI
                        false, nullptr)) {
     setup.cloneModelSlot = static_cast<int32_t>(models.animInfos.size());
     models.animInfos.push_back(animInfoOf(clone, kCloneRadius));
-    models.cloneModel = std::move(clone);
+    models.creatureModels.push_back(std::move(clone));
   }
   models.cloneModelSetup = config.player.setup;
   return loaded;

@@ -16,8 +16,7 @@
 namespace ve {
 
 struct RunModels {
-  std::vector<BakedModel> creatureModels;  // by slot
-  BakedModel cloneModel;
+  std::vector<BakedModel> creatureModels;  // by slot: the creature types', then the clone's
   uint32_t cloneModelSetup = 0;
   std::vector<EnemyAnimInfo> animInfos;  // by slot, handed to the simulation
 };

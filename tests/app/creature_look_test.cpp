@@ -12,6 +12,7 @@ namespace {
 constexpr uint32_t kSetup = 0x02000C0A;
 constexpr uint32_t kBasePalette = 0x04000A01;
 constexpr uint32_t kClothing = 0x10000A01;
+constexpr uint32_t kUnreadableClothing = 0x10000A02;  // its directory size runs past the archive
 
 Palette palette(uint32_t id, uint32_t first, size_t count) {
   Palette p;
@@ -28,12 +29,16 @@ class CreatureLook : public test::PortalFixture {
     portal_.add(0x04000A03, test::paletteRecord(palette(0x04000A03, 0xFF200000, 6)));
     portal_.add(0x0F000A01, test::paletteSetRecord({0x04000A02, 0x04000A03}));
     ClothingTable table;
-    table.partChanges[kSetup] = {{.part = 1, .gfxObj = 0x01000B01, .textures = {{0x05000001, 0x05000002}}},
-                                 {.part = 3, .gfxObj = 0x01000B03, .textures = {}}};
+    table.partChanges[kSetup] = {
+        {.part = 1, .gfxObj = 0x01000B01, .textures = {{0x05000001, 0x05000002}}},
+        {.part = 3, .gfxObj = 0x01000B03, .textures = {}},
+        {.part = 257, .gfxObj = 0x01000B04, .textures = {}}};  // past a byte: ignored
     table.partChanges[0x02000FFF] = {{.part = 2, .gfxObj = 0x01000BFF, .textures = {}}};
     // Key 1 recolours 2..3 and 5..8 (the last range runs past the shorter palette: 5 only).
     table.paletteEffects[1] = {{.ranges = {{2, 2}, {5, 4}}, .paletteSet = 0x0F000A01}};
     portal_.add(kClothing, test::clothingTableRecord(table));
+    portal_.add(kUnreadableClothing, test::clothingTableRecord(table));
+    portal_.faults.entrySizes[kUnreadableClothing] = 0x7FFFFFFF;
     open();
   }
 
@@ -77,8 +82,9 @@ TEST_F(CreatureLook, PartialLooks) {
   EXPECT_EQ(garmentsOnly.partMap.size(), 2u);
   EXPECT_EQ(garmentsOnly.paletteId, 0u);
 
-  // No garment table (or a missing one): the base palette unchanged, under a new id.
-  for (uint32_t clothing : {0u, 0x10000AFFu}) {
+  // No garment table (or a missing or unreadable one): the base palette unchanged, under a new id.
+  for (uint32_t clothing : {0u, 0x10000AFFu, kUnreadableClothing}) {
+    SCOPED_TRACE(clothing);
     ModelOverrides paletteOnly;
     ASSERT_TRUE(resolveCreatureLook(*set_, *cache_, creature(kBasePalette, clothing, 0.5f), paletteOnly));
     EXPECT_TRUE(paletteOnly.partMap.empty());

@@ -45,7 +45,7 @@ TEST_F(RunModelsTest, EveryCreatureTypeAndTheCloneAreBaked) {
   EXPECT_EQ(bake(), "");
   const size_t types = config_.creatures.size();
   ASSERT_EQ(loaded_, types);
-  ASSERT_EQ(models_.creatureModels.size(), types);
+  ASSERT_EQ(models_.creatureModels.size(), types + 1);  // the clone's model follows the creatures'
   ASSERT_EQ(models_.animInfos.size(), types + 1);
   for (size_t i = 0; i < types; ++i) {
     const CreatureDef& creature = config_.creatures[i];
@@ -66,7 +66,9 @@ TEST_F(RunModelsTest, EveryCreatureTypeAndTheCloneAreBaked) {
   }
   EXPECT_GE(setup_.bossModelSlot, 0);
   EXPECT_EQ(setup_.cloneModelSlot, static_cast<int32_t>(types));
-  EXPECT_EQ(models_.cloneModel.name, "Clone");
+  const BakedModel& clone = models_.creatureModels.back();
+  EXPECT_EQ(clone.name, "Clone");
+  EXPECT_EQ(clone.setupId, config_.player.setup);
   EXPECT_EQ(models_.cloneModelSetup, config_.player.setup);
   EXPECT_EQ(models_.animInfos.back().radius, 0.5f);
 }
@@ -87,12 +89,14 @@ TEST_F(RunModelsTest, AMissingBossModelIsReportedOnceAndLeavesNoBossSlot) {
   EXPECT_EQ(setup_.bossModelSlot, -1);
   for (const CreatureModelSlot& slot : setup_.creatureModels) EXPECT_NE(slot.creatureId, boss.wcid);
   EXPECT_EQ(setup_.cloneModelSlot, static_cast<int32_t>(config_.creatures.size() - 1));
+  EXPECT_EQ(models_.creatureModels.at(static_cast<size_t>(setup_.cloneModelSlot)).name, "Clone");
 }
 
 TEST_F(RunModelsTest, WithoutThePlayerModelThereIsNoCloneSlot) {
   config_.player.setup = 0x0200FFFF;
   EXPECT_EQ(bake(), "") << "the clone fails quietly";
   EXPECT_EQ(setup_.cloneModelSlot, -1);
+  EXPECT_EQ(models_.creatureModels.size(), config_.creatures.size());
   EXPECT_EQ(models_.animInfos.size(), config_.creatures.size());
   EXPECT_EQ(models_.cloneModelSetup, 0x0200FFFFu);
 }

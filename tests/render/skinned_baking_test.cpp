@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "dat/dat_cache.hpp"
@@ -183,6 +184,20 @@ TEST(SkinnedBaking, BakesEveryClipWithTheJumpsInOneTable) {
   const float* m = &animation.rows[(size_t{animation.clips[1].firstRow + 5} * kParts + 1) * 12];
   EXPECT_EQ((std::vector<float>(m, m + 12)), (std::vector<float>{1, 0, 0, m[3], 0, 1, 0, 0, 0, 0, 1, 0}));
   EXPECT_NEAR(m[3], kWalk + 2.0f / 3.0f, 1e-3f);
+}
+
+TEST(SkinnedBaking, RowsHoldTheUpperThreeMatrixRowsOfEachPart) {
+  Creature creature;
+  const float h = std::sqrt(0.5f);
+  for (AnimFrame& frame : creature.animations.at(0).frames) {  // Ready: part 1 turned 90 degrees about z
+    frame.partFrames[1].origin = {1.0f, 2.0f, 3.0f};
+    frame.partFrames[1].rotation = {h, 0.0f, 0.0f, h};
+  }
+  BakedModel model;
+  ASSERT_TRUE(creature.bake(model, nullptr));
+  const float* m = &model.animation.rows[12];  // row 0, part 1
+  const float expected[12] = {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3};
+  for (size_t i = 0; i < 12; ++i) EXPECT_NEAR(m[i], expected[i], 1e-6f) << i;
 }
 
 TEST(SkinnedBaking, RowsAreSixtyPerSecondRoundedAndAtLeastOne) {

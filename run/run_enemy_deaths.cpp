@@ -16,8 +16,10 @@ constexpr size_t kMaxRunItems = 20;
 }  // namespace
 
 int32_t Run::enemyIndexOf(int32_t entity) const {
+  // Ids are kept as i32; an old slot's version sets the top bit, so only validity counts (-1 is
+  // the null entity).
   const Entity e = static_cast<Entity>(entity);
-  if (entity < 0 || !sim->registry.valid(e)) return -1;
+  if (!sim->registry.valid(e)) return -1;
   const uint32_t row = sim->registry.get(e).index;
   return row < sim->enemies.size() ? static_cast<int32_t>(row) : -1;
 }
@@ -62,7 +64,8 @@ void Run::damageEnemy(uint32_t i, float x) {
       dropItems(static_cast<int32_t>(config->miniBoss.items), "mini-boss");
       for (int k = 0; k < 4; ++k) {
         const float a = static_cast<float>(k) * 1.57f;
-        dropXpGem(e.x[i] + 1.2f * std::cos(a), e.z[i] + 1.2f * std::sin(a), e.y[i], 0.25f * config->miniBoss.xp, true);
+        dropXpGem(e.x[i] + 1.2f * std::cos(a), e.z[i] + 1.2f * std::sin(a), e.y[i],
+                  0.25f * config->miniBoss.xp, true);
       }
     }
   }
@@ -153,8 +156,8 @@ void Run::updateFinalBoss() {
     const float u = nextUnitFloat(rng);
     for (uint32_t k = 0; k < n; ++k) {
       const float a = u * kTwoPi + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
-      spawnProjectile(e.x[i], e.z[i], e.y[i] + 1.1f, std::cos(a) * b.ringSpeed, std::sin(a) * b.ringSpeed, 0.0f,
-                      b.ringRange / b.ringSpeed, b.ringDamage, 0.6f, 0.0f, 0, kBossRingAbility, 1, 0);
+      spawnProjectile(e.x[i], e.z[i], e.y[i] + 1.1f, std::cos(a) * b.ringSpeed, std::sin(a) * b.ringSpeed,
+                      0.0f, b.ringRange / b.ringSpeed, b.ringDamage, 0.6f, 0.0f, 0, kBossRingAbility, 1, 0);
     }
     e.flash[i] = 1.0f;
   } else {

@@ -7,8 +7,8 @@
 namespace ve {
 namespace {
 
-using test::RunWorld;
 using test::quietRules;
+using test::RunWorld;
 using test::smallRules;
 
 uint32_t enemyAt(RunWorld& w, float x, float z, float health, uint8_t kind = 0, uint8_t flags = 0) {
@@ -111,6 +111,22 @@ TEST(RunEnemyDeaths, KillBossFollowsTheEntityAcrossRemovals) {
   EXPECT_EQ(r.bossIndex, 0);
   EXPECT_EQ(r.portalOpen, 1);
   EXPECT_EQ(w.sim().enemies.state[0], kEnemyDying);
+}
+
+TEST(RunEnemyDeaths, ABossInAWellWornSlotIsStillFound) {
+  RunWorld w(quietRules(), bossSetup(nullptr));
+  ve::Run& r = *w.run;
+  for (int i = 0; i < 2050; ++i) {  // slot 0's version passes 2048: the id's top bit is set
+    enemyAt(w, 10.0f, 10.0f, 1.0f);
+    w.sim().removeEnemy(0);
+  }
+  r.spawnFinalBoss();
+  ASSERT_LT(r.bossEntity, 0);
+  r.updateFinalBoss();
+  EXPECT_EQ(r.bossActive, 1);
+  EXPECT_EQ(r.bossIndex, 0);
+  r.killBoss();
+  EXPECT_EQ(r.portalOpen, 1);
 }
 
 TEST(RunEnemyDeaths, KillBossWithoutABossDoesNothing) {

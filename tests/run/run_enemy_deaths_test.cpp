@@ -61,6 +61,42 @@ TEST(RunEnemyDeaths, GiantDropsItemsAndFourEliteGems) {
   EXPECT_EQ(r.banner, "Found Silver Ring (mini-boss)");
 }
 
+TEST(RunEnemyDeaths, EliteRareDropsEachDrawOnce) {
+  struct Case {
+    float item, skill, spec;
+    size_t items;
+    int32_t skillTokens, specTokens;
+    const char* banner;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 1, 1, 1, "Rare drop: specialization token"},
+      {0, 1, 0, 0, 1, 0, "Rare drop: skill unlock token"},
+      {1, 0, 0, 1, 0, 0, "Found Silver Ring (elite)"},
+      {0, 0, 0, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    ProgressionRules progression;
+    ItemDef ring;
+    ring.wcid = 777;
+    ring.name = "Silver Ring";
+    progression.items = {ring};
+    progression.drops.eliteItemChance = c.item;
+    progression.drops.eliteSkillTokenChance = c.skill;
+    progression.drops.eliteSpecializationChance = c.spec;
+    RunSetup setup;
+    setup.rules = &progression;
+    setup.dropPool = {777};
+    RunWorld w(quietRules(), setup);
+    ve::Run& r = *w.run;
+    const uint32_t i = enemyAt(w, 70.0f, 70.0f, 1.0f, 0, kFlagElite);
+    r.damageEnemy(i, 5.0f);
+    EXPECT_EQ(r.rewards.items.size(), c.items) << c.banner;
+    EXPECT_EQ(r.rewards.skillTokens, c.skillTokens) << c.banner;
+    EXPECT_EQ(r.rewards.specTokens, c.specTokens) << c.banner;
+    EXPECT_EQ(r.banner, c.banner);
+  }
+}
+
 TEST(RunEnemyDeaths, ItemsStopAtTwenty) {
   ProgressionRules progression;
   RunSetup setup;

@@ -89,6 +89,33 @@ TEST(RunSpawning, EnemyNumbersFromCreatureAndArchetype) {
   EXPECT_FLOAT_EQ(e.tintG[1], 0.75f);
 }
 
+TEST(RunSpawning, SpawnDrawsComeInTheirOrder) {
+  GameConfig rules = smallRules();
+  rules.archetypes[1].speed = 2.0f;
+  rules.archetypes[1].scale = 1.1f;
+  rules.archetypes[1].dashCooldown = 2.0f;
+  RunWorld w(rules, RunSetup{});
+  ve::Run& r = *w.run;
+  uint64_t replay = r.rng;
+  if (!r.rosterValid) pickIndex(replay, static_cast<uint32_t>(rules.archetypes[1].creatures.size()));
+  const float speed = (0.9f + 0.2f * nextUnitFloat(replay)) * 2.0f;
+  const float scale = (0.92f + 0.16f * nextUnitFloat(replay)) * 1.1f;
+  const float tintR = 0.88f + 0.12f * nextUnitFloat(replay);
+  const float tintG = 0.88f + 0.12f * nextUnitFloat(replay);
+  const float tintB = 0.88f + 0.12f * nextUnitFloat(replay);
+  const float stateTimer = nextUnitFloat(replay) * 2.0f;
+  r.spawnEnemy(1, 10.0f, 20.0f, false);
+  const auto& e = w.sim().enemies;
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e.speed[0], speed);
+  EXPECT_EQ(e.scale[0], scale);
+  EXPECT_EQ(e.tintR[0], tintR);
+  EXPECT_EQ(e.tintG[0], tintG);
+  EXPECT_EQ(e.tintB[0], tintB);
+  EXPECT_EQ(e.stateTimer[0], stateTimer);
+  EXPECT_EQ(r.rng, replay);
+}
+
 TEST(RunSpawning, UnknownCreatureMakesNothing) {
   GameConfig rules = smallRules();
   rules.archetypes[0].creatures = {999};

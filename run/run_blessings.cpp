@@ -7,7 +7,8 @@
 
 namespace ve {
 
-std::vector<int32_t> buildOfferPool(const std::vector<PowerupDef>& powerups, uint64_t& stream, uint32_t count) {
+std::vector<int32_t> buildOfferPool(const std::vector<PowerupDef>& powerups, uint64_t& stream,
+                                    uint32_t count) {
   std::vector<float> w(powerups.size());
   for (size_t i = 0; i < powerups.size(); ++i) w[i] = std::max(0.0f, powerups[i].weight);
   std::vector<int32_t> offers;
@@ -74,7 +75,9 @@ void Run::rollBlessings() {
     const PowerupDef& p = powerups[static_cast<size_t>(k)];
     float amount = p.amount;
     if (p.amountMax > p.amountMin && p.amountStep > 0.0f) {
-      const auto n = static_cast<uint32_t>(std::round((p.amountMax - p.amountMin) / p.amountStep));
+      // Saturated, so huge ranges neither overflow the conversion nor wrap n + 1 to 0.
+      const float steps = std::round((p.amountMax - p.amountMin) / p.amountStep);
+      const uint32_t n = steps >= 4294967040.0f ? 4294967040u : static_cast<uint32_t>(steps);
       amount = p.amountMin + static_cast<float>(pickIndex(blessingRng, n + 1)) * p.amountStep;
     }
     blessingAmounts.push_back(amount);
@@ -85,7 +88,8 @@ void Run::applyPowerup(int32_t i) {
   if (state != kRunBlessing || i < 0 || static_cast<size_t>(i) >= blessingOffers.size()) return;
   const int32_t index = blessingOffers[static_cast<size_t>(i)];
   const PowerupDef& p = config->lifestone.powerups[static_cast<size_t>(index)];
-  const float a = static_cast<size_t>(i) < blessingAmounts.size() ? blessingAmounts[static_cast<size_t>(i)] : p.amount;
+  const float a =
+      static_cast<size_t>(i) < blessingAmounts.size() ? blessingAmounts[static_cast<size_t>(i)] : p.amount;
   if (p.effect == "airJump") {
     airJumps += a;
   } else if (p.effect == "jumpHeight") {
@@ -101,7 +105,8 @@ void Run::applyPowerup(int32_t i) {
     const float r2 = p.radius * p.radius;
     for (size_t j = 0; j < e.size(); ++j) {
       const float dx = e.x[j] - sim->playerX, dz = e.z[j] - sim->playerZ;
-      if (e.state[j] != kEnemyDying && dx * dx + dz * dz <= r2) damageEnemy(static_cast<uint32_t>(j), p.amount);
+      if (e.state[j] != kEnemyDying && dx * dx + dz * dz <= r2)
+        damageEnemy(static_cast<uint32_t>(j), p.amount);
     }
   } else if (p.duration > 0.0f) {
     bool found = false;

@@ -49,7 +49,8 @@ ClonePerception Run::perceiveClone() const {
 
 void Run::cloneCast(int32_t ability, int32_t row) {
   if (ability < 0 || static_cast<size_t>(ability) >= config->abilities.size() ||
-      static_cast<size_t>(ability) >= cloneAbilityLevels.size() || row < 0) {
+      static_cast<size_t>(ability) >= cloneAbilityLevels.size() || row < 0 ||
+      static_cast<size_t>(row) >= sim->enemies.size()) {
     return;
   }
   const size_t ai = static_cast<size_t>(ability);
@@ -74,14 +75,16 @@ void Run::cloneCast(int32_t ability, int32_t row) {
     e.state[ri] = kEnemyWindUp;
   }
   if (ab.schoolMelee) {
-    if (d < setup.pit.meleeRange + 0.8f) damagePlayer((abilityAmount(ab, lvl) + cloneBonuses.meleeDamage) * g);
+    if (d < setup.pit.meleeRange + 0.8f)
+      damagePlayer((abilityAmount(ab, lvl) + cloneBonuses.meleeDamage) * g);
     return;
   }
   const float y = e.y[ri] + 1.2f;
   const auto index = static_cast<uint8_t>(ability);
   if (ab.schoolMissile) {
-    spawnProjectile(c.x, c.z, y, ab.speed * std::cos(a), ab.speed * std::sin(a), 0.0f, ab.range / ab.speed * 1.1f,
-                    (abilityAmount(ab, lvl) + cloneBonuses.missileDamage) * g, ab.radius, 0.0f, 0, index, 1, 0);
+    spawnProjectile(c.x, c.z, y, ab.speed * std::cos(a), ab.speed * std::sin(a), 0.0f,
+                    ab.range / ab.speed * 1.1f, (abilityAmount(ab, lvl) + cloneBonuses.missileDamage) * g,
+                    ab.radius, 0.0f, 0, index, 1, 0);
     return;
   }
   const SpellDef* spell = findSpell(*config, spellAtLevel(ab, lvl));
@@ -92,18 +95,20 @@ void Run::cloneCast(int32_t ability, int32_t row) {
   if (ab.kind == AbilityKind::Arc) {
     const float r = std::max(1.0f, d);
     const float h = ab.speed * (d / r);
-    spawnProjectile(c.x, c.z, y, h * std::cos(a), h * std::sin(a), 9.0f * r / ab.speed, r / ab.speed + 1.0f, damage,
-                    ab.radius, ab.splash, 0, index, 1, 1);
+    spawnProjectile(c.x, c.z, y, h * std::cos(a), h * std::sin(a), 9.0f * r / ab.speed, r / ab.speed + 1.0f,
+                    damage, ab.radius, ab.splash, 0, index, 1, 1);
   } else if (ab.kind == AbilityKind::Ring) {
-    const int32_t n = 2 * (lvl - 1) + std::max<int32_t>(1, static_cast<int32_t>(spell->numProjectiles));
-    for (int32_t k = 0; k < n; ++k) {
+    // A snapshot's level is not bounded by level-ups: count in 64 bits and stop once the pool is
+    // full, as every later projectile would be dropped anyway.
+    const int64_t n = 2 * (int64_t{lvl} - 1) + std::max<int64_t>(1, spell->numProjectiles);
+    for (int64_t k = 0; k < n && !projectiles.full(); ++k) {
       const float ak = a + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
-      spawnProjectile(c.x, c.z, y, ab.speed * std::cos(ak), ab.speed * std::sin(ak), 0.0f, ab.range / ab.speed,
-                      damage, ab.radius, 0.0f, 0, index, 1, 0);
+      spawnProjectile(c.x, c.z, y, ab.speed * std::cos(ak), ab.speed * std::sin(ak), 0.0f,
+                      ab.range / ab.speed, damage, ab.radius, 0.0f, 0, index, 1, 0);
     }
   } else {
-    spawnProjectile(c.x, c.z, y, ab.speed * std::cos(a), ab.speed * std::sin(a), 0.0f, ab.range / ab.speed * 1.2f,
-                    damage, ab.radius, 0.0f, 0, index, 1, 0);
+    spawnProjectile(c.x, c.z, y, ab.speed * std::cos(a), ab.speed * std::sin(a), 0.0f,
+                    ab.range / ab.speed * 1.2f, damage, ab.radius, 0.0f, 0, index, 1, 0);
   }
 }
 
@@ -136,7 +141,8 @@ void Run::updateClone() {
         const int32_t lvl = cloneAbilityLevels[i];
         if (ab.kind != AbilityKind::Heal || lvl <= 0 || cloneCooldowns[i] != 0.0f) continue;
         const float m = std::max(0.5f, cloneSkillFactor(*config, cloneStats, false));
-        e.health[ri] = std::min(cloneMaxHealth, e.health[ri] + abilityAmount(ab, lvl) * setup.pit.healthScale * m);
+        e.health[ri] =
+            std::min(cloneMaxHealth, e.health[ri] + abilityAmount(ab, lvl) * setup.pit.healthScale * m);
         cloneCooldowns[i] = ab.cooldown;
         if (ab.castAnimation.pit != 0) {
           cloneHoldTimer = kCloneHold;
@@ -147,7 +153,8 @@ void Run::updateClone() {
       cloneDecision.action = CloneAction::None;
     } else if (cloneDecision.action == CloneAction::Cast) {
       const int32_t a = cloneDecision.ability;
-      if (a >= 0 && static_cast<size_t>(a) < cloneCooldowns.size() && cloneCooldowns[static_cast<size_t>(a)] == 0.0f) {
+      if (a >= 0 && static_cast<size_t>(a) < cloneCooldowns.size() &&
+          cloneCooldowns[static_cast<size_t>(a)] == 0.0f) {
         cloneCast(a, r);
         cloneDecision.action = CloneAction::None;
       }
@@ -158,8 +165,8 @@ void Run::updateClone() {
     return;
   }
   const ClonePerception fresh = perceiveClone();
-  const P2 dir = cloneMoveDirection(cloneDecision.move, fresh, {e.x[ri], e.z[ri]}, playerPos(), setup.arenaCentre,
-                                    cloneStrafeSign);
+  const P2 dir = cloneMoveDirection(cloneDecision.move, fresh, {e.x[ri], e.z[ri]}, playerPos(),
+                                    setup.arenaCentre, cloneStrafeSign);
   const float len = std::sqrt(dir.x * dir.x + dir.z * dir.z);
   if (len >= 0.001f) {
     e.state[ri] = kEnemyDash;

@@ -24,7 +24,8 @@ GameConfig blessingRules(bool wholeRun) {
   rules.lifestone.chargeSeconds = 0.5f;
   rules.lifestone.radius = 3.0f;
   rules.lifestone.wholeRun = wholeRun;
-  rules.lifestone.powerups = {powerup("haste", "speed", 1.0f, 0.2f, 1.0f), powerup("lift", "jumpHeight", 1.0f, 0.0f),
+  rules.lifestone.powerups = {powerup("haste", "speed", 1.0f, 0.2f, 1.0f),
+                              powerup("lift", "jumpHeight", 1.0f, 0.0f),
                               powerup("never", "damage", 0.0f, 1.0f, 5.0f)};
   rules.lifestone.powerups[1].amountMin = 0.1f;
   rules.lifestone.powerups[1].amountMax = 0.5f;
@@ -40,6 +41,24 @@ TEST(RunBlessings, OfferPoolNeverRepeatsAndSkipsZeroWeights) {
     ASSERT_EQ(offers.size(), 2u);  // only two have weight
     EXPECT_EQ(std::set<int32_t>(offers.begin(), offers.end()), (std::set<int32_t>{0, 1}));
   }
+}
+
+TEST(RunBlessings, AHugeAmountRangeStaysInsideIt) {
+  GameConfig rules = blessingRules(true);
+  rules.lifestone.powerups[1].amountMax = 1e12f;  // more steps than 32 bits count
+  RunWorld w(rules, RunSetup{});
+  std::set<float> amounts;
+  for (int k = 0; k < 20; ++k) {
+    w.run->rollBlessings();
+    for (size_t i = 0; i < w.run->blessingOffers.size(); ++i) {
+      if (w.run->blessingOffers[i] != 1) continue;
+      const float a = w.run->blessingAmounts[i];
+      EXPECT_GE(a, 0.1f);
+      EXPECT_LE(a, 1e12f);
+      amounts.insert(a);
+    }
+  }
+  EXPECT_GT(amounts.size(), 5u) << "the draw spans the range";
 }
 
 TEST(RunBlessings, ChargingALifestoneOpensTheOffer) {

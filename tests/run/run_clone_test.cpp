@@ -52,6 +52,21 @@ RunSetup boutSetup(int32_t difficulty = 1) {
   return s;
 }
 
+TEST(RunClone, AHugeSnapshotLevelFillsThePoolAndStops) {
+  GameConfig rules = boutRules();
+  rules.abilities[0].kind = AbilityKind::Ring;
+  rules.spells[0].numProjectiles = 3;
+  RunWorld w(rules, boutSetup());
+  ve::Run& r = *w.run;
+  r.cloneAbilityLevels = {1000000000, 0};  // a damaged or hostile snapshot
+  r.cloneCast(0, r.cloneIndex());
+  EXPECT_EQ(r.projectiles.size(), kMaxProjectiles);
+
+  const uint64_t rng = r.rng;
+  r.cloneCast(0, 999);  // no such row
+  EXPECT_EQ(r.rng, rng);
+}
+
 TEST(RunClone, NoCloneOutsideABout) {
   RunWorld w(boutRules(), RunSetup{});
   EXPECT_EQ(w.run->cloneIndex(), -1);

@@ -18,6 +18,9 @@ constexpr float kTargetRetry = 0.15f;
 
 float unitClamped(uint64_t& rng) { return std::clamp(nextUnitFloat(rng), 0.0f, 1.0f); }
 
+// A rule's pierce as the projectile stores it; huge values must not wrap negative on the way.
+int32_t rulePierce(uint32_t pierce) { return static_cast<int32_t>(std::min<uint32_t>(pierce, 127)); }
+
 }  // namespace
 
 int32_t Run::nearestTarget(float range) const {
@@ -44,7 +47,9 @@ void Run::castAbilities() {
   const float launchY = sim->playerY + kLaunchHeight;
   const float px = sim->playerX, pz = sim->playerZ;
   const auto& sk = config->skills;
-  auto factor = [&](float magic) { return std::max(0.25f, 1.0f + (magic - sk.skillReference) * sk.damagePerSkillPoint); };
+  auto factor = [&](float magic) {
+    return std::max(0.25f, 1.0f + (magic - sk.skillReference) * sk.damagePerSkillPoint);
+  };
   const float healthScale = setup.pitBout ? setup.pit.healthScale : 1.0f;
 
   for (size_t i = 0; i < config->abilities.size() && i < abilityLevels.size(); ++i) {
@@ -68,8 +73,8 @@ void Run::castAbilities() {
     }
     const SpellDef* spell = findSpell(*config, spellId);
     const auto kind = ab.kind;
-    const bool needsSpell = kind == AbilityKind::Other || kind == AbilityKind::Streak || kind == AbilityKind::Arc ||
-                            kind == AbilityKind::Ring;
+    const bool needsSpell = kind == AbilityKind::Other || kind == AbilityKind::Streak ||
+                            kind == AbilityKind::Arc || kind == AbilityKind::Ring;
     bool cast = false;
     if (needsSpell && !spell) {
       cast = false;
@@ -78,30 +83,33 @@ void Run::castAbilities() {
       if (t >= 0) {
         const float u = unitClamped(rng);
         const float damage = factor(war) * (spell->baseIntensity + u * spell->variance) * m * ab.damageScale;
-        const float dx = sim->enemies.x[static_cast<size_t>(t)] - px, dz = sim->enemies.z[static_cast<size_t>(t)] - pz;
+        const float dx = sim->enemies.x[static_cast<size_t>(t)] - px,
+                    dz = sim->enemies.z[static_cast<size_t>(t)] - pz;
         const float d = std::sqrt(dx * dx + dz * dz);
         if (kind == AbilityKind::Arc) {
           const float h = std::max(1.0f, d);
           const float time = h / ab.speed;
-          spawnProjectile(px, pz, launchY, dx / h * ab.speed, dz / h * ab.speed, 9.0f * time, time + 1.0f, damage,
-                          ab.radius, ab.splash, 0, static_cast<uint8_t>(i), 0, 1);
+          spawnProjectile(px, pz, launchY, dx / h * ab.speed, dz / h * ab.speed, 9.0f * time, time + 1.0f,
+                          damage, ab.radius, ab.splash, 0, static_cast<uint8_t>(i), 0, 1);
         } else {
           const float inv = 1.0f / std::max(d, 0.001f);
-          spawnProjectile(px, pz, launchY, dx * inv * ab.speed, dz * inv * ab.speed, 0.0f, ab.range / ab.speed * 1.2f,
-                          damage, ab.radius, 0.0f, static_cast<int32_t>(ab.pierce), static_cast<uint8_t>(i), 0, 0);
+          spawnProjectile(px, pz, launchY, dx * inv * ab.speed, dz * inv * ab.speed, 0.0f,
+                          ab.range / ab.speed * 1.2f, damage, ab.radius, 0.0f, rulePierce(ab.pierce),
+                          static_cast<uint8_t>(i), 0, 0);
         }
         cast = true;
       }
     } else if (kind == AbilityKind::Ring) {
-      const int32_t n = std::max<int32_t>(static_cast<int32_t>(spell->numProjectiles), 1) + 2 * (lvl - 1);
+      const int64_t n = std::max<int64_t>(spell->numProjectiles, 1) + 2 * (int64_t{lvl} - 1);
       const float u = unitClamped(rng);
       const float start = nextUnitFloat(rng) * kTwoPi;
       const float damage = factor(war) * (spell->baseIntensity + u * spell->variance) * m *
                            (1.0f + 0.15f * static_cast<float>(lvl - 1)) * ab.damageScale;
-      for (int32_t k = 0; k < n; ++k) {
+      for (int64_t k = 0; k < n && !projectiles.full(); ++k) {
         const float a = start + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
-        spawnProjectile(px, pz, launchY, std::cos(a) * ab.speed, std::sin(a) * ab.speed, 0.0f, ab.range / ab.speed,
-                        damage, ab.radius, 0.0f, static_cast<int32_t>(ab.pierce), static_cast<uint8_t>(i), 0, 0);
+        spawnProjectile(px, pz, launchY, std::cos(a) * ab.speed, std::sin(a) * ab.speed, 0.0f,
+                        ab.range / ab.speed, damage, ab.radius, 0.0f, rulePierce(ab.pierce),
+                        static_cast<uint8_t>(i), 0, 0);
       }
       cast = true;
     } else if (kind == AbilityKind::Heal) {
@@ -124,7 +132,8 @@ void Run::castAbilities() {
       shieldSeconds = ab.duration;
       cast = true;
     } else if (kind == AbilityKind::Melee) {
-      const float damage = (abilityAmount(ab, lvl) + setup.bonuses.meleeDamage) * (1.0f + runSkillBonus("melee")) * m;
+      const float damage =
+          (abilityAmount(ab, lvl) + setup.bonuses.meleeDamage) * (1.0f + runSkillBonus("melee")) * m;
       queryHits.clear();
       sim->hash.forEachInRadius({px, pz}, ab.range + 1.0f, queryHits);
       auto& e = sim->enemies;
@@ -140,14 +149,15 @@ void Run::castAbilities() {
       if (t >= 0) {
         const float damage =
             (abilityAmount(ab, lvl) + setup.bonuses.missileDamage) * (1.0f + runSkillBonus("missile")) * m;
-        const float dx = sim->enemies.x[static_cast<size_t>(t)] - px, dz = sim->enemies.z[static_cast<size_t>(t)] - pz;
+        const float dx = sim->enemies.x[static_cast<size_t>(t)] - px,
+                    dz = sim->enemies.z[static_cast<size_t>(t)] - pz;
         const float a0 = std::atan2(dz, dx);
         const int32_t k = (lvl - 1) / 3;
         for (int32_t j = 0; j <= k; ++j) {
           const float a = a0 + (static_cast<float>(j) - 0.5f * static_cast<float>(k)) * 0.12f;
           spawnProjectile(px, pz, launchY, std::cos(a) * ab.speed, std::sin(a) * ab.speed, 0.0f,
                           ab.range / ab.speed * 1.1f, damage, ab.radius, 0.0f,
-                          (lvl - 1) / 2 + static_cast<int32_t>(ab.pierce), static_cast<uint8_t>(i), 0, 0);
+                          (lvl - 1) / 2 + rulePierce(ab.pierce), static_cast<uint8_t>(i), 0, 0);
         }
         cast = true;
       }

@@ -113,6 +113,19 @@ TEST(RunCasting, RingGrowsWithLevel) {
   EXPECT_FLOAT_EQ(r.projectiles.life[0], 0.5f);
 }
 
+TEST(RunCasting, HugeRuleCountsClampInsteadOfWrapping) {
+  AbilityDef ring = ability(AbilityKind::Ring);
+  ring.pierce = 3000000000u;
+  GameConfig rules = casterRules(ring);
+  rules.spells[0].numProjectiles = 3000000000u;
+  RunWorld w(rules, casterSetup());
+  ve::Run& r = *w.run;
+  r.cooldowns[0] = 0.0f;
+  r.castAbilities();
+  ASSERT_EQ(r.projectiles.size(), kMaxProjectiles);
+  EXPECT_EQ(r.projectiles.pierce[0], 127);
+}
+
 TEST(RunCasting, HealOnlyBelowTheThreshold) {
   AbilityDef heal = ability(AbilityKind::Heal);
   heal.amount = {20.0f};
@@ -122,7 +135,7 @@ TEST(RunCasting, HealOnlyBelowTheThreshold) {
   RunWorld w(casterRules(heal), setup);
   ve::Run& r = *w.run;
   ASSERT_FLOAT_EQ(r.lifeMagicLevel(), 60.0f - 5.0f);  // life magic is trained, not specialised
-  r.health = 25.0f;  // maximum 50
+  r.health = 25.0f;                                   // maximum 50
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
   EXPECT_FLOAT_EQ(r.cooldowns[0], 0.15f);
@@ -139,8 +152,9 @@ TEST(RunCasting, RegenAndArmorSetTheirTimers) {
     std::vector<float> amount;
     float rate, shield;
   };
-  for (const Case& c : {Case{AbilityKind::Regen, {}, 1.0f, 0.0f}, Case{AbilityKind::Regen, {4.0f}, 4.0f, 0.0f},
-                        Case{AbilityKind::Armor, {}, 0.0f, 0.1f}, Case{AbilityKind::Armor, {0.3f}, 0.0f, 0.3f}}) {
+  for (const Case& c :
+       {Case{AbilityKind::Regen, {}, 1.0f, 0.0f}, Case{AbilityKind::Regen, {4.0f}, 4.0f, 0.0f},
+        Case{AbilityKind::Armor, {}, 0.0f, 0.1f}, Case{AbilityKind::Armor, {0.3f}, 0.0f, 0.3f}}) {
     AbilityDef a = ability(c.kind);
     a.amount = c.amount;
     a.duration = 7.0f;

@@ -108,6 +108,50 @@ TEST(RunBlessings, TakingATimedBlessingTwiceStacksOnlyForTheWholeRun) {
   }
 }
 
+TEST(RunBlessings, InstantBlessingsActOnceAndLeaveNoBuff) {
+  GameConfig rules = blessingRules(true);
+  rules.lifestone.powerups = {powerup("wings", "airJump", 1.0f, 5.0f, 3.0f),
+                              powerup("mend", "heal", 1.0f, 0.0f), powerup("pull", "magnet", 1.0f, 0.0f),
+                              powerup("blast", "nova", 1.0f, 30.0f)};
+  rules.lifestone.powerups[3].radius = 6.0f;
+  RunWorld w(rules, RunSetup{});
+  ve::Run& r = *w.run;
+  auto take = [&](int32_t powerup, float rolled) {
+    r.state = kRunBlessing;
+    r.blessingOffers = {powerup};
+    r.blessingAmounts = {rolled};
+    r.applyPowerup(0);
+  };
+
+  take(0, 2.0f);
+  EXPECT_FLOAT_EQ(r.airJumps, 2.0f) << "the rolled amount, not the powerup's";
+
+  r.health = 1.0f;
+  r.mana = 0.0f;
+  take(1, 0.0f);
+  EXPECT_FLOAT_EQ(r.health, r.maxHealth());
+  EXPECT_FLOAT_EQ(r.mana, r.maxMana());
+
+  r.dropXpGem(60.0f, 60.0f, 0.0f, 1.0f, false);
+  r.dropXpGem(90.0f, 90.0f, 0.0f, 1.0f, false);
+  r.gems.pullSpeed[0] = 12.0f;
+  take(2, 0.0f);
+  EXPECT_EQ(r.gems.magnetised, (std::vector<uint8_t>{1, 1}));
+  EXPECT_EQ(r.gems.pullSpeed, (std::vector<float>{0.0f, 0.0f}));
+
+  // The player stands at (50, 50): 5 m is inside the nova, 7 m outside.
+  for (float dx : {5.0f, 7.0f}) {
+    EnemySpawn e = test::spawnAt(50.0f + dx, 50.0f, 0.0f);
+    e.health = 100.0f;
+    w.sim().addEnemy(e);
+  }
+  take(3, 0.0f);
+  EXPECT_FLOAT_EQ(w.sim().enemies.health[0], 70.0f);
+  EXPECT_FLOAT_EQ(w.sim().enemies.health[1], 100.0f);
+  EXPECT_TRUE(r.buffs.empty()) << "instant effects never become buffs, whatever their duration";
+  EXPECT_EQ(r.lastBlessing, "blast");
+}
+
 TEST(RunBlessings, JumpHeightUsesTheRolledAmount) {
   RunWorld w(blessingRules(true), RunSetup{});
   ve::Run& r = *w.run;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "run/clone_perception.hpp"
 #include "tests/run/run_fixtures.hpp"
 
 namespace ve {
@@ -65,6 +66,32 @@ TEST(RunClone, AHugeSnapshotLevelFillsThePoolAndStops) {
   const uint64_t rng = r.rng;
   r.cloneCast(0, 999);  // no such row
   EXPECT_EQ(r.rng, rng);
+}
+
+TEST(RunClone, ABoltLeadsAMovingPlayerWithinTheAimError) {
+  RunWorld w(boutRules(), boutSetup(0));
+  ve::Run& r = *w.run;
+  const int32_t row = r.cloneIndex();
+  ASSERT_GE(row, 0);
+  const auto& e = w.sim().enemies;
+  const float cx = e.x[static_cast<size_t>(row)], cz = e.z[static_cast<size_t>(row)];
+  w.sim().playerVelX = 4.0f;
+  const float px = w.sim().playerX, pz = w.sim().playerZ;
+  const float lead = std::hypot(px - cx, pz - cz) / 20.0f;
+  uint64_t replay = r.rng;
+  const float a = std::atan2(pz - cz, px + lead * 4.0f - cx) + 0.35f * (2.0f * nextUnitFloat(replay) - 1.0f);
+  const float damage = (8.0f + nextUnitFloat(replay) * 0.0f) *
+                       std::max(0.25f, cloneSkillFactor(*r.config, r.cloneStats, true));
+  r.cloneCast(0, row);
+  ASSERT_EQ(r.projectiles.size(), 1u);
+  EXPECT_FLOAT_EQ(r.projectiles.vx[0], 20.0f * std::cos(a));
+  EXPECT_FLOAT_EQ(r.projectiles.vz[0], 20.0f * std::sin(a));
+  EXPECT_FLOAT_EQ(r.projectiles.y[0], e.y[static_cast<size_t>(row)] + 1.2f);
+  EXPECT_FLOAT_EQ(r.projectiles.life[0], 25.0f / 20.0f * 1.2f);
+  EXPECT_FLOAT_EQ(r.projectiles.damage[0], damage);
+  EXPECT_EQ(r.projectiles.hostile[0], 1);
+  EXPECT_FLOAT_EQ(r.cloneCooldowns[0], 0.5f);
+  EXPECT_EQ(r.rng, replay);
 }
 
 TEST(RunClone, NoCloneOutsideABout) {

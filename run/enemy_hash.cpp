@@ -29,4 +29,20 @@ void EnemyHash::forEachInRadius(P2 c, float r, std::vector<uint32_t>& out) const
   visitRadius(c, r, [&](uint32_t row) { out.push_back(row); });
 }
 
+bool EnemyHash::reachesFromBox(P2 c, float r, P2 p) const {
+  const QueryBox b = queryBox(c, r);
+  if (b.everyPoint) return true;
+  if (!built()) return false;
+  const int32_t px = cellCoord(p.x * invCell), pz = cellCoord(p.z * invCell);
+  if (px >= b.x0 && px <= b.x1 && pz >= b.z0 && pz <= b.z1) return true;
+  // Outside the box only through rounding at its edge: reached when a box cell shares its key.
+  const uint32_t key = keyOfCell(px, pz, mask);
+  for (int32_t cz = b.z0; cz <= b.z1; ++cz) {
+    for (int32_t cx = b.x0; cx <= b.x1; ++cx) {
+      if (keyOfCell(cx, cz, mask) == key) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace ve

@@ -13,6 +13,7 @@
 #include "gamedata/run_rewards.hpp"
 #include "run/clone_behaviour.hpp"
 #include "run/gem_pool.hpp"
+#include "run/projectile_pass.hpp"
 #include "run/projectile_pool.hpp"
 #include "run/run_records.hpp"
 #include "run/run_setup.hpp"
@@ -49,7 +50,8 @@ inline constexpr uint8_t kBossRingAbility = 255;
 inline constexpr int32_t kAliveCapLimit = 1400;
 
 // Up to count distinct powerup indices drawn by weight from the stream.
-std::vector<int32_t> buildOfferPool(const std::vector<PowerupDef>& powerups, uint64_t& stream, uint32_t count);
+std::vector<int32_t> buildOfferPool(const std::vector<PowerupDef>& powerups, uint64_t& stream,
+                                    uint32_t count);
 
 class Run {
  public:
@@ -86,8 +88,9 @@ class Run {
   void contactDamage();
   void castAbilities();
   // Pierce is stored clamped to 0..127; nothing is added when the pool is full.
-  void spawnProjectile(float x, float z, float y, float vx, float vz, float vy, float life, float damage, float radius,
-                       float splash, int32_t pierce, uint8_t ability, uint8_t hostile, uint8_t lobbed);
+  void spawnProjectile(float x, float z, float y, float vx, float vz, float vy, float life, float damage,
+                       float radius, float splash, int32_t pierce, uint8_t ability, uint8_t hostile,
+                       uint8_t lobbed);
   void updateProjectiles();
   void benchFillProjectiles();
 
@@ -226,6 +229,11 @@ class Run {
   int32_t nearestTarget(float range) const;
   // The enemy row of an entity, or -1 when it is gone.
   int32_t enemyIndexOf(int32_t entity) const;
+  // Moves row i and finds what it does and which enemies it touches (any thread, own row only).
+  void planProjectile(size_t i, std::vector<HitCandidate>& out, ProjectileOutcome& o);
+  // Row i's target through the hash query, whose visiting order settles equal distances.
+  int32_t hashTarget(size_t i);
+  ProjectilePass projectilePass;
   P2 playerPos() const { return {sim->playerX, sim->playerZ}; }
 };
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
+#include "platform/task_scheduler.hpp"
 #include "tests/run/run_fixtures.hpp"
 
 namespace ve {
 namespace {
 
-using test::RunWorld;
 using test::quietRules;
+using test::RunWorld;
 using test::smallRules;
 
 uint32_t enemyAt(RunWorld& w, float x, float z) {
@@ -79,7 +82,8 @@ TEST(RunProjectiles, HostileHitsThePlayerAndIsConsumedEvenWhenNoDamageIsTaken) {
     RunWorld w(quietRules(), RunSetup{});
     ve::Run& r = *w.run;
     r.god = god;
-    r.spawnProjectile(48.0f, 50.0f, 1.1f, 6.0f, 0.0f, 0.0f, 3.0f, 12.0f, 0.6f, 0.0f, 0, kBossRingAbility, 1, 0);
+    r.spawnProjectile(48.0f, 50.0f, 1.1f, 6.0f, 0.0f, 0.0f, 3.0f, 12.0f, 0.6f, 0.0f, 0, kBossRingAbility, 1,
+                      0);
     w.tick(30);
     EXPECT_EQ(r.projectiles.size(), 0u);
     EXPECT_FLOAT_EQ(r.damageTaken, god ? 0.0f : 12.0f);
@@ -99,6 +103,72 @@ TEST(RunProjectiles, SplashHurtsEveryEnemyAround) {
   EXPECT_FLOAT_EQ(e.health[1], 993.0f);
   EXPECT_FLOAT_EQ(e.health[2], 1000.0f);
   EXPECT_EQ(r.projectiles.size(), 0u);
+}
+
+TEST(RunProjectiles, EqualDistancesGoToTheEnemyTheHashListsFirst) {
+  RunWorld w(quietRules(), RunSetup{});
+  ve::Run& r = *w.run;
+  enemyAt(w, 19.75f, 25.5f);  // row 0, cell 19
+  enemyAt(w, 20.25f, 25.5f);  // row 1, cell 20, whose key the hash reaches first from here
+  r.spawnProjectile(20.0f, 25.5f, 1.1f, 0.0f, 0.0f, 0.0f, 5.0f, 6.0f, 0.3f, 0.0f, 0, 0, 0, 0);
+  w.tick(1);
+  std::vector<uint32_t> order;
+  w.sim().hash.forEachInRadius({20.0f, 25.5f}, 2.3f, order);
+  ASSERT_EQ(order, (std::vector<uint32_t>{1, 0}));  // neither row order nor left to right
+  EXPECT_FLOAT_EQ(w.sim().enemies.health[1], 994.0f);
+  EXPECT_FLOAT_EQ(w.sim().enemies.health[0], 1000.0f);
+  EXPECT_EQ(r.projectiles.size(), 0u);
+}
+
+// Every column of a pool, compared bit for bit.
+template <class Pool>
+std::vector<std::vector<unsigned char>> columnBytes(Pool& pool) {
+  std::vector<std::vector<unsigned char>> out;
+  pool.forEachColumn([&](auto& v) {
+    std::vector<unsigned char> bytes(v.size() * sizeof(v[0]));
+    if (!v.empty()) std::memcpy(bytes.data(), v.data(), bytes.size());
+    out.push_back(std::move(bytes));
+  });
+  return out;
+}
+
+TEST(RunProjectiles, TaskThreadsResolveHitsAsOneThreadDoes) {
+  TaskScheduler scheduler(4);
+  RunWorld one(quietRules(), RunSetup{}), many(quietRules(), RunSetup{});
+  many.sim().scheduler = &scheduler;
+  for (RunWorld* w : {&one, &many}) {
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<float> pos(20.0f, 80.0f), unit(0.0f, 1.0f);
+    for (int k = 0; k < 300; ++k) {
+      EnemySpawn s = test::spawnAt(pos(gen), pos(gen), 1.5f);
+      s.health = 25.0f;
+      s.radius = k % 3 ? 0.4f : 0.9f;
+      w->sim().addEnemy(s);
+    }
+    // Bolts that pierce, lobbed splash shells and hostile rings, all crossing the crowd.
+    for (int k = 0; k < 900; ++k) {
+      const float a = unit(gen) * 6.2831855f;
+      const float speed = 3.0f + 6.0f * unit(gen);
+      const uint8_t lobbed = k % 7 == 0 ? 1 : 0;
+      w->run->spawnProjectile(pos(gen), pos(gen), 1.1f, speed * std::cos(a), speed * std::sin(a),
+                              lobbed ? 4.0f : 0.0f, 3.0f, 4.0f + static_cast<float>(k % 5), 0.3f,
+                              lobbed ? 2.0f : 0.0f, k % 4, 0, k % 11 == 0 ? 1 : 0, lobbed);
+    }
+    for (int k = 0; k < 5; ++k)
+      w->run->spawnProjectile(45.0f - k, 50.0f, 1.1f, 5.0f, 0.0f, 0.0f, 3.0f, 3.0f, 0.3f, 0.0f, 0,
+                              kBossRingAbility, 1, 0);
+  }
+  for (int t = 0; t < 150; ++t) {
+    one.tick();
+    many.tick();
+    ASSERT_EQ(columnBytes(one.run->projectiles), columnBytes(many.run->projectiles)) << t;
+    ASSERT_EQ(columnBytes(one.sim().enemies), columnBytes(many.sim().enemies)) << t;
+    ASSERT_EQ(columnBytes(one.run->gems), columnBytes(many.run->gems)) << t;
+    ASSERT_EQ(one.run->kills, many.run->kills) << t;
+    ASSERT_EQ(one.run->health, many.run->health) << t;
+  }
+  EXPECT_GT(one.run->kills, 20);
+  EXPECT_GT(one.run->damageTaken, 0.0f);
 }
 
 }  // namespace

@@ -13,11 +13,15 @@ namespace {
 constexpr unsigned kBenchProjectiles = 2000;
 constexpr unsigned kBenchPickups = 2000;
 
+// Sized by a first pass, so a long adapter name is never cut off.
 template <typename... Args>
 void appendf(std::string& out, const char* format, Args... args) {
-  char line[512];
-  std::snprintf(line, sizeof(line), format, args...);
-  out += line;
+  const int length = std::snprintf(nullptr, 0, format, args...);
+  if (length <= 0) return;
+  const size_t start = out.size();
+  out.resize(start + static_cast<size_t>(length) + 1);
+  std::snprintf(out.data() + start, static_cast<size_t>(length) + 1, format, args...);
+  out.resize(start + static_cast<size_t>(length));
 }
 
 }  // namespace

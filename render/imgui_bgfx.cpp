@@ -9,6 +9,9 @@
 namespace ve {
 namespace {
 
+// Vertices are copied as they are into the 20-byte layout, indices as 16-bit.
+static_assert(sizeof(ImDrawVert) == 20 && sizeof(ImDrawIdx) == 2);
+
 gfx::TextureHandle handleOf(ImTextureID id) { return gfx::TextureHandle{static_cast<uint16_t>(id - 1)}; }
 
 }  // namespace
@@ -109,13 +112,13 @@ void ImGuiBgfx::render(ImDrawData* drawData) {
       const float y2 = (command.ClipRect.w - position.y) * scale.y;
       // A rectangle wholly left of or above the framebuffer would leave an empty scissor.
       if (!(x2 > x1 && y2 > y1 && x1 < fw && y1 < fh && x2 > 0.0f && y2 > 0.0f)) continue;
-      const float left = std::max(x1, 0.0f);
-      const float top = std::max(y1, 0.0f);
+      // The corner is whole pixels first, so the size reaches the clip rectangle's far edge.
+      const auto left = static_cast<uint16_t>(std::max(x1, 0.0f));
+      const auto top = static_cast<uint16_t>(std::max(y1, 0.0f));
       // Read without GetTexID, which asserts on a texture whose creation failed.
       const ImTextureID id = command.TexRef._TexData ? command.TexRef._TexData->TexID : command.TexRef._TexID;
       if (id == ImTextureID_Invalid) continue;
-      gfx::setScissor(static_cast<uint16_t>(left), static_cast<uint16_t>(top),
-                      static_cast<uint16_t>(std::min(x2, fw) - left),
+      gfx::setScissor(left, top, static_cast<uint16_t>(std::min(x2, fw) - left),
                       static_cast<uint16_t>(std::min(y2, fh) - top));
       gfx::setTexture(0, s_tex, handleOf(id));
       gfx::setState(kImGuiState);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "dat/dat_cache.hpp"
 #include "platform/gfx_math.hpp"
@@ -57,10 +58,14 @@ void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t wid
     lastError = std::strerror(errno);
     return;
   }
+  errno = 0;
   const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    lastError = "write failed";
+    lastError = errno != 0 ? std::strerror(errno) : "write failed";
+    // A cut-off image is no screenshot: take it away (only a file of ours, never a device).
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(filePath, ignored)) std::filesystem::remove(filePath, ignored);
     return;
   }
   lastError.clear();

@@ -54,6 +54,15 @@ TEST(BenchReport, WritesTheRunReport) {
       std::string::npos);
 }
 
+TEST(BenchReport, ALongAdapterNameIsWrittenWhole) {
+  BenchSamples samples;
+  samples.frameMs = {10.0f};
+  const std::string name(600, 'g');
+  const BenchReportInfo info{.gpuName = name, .width = 1600, .height = 900, .workerThreads = 3};
+  EXPECT_EQ(formatBenchReport(samples, info).substr(0, 5 + name.size() + 59),
+            "GPU: " + name + "\nResolution 1600x900, vsync off, MSAA 4x, worker threads 3\n");
+}
+
 TEST(BenchReport, TakesP99FromTheSortedSamples) {
   struct Case {
     size_t count;

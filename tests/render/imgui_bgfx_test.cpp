@@ -129,7 +129,8 @@ TEST_F(ImGuiBgfxTest, ClipRectanglesBecomeScissorsInFramebufferPixels) {
   };
   const Case cases[] = {
       {{10, 10, 20, 20}, {2, 2}, gfx::Rect{20, 20, 20, 20}},
-      {{-5, 0, 10, 10}, {1, 1}, gfx::Rect{0, 0, 10, 10}},  // straddles the left edge
+      {{7, 7, 13.5f, 13.5f}, {1.5f, 1.5f}, gfx::Rect{10, 10, 10, 10}},  // 10.5..20.25: whole-pixel corner
+      {{-5, 0, 10, 10}, {1, 1}, gfx::Rect{0, 0, 10, 10}},               // straddles the left edge
       {{95, 40, 120, 60}, {1, 1}, gfx::Rect{95, 40, 5, 10}},
       {{-30, 0, 0, 10}, {1, 1}, std::nullopt},    // entirely left of the window
       {{0, -30, 10, 0}, {1, 1}, std::nullopt},    // entirely above it

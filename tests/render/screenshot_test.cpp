@@ -1,6 +1,9 @@
 // The screenshot callback: BGRA rows in, an RGBA PNG out, read back with stb_image.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <vector>
 
@@ -60,30 +63,44 @@ TEST(Screenshot, WritesTopDownRgbaWithOpaqueAlphaWhicheverWayTheRowsCome) {
   }
 }
 
-TEST(Screenshot, AnUnwritablePathLeavesNoFileButEndsTheWait) {
-  test::TempFolder folder;
-  Renderer::ScreenshotCallback callback;
-  callback.lastPath = "earlier.png";
-  callback.pending = true;
-  const auto path = folder / "missing" / "shot.png";
+// Files of this process may grow to `bytes` while the callback writes.
+void writeWithFileSizeLimit(Renderer::ScreenshotCallback& callback, const std::filesystem::path& path,
+                            uint32_t height, rlim_t bytes) {
   const std::vector<uint8_t> data = rows(true);
-  callback.screenShot(path.c_str(), 2, 2, 12, data.data(), static_cast<uint32_t>(data.size()), true);
-  EXPECT_FALSE(callback.pending);
-  EXPECT_EQ(callback.lastPath, "earlier.png");
-  EXPECT_EQ(callback.lastError, "No such file or directory");
-  EXPECT_FALSE(std::filesystem::exists(path));
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit small{std::min(bytes, limit.rlim_max), limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  callback.screenShot(path.c_str(), 2, height, 12, data.data(), static_cast<uint32_t>(data.size()), true);
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::signal(SIGXFSZ, previousHandler);
 }
 
-TEST(Screenshot, RowsShorterThanTheImageAreRefused) {
+TEST(Screenshot, OneThatCannotBeWrittenLeavesNoFileButEndsTheWait) {
+  struct Case {
+    const char* path;
+    uint32_t height;
+    rlim_t fileSizeLimit;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"missing/shot.png", 2, RLIM_INFINITY, "No such file or directory"},
+      {"cut.png", 2, 16, "File too large"},  // the PNG does not fit: the cut-off file is taken away
+      {"short.png", 3, RLIM_INFINITY, "the back buffer could not be encoded"},  // rows for two lines only
+  };
   test::TempFolder folder;
-  Renderer::ScreenshotCallback callback;
-  callback.pending = true;
-  const auto path = folder / "short.png";
-  const std::vector<uint8_t> data = rows(true);
-  callback.screenShot(path.c_str(), 2, 3, 12, data.data(), static_cast<uint32_t>(data.size()), true);
-  EXPECT_FALSE(callback.pending);
-  EXPECT_FALSE(callback.lastError.empty());
-  EXPECT_FALSE(std::filesystem::exists(path));
+  for (const Case& c : cases) {
+    Renderer::ScreenshotCallback callback;
+    callback.lastPath = "earlier.png";
+    callback.pending = true;
+    const auto path = folder / c.path;
+    writeWithFileSizeLimit(callback, path, c.height, c.fileSizeLimit);
+    EXPECT_FALSE(callback.pending) << c.path;
+    EXPECT_EQ(callback.lastPath, "earlier.png") << c.path;
+    EXPECT_EQ(callback.lastError, c.error) << c.path;
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.path;
+  }
 }
 
 TEST(Screenshot, ARequestedFrameArrivesAsAPngOfTheBackBuffer) {

@@ -55,4 +55,22 @@ constexpr bool wantRelativeMouse(const RelativeMouseInputs& m) {
          !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == 0);
 }
 
+// What a mouse motion event does. With relative mouse mode it always turns the run camera;
+// otherwise only a drag (left or right button) the UI does not claim counts.
+enum class MouseMotionAction : uint8_t { None, Orbit, MenuSpin };
+
+struct MouseMotionInputs {
+  bool relativeMouse = false;
+  bool uiWantsMouse = false;
+  bool buttonHeld = false;
+  bool inRun = false;
+  bool allowOrbit = false;
+};
+
+constexpr MouseMotionAction mouseMotionAction(const MouseMotionInputs& m) {
+  if (m.relativeMouse) return MouseMotionAction::Orbit;
+  if (m.uiWantsMouse || !m.buttonHeld) return MouseMotionAction::None;
+  return m.inRun && m.allowOrbit ? MouseMotionAction::Orbit : MouseMotionAction::MenuSpin;
+}
+
 }  // namespace ve

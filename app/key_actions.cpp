@@ -26,6 +26,7 @@ KeyCommand escapeCommand(const KeyContext& c) {
 }  // namespace
 
 KeyCommand keyCommand(SDL_Keycode key, const KeyContext& c) {
+  if (c.uiWantsKeyboard) return {};
   switch (key) {
     case SDLK_ESCAPE: return escapeCommand(c);
     case SDLK_F1: return {KeyAction::ToggleDebug};

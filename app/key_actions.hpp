@@ -37,9 +37,10 @@ struct KeyContext {
   int runState = -1;
   int chestTaken = -1;
   bool choiceOpen = false;
+  bool uiWantsKeyboard = false;  // a text field or window has the keyboard: no key acts
 };
 
-// Key-down events only, and only while the UI does not want the keyboard.
+// Key-down events only; nothing happens while the UI wants the keyboard.
 KeyCommand keyCommand(SDL_Keycode key, const KeyContext& context);
 
 }  // namespace ve

@@ -69,7 +69,14 @@ void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
   }
 }
 
-void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer) {
+// What the window events may act on besides the loop state.
+struct EventInputs {
+  bool quick = false;
+  bool allowOrbit = false;
+};
+
+void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer, const EventInputs& inputs) {
+  const ImGuiIO& io = ImGui::GetIO();
   switch (event.type) {
     case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: renderer.resize(event.window.data1, event.window.data2); break;
     case SDL_EVENT_QUIT:
@@ -81,13 +88,22 @@ void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer) {
       KeyContext context;
       context.inRun = loop.inRun;
       context.inStands = loop.inStands;
+      context.quick = inputs.quick;
+      context.uiWantsKeyboard = io.WantCaptureKeyboard;
       applyKeyCommand(keyCommand(event.key.key, context), loop);
       break;
     }
-    case SDL_EVENT_MOUSE_MOTION:
-      if (!loop.relativeMouse && (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) && !loop.inRun)
-        loop.menuSpin += 0.01f * event.motion.xrel;
+    case SDL_EVENT_MOUSE_MOTION: {
+      const MouseMotionAction action =
+          mouseMotionAction({.relativeMouse = loop.relativeMouse,
+                             .uiWantsMouse = io.WantCaptureMouse,
+                             .buttonHeld = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0,
+                             .inRun = loop.inRun,
+                             .allowOrbit = inputs.allowOrbit});
+      // Orbiting turns the run camera, which comes with the runs.
+      if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
       break;
+    }
     default: break;
   }
 }
@@ -195,6 +211,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   if (!options.screenshot.empty() || !options.bench.empty()) io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+  // Relative mouse mode turns the UI's mouse off for as long as it lasts.
+  const bool startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
   ImGui_ImplSDL3_InitForOther(window);
   ImGuiBgfx imguiBgfx;
@@ -236,12 +254,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(window, wantRelative);
       loop.relativeMouse = wantRelative;
+      if (wantRelative || startupNoMouse) io.ConfigFlags |= ImGuiConfigFlags_NoMouse;
+      else io.ConfigFlags &= ~ImGuiConfigFlags_NoMouse;
     }
 
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL3_ProcessEvent(&event);
-      handleEvent(event, loop, renderer);
+      handleEvent(event, loop, renderer, {.quick = options.quick, .allowOrbit = gameConfig.camera.allowOrbit});
     }
 
     const uint64_t now = nowNanoseconds();

@@ -50,16 +50,18 @@ struct SkillInfo {
   uint32_t attribute1, attribute2, divisor;  // attributes 1 Strength .. 6 Self
 };
 
+// Stand-in names and formulas of our own, after the run effect each skill has in the rules; the
+// two magic schools keep the game's names and the quarter of Focus + Self the runs use.
 SkillInfo skillInfo(uint32_t id) {
   switch (id) {
-    case 6: return {"Melee Defense", 4, 3, 3};
-    case 14: return {"Arcane Lore", 5, 0, 3};
-    case 16: return {"Mana Conversion", 5, 6, 6};
-    case 24: return {"Run", 3, 0, 1};
+    case 6: return {"Guarding", 2, 3, 3};
+    case 14: return {"Gathering", 5, 3, 4};
+    case 16: return {"Mana Thrift", 6, 0, 2};
+    case 24: return {"Swiftness", 3, 2, 2};
     case 33: return {"Life Magic", 5, 6, 4};
     case 34: return {"War Magic", 5, 6, 4};
-    case 45: return {"Light Weapons", 1, 4, 3};
-    case 47: return {"Missile Weapons", 4, 0, 2};
+    case 45: return {"Blade Work", 1, 2, 3};
+    case 47: return {"Marksmanship", 4, 5, 3};
     default: return {nullptr, 1, 2, 3};
   }
 }

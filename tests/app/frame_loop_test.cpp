@@ -43,6 +43,24 @@ TEST(FrameLoop, RelativeMouseOnlyWhileThePlayerCanSteer) {
   }));
 }
 
+TEST(FrameLoop, MouseMotionOrbitsOrSpinsOnlyForAnUnclaimedDrag) {
+  using enum MouseMotionAction;
+  struct Row {
+    MouseMotionInputs inputs;
+    MouseMotionAction action;
+  };
+  const Row rows[] = {
+      {{.relativeMouse = true, .uiWantsMouse = true, .inRun = true}, Orbit},
+      {{.buttonHeld = true}, MenuSpin},
+      {{}, None},
+      {{.uiWantsMouse = true, .buttonHeld = true}, None},
+      {{.buttonHeld = true, .inRun = true, .allowOrbit = true}, Orbit},
+      {{.buttonHeld = true, .inRun = true}, MenuSpin},
+      {{.uiWantsMouse = true, .buttonHeld = true, .inRun = true, .allowOrbit = true}, None},
+  };
+  for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(mouseMotionAction(rows[i].inputs), rows[i].action) << i;
+}
+
 TEST(FrameLoop, MenuSeedsAreSixDigitSplitMixOutputs) {
   // Values from an independent SplitMix64 implementation.
   EXPECT_EQ(menuSeed(12345, kRunSeedSalt), 370456u);

@@ -61,6 +61,18 @@ TEST(KeyActions, RunKeysFollowTheRunState) {
   EXPECT_EQ(keyCommand(SDLK_R, run(0)).action, KeyAction::None);
 }
 
+TEST(KeyActions, NoKeyActsWhileTheUiHasTheKeyboard) {
+  KeyContext typingInMenus = menus();
+  typingInMenus.uiWantsKeyboard = true;
+  KeyContext typingInRun = run(5, true, 0, true);
+  typingInRun.uiWantsKeyboard = true;
+  for (const KeyContext& context : {typingInMenus, typingInRun}) {
+    for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_F1, SDLK_TAB, SDLK_F5, SDLK_SPACE, SDLK_R, SDLK_X, SDLK_1}) {
+      EXPECT_EQ(keyCommand(key, context).action, KeyAction::None) << key;
+    }
+  }
+}
+
 TEST(KeyActions, RunKeysDoNothingOutsideARun) {
   for (SDL_Keycode key : {SDLK_1, SDLK_R, SDLK_X, SDLK_SPACE, SDLK_A}) {
     EXPECT_EQ(keyCommand(key, menus()).action, KeyAction::None);

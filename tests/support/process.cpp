@@ -30,6 +30,23 @@ std::string uniqueTempPath(const char* tag) {
       .string();
 }
 
+// This process's environment with the options' removals and settings applied.
+std::vector<std::string> childEnvironment(const ProcessOptions& options) {
+  auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) entries.emplace_back(*e);
+  auto drop = [&](const std::string& name) {
+    std::erase_if(entries, [&](const std::string& entry) { return nameOf(entry) == name; });
+  };
+  for (const std::string& name : options.unsetEnv) drop(name);
+  // In order, as setenv would: a later setting of a name replaces an earlier one.
+  for (const auto& [name, value] : options.env) {
+    drop(name);
+    entries.push_back(name + "=" + value);
+  }
+  return entries;
+}
+
 }  // namespace
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
@@ -42,12 +59,16 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Everything the child needs is made before the fork: the test process has threads (a test
+  // service, the sanitizer's), so the child may only make async-signal-safe calls until exec.
+  std::vector<std::string> envStrings = childEnvironment(options);
+  std::vector<char*> envp;
+  for (auto& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = fork();
   if (pid < 0) return result;
   if (pid == 0) {
-    for (const auto& name : options.unsetEnv) unsetenv(name.c_str());
-    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
@@ -55,7 +76,7 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
 
@@ -97,7 +118,8 @@ ProcessOptions headlessGame(std::vector<std::string> args) {
   // Leaks inside the GL driver are not ours; the suppressions also apply when a test binary is
   // run by hand rather than through ctest.
   options.env = {{"SDL_VIDEO_DRIVER", "offscreen"},
-                 {"LSAN_OPTIONS", "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp:print_suppressions=0"},
+                 {"LSAN_OPTIONS",
+                  "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp:print_suppressions=0"},
                  // A save folder that does not exist: the player's own save is never read.
                  {"VE_SAVE_DIR", (tempFolder() / ("ve_test_no_save_" + std::to_string(getpid()))).string()}};
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};

@@ -222,6 +222,7 @@ TEST(BotClones, OnlyAHeritageWithTemplatesDrawsAFallbackTemplate) {
 
 TEST(BotClones, LevelsEvolveAbilitiesWithinTheirCaps) {
   const BotRules r;
+  size_t raised = 0, capped = 0;
   for (const CloneSnapshot& bot : r.make(6060, 12)) {
     for (const SnapshotAbility& a : bot.abilities) {
       const auto it = std::find_if(r.config.abilities.begin(), r.config.abilities.end(),
@@ -229,8 +230,13 @@ TEST(BotClones, LevelsEvolveAbilitiesWithinTheirCaps) {
       ASSERT_NE(it, r.config.abilities.end());
       EXPECT_GE(a.level, 1);
       EXPECT_LE(a.level, abilityLevelCap(*it)) << bot.id << " " << a.key;
+      raised += a.level > 1 ? 1 : 0;
+      capped += a.level == abilityLevelCap(*it) ? 1 : 0;
     }
   }
+  // The level-ups do raise abilities, and some reach the cap the check above holds them to.
+  EXPECT_GT(raised, 0u);
+  EXPECT_GT(capped, 0u);
 }
 
 }  // namespace

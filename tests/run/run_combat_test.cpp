@@ -7,8 +7,8 @@
 namespace ve {
 namespace {
 
-using test::RunWorld;
 using test::quietRules;
+using test::RunWorld;
 using test::smallRules;
 
 TEST(RunCombat, DamageAfterReduction) {
@@ -75,7 +75,7 @@ TEST(RunCombat, ContactDamageWithinReachThenWaitsItsInterval) {
   RunWorld w(rules, RunSetup{});
   ve::Run& r = *w.run;
   r.health = 1000.0f;
-  standing(w, 1.2f, 0, 7.0f);   // reach 0.5 + 0.45 + 0.35 = 1.3
+  standing(w, 1.2f, 0, 7.0f);    // reach 0.5 + 0.45 + 0.35 = 1.3
   standing(w, -1.4f, 0, 11.0f);  // out of reach
   w.tick();
   EXPECT_FLOAT_EQ(r.damageTaken, 7.0f);
@@ -112,9 +112,17 @@ TEST(RunCombat, DashingChargersHitHarderAndBrutesKnockBack) {
 TEST(RunCombat, DyingEnemiesAndTheCloneNeverTouch) {
   RunSetup setup;
   setup.pitBout = 1;
-  setup.arenaCentre = {41.0f, 50.0f};  // the clone enters at (50, 50), on the player
+  setup.arenaCentre = {41.0f, 50.0f};
   RunWorld w(quietRules(), setup);
   ve::Run& r = *w.run;
+  const int32_t clone = r.cloneIndex();
+  ASSERT_GE(clone, 0);
+  // The clone enters across the centre, 18 m away, and with no touch damage: put it on the player
+  // and give it some, so only the rule that it never touches keeps the player whole.
+  const auto row = static_cast<size_t>(clone);
+  w.sim().enemies.x[row] = 50.5f;
+  w.sim().enemies.z[row] = 50.0f;
+  w.sim().enemies.damage[row] = 10.0f;
   const uint32_t dying = standing(w, 0.5f, 0, 10.0f);
   w.sim().enemies.state[dying] = kEnemyDying;
   w.sim().enemies.stateTimer[dying] = 10.0f;

@@ -63,7 +63,7 @@ TEST(RunEnemyDeaths, GiantDropsItemsAndFourEliteGems) {
 
 TEST(RunEnemyDeaths, EliteRareDropsEachDrawOnce) {
   struct Case {
-    float item, skill, spec;
+    float item, skill, specialization;
     size_t items;
     int32_t skillTokens, specTokens;
     const char* banner;
@@ -82,7 +82,7 @@ TEST(RunEnemyDeaths, EliteRareDropsEachDrawOnce) {
     progression.items = {ring};
     progression.drops.eliteItemChance = c.item;
     progression.drops.eliteSkillTokenChance = c.skill;
-    progression.drops.eliteSpecializationChance = c.spec;
+    progression.drops.eliteSpecializationChance = c.specialization;
     RunSetup setup;
     setup.rules = &progression;
     setup.dropPool = {777};

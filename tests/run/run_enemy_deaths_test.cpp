@@ -40,16 +40,26 @@ TEST(RunEnemyDeaths, DamageCountsOnlyWhatTheEnemyHad) {
   EXPECT_EQ(r.kills, 1);
 }
 
-TEST(RunEnemyDeaths, GiantDropsItemsAndFourEliteGems) {
+// Progression rules whose catalogue and drop pool hold one item, a Silver Ring (777).
+ProgressionRules ringCatalogue() {
   ProgressionRules progression;
   ItemDef ring;
   ring.wcid = 777;
   ring.name = "Silver Ring";
   progression.items = {ring};
+  return progression;
+}
+
+RunSetup ringDrops(const ProgressionRules* progression) {
   RunSetup setup;
-  setup.rules = &progression;
+  setup.rules = progression;
   setup.dropPool = {777};
-  RunWorld w(quietRules(), setup);
+  return setup;
+}
+
+TEST(RunEnemyDeaths, GiantDropsItemsAndFourEliteGems) {
+  const ProgressionRules progression = ringCatalogue();
+  RunWorld w(quietRules(), ringDrops(&progression));
   ve::Run& r = *w.run;
   const uint32_t i = enemyAt(w, 70.0f, 70.0f, 1.0f, 1, kFlagGiant);
   r.damageEnemy(i, 5.0f);
@@ -75,18 +85,11 @@ TEST(RunEnemyDeaths, EliteRareDropsEachDrawOnce) {
       {0, 0, 0, 0, 0, 0, ""},
   };
   for (const Case& c : cases) {
-    ProgressionRules progression;
-    ItemDef ring;
-    ring.wcid = 777;
-    ring.name = "Silver Ring";
-    progression.items = {ring};
+    ProgressionRules progression = ringCatalogue();
     progression.drops.eliteItemChance = c.item;
     progression.drops.eliteSkillTokenChance = c.skill;
     progression.drops.eliteSpecializationChance = c.specialization;
-    RunSetup setup;
-    setup.rules = &progression;
-    setup.dropPool = {777};
-    RunWorld w(quietRules(), setup);
+    RunWorld w(quietRules(), ringDrops(&progression));
     ve::Run& r = *w.run;
     const uint32_t i = enemyAt(w, 70.0f, 70.0f, 1.0f, 0, kFlagElite);
     r.damageEnemy(i, 5.0f);

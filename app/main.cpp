@@ -22,6 +22,7 @@
 #include "app/legacy_tables.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
+#include "app/shell.hpp"
 #include "app/startup_settings.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
@@ -143,37 +144,40 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   LegacyTables legacyTables = loadLegacyTables(*datSet.portal, gameConfig);
 
+  // The state the game's flows share; its object pointers are filled as the objects are built.
+  Shell shell;
+  shell.objects = {.options = &options, .datSet = &datSet, .biome = &biome, .gameConfig = &gameConfig,
+                   .rules = &rules, .legacyTables = &legacyTables, .dataDir = dataDir, .saveFolder = {},
+                   .snapshotsFolder = {}};
+
   const std::filesystem::path saveFile = savePath();
   const std::filesystem::path saveFolder = saveFolderFor(options, saveFile);
-  const std::filesystem::path snapshotsFolder = saveFolder / "snapshots";
-  std::vector<CharacterRecord> roster;
+  shell.objects.saveFolder = saveFolder;
+  shell.objects.snapshotsFolder = saveFolder / "snapshots";
 
   // The install folder's settings first, then the player's own; each file overrides what it holds.
   ServerConfig serverConfig;
   loadServerConfig(dataDir.parent_path() / "server.json", serverConfig);
   loadServerConfig(saveFolder / "server.json", serverConfig);
   applyServerOverrides(options, serverConfig);
-  const bool devMode = isDevMode(options);
+  shell.devMode = isDevMode(options);
   std::unique_ptr<ServerApi> serverApi;
-  if (!devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  shell.objects.serverApi = serverApi.get();
 
   // Characters of the old local save, offered for import; the save itself is never changed.
-  std::vector<CharacterRecord> legacyCharacters;
-  if (!devMode && options.profile.empty()) {
+  if (!shell.devMode && options.profile.empty()) {
     std::string legacyError;
-    readLegacyCharacters(saveFile, tempFolder(), legacyCharacters, legacyError);
+    readLegacyCharacters(saveFile, tempFolder(), shell.legacyCharacters, legacyError);
   }
 
   // Missing or broken optional settings keep their defaults.
-  ServiceConfig serviceConfig;
-  loadServiceConfig(dataDir, serviceConfig);
-  PitTuning pitTuning;
-  loadPitTuning(dataDir, pitTuning);
+  loadServiceConfig(dataDir, shell.serviceConfig);
+  loadPitTuning(dataDir, shell.pitTuning);
   // Offline Pit opponents; without the character-generation table there are none.
-  std::vector<CloneSnapshot> botClones;
   if (!legacyTables.heritages.empty()) {
-    botClones = generateBotClones(legacyTables.heritages, legacyTables.skillList, gameConfig, rules,
-                                  serviceConfig.botSeed, serviceConfig.botCount);
+    shell.botClones = generateBotClones(legacyTables.heritages, legacyTables.skillList, gameConfig, rules,
+                                        shell.serviceConfig.botSeed, shell.serviceConfig.botCount);
   }
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
 
@@ -183,14 +187,17 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   SDL_GetWindowSizeInPixels(window, &pixelWidth, &pixelHeight);
   DatCache datCache(&datSet);
   MotionIndex motionIndex(&datCache);
+  shell.objects.datCache = &datCache;
+  shell.objects.motionIndex = &motionIndex;
   Renderer renderer;
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (!options.vsync) renderer.disableVsync();
+  shell.objects.renderer = &renderer;
   const double loadStart = nowSeconds();
-  RunSetup runSetup;
+  RunSetup& runSetup = shell.runSetup;
 
   // Every creature type baked once, and the Pit clone; a type that cannot be baked is left out.
-  RunModels runModels;
+  RunModels& runModels = shell.runModels;
   const size_t creaturesLoaded = bakeRunModels(datSet, datCache, motionIndex, gameConfig, runSetup, runModels, stderr);
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
               (nowSeconds() - loadStart) * 1000.0);
@@ -201,6 +208,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   Simulation simulation(&scheduler);
   simulation.enemyAnims = std::move(runModels.animInfos);
   simulation.contactSlack = 0.25f;
+  shell.objects.simulation = &simulation;
   for (const ItemDef& item : rules.items)
     if (item.rarity == 0) runSetup.dropPool.push_back(item.wcid);
   runSetup.rules = &rules;
@@ -226,16 +234,17 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // The camera of the menu backdrop.
   const CameraRig menuCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
                              .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
-  ColosseumSettings colosseum;
-  loadColosseumSettings(dataDir, colosseum);
+  loadColosseumSettings(dataDir, shell.colosseum);
   LobbyLink lobbyLink;
+  shell.objects.lobbyLink = &lobbyLink;
+  shell.runSeed = options.seed;
 
   RenderTimings renderTimings;
   BenchSamples bench;
   ScreenshotMode shot{.path = options.screenshot, .delay = options.shotDelay};
   int exitCode = 0;
 
-  LoopState loop;
+  LoopState& loop = shell.loop;
   loop.timeScale = options.timeScale;
   loop.debugOpen = options.debug;
   loop.mouseLook = gameConfig.camera.mouseLook;
@@ -330,6 +339,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   imguiBgfx.shutdown();
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
+  shell.run.reset();
   renderer.shutdown();
   scheduler.shutdown();
 

@@ -193,7 +193,7 @@ bool decodeBoutSnapshot(std::span<const uint8_t> payload, BoutSnapshot& out) {
   for (FighterState& fighter : out.fighters) readFighter(reader, fighter);
   const uint8_t count = reader.readU8();
   out.projectiles.clear();
-  if (!reader.ok() || count > kMaxProjectiles) return false;
+  if (!reader.ok() || count > kMaxSnapshotProjectiles) return false;
   out.projectiles.resize(count);
   for (BoutProjectile& projectile : out.projectiles) {
     projectile.x = reader.readF32();

@@ -54,7 +54,7 @@ constexpr size_t kBoutInputSize = 13;
 constexpr size_t kFighterStateSize = 41;
 constexpr size_t kBoutProjectileSize = 18;
 constexpr size_t kMaxQueueRows = 12;
-constexpr size_t kMaxProjectiles = 48;
+constexpr size_t kMaxSnapshotProjectiles = 48;
 // A challenge must fit one reliable message: 3 bytes besides the id.
 constexpr size_t kMaxCloneIdBytes = 1156;
 

@@ -1,0 +1,84 @@
+#pragma once
+// What the game's flows share: the roster, the run's character, the run and its map, the
+// current screen and the frame loop's state, beside pointers to the long-lived objects the
+// entry owns. The flows (starting and finishing runs, the Pit, the character screens) are
+// members, each group in a file of its own; a test builds a Shell over the recording graphics
+// back end and, where it needs one, the loopback test service.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/creature_models.hpp"
+#include "app/frame_loop.hpp"
+#include "app/launch_options.hpp"
+#include "app/legacy_tables.hpp"
+#include "gamedata/biome.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+#include "gamedata/colosseum_settings.hpp"
+#include "gamedata/game_config.hpp"
+#include "gamedata/pit_tuning.hpp"
+#include "gamedata/progression_rules.hpp"
+#include "gamedata/service_config.hpp"
+#include "run/map_data.hpp"
+#include "run/run.hpp"
+#include "run/run_setup.hpp"
+
+namespace ve {
+
+class DatCache;
+class DatSet;
+class LobbyLink;
+class MotionIndex;
+class Renderer;
+class ServerApi;
+class Simulation;
+
+// The menu screen shown when no run is.
+enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
+
+// The long-lived objects, owned by the entry (or a test) and built in start-up order. The
+// server client is null in the developer modes; everything else is set.
+struct ShellObjects {
+  const LaunchOptions* options = nullptr;
+  DatSet* datSet = nullptr;
+  Biome* biome = nullptr;
+  GameConfig* gameConfig = nullptr;
+  ProgressionRules* rules = nullptr;
+  LegacyTables* legacyTables = nullptr;
+  ServerApi* serverApi = nullptr;
+  DatCache* datCache = nullptr;
+  MotionIndex* motionIndex = nullptr;
+  Renderer* renderer = nullptr;
+  Simulation* simulation = nullptr;
+  LobbyLink* lobbyLink = nullptr;
+  std::filesystem::path dataDir;
+  std::filesystem::path saveFolder;
+  std::filesystem::path snapshotsFolder;
+};
+
+struct Shell {
+  ShellObjects objects;
+  bool devMode = false;
+
+  std::vector<CharacterRecord> roster;
+  std::vector<CharacterRecord> legacyCharacters;  // of the old save, offered for import
+  ServiceConfig serviceConfig;
+  PitTuning pitTuning;
+  ColosseumSettings colosseum;
+  std::vector<CloneSnapshot> botClones;  // offline Pit opponents
+
+  CharacterRecord runCharacter;    // the character being played
+  CharacterRecord quickCharacter;  // the "Wanderer" of the quick start
+  RunSetup runSetup;
+  RunModels runModels;
+  MapData worldMap;
+  std::unique_ptr<Run> run;  // null until a run starts
+  uint64_t runSeed = 0;
+
+  Screen screen = Screen::Select;
+  LoopState loop;
+};
+
+}  // namespace ve

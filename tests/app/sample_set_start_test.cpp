@@ -57,8 +57,8 @@ TEST_F(SampleSetStart, TheExitLogListsTheUiImagesThatLoadedWhenAsked) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "") << "the legacy fonts and layouts load";
-  // The panel corner and the vital bar middle the UI context tries at start-up, ascending.
-  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n060074C3\n06007482\n");
+  // The vital bar middle and the panel corner the UI context tries at start-up, ascending.
+  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n06007482\n060074C3\n");
 }
 
 TEST_F(SampleSetStart, OnlineStartReadsTheOldSaveThroughACopyAndLeavesItAlone) {

@@ -219,6 +219,22 @@ TEST_F(UiKitTest, ButtonsSliceTheirArtAndGreyOutWhenDisabled) {
   }
 }
 
+TEST_F(UiKitTest, HeadingsShowTheirTextAsItIsInGold) {
+  const auto draw = [&] {
+    ImGui::Begin("##heading", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    ui_.heading("50% of %s and %d");  // a name from outside is never a format
+    ImGui::End();
+  };
+  imgui_->frame(draw);  // a new window shows from its second frame
+  imgui_->frame(draw);
+  EXPECT_EQ(test::drawnText(imgui_->lists()), "50%of%sand%d");
+  ImU32 colour = 0;
+  for (const DrawnQuad& q : drawn()) {
+    if (q.fontAtlas) colour = q.colour;
+  }
+  EXPECT_EQ(colour, ImGui::GetColorU32(ImVec4(1.0f, 0.86f, 0.45f, 1.0f)));
+}
+
 TEST_F(UiKitTest, FramedWindowOfAutomaticSizeIsFramedAtTheSizeImGuiGives) {
   ImVec2 size;
   const auto draw = [&] {

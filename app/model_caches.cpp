@@ -1,5 +1,6 @@
 #include "app/model_caches.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>

@@ -141,8 +141,8 @@ class RunModelsOnScreen : public RunModelsTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-    width_ = 640;
-    height_ = 360;
+    width_ = 960;
+    height_ = 540;
     window_ = gfx::createWindow("creatures", width_, height_, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
     RunModelsTest::SetUp();
@@ -159,9 +159,9 @@ TEST_F(RunModelsOnScreen, TheSampleCreaturesAreDrawnAndLit) {
   const size_t count = models_.creatureModels.size();
   ASSERT_GT(count, 0u);
   // In a row across the view, turned a little towards the camera, each in its ready pose.
-  constexpr float kSpacing = 1.6f;
+  constexpr float kSpacing = 1.1f;
   const float rowWidth = kSpacing * static_cast<float>(count - 1);
-  const CameraRig camera{.targetX = 0, .targetY = 0, .targetZ = 0.8f, .distance = rowWidth * 0.85f + 2.0f,
+  const CameraRig camera{.targetX = 0, .targetY = 0, .targetZ = 0.9f, .distance = rowWidth * 0.62f + 1.0f,
                          .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.25f, .fovDegrees = 50};
   modelRenderer_.fogParams = {0.0f, 0.0f, 0.45f, 0.7f};
   modelRenderer_.lightDir = {0.38f, -0.52f, 0.76f, 0.0f};

@@ -263,11 +263,17 @@ TEST_F(ModelRendererGl, TheSunLightsFacesTurnedToIt) {
   const int y = kHeight / 2;
   EXPECT_NEAR(facing.at(column(0), y)[0], 0.7 * 255, 1.5);
   EXPECT_NEAR(edgeOn.at(column(0), y)[0], 0.2 * 255, 1.5);
-  // Fog at full strength from 0 m paints the fog colour.
+  // Fog at full strength from 0 m paints the fog colour; the camera is 3 m away.
+  models_.camPos = {0, -3, 0, 0};
   models_.fogColor = {0, 1, 0, 0};
   models_.fogParams = {10.0f, 1.0f, 1.0f, 0.0f};
   const test::Png fogged = shoot({at(0, 0, 0, 0, {1, 1, 1})});
   EXPECT_EQ(fogged.at(column(0), y), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+  // Starting at 2.9 m and ending 1 m later the fog is a tenth of the way in.
+  models_.fogColor = {0, 0, 0, 2.9f};
+  models_.fogParams = {1.0f, 1.0f, 1.0f, 0.0f};
+  const test::Png thin = shoot({at(0, 0, 0, 0, {1, 1, 1})});
+  EXPECT_NEAR(thin.at(column(0), y)[0], 0.9 * 255, 2.0);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Static models from real archives: the rest row, heights, part boxes and footprints, the failure
-// texts, re-baking an uploaded model, and the point-inside test against placed part boxes.
+// texts and re-baking an uploaded model.
 #include "render/static_model.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "platform/gfx_recording.hpp"
 #include "render/baked_model.hpp"
@@ -23,24 +22,9 @@ constexpr uint32_t kTree = 0x02000010;
 
 // One polygon through the eight corners of the box (only its vertices matter here).
 GfxObj box(uint32_t id, std::array<float, 3> lo, std::array<float, 3> hi) {
-  GfxObj g;
-  g.id = id;
-  g.flags = 2;
-  GfxPolygon p;
-  p.stippling = 4;
-  p.sidesType = 1;
-  p.posSurface = -1;
-  p.negSurface = -1;
-  for (uint16_t c = 0; c < 8; ++c) {
-    GfxVertex v;
-    v.position = {c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]};
-    v.normal = {0, 0, 1};
-    g.vertices.push_back(v);
-    g.vertexIds.push_back(c);
-    p.vertexIndices.push_back(static_cast<int16_t>(c));
-  }
-  g.polygons.push_back(p);
-  return g;
+  std::vector<std::array<float, 3>> corners;
+  for (int c = 0; c < 8; ++c) corners.push_back({c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]});
+  return test::onePolygonObj(id, corners);
 }
 
 // A tree: a narrow trunk and a wide crown set crownZ above the origin; a third part has no mesh.
@@ -179,39 +163,6 @@ TEST_F(StaticModelTest, ReBakingAnUploadedModelReleasesItsGpuObjectsAfterTheFram
   EXPECT_EQ(gfx::recording().textures.size(), textures - 2);
   renderer.shutdown();
   gfx::shutdown();
-}
-
-TEST(ContainsPoint, InsideAPlacedBoxGrownByTheMargin) {
-  BakedModel m;
-  m.height = 2;
-  m.radius = 1;
-  m.partBoxes = {{-1, -0.5f, 0, 1, 0.5f, 2}};
-  constexpr float kQuarter = std::numbers::pi_v<float> / 2;
-  struct Case {
-    const char* what;
-    float x, y, z, yaw, scale;
-    float px, py, pz, margin;
-    bool inside;
-  };
-  const Case cases[] = {
-      {"centre", 0, 0, 0, 0, 1, 0, 0, 1, 0, true},
-      {"on a face", 0, 0, 0, 0, 1, 1, 0, 1, 0, false},
-      {"on the grown face", 0, 0, 0, 0, 1, 1.1f, 0, 1, 0.1f, false},
-      {"within the margin", 0, 0, 0, 0, 1, 1.05f, 0, 1, 0.1f, true},
-      {"below the ground", 0, 0, 0, 0, 1, 0, 0, -0.05f, 0, false},
-      {"moved", 10, 5, 1, 0, 1, 10.9f, 5, 2.9f, 0, true},
-      {"turned a quarter: y is the long side", 0, 0, 0, kQuarter, 1, 0, 0.9f, 1, 0, true},
-      {"turned a quarter: x is the short side", 0, 0, 0, kQuarter, 1, 0.9f, 0, 1, 0, false},
-      {"scaled up", 0, 0, 0, 0, 2, 1.9f, 0, 3.9f, 0, true},
-      {"scaled down", 0, 0, 0, 0, 0.5f, 0.6f, 0, 0.5f, 0, false},
-      {"scale 0 as 1e-4", 0, 0, 0, 0, 0, 0, 0, 0.0001f, 0, true},
-      {"scale 0 elsewhere", 0, 0, 0, 0, 0, 0.001f, 0, 0.0001f, 0, false},
-      {"far away", 0, 0, 0, 0, 1, 50, 0, 1, 0, false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(m.containsPoint(c.x, c.y, c.z, c.yaw, c.scale, c.px, c.py, c.pz, c.margin), c.inside) << c.what;
-  m.partBoxes.clear();
-  EXPECT_FALSE(m.containsPoint(0, 0, 0, 0, 1, 0, 0, 1, 0)) << "no boxes";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Start-up's run models baked from the generated sample archives and the shipped rules.
-#include <gtest/gtest.h>
-
 #include <SDL3/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
@@ -161,8 +160,13 @@ TEST_F(RunModelsOnScreen, TheSampleCreaturesAreDrawnAndLit) {
   // In a row across the view, turned a little towards the camera, each in its ready pose.
   constexpr float kSpacing = 1.1f;
   const float rowWidth = kSpacing * static_cast<float>(count - 1);
-  const CameraRig camera{.targetX = 0, .targetY = 0, .targetZ = 0.9f, .distance = rowWidth * 0.62f + 1.0f,
-                         .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.25f, .fovDegrees = 50};
+  const CameraRig camera{.targetX = 0,
+                         .targetY = 0,
+                         .targetZ = 0.9f,
+                         .distance = rowWidth * 0.62f + 1.0f,
+                         .yaw = -std::numbers::pi_v<float> / 2,
+                         .pitch = 0.25f,
+                         .fovDegrees = 50};
   modelRenderer_.fogParams = {0.0f, 0.0f, 0.45f, 0.7f};
   modelRenderer_.lightDir = {0.38f, -0.52f, 0.76f, 0.0f};
   constexpr uint32_t kClear = 0x203040FF;
@@ -174,7 +178,8 @@ TEST_F(RunModelsOnScreen, TheSampleCreaturesAreDrawnAndLit) {
     instance.rowA = static_cast<float>(rows.rowA);
     instance.rowB = static_cast<float>(rows.rowB);
     instance.blend = rows.blend;
-    EXPECT_TRUE(modelRenderer_.drawInstances(model, std::span(&instance, 1), kViewScene, false)) << model.name;
+    EXPECT_TRUE(modelRenderer_.drawInstances(model, std::span(&instance, 1), kViewScene, false))
+        << model.name;
   }
   const std::filesystem::path path = std::filesystem::absolute("sample_creatures.png");
   renderer_.callback->pending = true;

@@ -16,8 +16,8 @@ RgbaImage solid(int32_t n, std::array<uint8_t, 4> rgba) {
 
 TEST(LayerMips, HalvesWithRoundedAverages) {
   // One 2x2 level: per channel (a + b + c + d + 2) >> 2.
-  const std::vector<uint8_t> level = {0,   1,   255, 10,  /**/ 1, 1, 255, 11,  //
-                                      2,   0,   254, 12,  /**/ 0, 1, 255, 13};
+  const std::vector<uint8_t> level = {0, 1, 255, 10, /**/ 1, 1, 255, 11,  //
+                                      2, 0, 254, 12, /**/ 0, 1, 255, 13};
   std::vector<uint8_t> out = {9};
   appendHalfLevel(level, 2, out);
   EXPECT_EQ(out, (std::vector<uint8_t>{9, 1, 1, 255, 12}));  // 3/4 -> 1, 3/4 -> 1, 1019/4 -> 255, 46/4 -> 12

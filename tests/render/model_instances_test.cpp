@@ -33,8 +33,7 @@ TEST(ClipRows, LoopsWrapsAndBlends) {
       {0.525f, 40, 41, 0.5f},  // f = 10.5 wraps to 0.5
       {0.475f, 49, 40, 0.5f},  // the last row blends into the first
       {-0.05f, 49, 40, 0.0f},  // negative times wrap: c = 9
-      {0.0f, 40, 41, 0.0f},
-      {0.1f, 42, 43, 0.0f},
+      {0.0f, 40, 41, 0.0f},   {0.1f, 42, 43, 0.0f},
   };
   for (const Case& k : cases) {
     const ClipRows rows = clipRows(c, k.t);
@@ -160,12 +159,12 @@ TEST_F(GatherTest, InterpolatesSwapsAxesAndAnimates) {
 TEST_F(GatherTest, SkipsRowsWithoutAModelOrAClip) {
   models_ = {model(2, 0.5f)};
   models_[0].clipSlots[kClipAttack] = -1;
-  add(0, 1, 1);                                         // drawn
-  add(1, 2, 2);                                         // model past the list
-  const uint32_t attacking = add(0, 3, 3);              // no attack clip
+  add(0, 1, 1);                             // drawn
+  add(1, 2, 2);                             // model past the list
+  const uint32_t attacking = add(0, 3, 3);  // no attack clip
   simulation_.enemies.animState[attacking] = kClipAttack;
   const uint32_t broken = add(0, 4, 4);
-  simulation_.enemies.animState[broken] = 200;          // no such slot
+  simulation_.enemies.animState[broken] = 200;  // no such slot
   EXPECT_EQ(gatherModelInstances(simulation_, models_, nullptr, 1.0f, lists_), 1u);
   ASSERT_EQ(lists_.size(), 1u);
   ASSERT_EQ(lists_[0].size(), 1u);

@@ -8,8 +8,8 @@
 
 #include <cstring>
 #include <map>
-#include <string>
 #include <numbers>
+#include <string>
 
 #include "platform/gfx_recording.hpp"
 #include "render/baked_model.hpp"
@@ -53,8 +53,18 @@ BakedModel square() {
 }
 
 ModelInstance at(float x, float rowA, float rowB, float blend, std::array<float, 3> tint, float scale = 1) {
-  return ModelInstance{.x = x, .y = 0, .z = 0, .yaw = 0, .rowA = rowA, .rowB = rowB, .blend = blend,
-                       .scale = scale, .tintR = tint[0], .tintG = tint[1], .tintB = tint[2], .tintA = 1};
+  return ModelInstance{.x = x,
+                       .y = 0,
+                       .z = 0,
+                       .yaw = 0,
+                       .rowA = rowA,
+                       .rowB = rowB,
+                       .blend = blend,
+                       .scale = scale,
+                       .tintR = tint[0],
+                       .tintG = tint[1],
+                       .tintB = tint[2],
+                       .tintA = 1};
 }
 
 class ModelRendererRecording : public ::testing::Test {
@@ -216,7 +226,8 @@ class ModelRendererGl : public ::testing::Test {
 
   // Looks along +Y at the origin from 3 m: +X to the right, +Z up; 1 m is about 23 pixels.
   test::Png shoot(const std::vector<ModelInstance>& instances) {
-    const CameraRig camera{.distance = 3, .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0, .fovDegrees = 50};
+    const CameraRig camera{
+        .distance = 3, .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0, .fovDegrees = 50};
     renderer_.beginFrame(camera, 0x000000FF);
     EXPECT_TRUE(models_.drawInstances(model_, instances, kViewScene, false));
     const auto path = folder_ / "models.png";
@@ -226,7 +237,9 @@ class ModelRendererGl : public ::testing::Test {
     return test::readPng(path);
   }
   // Screen column of world x on the row through the origin.
-  static int column(float x) { return static_cast<int>(kWidth / 2 + x * (kWidth / 2) / (1.5f * 3 * 0.4663f)); }
+  static int column(float x) {
+    return static_cast<int>(kWidth / 2 + x * (kWidth / 2) / (1.5f * 3 * 0.4663f));
+  }
 
   test::TempFolder folder_;
   SDL_Window* window_ = nullptr;
@@ -238,10 +251,10 @@ class ModelRendererGl : public ::testing::Test {
 TEST_F(ModelRendererGl, InstancesInDifferentPosesAreSkinnedFromTheAnimationTexture) {
   // Unlit: ambient 1, diffuse 0, no fog.
   models_.fogParams = {0.0f, 0.0f, 1.0f, 0.0f};
-  const test::Png png = shoot({at(-1, 0, 0, 0, {1, 0, 0}),       // rest row: stays at x = -1
-                               at(-1, 0, 1, 0.5f, {0, 1, 0}),    // half way to row 1: x = -0.5
-                               at(-1, 1, 1, 0, {0, 0, 1}),       // row 1: moved to x = 0
-                               at(1, 0, 0, 0, {1, 1, 1}, 2.0f)}); // twice the size at x = 1
+  const test::Png png = shoot({at(-1, 0, 0, 0, {1, 0, 0}),         // rest row: stays at x = -1
+                               at(-1, 0, 1, 0.5f, {0, 1, 0}),      // half way to row 1: x = -0.5
+                               at(-1, 1, 1, 0, {0, 0, 1}),         // row 1: moved to x = 0
+                               at(1, 0, 0, 0, {1, 1, 1}, 2.0f)});  // twice the size at x = 1
   ASSERT_EQ(png.width, kWidth);
   const int y = kHeight / 2;
   using Rgba = std::array<uint8_t, 4>;

@@ -35,7 +35,8 @@ constexpr float kCrouch = 1800, kLaunch = 2150, kFalling = 2100, kLand = 2103, k
 
 GfxObj triangle(uint32_t id, size_t corners) {
   std::vector<std::array<float, 3>> points;
-  for (size_t c = 0; c < corners; ++c) points.push_back({static_cast<float>(c), static_cast<float>(c % 2), 0.0f});
+  for (size_t c = 0; c < corners; ++c)
+    points.push_back({static_cast<float>(c), static_cast<float>(c % 2), 0.0f});
   return test::onePolygonObj(id, points);
 }
 

@@ -23,7 +23,8 @@ constexpr uint32_t kTree = 0x02000010;
 // One polygon through the eight corners of the box (only its vertices matter here).
 GfxObj box(uint32_t id, std::array<float, 3> lo, std::array<float, 3> hi) {
   std::vector<std::array<float, 3>> corners;
-  for (int c = 0; c < 8; ++c) corners.push_back({c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]});
+  for (int c = 0; c < 8; ++c)
+    corners.push_back({c & 1 ? hi[0] : lo[0], c & 2 ? hi[1] : lo[1], c & 4 ? hi[2] : lo[2]});
   return test::onePolygonObj(id, corners);
 }
 
@@ -123,7 +124,8 @@ TEST_F(StaticModelTest, ATreeStandsOnItsTrunkWhenTheCrownStartsHighEnough) {
     const std::array<float, 16> crown = model_.animation.restMatrix(1);
     EXPECT_FLOAT_EQ(crown[14], c.crownZ);
     EXPECT_FLOAT_EQ(crown[0], 1);
-    EXPECT_EQ(model_.animation.restMatrix(7), (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(model_.animation.restMatrix(7),
+              (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
   }
 }
 

@@ -17,9 +17,9 @@ TEST(CopyColourRange, StopsAtTheEndOfEitherListAndNeverWraps) {
   };
   const Case cases[] = {
       {1, 2, {0, 11, 12, 0, 0}},
-      {3, 10, {0, 0, 0, 13, 14}},                  // the shorter list ends it
+      {3, 10, {0, 0, 0, 13, 14}},  // the shorter list ends it
       {0, 0, {0, 0, 0, 0, 0}},
-      {7, 1, {0, 0, 0, 0, 0}},                     // past both lists
+      {7, 1, {0, 0, 0, 0, 0}},  // past both lists
       {0xFFFFFFFFu, 0xFFFFFFFFu, {0, 0, 0, 0, 0}},
       {2, 0xFFFFFFFFu, {0, 0, 12, 13, 14}},  // a 32-bit end would wrap to 1 and copy nothing
   };

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/bench_report.hpp"
-#include "app/clothing_tables.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
@@ -21,6 +20,7 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/model_caches.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -45,6 +45,7 @@
 #include "platform/os.hpp"
 #include "platform/task_scheduler.hpp"
 #include "render/imgui_bgfx.hpp"
+#include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
 #include "ui/char_screen_data.hpp"
@@ -200,12 +201,24 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (!options.vsync) renderer.disableVsync();
   shell.objects.renderer = &renderer;
+  ModelRenderer modelRenderer;
+  modelRenderer.init();
+  shell.objects.modelRenderer = &modelRenderer;
   const double loadStart = nowSeconds();
   RunSetup& runSetup = shell.runSetup;
 
-  // Every creature type baked once, and the Pit clone; a type that cannot be baked is left out.
+  // Every creature type baked once and uploaded, and the Pit clone; a type that cannot be baked is left out.
   RunModels& runModels = shell.runModels;
-  const size_t creaturesLoaded = bakeRunModels(datSet, datCache, motionIndex, gameConfig, runSetup, runModels, stderr);
+  const size_t creaturesLoaded =
+      bakeRunModels(datSet, datCache, motionIndex, modelRenderer, gameConfig, runSetup, runModels, stderr);
+  ModelCaches modelCaches({.datSet = &datSet,
+                           .cache = &datCache,
+                           .motionIndex = &motionIndex,
+                           .renderer = &modelRenderer,
+                           .config = &gameConfig,
+                           .heritages = &legacyTables.heritages});
+  shell.objects.modelCaches = &modelCaches;
+  shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
               (nowSeconds() - loadStart) * 1000.0);
   std::fflush(stdout);
@@ -244,12 +257,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   UiPainter uiPainter(&uiCatalog, &uiContext);
   preloadLegacyUi(io.Fonts, datCache, uiCatalog, uiPainter);
   SwatchRowCache swatchRows;
-  ClothingTableCache clothingTables;
   CharScreenData charScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &uiContext,
                                 .config = &gameConfig, .rules = &rules, .heritages = &legacyTables.heritages,
                                 .skills = &legacyTables.skillList, .swatchColors = {}};
   charScreenData.swatchColors = [&](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
-    const ClothingTableLookup clothing = [&](uint32_t id) { return cachedClothingTable(datSet, clothingTables, id); };
+    const ClothingTableLookup clothing = [&](uint32_t id) { return modelCaches.cachedClothingTable(id); };
     return swatchColors(swatchRows, datCache, clothing, sexCG, part, appearance);
   };
   shell.objects.uiCatalog = &uiCatalog;
@@ -372,6 +384,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
   shell.run.reset();
+  modelCaches.releaseAll();
+  for (BakedModel& model : runModels.creatureModels) modelRenderer.release(model);
+  modelRenderer.shutdown();
   renderer.shutdown();
   scheduler.shutdown();
 

@@ -1,30 +1,36 @@
 #include "ui/ui_element.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ve {
 namespace {
 
+int32_t clampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 // Edge mode 2 on the near edge follows the parent's far side; mode 1 on the far edge stretches.
-void followEdges(int32_t& pos, int32_t& size, uint8_t nearMode, uint8_t farMode, int32_t delta) {
-  const int32_t newPos = nearMode == 2 ? pos + delta : pos;
-  int32_t farEdge = 0;
+// Worked in 64 bits: positions and sizes come from layout records and may sit at the 32-bit limits.
+void followEdges(int32_t& pos, int32_t& size, uint8_t nearMode, uint8_t farMode, int64_t delta) {
+  const int64_t newPos = nearMode == 2 ? pos + delta : pos;
+  int64_t farEdge = 0;
   if (farMode == 1) {
-    farEdge = pos + size + delta;
+    farEdge = int64_t(pos) + size + delta;
   } else if (farMode == 2) {
-    farEdge = pos + size + (nearMode == 2 ? delta : 0);
+    farEdge = int64_t(pos) + size + (nearMode == 2 ? delta : 0);
   } else {
     farEdge = newPos + size;
   }
-  pos = newPos;
-  size = std::max(farEdge - newPos, 0);
+  pos = clampToInt32(newPos);
+  size = clampToInt32(std::max<int64_t>(farEdge - newPos, 0));
 }
 
 }  // namespace
 
 void UiElement::reanchor(int32_t oldWidth, int32_t oldHeight) {
-  const int32_t dw = width - oldWidth;
-  const int32_t dh = height - oldHeight;
+  const int64_t dw = int64_t(width) - oldWidth;
+  const int64_t dh = int64_t(height) - oldHeight;
   if (dw == 0 && dh == 0) return;
   for (UiElement& child : children) {
     const int32_t childWidth = child.width;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace ve {
 namespace {
 
@@ -68,6 +70,34 @@ TEST(UiElementReanchor, ShrinkingNeverGivesANegativeSizeAndGrandchildrenFollow) 
   EXPECT_EQ(tall.children[0].height, 10);
   tall.reanchor(10, 60);  // no change in size: nothing moves
   EXPECT_EQ(tall.children[0].y, 25);
+}
+
+TEST(UiElementReanchor, PositionsAndSizesAtTheEdgesOfTheRangeStayInRange) {
+  // Layout records are outside input: positions and sizes near the 32-bit limits must not wrap.
+  struct Case {
+    int32_t x;
+    int32_t width;
+    uint8_t left;
+    uint8_t right;
+    int32_t newX;
+    int32_t newWidth;
+  };
+  constexpr int32_t kMax = INT32_MAX;
+  constexpr int32_t kMin = INT32_MIN;
+  // The parent grows by 40.
+  const Case cases[] = {{kMax - 10, 0, 2, 0, kMax, 0},  {kMax - 5, 10, 0, 1, kMax - 5, 50},
+                        {kMax, kMax, 0, 0, kMax, kMax}, {kMax - 20, kMax, 2, 2, kMax, kMax},
+                        {kMin, kMax, 0, 1, kMin, kMax}, {10, kMax, 0, 1, 10, kMax}};
+  for (const Case& c : cases) {
+    UiElement parent;
+    parent.width = 140;
+    parent.height = 50;
+    parent.children.push_back(child(1, c.x, c.width, c.left, c.right));
+    parent.reanchor(100, 50);
+    const UiElement& k = parent.children[0];
+    EXPECT_EQ(k.x, c.newX) << c.x << " " << c.width;
+    EXPECT_EQ(k.width, c.newWidth) << c.x << " " << c.width;
+  }
 }
 
 TEST(UiElementFind, DepthFirstWithTheElementItselfFirst) {

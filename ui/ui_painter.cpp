@@ -58,6 +58,20 @@ int32_t leftInset(const UiElement& element, int32_t effectiveWidth) {
   return inset;
 }
 
+// Copies k = first .. last - 1 of a row of tiles from origin, step apart on screen, that meet
+// [clipMin, clipMax); tiles is how many the row holds (a last partial copy counts).
+struct TileSpan {
+  double first = 0;
+  double last = 0;
+};
+TileSpan visibleTiles(float origin, float clipMin, float clipMax, float step, float tiles) {
+  if (!(step > 0.0f) || !(tiles > 0.0f)) return {};
+  const double count = std::ceil(static_cast<double>(tiles));
+  const double first = std::floor((static_cast<double>(clipMin) - origin) / step);
+  const double last = std::ceil((static_cast<double>(clipMax) - origin) / step);
+  return {std::clamp(first, 0.0, count), std::clamp(last, 0.0, count)};
+}
+
 void collectFonts(const UiElement& element, std::vector<uint32_t>& ids) {
   if (element.fontId != 0) ids.push_back(element.fontId);
   for (const UiElement& child : element.children) collectFonts(child, ids);
@@ -123,8 +137,15 @@ void UiPainter::drawElement(ImDrawList* drawList, const UiElement& element, floa
     const ImVec2 max(ox + (x + dw) * s, oy + (y + dh) * s);
     if (media.value2 == 2 && image.width > 0 && image.height > 0 && (image.width < dw || image.height < dh)) {
       drawList->PushClipRect(min, max, true);
-      for (float ty = 0; ty < dh; ty += image.height) {
-        for (float tx = 0; tx < dw; tx += image.width) {
+      // Only the copies that meet the clip: a layout record may make an element as large as it likes.
+      const ImVec2 clipMin = drawList->GetClipRectMin();
+      const ImVec2 clipMax = drawList->GetClipRectMax();
+      const TileSpan cols = visibleTiles(min.x, clipMin.x, clipMax.x, image.width * s, dw / image.width);
+      const TileSpan rows = visibleTiles(min.y, clipMin.y, clipMax.y, image.height * s, dh / image.height);
+      for (double row = rows.first; row < rows.last; ++row) {
+        const float ty = static_cast<float>(row * image.height);
+        for (double col = cols.first; col < cols.last; ++col) {
+          const float tx = static_cast<float>(col * image.width);
           ui->drawImage(drawList, media.value, ImVec2(ox + (x + tx) * s, oy + (y + ty) * s),
                         ImVec2(ox + (x + tx + image.width) * s, oy + (y + ty + image.height) * s), 0xFFFFFFFF);
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "tests/ui/ui_fixture.hpp"
 #include "ui/dat_fonts.hpp"
@@ -159,6 +160,30 @@ TEST_F(UiPainterTest, TilingModeRepeatsSmallImagesInsideAClip) {
   EXPECT_FLOAT_EQ(quads[2].max.x, 30) << "a whole copy, cut by the clip";
   EXPECT_FLOAT_EQ(quads[2].clip.z, 25);
   EXPECT_FLOAT_EQ(quads[3].max.x - quads[3].min.x, 8) << "larger than the target: stretched";
+}
+
+TEST_F(UiPainterTest, TilingDrawsOnlyTheCopiesThatShowOnScreen) {
+  // 100 x 100 copies, of which only the last reaches the screen's top-left corner.
+  UiElement offScreen = element(1, -990, -990, 1000, 1000);
+  offScreen.media = {media(kSmall, 2)};
+  UiElement root;
+  root.children = {offScreen};
+  paint(root);
+  auto quads = images(kSmall);
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_FLOAT_EQ(quads[0].min.x, 0);
+  EXPECT_FLOAT_EQ(quads[0].min.y, 0);
+  EXPECT_FLOAT_EQ(quads[0].max.x, 10);
+  EXPECT_FLOAT_EQ(quads[0].max.y, 10);
+
+  // A layout record may make an element as wide as it likes: the copies stop at the screen's edge.
+  UiElement endless = element(2, 0, 0, INT32_MAX, 10);
+  endless.media = {media(kSmall, 2)};
+  root.children = {endless};
+  paint(root);
+  quads = images(kSmall);
+  ASSERT_EQ(quads.size(), 160u) << "a 1600 pixel wide screen";
+  EXPECT_FLOAT_EQ(quads.back().min.x, 1590);
 }
 
 TEST_F(UiPainterTest, HiddenElementsTakeTheirChildrenAndBareKeysReachNestedElements) {

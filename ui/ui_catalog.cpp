@@ -18,6 +18,8 @@ constexpr uint32_t kStringTables[] = {0x23000001, 0x23000002};
 constexpr uint32_t kScreenFonts[] = {0x4000000B, 0x40000009, 0x4000000D, 0x4000000C, 0x40000008};
 // Inheritance deeper than this stops at the element reached.
 constexpr uint32_t kMaxDepth = 12;
+// Far above any real layout; a layout that needs more elements fails.
+constexpr uint32_t kMaxLayoutElements = 1u << 16;
 
 const std::string kEmpty;
 
@@ -127,13 +129,18 @@ const UiElement* UiCatalog::layout(uint32_t layoutId) {
     root->id = layoutId;
     root->width = static_cast<int32_t>(desc->width);
     root->height = static_cast<int32_t>(desc->height);
+    builtElements_ = 0;
     for (const UiElementDesc& element : desc->elements) root->children.push_back(buildElement(element, 0));
+    if (builtElements_ > kMaxLayoutElements) root.reset();
   }
   return layouts.emplace(layoutId, std::move(root)).first->second.get();
 }
 
 UiElement UiCatalog::buildElement(const UiElementDesc& desc, uint32_t depth) {
   UiElement element;
+  // Over the budget the rest is left out; the layout holding it fails.
+  if (builtElements_ > kMaxLayoutElements) return element;
+  ++builtElements_;
   if (desc.baseLayoutId != 0 && desc.baseElementId != 0 && depth < kMaxDepth) {
     if (const UiLayoutDesc* base = layoutDesc(desc.baseLayoutId)) {
       if (const UiElementDesc* baseElement = base->find(desc.baseElementId)) {

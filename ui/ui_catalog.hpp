@@ -48,6 +48,11 @@ class UiCatalog {
   std::unordered_map<uint32_t, std::unique_ptr<UiElement>> layouts;
   std::unordered_map<uint32_t, std::string> texts;
   bool loaded = false;
+
+ private:
+  // Elements built for the layout being instantiated: bases that inherit themselves through
+  // their children could otherwise multiply without end.
+  uint32_t builtElements_ = 0;
 };
 
 // The character select and creation layouts and every font they and the screens use.

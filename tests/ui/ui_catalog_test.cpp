@@ -192,6 +192,33 @@ TEST_F(UiCatalogTest, InheritanceStopsAfterTwelveBases) {
   EXPECT_EQ(root->children[0].tooltipId, 0u);
 }
 
+TEST_F(UiCatalogTest, ALayoutWhoseBasesMultiplyWithoutEndFails) {
+  withMaster();
+  // Element 1 inherits itself and holds eight children that each inherit element 1 again: over
+  // twelve levels of inheritance that makes millions of elements.
+  UiElementDesc self = uiElement(0x10000001, 0, 0, 10, 10);
+  self.baseLayoutId = kScreen;
+  self.baseElementId = 0x10000001;
+  for (uint32_t i = 0; i < 8; ++i) {
+    UiElementDesc child = uiElement(0x10000010 + i, 0, 0, 10, 10);
+    child.baseLayoutId = kScreen;
+    child.baseElementId = 0x10000001;
+    self.children.push_back(child);
+  }
+  addLayout(UiLayoutDesc{kScreen, 800, 600, {self, uiElement(0x10000020, 0, 0, 10, 10)}});
+  // A layout that inherits a plain element of that record builds as usual.
+  UiElementDesc once = uiElement(0x10000002, 0, 0);
+  once.baseLayoutId = kScreen;
+  once.baseElementId = 0x10000020;
+  addLayout(UiLayoutDesc{kBase, 800, 600, {once}});
+  open();
+  UiCatalog catalog(cache_.get());
+  EXPECT_EQ(catalog.layout(kScreen), nullptr);
+  EXPECT_EQ(catalog.layout(kScreen), nullptr) << "remembered";
+  ASSERT_NE(catalog.layout(kBase), nullptr) << "the budget starts afresh for each layout";
+  EXPECT_EQ(catalog.layout(kBase)->children[0].width, 10);
+}
+
 TEST_F(UiCatalogTest, PreloadLoadsEveryFontOfTheCharacterScreens) {
   withMaster();
   DatFont font;

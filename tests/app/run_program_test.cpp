@@ -6,13 +6,10 @@
 #include <regex>
 #include <set>
 
+#include "tests/support/png_read.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
 
 namespace ve {
 namespace {
@@ -59,20 +56,18 @@ TEST_F(RunProgram, AQuickRunSkippedToTwoMinutesIsPhotographedWithItsWorld) {
   EXPECT_GE(clock, 120.0);
   EXPECT_LT(clock, 130.0);
 
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
-  ASSERT_NE(pixels, nullptr);
+  const test::Png png = test::readPng(shot);
+  ASSERT_GT(png.width, 0);
   // The fog's clear colour shows only where nothing is drawn: the terrain fills most of the frame
   // and the models add many colours of their own.
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t count = static_cast<size_t>(png.width) * static_cast<size_t>(png.height);
   size_t clear = 0;
   std::set<uint32_t> colours;
   for (size_t i = 0; i < count; ++i) {
-    const stbi_uc* p = pixels + 4 * i;
+    const uint8_t* p = png.rgba.data() + 4 * i;
     if (p[0] == 0xC1 && p[1] == 0xC6 && p[2] == 0xDB) ++clear;
     colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
   }
-  stbi_image_free(pixels);
   EXPECT_LT(clear, count / 2);
   EXPECT_GT(colours.size(), 200u);
 }
@@ -84,16 +79,13 @@ TEST_F(RunProgram, ABenchRunIsPhotographedWithTheHordeAroundThePlayer) {
                                           "--screenshot", shot.string(), "--shot-delay", "2"});
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
-  ASSERT_NE(pixels, nullptr);
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const test::Png png = test::readPng(shot);
+  ASSERT_GT(png.width, 0);
   std::set<uint32_t> colours;
-  for (size_t i = 0; i < count; ++i) {
-    const stbi_uc* p = pixels + 4 * i;
+  for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+    const uint8_t* p = png.rgba.data() + i;
     colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
   }
-  stbi_image_free(pixels);
   EXPECT_GT(colours.size(), 400u);
 }
 

@@ -48,8 +48,8 @@ class RunProgram : public ::testing::Test {
 
 TEST_F(RunProgram, AQuickRunSkippedToTwoMinutesIsPhotographedWithItsWorld) {
   const auto shot = output_ / "run.png";
-  const test::ProcessResult result =
-      run({"--quick", "--god", "--stand", "--skip-to", "120", "--screenshot", shot.string(), "--shot-delay", "1"});
+  const test::ProcessResult result = run({"--quick", "--god", "--stand", "--skip-to", "120", "--screenshot",
+                                          shot.string(), "--shot-delay", "1"});
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const double clock = exitClock();
@@ -66,7 +66,8 @@ TEST_F(RunProgram, AQuickRunSkippedToTwoMinutesIsPhotographedWithItsWorld) {
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* p = png.rgba.data() + 4 * i;
     if (p[0] == 0xC1 && p[1] == 0xC6 && p[2] == 0xDB) ++clear;
-    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                   (p[2] >> 3));
   }
   EXPECT_LT(clear, count / 2);
   EXPECT_GT(colours.size(), 200u);
@@ -84,7 +85,8 @@ TEST_F(RunProgram, ABenchRunIsPhotographedWithTheHordeAroundThePlayer) {
   std::set<uint32_t> colours;
   for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
     const uint8_t* p = png.rgba.data() + i;
-    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                   (p[2] >> 3));
   }
   EXPECT_GT(colours.size(), 400u);
 }
@@ -95,9 +97,9 @@ TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
     double low, high;
   };
   for (const Case c : {Case{"30", 240.0, 250.0}, Case{"0", 4.0, 12.0}}) {
-    const test::ProcessResult result = run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes",
-                                            c.minutes, "--screenshot", (output_ / "s.png").string(),
-                                            "--shot-delay", "1"});
+    const test::ProcessResult result =
+        run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes", c.minutes, "--screenshot",
+             (output_ / "s.png").string(), "--shot-delay", "1"});
     ASSERT_FALSE(result.timedOut);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const double clock = exitClock();
@@ -116,7 +118,8 @@ TEST_F(RunProgram, TheBenchSamplesAQuickRunAndWritesItsReport) {
       text, std::regex("Load: [1-9][0-9]* frames sampled over 8 s with 1000 enemies, 2000 projectiles, 2000 "
                        "pickups kept topped up\n")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("game tick [0-9.]+ ms \\(sim [0-9.]+ ms\\)\nscene [0-9.]+ ms")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("game tick [0-9.]+ ms \\(sim [0-9.]+ ms\\)\nscene [0-9.]+ ms")))
       << text;
   EXPECT_TRUE(std::regex_search(output_.read("exit.log"), std::regex("^loop inRun 1 state [0-5] time ")));
 }

@@ -59,6 +59,94 @@ inline int32_t floorToInt(float v) {
   return v < static_cast<float>(t) ? t - 1 : t;
 }
 
+
+// Samples per block of the batch form: a constant trip count lets the compiler turn every
+// per-sample loop below into straight vector code, even at -O2.
+constexpr int kLanes = 16;
+
+// The 24 gradients as two flat tables, for the per-lane gather.
+constexpr std::array<float, 24> gradientColumn(size_t c) {
+  std::array<float, 24> out{};
+  for (size_t k = 0; k < 24; ++k) out[k] = kGradients[k][c];
+  return out;
+}
+constexpr auto kGradX = gradientColumn(0);
+constexpr auto kGradY = gradientColumn(1);
+
+// superSimplex2 over kLanes samples, bit for bit: the same operations in the same order,
+// with the triangle choice and the kernel cut-off as selects instead of branches.
+void superSimplexBlock(int32_t seed, const float* xIn, const float* yIn, float* out) {
+  constexpr float kLimit = 1.0e9f;
+  alignas(64) int32_t ci[kLanes], cj[kLanes];
+  alignas(64) float x0[kLanes], y0[kLanes], sum[kLanes];
+  alignas(64) int32_t upper[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    const float x = std::fabs(xIn[k]) < kLimit ? xIn[k] : 0.0f;
+    const float y = std::fabs(yIn[k]) < kLimit ? yIn[k] : 0.0f;
+    const float s = (x + y) * kSkew;
+    const float xs = x + s;
+    const float ys = y + s;
+    const int32_t ti = static_cast<int32_t>(xs);
+    const int32_t tj = static_cast<int32_t>(ys);
+    const int32_t i = xs < static_cast<float>(ti) ? ti - 1 : ti;
+    const int32_t j = ys < static_cast<float>(tj) ? tj - 1 : tj;
+    const float fx = xs - static_cast<float>(i);
+    const float fy = ys - static_cast<float>(j);
+    const float t = (fx + fy) * kUnskew;
+    ci[k] = i;
+    cj[k] = j;
+    x0[k] = fx - t;
+    y0[k] = fy - t;
+    upper[k] = fx > fy ? 1 : 0;
+  }
+
+  alignas(64) float part[kLanes];
+  alignas(64) float dxs[kLanes], dys[kLanes];
+  alignas(64) uint32_t grad[kLanes];
+  alignas(64) float gx[kLanes], gy[kLanes];
+  // One corner per lane at offset (di, dj), chosen per lane: its hash, then (scalar) its
+  // gradient, then its kernel term into part.
+  auto corner = [&](auto offset) {
+    for (int k = 0; k < kLanes; ++k) {
+      const auto [di, dj] = offset(k);
+      const float u = static_cast<float>(di + dj) * kUnskew;
+      dxs[k] = x0[k] - static_cast<float>(di) + u;
+      dys[k] = y0[k] - static_cast<float>(dj) + u;
+      grad[k] = hashPoint(seed, ci[k] + di, cj[k] + dj) % 24u;
+    }
+    for (int k = 0; k < kLanes; ++k) {
+      gx[k] = kGradX[grad[k]];
+      gy[k] = kGradY[grad[k]];
+    }
+    for (int k = 0; k < kLanes; ++k) {
+      const float dx = dxs[k];
+      const float dy = dys[k];
+      const float a = kRadius2 - dx * dx - dy * dy;
+      const float a2 = a * a;
+      part[k] = a <= 0.0f ? 0.0f : a2 * a2 * (gx[k] * dx + gy[k] * dy);
+    }
+  };
+  struct Offset {
+    int32_t di, dj;
+  };
+  auto fixed = [](int32_t di, int32_t dj) { return [di, dj](int) { return Offset{di, dj}; }; };
+
+  corner(fixed(0, 0));
+  for (int k = 0; k < kLanes; ++k) sum[k] = part[k];
+  corner(fixed(1, 1));
+  for (int k = 0; k < kLanes; ++k) sum[k] += part[k];
+  // The shared-edge pair: (1, 0) + (0, 1) in either triangle (the sum is the same both ways).
+  alignas(64) float side[kLanes];
+  corner(fixed(1, 0));
+  for (int k = 0; k < kLanes; ++k) side[k] = part[k];
+  corner(fixed(0, 1));
+  for (int k = 0; k < kLanes; ++k) side[k] += part[k];
+  // The far corners: (2, 1) and (0, -1) below the diagonal, (1, 2) and (-1, 0) above it.
+  corner([&](int k) { return upper[k] ? Offset{2, 1} : Offset{1, 2}; });
+  for (int k = 0; k < kLanes; ++k) side[k] += part[k];
+  corner([&](int k) { return upper[k] ? Offset{0, -1} : Offset{-1, 0}; });
+  for (int k = 0; k < kLanes; ++k) out[k] = (sum[k] + (side[k] + part[k])) * kNormalise;
+}
 }  // namespace
 
 NoiseNode newSimplex(float featureScale) {
@@ -148,16 +236,79 @@ float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y) {
   return sum;
 }
 
+namespace {
+
+// sampleNoise at (xIn[k], yIn[k]) for kLanes samples, bit for bit.
+void sampleBlock(const NoiseNode& node, int32_t seed, const float* xIn, const float* yIn, float* out) {
+  alignas(64) float fx[kLanes], fy[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    fx[k] = xIn[k] * node.frequency;
+    fy[k] = yIn[k] * node.frequency;
+  }
+  if (node.kind == NoiseKind::Simplex) {
+    superSimplexBlock(seed, fx, fy, out);
+    return;
+  }
+  float total = 0.0f;
+  float a = 1.0f;
+  const int32_t octaves = std::max(1, node.octaves);
+  for (int32_t o = 0; o < octaves; ++o) {
+    total += a;
+    a *= node.gain;
+  }
+  const float bounding = 1.0f / total;
+
+  alignas(64) float sum[kLanes], amp[kLanes], n[kLanes];
+  for (int k = 0; k < kLanes; ++k) {
+    sum[k] = 0.0f;
+    amp[k] = bounding;
+  }
+  const bool fbm = node.kind == NoiseKind::FractalFbm;
+  for (int32_t o = 0; o < octaves; ++o) {
+    superSimplexBlock(static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(o)), fx, fy, n);
+    if (fbm) {
+      for (int k = 0; k < kLanes; ++k) {
+        sum[k] += n[k] * amp[k];
+        amp[k] *= 1.0f + node.weightedStrength * (std::min(n[k] + 1.0f, 2.0f) * 0.5f - 1.0f);
+      }
+    } else {
+      for (int k = 0; k < kLanes; ++k) {
+        const float ridge = 1.0f - std::fabs(n[k]);
+        sum[k] += (ridge * 2.0f - 1.0f) * amp[k];
+        amp[k] *= 1.0f + node.weightedStrength * (ridge - 1.0f);
+      }
+    }
+    for (int k = 0; k < kLanes; ++k) {
+      amp[k] *= node.gain;
+      fx[k] *= node.lacunarity;
+      fy[k] *= node.lacunarity;
+    }
+  }
+  for (int k = 0; k < kLanes; ++k) out[k] = sum[k];
+}
+
+}  // namespace
+
+void noiseRow(const NoiseNode& node, int32_t seed, int32_t j, int32_t n, float* out) {
+  alignas(64) float xs[kLanes], ys[kLanes], values[kLanes];
+  for (int k = 0; k < kLanes; ++k) ys[k] = static_cast<float>(j);
+  for (int32_t first = 0; first < n; first += kLanes) {
+    for (int k = 0; k < kLanes; ++k) xs[k] = static_cast<float>(first + k);
+    const int32_t count = std::min(kLanes, n - first);
+    if (count == kLanes) {
+      sampleBlock(node, seed, xs, ys, out + first);
+    } else {
+      sampleBlock(node, seed, xs, ys, values);
+      std::copy(values, values + count, out + first);
+    }
+  }
+}
+
 std::vector<float> noiseGrid(const NoiseNode& node, int32_t n, int32_t seed) {
   if (n <= 0) return {};
   const size_t side = static_cast<size_t>(n);
   std::vector<float> out(side * side);
-  for (size_t j = 0; j < side; ++j) {
-    float* row = out.data() + j * side;
-    for (size_t i = 0; i < side; ++i) {
-      row[i] = sampleNoise(node, seed, static_cast<float>(i), static_cast<float>(j));
-    }
-  }
+  for (size_t j = 0; j < side; ++j) noiseRow(node, seed, static_cast<int32_t>(j), n, out.data() + j * side);
   return out;
 }
 

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/clock.hpp"
+
 namespace ve {
 namespace {
 
-// About 20-40 us of pause instructions at a time; an idle worker spins through kSpinRounds
-// of them (well under a millisecond) before it sleeps, so the sets of one frame find it awake.
-constexpr uint32_t kPausesPerRound = 256;
-constexpr uint32_t kSpinRounds = 24;
+// An idle worker spins this long before it sleeps: longer than the gaps between the sets of
+// one tick (the hash build, the run rules), so they find it awake, and a small part of a
+// 16.7 ms frame. Counted in time, as one pause lasts from a few to over 100 cycles by CPU.
+constexpr uint64_t kSpinNanoseconds = 1'000'000;
+constexpr uint32_t kPausesPerClockRead = 64;
 
 inline void cpuPause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -93,11 +96,14 @@ void TaskScheduler::workerLoop(uint32_t threadIndex) {
   for (;;) {
     // Spin, then sleep, until a generation other than the last one handled is published.
     uint32_t g = generation_.load(std::memory_order_acquire);
-    for (uint32_t round = 0; g == seen && round < kSpinRounds; ++round) {
-      for (uint32_t k = 0; k < kPausesPerRound && g == seen; ++k) {
-        cpuPause();
-        g = generation_.load(std::memory_order_acquire);
-      }
+    if (g == seen) {
+      const uint64_t spinEnd = nowNanoseconds() + kSpinNanoseconds;
+      do {
+        for (uint32_t k = 0; k < kPausesPerClockRead && g == seen; ++k) {
+          cpuPause();
+          g = generation_.load(std::memory_order_acquire);
+        }
+      } while (g == seen && nowNanoseconds() < spinEnd);
     }
     while (g == seen && !stopping_.load(std::memory_order_acquire)) {
       sleepers_.fetch_add(1, std::memory_order_seq_cst);

@@ -34,15 +34,22 @@ constexpr std::array<std::array<float, 2>, 24> makeGradients() {
 }
 constexpr auto kGradients = makeGradients();
 
-inline uint32_t hashPoint(int32_t seed, int32_t i, int32_t j) {
-  uint32_t h = static_cast<uint32_t>(seed) ^ (static_cast<uint32_t>(i) * 0x5205402Bu) ^
-               (static_cast<uint32_t>(j) * 0x64880B5Fu);
+constexpr uint32_t kPrimeI = 0x5205402Bu;
+constexpr uint32_t kPrimeJ = 0x64880B5Fu;
+
+// The hash of a lattice point from its two scaled coordinates (i * kPrimeI, j * kPrimeJ).
+inline uint32_t hashScaled(int32_t seed, uint32_t si, uint32_t sj) {
+  uint32_t h = static_cast<uint32_t>(seed) ^ si ^ sj;
   h ^= h >> 16;
   h *= 0x7FEB352Du;
   h ^= h >> 15;
   h *= 0x846CA68Bu;
   h ^= h >> 16;
   return h;
+}
+
+inline uint32_t hashPoint(int32_t seed, int32_t i, int32_t j) {
+  return hashScaled(seed, static_cast<uint32_t>(i) * kPrimeI, static_cast<uint32_t>(j) * kPrimeJ);
 }
 
 inline float contribution(int32_t seed, int32_t i, int32_t j, float dx, float dy) {
@@ -73,13 +80,27 @@ constexpr std::array<float, 24> gradientColumn(size_t c) {
 constexpr auto kGradX = gradientColumn(0);
 constexpr auto kGradY = gradientColumn(1);
 
-// superSimplex2 over kLanes samples, bit for bit: the same operations in the same order,
-// with the triangle choice and the kernel cut-off as selects instead of branches.
-void superSimplexBlock(int32_t seed, const float* xIn, const float* yIn, float* out) {
+// Portable C++ written for the vectoriser; where the compiler can, the batch code is also
+// built for AVX2 and AVX-512 machines and picked at load time. The values are the same on
+// every path: no fused multiply-adds (see the build file) and the same operation order.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#define VE_NOISE_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define VE_NOISE_CLONES
+#endif
+#define VE_NOISE_INLINE [[gnu::always_inline]] inline
+
+// The lattice cell of each sample of a block.
+struct BlockCell {
+  alignas(64) uint32_t si[kLanes];  // cell coordinates times the hash primes
+  alignas(64) uint32_t sj[kLanes];
+  alignas(64) float x0[kLanes];  // offset from the cell's origin, unskewed
+  alignas(64) float y0[kLanes];
+  alignas(64) int32_t upper[kLanes];  // below the diagonal (fx > fy)
+};
+
+VE_NOISE_INLINE void findCells(const float* xIn, const float* yIn, BlockCell& c) {
   constexpr float kLimit = 1.0e9f;
-  alignas(64) int32_t ci[kLanes], cj[kLanes];
-  alignas(64) float x0[kLanes], y0[kLanes], sum[kLanes];
-  alignas(64) int32_t upper[kLanes];
   for (int k = 0; k < kLanes; ++k) {
     const float x = std::fabs(xIn[k]) < kLimit ? xIn[k] : 0.0f;
     const float y = std::fabs(yIn[k]) < kLimit ? yIn[k] : 0.0f;
@@ -93,58 +114,78 @@ void superSimplexBlock(int32_t seed, const float* xIn, const float* yIn, float* 
     const float fx = xs - static_cast<float>(i);
     const float fy = ys - static_cast<float>(j);
     const float t = (fx + fy) * kUnskew;
-    ci[k] = i;
-    cj[k] = j;
-    x0[k] = fx - t;
-    y0[k] = fy - t;
-    upper[k] = fx > fy ? 1 : 0;
+    c.si[k] = static_cast<uint32_t>(i) * kPrimeI;
+    c.sj[k] = static_cast<uint32_t>(j) * kPrimeJ;
+    c.x0[k] = fx - t;
+    c.y0[k] = fy - t;
+    c.upper[k] = fx > fy ? 1 : 0;
   }
+}
 
-  alignas(64) float part[kLanes];
-  alignas(64) float dxs[kLanes], dys[kLanes];
+// The kernel term of the vertex at offset (di[k], dj[k]) from each sample's cell, as
+// contribution() computes it: hash, then the gradient gathered per lane, then the kernel.
+VE_NOISE_INLINE void cornerTerms(int32_t seed, const BlockCell& c, const int32_t* di, const int32_t* dj, float* part) {
+  alignas(64) float dxs[kLanes], dys[kLanes], gx[kLanes], gy[kLanes];
   alignas(64) uint32_t grad[kLanes];
-  alignas(64) float gx[kLanes], gy[kLanes];
-  // One corner per lane at offset (di, dj), chosen per lane: its hash, then (scalar) its
-  // gradient, then its kernel term into part.
-  auto corner = [&](auto offset) {
-    for (int k = 0; k < kLanes; ++k) {
-      const auto [di, dj] = offset(k);
-      const float u = static_cast<float>(di + dj) * kUnskew;
-      dxs[k] = x0[k] - static_cast<float>(di) + u;
-      dys[k] = y0[k] - static_cast<float>(dj) + u;
-      grad[k] = hashPoint(seed, ci[k] + di, cj[k] + dj) % 24u;
-    }
-    for (int k = 0; k < kLanes; ++k) {
-      gx[k] = kGradX[grad[k]];
-      gy[k] = kGradY[grad[k]];
-    }
-    for (int k = 0; k < kLanes; ++k) {
-      const float dx = dxs[k];
-      const float dy = dys[k];
-      const float a = kRadius2 - dx * dx - dy * dy;
-      const float a2 = a * a;
-      part[k] = a <= 0.0f ? 0.0f : a2 * a2 * (gx[k] * dx + gy[k] * dy);
-    }
-  };
-  struct Offset {
-    int32_t di, dj;
-  };
-  auto fixed = [](int32_t di, int32_t dj) { return [di, dj](int) { return Offset{di, dj}; }; };
+  for (int k = 0; k < kLanes; ++k) {
+    const float u = static_cast<float>(di[k] + dj[k]) * kUnskew;
+    dxs[k] = c.x0[k] - static_cast<float>(di[k]) + u;
+    dys[k] = c.y0[k] - static_cast<float>(dj[k]) + u;
+    // (i + di) * kPrimeI wraps to the same value as i * kPrimeI + di * kPrimeI.
+    grad[k] = hashScaled(seed, c.si[k] + static_cast<uint32_t>(di[k]) * kPrimeI,
+                         c.sj[k] + static_cast<uint32_t>(dj[k]) * kPrimeJ) %
+              24u;
+  }
+  for (int k = 0; k < kLanes; ++k) {
+    gx[k] = kGradX[grad[k]];
+    gy[k] = kGradY[grad[k]];
+  }
+  for (int k = 0; k < kLanes; ++k) {
+    const float dx = dxs[k];
+    const float dy = dys[k];
+    const float a = kRadius2 - dx * dx - dy * dy;
+    const float a2 = a * a;
+    part[k] = a <= 0.0f ? 0.0f : a2 * a2 * (gx[k] * dx + gy[k] * dy);
+  }
+}
 
-  corner(fixed(0, 0));
-  for (int k = 0; k < kLanes; ++k) sum[k] = part[k];
-  corner(fixed(1, 1));
+VE_NOISE_INLINE void fixedCorner(int32_t* di, int32_t* dj, int32_t i, int32_t j) {
+  for (int k = 0; k < kLanes; ++k) {
+    di[k] = i;
+    dj[k] = j;
+  }
+}
+
+// superSimplex2 over kLanes samples, bit for bit: the same operations in the same order,
+// with the triangle choice and the kernel cut-off as selects instead of branches.
+VE_NOISE_INLINE void superSimplexBlock(int32_t seed, const float* xIn, const float* yIn, float* out) {
+  BlockCell c;
+  findCells(xIn, yIn, c);
+  alignas(64) int32_t di[kLanes], dj[kLanes];
+  alignas(64) float part[kLanes], sum[kLanes], side[kLanes];
+  fixedCorner(di, dj, 0, 0);
+  cornerTerms(seed, c, di, dj, sum);
+  fixedCorner(di, dj, 1, 1);
+  cornerTerms(seed, c, di, dj, part);
   for (int k = 0; k < kLanes; ++k) sum[k] += part[k];
   // The shared-edge pair: (1, 0) + (0, 1) in either triangle (the sum is the same both ways).
-  alignas(64) float side[kLanes];
-  corner(fixed(1, 0));
-  for (int k = 0; k < kLanes; ++k) side[k] = part[k];
-  corner(fixed(0, 1));
+  fixedCorner(di, dj, 1, 0);
+  cornerTerms(seed, c, di, dj, side);
+  fixedCorner(di, dj, 0, 1);
+  cornerTerms(seed, c, di, dj, part);
   for (int k = 0; k < kLanes; ++k) side[k] += part[k];
   // The far corners: (2, 1) and (0, -1) below the diagonal, (1, 2) and (-1, 0) above it.
-  corner([&](int k) { return upper[k] ? Offset{2, 1} : Offset{1, 2}; });
+  for (int k = 0; k < kLanes; ++k) {
+    di[k] = c.upper[k] ? 2 : 1;
+    dj[k] = c.upper[k] ? 1 : 2;
+  }
+  cornerTerms(seed, c, di, dj, part);
   for (int k = 0; k < kLanes; ++k) side[k] += part[k];
-  corner([&](int k) { return upper[k] ? Offset{0, -1} : Offset{-1, 0}; });
+  for (int k = 0; k < kLanes; ++k) {
+    di[k] = c.upper[k] ? 0 : -1;
+    dj[k] = c.upper[k] ? -1 : 0;
+  }
+  cornerTerms(seed, c, di, dj, part);
   for (int k = 0; k < kLanes; ++k) out[k] = (sum[k] + (side[k] + part[k])) * kNormalise;
 }
 }  // namespace
@@ -239,7 +280,7 @@ float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y) {
 namespace {
 
 // sampleNoise at (xIn[k], yIn[k]) for kLanes samples, bit for bit.
-void sampleBlock(const NoiseNode& node, int32_t seed, const float* xIn, const float* yIn, float* out) {
+VE_NOISE_CLONES void sampleBlock(const NoiseNode& node, int32_t seed, const float* xIn, const float* yIn, float* out) {
   alignas(64) float fx[kLanes], fy[kLanes];
   for (int k = 0; k < kLanes; ++k) {
     fx[k] = xIn[k] * node.frequency;

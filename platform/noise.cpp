@@ -242,33 +242,52 @@ float superSimplex2(int32_t seed, float x, float y) {
   return v * kNormalise;
 }
 
+namespace {
+
+// 1 / the sum of the octave amplitudes: dividing by it keeps a fractal in [-1, 1].
+float octaveBounding(const NoiseNode& node) {
+  float amp = 1.0f;
+  float total = 0.0f;
+  for (int32_t o = 0; o < std::max(1, node.octaves); ++o) {
+    total += amp;
+    amp *= node.gain;
+  }
+  return 1.0f / total;
+}
+
+// Octave seeds count up from the node's seed and wrap past the top of the range.
+VE_NOISE_INLINE int32_t octaveSeed(int32_t seed, int32_t octave) {
+  return static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(octave));
+}
+
+// One octave's value n into the sum; amp becomes the next octave's weight before the gain.
+VE_NOISE_INLINE void addFbmOctave(float n, float weightedStrength, float& sum, float& amp) {
+  sum += n * amp;
+  amp *= 1.0f + weightedStrength * (std::min(n + 1.0f, 2.0f) * 0.5f - 1.0f);
+}
+
+VE_NOISE_INLINE void addRidgedOctave(float n, float weightedStrength, float& sum, float& amp) {
+  const float ridge = 1.0f - std::fabs(n);
+  sum += (ridge * 2.0f - 1.0f) * amp;
+  amp *= 1.0f + weightedStrength * (ridge - 1.0f);
+}
+
+}  // namespace
+
 float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y) {
   float fx = x * node.frequency;
   float fy = y * node.frequency;
   if (node.kind == NoiseKind::Simplex) return superSimplex2(seed, fx, fy);
 
-  // Dividing by the sum of the octave amplitudes keeps the result in [-1, 1].
-  float amp = 1.0f;
-  float total = 0.0f;
   const int32_t octaves = std::max(1, node.octaves);
-  for (int32_t o = 0; o < octaves; ++o) {
-    total += amp;
-    amp *= node.gain;
-  }
-  const float bounding = 1.0f / total;
-
   float sum = 0.0f;
-  amp = bounding;
+  float amp = octaveBounding(node);
   for (int32_t o = 0; o < octaves; ++o) {
-    // Octave seeds count up from the node's seed and wrap past the top of the range.
-    const float n = superSimplex2(static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(o)), fx, fy);
+    const float n = superSimplex2(octaveSeed(seed, o), fx, fy);
     if (node.kind == NoiseKind::FractalFbm) {
-      sum += n * amp;
-      amp *= 1.0f + node.weightedStrength * (std::min(n + 1.0f, 2.0f) * 0.5f - 1.0f);
+      addFbmOctave(n, node.weightedStrength, sum, amp);
     } else {
-      const float ridge = 1.0f - std::fabs(n);
-      sum += (ridge * 2.0f - 1.0f) * amp;
-      amp *= 1.0f + node.weightedStrength * (ridge - 1.0f);
+      addRidgedOctave(n, node.weightedStrength, sum, amp);
     }
     amp *= node.gain;
     fx *= node.lacunarity;
@@ -290,34 +309,19 @@ VE_NOISE_CLONES void sampleBlock(const NoiseNode& node, int32_t seed, const floa
     superSimplexBlock(seed, fx, fy, out);
     return;
   }
-  float total = 0.0f;
-  float a = 1.0f;
-  const int32_t octaves = std::max(1, node.octaves);
-  for (int32_t o = 0; o < octaves; ++o) {
-    total += a;
-    a *= node.gain;
-  }
-  const float bounding = 1.0f / total;
-
+  const float bounding = octaveBounding(node);
   alignas(64) float sum[kLanes], amp[kLanes], n[kLanes];
   for (int k = 0; k < kLanes; ++k) {
     sum[k] = 0.0f;
     amp[k] = bounding;
   }
   const bool fbm = node.kind == NoiseKind::FractalFbm;
-  for (int32_t o = 0; o < octaves; ++o) {
-    superSimplexBlock(static_cast<int32_t>(static_cast<uint32_t>(seed) + static_cast<uint32_t>(o)), fx, fy, n);
+  for (int32_t o = 0; o < std::max(1, node.octaves); ++o) {
+    superSimplexBlock(octaveSeed(seed, o), fx, fy, n);
     if (fbm) {
-      for (int k = 0; k < kLanes; ++k) {
-        sum[k] += n[k] * amp[k];
-        amp[k] *= 1.0f + node.weightedStrength * (std::min(n[k] + 1.0f, 2.0f) * 0.5f - 1.0f);
-      }
+      for (int k = 0; k < kLanes; ++k) addFbmOctave(n[k], node.weightedStrength, sum[k], amp[k]);
     } else {
-      for (int k = 0; k < kLanes; ++k) {
-        const float ridge = 1.0f - std::fabs(n[k]);
-        sum[k] += (ridge * 2.0f - 1.0f) * amp[k];
-        amp[k] *= 1.0f + node.weightedStrength * (ridge - 1.0f);
-      }
+      for (int k = 0; k < kLanes; ++k) addRidgedOctave(n[k], node.weightedStrength, sum[k], amp[k]);
     }
     for (int k = 0; k < kLanes; ++k) {
       amp[k] *= node.gain;

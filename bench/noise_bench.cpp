@@ -25,7 +25,8 @@ BENCHMARK(singleSample);
 
 void perOctave(benchmark::State& state) {
   const double samples = static_cast<double>(state.iterations()) * kSide * kSide * kOctaves;
-  state.counters["nsPerSampleOctave"] = benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["nsPerSampleOctave"] =
+      benchmark::Counter(samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void fbmGridBatch(benchmark::State& state) {

@@ -76,7 +76,14 @@ void tickFullHorde(benchmark::State& state) {
   state.counters["threads"] = scheduler.numTaskThreads();
 }
 
-BENCHMARK(tickFullHorde)->ArgName("threads")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(tickFullHorde)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace ve

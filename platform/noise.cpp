@@ -66,7 +66,6 @@ inline int32_t floorToInt(float v) {
   return v < static_cast<float>(t) ? t - 1 : t;
 }
 
-
 // Samples per block of the batch form: a constant trip count lets the compiler turn every
 // per-sample loop below into straight vector code, even at -O2.
 constexpr int kLanes = 16;
@@ -83,7 +82,8 @@ constexpr auto kGradY = gradientColumn(1);
 // Portable C++ written for the vectoriser; where the compiler can, the batch code is also
 // built for AVX2 and AVX-512 machines and picked at load time. The values are the same on
 // every path: no fused multiply-adds (see the build file) and the same operation order.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__linux__) && !defined(__SANITIZE_ADDRESS__)
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__) && defined(__linux__) && \
+    !defined(__SANITIZE_ADDRESS__)
 #define VE_NOISE_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define VE_NOISE_CLONES
@@ -124,7 +124,8 @@ VE_NOISE_INLINE void findCells(const float* xIn, const float* yIn, BlockCell& c)
 
 // The kernel term of the vertex at offset (di[k], dj[k]) from each sample's cell, as
 // contribution() computes it: hash, then the gradient gathered per lane, then the kernel.
-VE_NOISE_INLINE void cornerTerms(int32_t seed, const BlockCell& c, const int32_t* di, const int32_t* dj, float* part) {
+VE_NOISE_INLINE void cornerTerms(int32_t seed, const BlockCell& c, const int32_t* di, const int32_t* dj,
+                                 float* part) {
   alignas(64) float dxs[kLanes], dys[kLanes], gx[kLanes], gy[kLanes];
   alignas(64) uint32_t grad[kLanes];
   for (int k = 0; k < kLanes; ++k) {
@@ -299,7 +300,8 @@ float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y) {
 namespace {
 
 // sampleNoise at (xIn[k], yIn[k]) for kLanes samples, bit for bit.
-VE_NOISE_CLONES void sampleBlock(const NoiseNode& node, int32_t seed, const float* xIn, const float* yIn, float* out) {
+VE_NOISE_CLONES void sampleBlock(const NoiseNode& node, int32_t seed, const float* xIn, const float* yIn,
+                                 float* out) {
   alignas(64) float fx[kLanes], fy[kLanes];
   for (int k = 0; k < kLanes; ++k) {
     fx[k] = xIn[k] * node.frequency;

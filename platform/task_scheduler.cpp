@@ -74,8 +74,8 @@ void TaskScheduler::runSet(uint32_t setSize, uint32_t minRange, void* context, R
   }
 }
 
-void TaskScheduler::runRanges(uint32_t generation, void* context, RangeCall call, uint32_t setSize, uint32_t minRange,
-                              uint32_t threadIndex) {
+void TaskScheduler::runRanges(uint32_t generation, void* context, RangeCall call, uint32_t setSize,
+                              uint32_t minRange, uint32_t threadIndex) {
   const uint64_t tag = uint64_t{generation} << 32;
   uint64_t cur = cursor_.load(std::memory_order_acquire);
   for (;;) {

@@ -96,7 +96,8 @@ TEST(TaskSchedulerTest, RangesShrinkTowardTheMinimumAsTheSetRunsOut) {
   EXPECT_EQ(TaskScheduler::claimLength(10000, 32, 1), 5000u);
   // With eight threads the 1400-row set splits into enough pieces for all of them.
   uint32_t pieces = 0;
-  for (uint32_t left = 1400; left > 0; ++pieces) left -= std::min(left, TaskScheduler::claimLength(left, 32, 8));
+  for (uint32_t left = 1400; left > 0; ++pieces)
+    left -= std::min(left, TaskScheduler::claimLength(left, 32, 8));
   EXPECT_GE(pieces, 16u);
 }
 
@@ -107,7 +108,8 @@ TEST(TaskSchedulerTest, EveryThreadCountCoversEverySetOnceAwakeOrAsleep) {
       const uint32_t n = 1 + static_cast<uint32_t>(round * 37 % 3001);
       Coverage c(n);
       runCovered(scheduler, c, n, round % 3 == 0 ? 1 : 32);
-      for (uint32_t i = 0; i < n; ++i) ASSERT_EQ(c.hits[i].load(), 1) << threads << " threads, n " << n << " index " << i;
+      for (uint32_t i = 0; i < n; ++i)
+        ASSERT_EQ(c.hits[i].load(), 1) << threads << " threads, n " << n << " index " << i;
       for (uint32_t thread : c.threads) ASSERT_LT(thread, threads);
       // Now and then the workers run out of spinning and sleep before the next set.
       if (round % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -378,7 +378,7 @@ class GlBackend final : public Backend {
     return 0;
   }
 
-  static void upload(GLenum target, GLuint buffer, const std::vector<uint8_t>& memory, uint32_t used) {
+  static void upload(GLenum target, GLuint buffer, const ScratchBytes& memory, uint32_t used) {
     if (used == 0) return;
     glBindBuffer(target, buffer);
     glBufferData(target, used, nullptr, GL_STREAM_DRAW);  // orphan last frame's storage

@@ -113,9 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !loadProgression(shipped.folder, rules)) {
     return 0;  // refused at load: nothing downstream sees the values
   }
-  const FootprintProvider footprints = [](uint32_t) { return ModelFootprint{}; };
-  (void)generateMap({3, kMapKindPitArena}, biome, footprints);
-  const MapData map = generateMap({5, kMapKindRun}, biome, footprints);
-  playRun(config, rules, map);
+  // Map generation is most of an input's time; the same biome always gives the same maps, so the
+  // last biome's run map is kept for inputs that change only other files.
+  static Biome lastBiome;
+  static MapData lastMap;
+  static bool haveMap = false;
+  if (!haveMap || !(biome == lastBiome)) {
+    const FootprintProvider footprints = [](uint32_t) { return ModelFootprint{}; };
+    (void)generateMap({3, kMapKindPitArena}, biome, footprints);
+    lastMap = generateMap({5, kMapKindRun}, biome, footprints);
+    lastBiome = biome;
+    haveMap = true;
+  }
+  playRun(config, rules, lastMap);
   return 0;
 }

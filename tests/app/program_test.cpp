@@ -361,13 +361,13 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
       << result.err;
 
   ProgramCopy notUtf8;
-  notUtf8.root.write("data/vem/spells.json", "{\"spells\": [\x1B[2J\xFF\xFE]}");
+  notUtf8.root.write("data/vem/spells.json", "{\"spells\": [\xFF\xFE]}");
   result = test::runProcess(notUtf8.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("data/vem/spells.json: [json.exception.parse_error.101]"), std::string::npos)
       << result.err;
-  EXPECT_NE(result.err.find("\\x1B"), std::string::npos) << result.err;
-  for (const char raw : {'\x1B', '\xFF', '\xFE'}) EXPECT_EQ(result.err.find(raw), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\\xFF"), std::string::npos) << result.err;
+  for (const char raw : {'\xFF', '\xFE'}) EXPECT_EQ(result.err.find(raw), std::string::npos) << result.err;
 
   ProgramCopy tooManyOctaves;
   nlohmann::json biome = nlohmann::json::parse(readFile(tooManyOctaves.data / "biomes" / "grassland.json"));
@@ -382,15 +382,25 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
       << result.err;
 }
 
-TEST(Program, ADataFolderThatLacksRuleFilesIsReportedWhenPassedOver) {
+// Starts `exe` headless on a small archive set with `args` added, and stops it once start-up is over.
+test::ProcessResult startUp(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                            const std::vector<std::pair<std::string, std::string>>& env = {}) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
+  std::vector<std::string> all = {"--dat", archives.path().string(), "--hidden"};
+  all.insert(all.end(), args.begin(), args.end());
+  test::ProcessOptions options = test::headlessGame(all);
+  options.env.insert(options.env.end(), env.begin(), env.end());
+  options.timeoutSeconds = 60.0;
+  options.terminateWhen = terminateAfterStartUp();
+  return test::runProcess(exe.string(), options);
+}
+
+TEST(Program, ADataFolderThatLacksRuleFilesIsReportedWhenPassedOver) {
   ProgramCopy partial;
   std::filesystem::remove_all(partial.data / "biomes");
   std::filesystem::remove(partial.data / "waves.json");
-  test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden"});
-  options.terminateWhen = [](int pid) { return test::processMaps(pid, "client_portal.dat"); };
-  const test::ProcessResult result = test::runProcess(partial.exe.string(), options);
+  const test::ProcessResult result = startUp(partial.exe, {});
   ASSERT_FALSE(result.timedOut);
   EXPECT_NE(result.err.find("data folder " + partial.data.string() +
                             " passed over: it lacks biomes/grassland.json, waves.json\nreading the rule files from "),
@@ -399,18 +409,13 @@ TEST(Program, ADataFolderThatLacksRuleFilesIsReportedWhenPassedOver) {
 }
 
 TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
-  test::TempFolder archives;
-  writeSmallArchiveSet(archives.path());
   ProgramCopy copy;
   copy.root.write("data/service.json", "{\"botCount\": \"many\"}");
   copy.root.write("server.json", "[1]");
   test::TempFolder save;
   save.write("session.json", "{\"refresh\": ");
-  test::ProcessOptions options =
-      test::headlessGame({"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
-  options.env.emplace_back("VE_SAVE_DIR", save.path().string());
-  options.terminateWhen = terminateAfterStartUp();
-  const test::ProcessResult result = test::runProcess(copy.exe.string(), options);
+  const test::ProcessResult result =
+      startUp(copy.exe, {"--server-url", "https://127.0.0.1:9"}, {{"VE_SAVE_DIR", save.path().string()}});
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string& line :

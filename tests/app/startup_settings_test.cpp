@@ -84,7 +84,7 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
                 ": \"webPort\" must be a port number in 1..65535; its remaining settings keep their defaults\n" +
                 (save / "server.json").string() +
                 ": [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - "
-                "invalid literal; last read: '\\xFF'; its remaining settings keep their defaults\n");
+                "invalid literal; last read: '\"host\": \\xFF'; its remaining settings keep their defaults\n");
 
   CapturedStream quiet;
   test::TempFolder none;

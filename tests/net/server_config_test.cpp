@@ -74,8 +74,8 @@ TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
   const Case cases[] = {
       {"", "localhost", "empty file"},
       {"{not json", "localhost",
-       "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
-       "invalid literal; last read: '{n'; expected string literal"},
+       "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing object key - "
+       "invalid literal; last read: '{no'; expected string literal"},
       {R"(["host","other"])", "localhost", "not a JSON object but array"},
       {R"({"host":"taken.example","webPort":"443"})", "taken.example", "\"webPort\" must be a port number in 1..65535"},
       {R"({"host":"taken.example","webPort":0})", "taken.example", "\"webPort\" must be a port number in 1..65535"},

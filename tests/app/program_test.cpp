@@ -127,21 +127,34 @@ std::pair<uint32_t, uint32_t> pngSize(const std::filesystem::path& path) {
   return {be32(16), be32(20)};
 }
 
+struct Shot {
+  test::ProcessResult result;
+  std::pair<uint32_t, uint32_t> size;  // of the PNG written, {0, 0} without one
+};
+
+// Runs the game on `archives` with `args` and a screenshot request, and reads the PNG's size.
+Shot takeScreenshot(const std::filesystem::path& archives, std::vector<std::string> args) {
+  test::TempFolder out;
+  const auto shot = out / "shot.png";
+  args.insert(args.begin(), {"--dat", archives.string()});
+  args.insert(args.end(), {"--screenshot", shot.string()});
+  test::ProcessOptions options = test::headlessGame(args);
+  options.timeoutSeconds = 90.0;
+  Shot taken{test::runProcess(VE_GAME_EXE, options), {}};
+  taken.size = pngSize(shot);
+  return taken;
+}
+
 TEST(Program, AHugeWindowSizeIsLimitedToTheDisplayAndTheScreenshotStillComes) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   // SDL's offscreen driver has one 1024x768 display; a shown window is limited to it.
   for (const char* size : {"2147483647x2147483647", "100000x100000", "65536x65536"}) {
-    test::TempFolder out;
-    const auto shot = out / "shot.png";
-    test::ProcessOptions options = test::headlessGame(
-        {"--dat", archives.path().string(), "--size", size, "--screenshot", shot.string(), "--shot-delay", "0.5"});
-    options.timeoutSeconds = 90.0;
-    const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
-    ASSERT_FALSE(result.timedOut) << size;
-    EXPECT_EQ(result.signal, 0) << size << "\n" << result.err;
-    EXPECT_EQ(result.exitCode, 0) << size << "\n" << result.err;
-    EXPECT_EQ(pngSize(shot), (std::pair<uint32_t, uint32_t>{1024, 768})) << size;
+    const Shot shot = takeScreenshot(archives.path(), {"--size", size, "--shot-delay", "0.5"});
+    ASSERT_FALSE(shot.result.timedOut) << size;
+    EXPECT_EQ(shot.result.signal, 0) << size << "\n" << shot.result.err;
+    EXPECT_EQ(shot.result.exitCode, 0) << size << "\n" << shot.result.err;
+    EXPECT_EQ(shot.size, (std::pair<uint32_t, uint32_t>{1024, 768})) << size;
   }
 
   // A hidden window is on no display: the game's own largest side limits it.
@@ -159,15 +172,10 @@ TEST(Program, ADelayThatIsNotFiniteStillTakesTheShot) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   for (const char* delay : {"nan", "inf", "1e30"}) {
-    test::TempFolder out;
-    const auto shot = out / "shot.png";
-    test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden", "--size", "320x200",
-                                                       "--screenshot", shot.string(), "--shot-delay", delay});
-    options.timeoutSeconds = 60.0;
-    const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
-    ASSERT_FALSE(result.timedOut) << delay;
-    EXPECT_EQ(result.exitCode, 0) << delay << "\n" << result.err;
-    EXPECT_EQ(pngSize(shot), (std::pair<uint32_t, uint32_t>{320, 200})) << delay;
+    const Shot shot = takeScreenshot(archives.path(), {"--hidden", "--size", "320x200", "--shot-delay", delay});
+    ASSERT_FALSE(shot.result.timedOut) << delay;
+    EXPECT_EQ(shot.result.exitCode, 0) << delay << "\n" << shot.result.err;
+    EXPECT_EQ(shot.size, (std::pair<uint32_t, uint32_t>{320, 200})) << delay;
   }
 }
 

@@ -128,7 +128,8 @@ void applyLaunchImplications(LaunchOptions& o, uint64_t clockNanoseconds) {
 bool isPlainProfileName(const std::string& name) {
   if (name.empty() || name.size() > kMaxProfileNameLength) return false;
   for (char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     if (!plain) return false;
   }
   return true;

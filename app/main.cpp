@@ -137,10 +137,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (!window) return 1;
 
   DatSet datSet(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
-  for (const std::string& problem : datSet.problems) std::fprintf(stderr, "%s\n", printableText(problem).c_str());
+  for (const std::string& problem : datSet.problems)
+    std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
     showStartupError(window, kWindowTitle, portalMessage(datSet));
-    std::fputs(printableText(datFolderHint(datSet.folder, datFolderSource(!options.datDir.empty()))).c_str(), stderr);
+    std::fputs(printableText(datFolderHint(datSet.folder, datFolderSource(!options.datDir.empty()))).c_str(),
+               stderr);
     return 1;
   }
 
@@ -361,7 +363,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
     std::string exitLogError;
-    if (!writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr, &exitLogError)) {
+    if (!writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr,
+                      &exitLogError)) {
       std::fprintf(stderr, "%s\n", printableText(exitLogError).c_str());
     }
   }

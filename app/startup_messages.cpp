@@ -119,7 +119,8 @@ std::string dataDirReport(const DataDirSearch& search) {
     for (const std::string& file : missingRuleFiles(folder)) missing += (missing.empty() ? "" : ", ") + file;
     report += "data folder " + folder.string() + " passed over: it lacks " + missing + "\n";
   }
-  if (!report.empty() || search.fallback) report += "reading the rule files from " + search.dir.string() + "\n";
+  if (!report.empty() || search.fallback)
+    report += "reading the rule files from " + search.dir.string() + "\n";
   return report;
 }
 

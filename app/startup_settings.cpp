@@ -15,7 +15,8 @@ std::filesystem::path saveFolderFor(const LaunchOptions& options, const std::fil
 
 namespace {
 
-void report(std::FILE* err, const std::filesystem::path& file, const std::string& reason, const char* outcome) {
+void report(std::FILE* err, const std::filesystem::path& file, const std::string& reason,
+            const char* outcome) {
   std::fprintf(err, "%s\n", printableText(file.string() + ": " + reason + "; " + outcome).c_str());
 }
 
@@ -23,7 +24,8 @@ void report(std::FILE* err, const std::filesystem::path& file, const std::string
 
 void loadServerSettings(const std::filesystem::path& dataDir, const std::filesystem::path& saveFolder,
                         ServerConfig& config, std::FILE* err) {
-  for (const std::filesystem::path& file : {dataDir.parent_path() / "server.json", saveFolder / "server.json"}) {
+  for (const std::filesystem::path& file :
+       {dataDir.parent_path() / "server.json", saveFolder / "server.json"}) {
     std::string reason;
     if (!loadServerConfig(file, config, &reason) && !reason.empty()) {
       report(err, file, reason, "its remaining settings keep their defaults");

@@ -27,7 +27,8 @@ WindowSize fitWindowToGraphics(SDL_Window* window, uint32_t maxSide) {
   if (fitted == pixels) return pixels;
   // Window sizes are in points; pixels are points times the display scale.
   const float density = std::max(SDL_GetWindowPixelDensity(window), 1.0f);
-  SDL_SetWindowSize(window, static_cast<int>(fitted.width / density), static_cast<int>(fitted.height / density));
+  SDL_SetWindowSize(window, static_cast<int>(fitted.width / density),
+                    static_cast<int>(fitted.height / density));
   SDL_SyncWindow(window);
   SDL_GetWindowSizeInPixels(window, &pixels.width, &pixels.height);
   return fitWindowSize(pixels, {side, side});

@@ -31,8 +31,9 @@ namespace fs = std::filesystem;
 
 // The files an input may change, in the order its file numbers count; the item catalogue is
 // copied as shipped.
-constexpr std::array<const char*, 6> kRuleFiles = {"game.json",        "waves.json",         "biomes/grassland.json",
-                                                   "progression.json", "vem/creatures.json", "vem/spells.json"};
+constexpr std::array<const char*, 6> kRuleFiles = {
+    "game.json",        "waves.json",         "biomes/grassland.json",
+    "progression.json", "vem/creatures.json", "vem/spells.json"};
 constexpr int kRunTicks = 300;
 
 struct Shipped {
@@ -44,7 +45,8 @@ struct Shipped {
     folder = tempFolder() / ("ve_fuzz_rules_" + std::to_string(::getpid())) / "data";
     fs::create_directories(folder / "biomes");
     fs::create_directories(folder / "vem");
-    fs::copy_file(source / "vem" / "items.json", folder / "vem" / "items.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(source / "vem" / "items.json", folder / "vem" / "items.json",
+                  fs::copy_options::overwrite_existing);
   }
   ~Shipped() {
     std::error_code ignored;
@@ -109,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Biome biome;
   GameConfig config;
   ProgressionRules rules;
-  if (!loadBiome(shipped.folder / "biomes" / "grassland.json", biome) || !loadGameConfig(shipped.folder, config) ||
-      !loadProgression(shipped.folder, rules)) {
+  if (!loadBiome(shipped.folder / "biomes" / "grassland.json", biome) ||
+      !loadGameConfig(shipped.folder, config) || !loadProgression(shipped.folder, rules)) {
     return 0;  // refused at load: nothing downstream sees the values
   }
   // Map generation is most of an input's time; the same biome always gives the same maps, so the

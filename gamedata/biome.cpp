@@ -57,8 +57,10 @@ void readHeightmap(const Json& o, Biome::Heightmap& h, const std::string& file) 
   readIfPresent(o, "edgeHeight", h.edgeHeight);
   if (h.flattenBlend == 0.0f) refuse(file, "heightmap \"flattenBlend\" must not be 0");
   // Every octave is one more noise pass over the whole map.
-  if (h.baseOctaves > kMaxNoiseOctaves) refuse(file, "heightmap \"baseOctaves\" " + mostText(kMaxNoiseOctaves));
-  if (h.ridgeOctaves > kMaxNoiseOctaves) refuse(file, "heightmap \"ridgeOctaves\" " + mostText(kMaxNoiseOctaves));
+  if (h.baseOctaves > kMaxNoiseOctaves)
+    refuse(file, "heightmap \"baseOctaves\" " + mostText(kMaxNoiseOctaves));
+  if (h.ridgeOctaves > kMaxNoiseOctaves)
+    refuse(file, "heightmap \"ridgeOctaves\" " + mostText(kMaxNoiseOctaves));
 }
 
 ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file) {
@@ -74,7 +76,8 @@ ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file
     refuse(file, "\"spacing\" of scatter rule " + std::to_string(index) + " must be above 0");
   }
   if (r.spacing < kMinPlacementSpacing) {
-    refuse(file, "\"spacing\" of scatter rule " + std::to_string(index) + " " + leastText(kMinPlacementSpacing));
+    refuse(file,
+           "\"spacing\" of scatter rule " + std::to_string(index) + " " + leastText(kMinPlacementSpacing));
   }
   forEachEntry(e.at("models"), [&](const Json& m) {
     ScatterModel model;
@@ -127,7 +130,8 @@ void readInteractables(const Json& o, Biome::Interactables& i, const std::string
   if (tiny(i.chest.spacing)) refuse(file, "chest \"spacing\" " + leastText(kMinPlacementSpacing));
   if (tiny(i.shrine.spacing)) refuse(file, "shrine \"spacing\" " + leastText(kMinPlacementSpacing));
   if (i.lifestone.count > kMaxPlacedCount) refuse(file, "lifestone \"count\" " + mostText(kMaxPlacedCount));
-  if (i.lifestone.pitCount > kMaxPlacedCount) refuse(file, "lifestone \"pitCount\" " + mostText(kMaxPlacedCount));
+  if (i.lifestone.pitCount > kMaxPlacedCount)
+    refuse(file, "lifestone \"pitCount\" " + mostText(kMaxPlacedCount));
 }
 
 void readBiome(const Json& doc, Biome& b, const std::string& file) {

@@ -42,7 +42,7 @@ DataDirSearch searchDataDir(const fs::path& executable) {
 fs::path findDataDirFrom(const fs::path& executable) { return searchDataDir(executable).dir; }
 
 std::vector<std::string> missingRuleFiles(const fs::path& dataDir) {
-  static const char* const kRuleFiles[] = {"biomes/grassland.json", "game.json",      "waves.json",
+  static const char* const kRuleFiles[] = {"biomes/grassland.json", "game.json",       "waves.json",
                                            "vem/creatures.json",    "vem/spells.json", "progression.json",
                                            "vem/items.json"};
   std::vector<std::string> missing;

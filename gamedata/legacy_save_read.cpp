@@ -1,9 +1,9 @@
 #include "gamedata/legacy_save_read.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -95,7 +95,8 @@ pid_t ownerPid(const std::string& name) {
   if (name.compare(0, prefix.size(), prefix) != 0) return 0;
   // "<pid>_" and mkdtemp's six letters and digits follow the prefix.
   const size_t underscore = name.rfind('_');
-  if (underscore <= prefix.size() || name.size() - underscore != 7 || underscore - prefix.size() > 9) return 0;
+  if (underscore <= prefix.size() || name.size() - underscore != 7 || underscore - prefix.size() > 9)
+    return 0;
   pid_t pid = 0;
   for (size_t i = prefix.size(); i < underscore; ++i) {
     if (name[i] < '0' || name[i] > '9') return 0;
@@ -112,7 +113,8 @@ bool fail(std::string& error, const std::string& reason) {
 
 }  // namespace
 
-size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot, std::filesystem::file_time_type before) {
+size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot,
+                               std::filesystem::file_time_type before) {
   size_t removed = 0;
   std::error_code ec;
   std::filesystem::directory_iterator it(tempRoot, ec);
@@ -123,7 +125,8 @@ size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot, std::files
     if (pid <= 0 || pid == ::getpid()) continue;
     // Only a real folder of this user, older than this run, whose process has gone.
     struct stat info {};
-    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+      continue;
     if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
     std::error_code timeError;
     const auto written = std::filesystem::last_write_time(entry.path(), timeError);

@@ -180,7 +180,8 @@ const ItemDef* ProgressionRules::findItem(uint32_t wcid) const {
   return nullptr;
 }
 
-bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error, fs::path* failedFile) {
+bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error,
+                     fs::path* failedFile) {
   rules = ProgressionRules{};
   fs::path file;  // the one being read, for the caller's message
   try {

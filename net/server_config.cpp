@@ -65,11 +65,12 @@ bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, s
     return fail(e.what());
   }
   if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
-  const bool ok = readText(doc, "host", config.host, reason) && readPort(doc, "webPort", config.webPort, reason) &&
-                  readPort(doc, "gamePort", config.gamePort, reason) &&
-                  readText(doc, "lanAddress", config.lanAddress, reason) &&
-                  readText(doc, "lanFallback", config.lanFallback, reason) && readText(doc, "url", config.url, reason) &&
-                  readNumber(doc, "timeoutMs", config.timeoutMs, reason);
+  const bool ok =
+      readText(doc, "host", config.host, reason) && readPort(doc, "webPort", config.webPort, reason) &&
+      readPort(doc, "gamePort", config.gamePort, reason) &&
+      readText(doc, "lanAddress", config.lanAddress, reason) &&
+      readText(doc, "lanFallback", config.lanFallback, reason) && readText(doc, "url", config.url, reason) &&
+      readNumber(doc, "timeoutMs", config.timeoutMs, reason);
   return ok || fail(reason);
 }
 

@@ -242,7 +242,8 @@ uint32_t frame() {
     // Without the pixels the callback still hears of the shot (no data), so it can report it.
     const bool read = !bgra.empty() && bgra.size() == size_t{pitch} * current.height;
     g->callback->screenShot(current.screenshotPath.c_str(), current.width, current.height, pitch,
-                            read ? bgra.data() : nullptr, read ? static_cast<uint32_t>(bgra.size()) : 0, true);
+                            read ? bgra.data() : nullptr, read ? static_cast<uint32_t>(bgra.size()) : 0,
+                            true);
   }
   for (const auto& [kind, idx] : g->destroyAfterFrame) destroyNow(kind, idx);
   g->destroyAfterFrame.clear();

@@ -145,8 +145,8 @@ class GlBackend final : public Backend {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    caps.maxFramebufferSide =
-        static_cast<uint32_t>(std::max(0, std::min({textureSide, renderbufferSide, viewport[0], viewport[1]})));
+    caps.maxFramebufferSide = static_cast<uint32_t>(
+        std::max(0, std::min({textureSide, renderbufferSide, viewport[0], viewport[1]})));
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);

@@ -50,14 +50,16 @@ void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t wid
                                               uint32_t pitch, const void* data, uint32_t size, bool yflip) {
   pending = false;
   if (!data) {
-    lastError = "the " + std::to_string(width) + "x" + std::to_string(height) + " back buffer could not be read";
+    lastError =
+        "the " + std::to_string(width) + "x" + std::to_string(height) + " back buffer could not be read";
     return;
   }
   std::vector<uint8_t> png;
   try {
     png = encodePng(width, height, bgraToRgba(width, height, pitch, data, size, yflip));
   } catch (const std::bad_alloc&) {
-    lastError = "not enough memory to encode the " + std::to_string(width) + "x" + std::to_string(height) + " image";
+    lastError =
+        "not enough memory to encode the " + std::to_string(width) + "x" + std::to_string(height) + " image";
     return;
   }
   if (png.empty()) {

@@ -23,8 +23,10 @@ int main(int argc, char** argv) {
                                    : arg == "--font" ? &options.fontFile
                                                      : nullptr;
     if (value) {
-      if (i + 1 >= argc) usable = false;  // an option without its value
-      else *value = argv[++i];
+      if (i + 1 >= argc)
+        usable = false;  // an option without its value
+      else
+        *value = argv[++i];
     } else if (arg.empty() || arg[0] == '-' || !folder.empty()) {
       usable = false;  // an unknown option, or a second folder
     } else {

@@ -181,11 +181,13 @@ TEST(LaunchOptions, MissingSeedComesFromTheClock) {
 }
 
 TEST(LaunchOptions, ProfileNamesArePlainNames) {
-  for (const char* name : {"alt", "Player_2", "a-b", "x", "0123456789012345678901234567890123456789012345678901234567890123"}) {
+  const std::string longest(64, 'n');
+  for (const char* name : {"alt", "Player_2", "a-b", "x", longest.c_str()}) {
     EXPECT_TRUE(isPlainProfileName(name)) << name;
   }
-  for (const char* name : {"", "../../etc", "..", ".", "a/b", "/etc", "a b", "caf\xC3\xA9", "a.b", "-\n",
-                           "01234567890123456789012345678901234567890123456789012345678901234"}) {
+  const std::string tooLong(65, 'n');
+  for (const char* name :
+       {"", "../../etc", "..", ".", "a/b", "/etc", "a b", "caf\xC3\xA9", "a.b", "-\n", tooLong.c_str()}) {
     EXPECT_FALSE(isPlainProfileName(name)) << name;
   }
 }

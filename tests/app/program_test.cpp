@@ -1,10 +1,9 @@
 // Starts the real program headless (SDL's offscreen driver) and checks how it starts and stops.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <fstream>
@@ -110,7 +109,8 @@ TEST(Program, MissingSecondaryArchivesAreReportedButNotFatal) {
 std::function<bool(int)> terminateAfterStartUp() {
   auto mappedAt = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
   return [mappedAt](int pid) {
-    if (!*mappedAt && test::processMaps(pid, "client_portal.dat")) *mappedAt = std::chrono::steady_clock::now();
+    if (!*mappedAt && test::processMaps(pid, "client_portal.dat"))
+      *mappedAt = std::chrono::steady_clock::now();
     return *mappedAt && std::chrono::steady_clock::now() - **mappedAt > std::chrono::seconds(3);
   };
 }
@@ -172,7 +172,8 @@ TEST(Program, ADelayThatIsNotFiniteStillTakesTheShot) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   for (const char* delay : {"nan", "inf", "1e30"}) {
-    const Shot shot = takeScreenshot(archives.path(), {"--hidden", "--size", "320x200", "--shot-delay", delay});
+    const Shot shot =
+        takeScreenshot(archives.path(), {"--hidden", "--size", "320x200", "--shot-delay", delay});
     ASSERT_FALSE(shot.result.timedOut) << delay;
     EXPECT_EQ(shot.result.exitCode, 0) << delay << "\n" << shot.result.err;
     EXPECT_EQ(shot.size, (std::pair<uint32_t, uint32_t>{320, 200})) << delay;
@@ -182,7 +183,8 @@ TEST(Program, ADelayThatIsNotFiniteStillTakesTheShot) {
 TEST(Program, AScreenshotOptionWithoutAPathIsNoScreenshotModeAndSaysSo) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
-  for (const std::vector<std::string>& shot : {std::vector<std::string>{"--screenshot"}, {"--screenshot", ""}}) {
+  for (const std::vector<std::string>& shot :
+       {std::vector<std::string>{"--screenshot"}, {"--screenshot", ""}}) {
     std::vector<std::string> args = {"--dat", archives.path().string(), "--hidden"};
     args.insert(args.end(), shot.begin(), shot.end());
     test::ProcessOptions options = test::headlessGame(args);
@@ -190,7 +192,8 @@ TEST(Program, AScreenshotOptionWithoutAPathIsNoScreenshotModeAndSaysSo) {
     const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.err.find("--screenshot without a file name: no screenshot is taken\n"), std::string::npos)
+    EXPECT_NE(result.err.find("--screenshot without a file name: no screenshot is taken\n"),
+              std::string::npos)
         << result.err;
   }
 }
@@ -201,10 +204,11 @@ TEST(Program, AMissingPortalArchiveSaysWhereItLookedAndWhatToDo) {
       test::runProcess(VE_GAME_EXE, test::headlessGame({"--dat", dat.path().string(), "--hidden"}));
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("client_portal.dat not found\nlooked for the archives in " + dat.path().string() +
-                            " (given with --dat)\ngive the folder of the legacy game's four archives with --dat "
-                            "<folder> or VE_DAT_DIR, or start tools/play.sh to play on a generated sample set\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("client_portal.dat not found\nlooked for the archives in " + dat.path().string() +
+                      " (given with --dat)\ngive the folder of the legacy game's four archives with --dat "
+                      "<folder> or VE_DAT_DIR, or start tools/play.sh to play on a generated sample set\n"),
+      std::string::npos)
       << result.err;
 }
 
@@ -233,8 +237,8 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   test::TempFolder logs;
 
   // Not a developer mode: the server settings, the saved login and the old save are all read.
-  test::ProcessOptions options =
-      test::headlessGame({"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
+  test::ProcessOptions options = test::headlessGame(
+      {"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.env.emplace_back("VE_EXIT_LOG", (logs / "exit.log").string());
   options.timeoutSeconds = 60.0;
@@ -244,7 +248,8 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(readFile(logs / "exit.log"), "window inRun 0 state -1 time 0.0\n");
   for (const std::string& line :
-       {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() + ": not a regular file\n",
+       {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() +
+            ": not a regular file\n",
         (save / "server.json").string() + ": not a regular file;",
         (save / "session.json").string() + ": not a regular file; the saved login is not used\n",
         "legacy save not read: cannot read " + (save / "save.db").string() + ": not a regular file\n"}) {
@@ -257,11 +262,13 @@ TEST(Program, AProfileThatIsNoPlainNameStopsStartUp) {
   writeSmallArchiveSet(archives.path());
   for (const char* profile : {"../../etc", "a/b", ".."}) {
     const test::ProcessResult result = test::runProcess(
-        VE_GAME_EXE, test::headlessGame({"--dat", archives.path().string(), "--hidden", "--profile", profile}));
+        VE_GAME_EXE,
+        test::headlessGame({"--dat", archives.path().string(), "--hidden", "--profile", profile}));
     ASSERT_FALSE(result.timedOut) << profile;
     EXPECT_EQ(result.exitCode, 1) << profile;
-    EXPECT_EQ(result.err, "--profile takes a plain name of letters, digits, '-' and '_' (at most 64), not \"" +
-                              std::string(profile) + "\"\n");
+    EXPECT_EQ(result.err,
+              "--profile takes a plain name of letters, digits, '-' and '_' (at most 64), not \"" +
+                  std::string(profile) + "\"\n");
   }
 }
 
@@ -288,12 +295,15 @@ TEST(Program, StaleLegacyWorkingFoldersOfEndedRunsAreRemoved) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(0);
   ::waitpid(child, nullptr, 0);
-  const auto stale = temp.write("velmoras_legacy_" + std::to_string(child) + "_Ab12Cd/velmoras_legacy_read.db", "x")
-                         .parent_path();
-  std::filesystem::last_write_time(stale, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto stale =
+      temp.write("velmoras_legacy_" + std::to_string(child) + "_Ab12Cd/velmoras_legacy_read.db", "x")
+          .parent_path();
+  std::filesystem::last_write_time(stale,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   const auto foreign = temp.write("other/keep.txt", "x").parent_path();
 
-  test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden", "--offline"});
+  test::ProcessOptions options =
+      test::headlessGame({"--dat", archives.path().string(), "--hidden", "--offline"});
   options.env.emplace_back("TMPDIR", temp.path().string());
   options.terminateWhen = terminateAfterStartUp();
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
@@ -360,17 +370,19 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
   nlohmann::json game = nlohmann::json::parse(readFile(wrongType.data / "game.json"));
   game["runSeconds"] = "long";
   wrongType.root.write("data/game.json", game.dump());
-  test::ProcessResult result =
-      test::runProcess(wrongType.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  test::ProcessResult result = test::runProcess(
+      wrongType.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("data/game.json: [json.exception.type_error.302] type must be number, but is string\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.err.find("data/game.json: [json.exception.type_error.302] type must be number, but is string\n"),
+      std::string::npos)
       << result.err;
 
   ProgramCopy notUtf8;
   notUtf8.root.write("data/vem/spells.json", "{\"spells\": [\xFF\xFE]}");
-  result = test::runProcess(notUtf8.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  result = test::runProcess(notUtf8.exe.string(),
+                            test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("data/vem/spells.json: [json.exception.parse_error.101]"), std::string::npos)
       << result.err;
@@ -410,8 +422,9 @@ TEST(Program, ADataFolderThatLacksRuleFilesIsReportedWhenPassedOver) {
   std::filesystem::remove(partial.data / "waves.json");
   const test::ProcessResult result = startUp(partial.exe, {});
   ASSERT_FALSE(result.timedOut);
-  EXPECT_NE(result.err.find("data folder " + partial.data.string() +
-                            " passed over: it lacks biomes/grassland.json, waves.json\nreading the rule files from "),
+  EXPECT_NE(result.err.find(
+                "data folder " + partial.data.string() +
+                " passed over: it lacks biomes/grassland.json, waves.json\nreading the rule files from "),
             std::string::npos)
       << result.err;
 }
@@ -429,7 +442,8 @@ TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
   for (const std::string& line :
        {(copy.root / "server.json").string() + ": not a JSON object but array;",
         (save / "session.json").string() + ": not valid JSON; the saved login is not used\n",
-        (copy.data / "service.json").string() + ": [json.exception.type_error.302] type must be number, but is string;"}) {
+        (copy.data / "service.json").string() +
+            ": [json.exception.type_error.302] type must be number, but is string;"}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
   }
 }

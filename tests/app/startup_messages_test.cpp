@@ -20,13 +20,14 @@ TEST(StartupMessages, PrintableTextEscapesWhatIsNotUtf8AndControlCharacters) {
   };
   const Case cases[] = {
       {"plain text\nnext\tline", "plain text\nnext\tline"},
-      {"Velmora\xE2\x80\x99s caf\xC3\xA9 \xF0\x9F\x97\xA1", "Velmora\xE2\x80\x99s caf\xC3\xA9 \xF0\x9F\x97\xA1"},
+      {"Velmora\xE2\x80\x99s caf\xC3\xA9 \xF0\x9F\x97\xA1",
+       "Velmora\xE2\x80\x99s caf\xC3\xA9 \xF0\x9F\x97\xA1"},
       {"last read: '\xFF\xFE'", "last read: '\\xFF\\xFE'"},
       {"\x1B[2J\r", "\\x1B[2J\\x0D"},
       {std::string("nul\0end", 7), "nul\\x00end"},
-      {"\xC3", "\\xC3"},                        // cut short
-      {"\xC0\xAF", "\\xC0\\xAF"},               // overlong slash
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},      // a surrogate
+      {"\xC3", "\\xC3"},                             // cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong slash
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
       {"\x7F", "\\x7F"},
   };
@@ -97,10 +98,11 @@ TEST(StartupMessages, ADataFolderPassedOverIsReported) {
   search.dir = "/fallback/data";
   search.fallback = true;
   search.passedOver = {temp / "data"};
-  EXPECT_EQ(dataDirReport(search), "data folder " + (temp / "data").string() +
-                                       " passed over: it lacks biomes/grassland.json, waves.json, vem/creatures.json, "
-                                       "vem/spells.json, progression.json, vem/items.json\n"
-                                       "reading the rule files from /fallback/data\n");
+  EXPECT_EQ(dataDirReport(search),
+            "data folder " + (temp / "data").string() +
+                " passed over: it lacks biomes/grassland.json, waves.json, vem/creatures.json, "
+                "vem/spells.json, progression.json, vem/items.json\n"
+                "reading the rule files from /fallback/data\n");
   EXPECT_EQ(dataDirReport({.dir = temp / "data", .fallback = false, .passedOver = {}}), "");
 }
 

@@ -79,12 +79,14 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   ServerConfig config;
   loadServerSettings(install / "data", save.path(), config, err.get());
   EXPECT_EQ(config.host, "install-host");
-  EXPECT_EQ(err.text(),
-            (install / "server.json").string() +
-                ": \"webPort\" must be a port number in 1..65535; its remaining settings keep their defaults\n" +
-                (save / "server.json").string() +
-                ": [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing value - "
-                "invalid literal; last read: '\"host\": \\xFF'; its remaining settings keep their defaults\n");
+  EXPECT_EQ(
+      err.text(),
+      (install / "server.json").string() +
+          ": \"webPort\" must be a port number in 1..65535; its remaining settings keep their defaults\n" +
+          (save / "server.json").string() +
+          ": [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing "
+          "value - "
+          "invalid literal; last read: '\"host\": \\xFF'; its remaining settings keep their defaults\n");
 
   CapturedStream quiet;
   test::TempFolder none;
@@ -99,10 +101,11 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   CapturedStream reported;
   loadServiceSettings(install / "data", service, reported.get());
   reportSavedLogin(save.path(), reported.get());
-  EXPECT_EQ(reported.text(), (install / "data" / "service.json").string() +
-                                 ": \"botCount\" must lie in 0..256; its remaining settings keep their defaults\n" +
-                                 (save / "session.json").string() +
-                                 ": not a JSON object but array; the saved login is not used\n");
+  EXPECT_EQ(reported.text(),
+            (install / "data" / "service.json").string() +
+                ": \"botCount\" must lie in 0..256; its remaining settings keep their defaults\n" +
+                (save / "session.json").string() +
+                ": not a JSON object but array; the saved login is not used\n");
 }
 
 }  // namespace

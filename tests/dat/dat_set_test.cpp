@@ -77,10 +77,10 @@ TEST(DatSetTest, BrokenArchivesAreNamedWithTheirError) {
   std::filesystem::create_directory(folder / "client_highres.dat");
 
   const DatSet set(folder.path());
-  EXPECT_EQ(set.problems,
-            (Strings{"client_portal.dat: file too small for a DAT header",
-                     "client_highres.dat: cannot open " + (folder / "client_highres.dat").string() + ": is a folder",
-                     "client_local_English.dat: bad B-tree root"}));
+  EXPECT_EQ(set.problems, (Strings{"client_portal.dat: file too small for a DAT header",
+                                   "client_highres.dat: cannot open " +
+                                       (folder / "client_highres.dat").string() + ": is a folder",
+                                   "client_local_English.dat: bad B-tree root"}));
   EXPECT_EQ(set.portal, nullptr);
   EXPECT_NE(set.cell, nullptr);
   EXPECT_EQ(set.highres, nullptr);
@@ -106,7 +106,8 @@ TEST(DatSetTest, AFifoInAnArchivesPlaceIsNamedWithoutBlocking) {
   ASSERT_NE(set, nullptr);
   EXPECT_EQ(set->portal, nullptr);
   EXPECT_NE(set->cell, nullptr);
-  EXPECT_EQ(set->problems, (Strings{"client_portal.dat: cannot open " + fifo.string() + ": not a regular file"}));
+  EXPECT_EQ(set->problems,
+            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": not a regular file"}));
 }
 
 // Sets or clears one environment variable for a test's lifetime.

@@ -46,8 +46,8 @@ TEST(FindDataDir, TheSearchNamesTheDataFoldersItPassedOverAndWhatTheyLack) {
   ASSERT_EQ(passed.passedOver.size(), 1u);
   EXPECT_EQ(passed.passedOver[0], temp.path() / "a" / "data");
   EXPECT_EQ(missingRuleFiles(passed.passedOver[0]),
-            (std::vector<std::string>{"biomes/grassland.json", "waves.json", "vem/creatures.json", "progression.json",
-                                      "vem/items.json"}));
+            (std::vector<std::string>{"biomes/grassland.json", "waves.json", "vem/creatures.json",
+                                      "progression.json", "vem/items.json"}));
 
   fs::create_directories(temp.path() / "data" / "biomes");
   const DataDirSearch found = searchDataDir(temp.path() / "a" / "game");

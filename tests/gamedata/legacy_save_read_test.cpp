@@ -145,14 +145,16 @@ TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {
   TempFolder saves;
   test::makeFifo(saves / "save.db");
   Read r;
-  EXPECT_TRUE(test::returnsWithoutBlocking(saves / "save.db", [&] { r = readThroughCopy(saves / "save.db"); }));
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(saves / "save.db", [&] { r = readThroughCopy(saves / "save.db"); }));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "cannot read " + (saves / "save.db").string() + ": not a regular file");
 
   TempFolder logged;
   { LegacySave save(logged / "save.db", 4); }
   test::makeFifo(logged / "save.db-wal");
-  EXPECT_TRUE(test::returnsWithoutBlocking(logged / "save.db-wal", [&] { r = readThroughCopy(logged / "save.db"); }));
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(logged / "save.db-wal", [&] { r = readThroughCopy(logged / "save.db"); }));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() + ": not a regular file");
 }
@@ -176,10 +178,10 @@ TEST(LegacySaveRead, StaleWorkingCopiesOfEndedRunsAreRemovedAndNothingElse) {
   };
   const auto stale = makeFolder("velmoras_legacy_" + dead + "_a1B2c3", true);
   const std::vector<std::filesystem::path> kept = {
-      makeFolder("velmoras_legacy_1_a1B2c3", true),                               // its process still runs
+      makeFolder("velmoras_legacy_1_a1B2c3", true),  // its process still runs
       makeFolder("velmoras_legacy_" + std::to_string(::getpid()) + "_a1B2c3", true),  // this run's own
-      makeFolder("velmoras_legacy_" + dead + "_zzzzzz", false),                   // newer than this run
-      makeFolder("velmoras_legacy_a1B2c3", true),                                 // not a name of ours
+      makeFolder("velmoras_legacy_" + dead + "_zzzzzz", false),                       // newer than this run
+      makeFolder("velmoras_legacy_a1B2c3", true),                                     // not a name of ours
       makeFolder("other_" + dead + "_a1B2c3", true),
       temp.write("velmoras_legacy_" + dead + "_f1le00", "a file, not a folder"),
   };

@@ -86,8 +86,10 @@ TEST(LoadServiceConfig, AFailureSaysWhy) {
   const Case cases[] = {
       {R"({"botSeed": true})", "[json.exception.type_error.302] type must be number, but is boolean"},
       {"[]", "not a JSON object but array"},
-      {"{", "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
-            "unexpected end of input; expected string literal"},
+      {"{",
+       "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object "
+       "key - "
+       "unexpected end of input; expected string literal"},
   };
   for (const Case& c : cases) EXPECT_EQ(load(c.text).error, c.error) << c.text;
   EXPECT_EQ(load("{}").error, "");

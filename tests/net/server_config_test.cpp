@@ -74,13 +74,18 @@ TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
   const Case cases[] = {
       {"", "localhost", "empty file"},
       {"{not json", "localhost",
-       "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing object key - "
+       "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing object "
+       "key - "
        "invalid literal; last read: '{no'; expected string literal"},
       {R"(["host","other"])", "localhost", "not a JSON object but array"},
-      {R"({"host":"taken.example","webPort":"443"})", "taken.example", "\"webPort\" must be a port number in 1..65535"},
-      {R"({"host":"taken.example","webPort":0})", "taken.example", "\"webPort\" must be a port number in 1..65535"},
-      {R"({"host":"taken.example","gamePort":65536})", "taken.example", "\"gamePort\" must be a port number in 1..65535"},
-      {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example", "\"timeoutMs\" must be a number, but is string"},
+      {R"({"host":"taken.example","webPort":"443"})", "taken.example",
+       "\"webPort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","webPort":0})", "taken.example",
+       "\"webPort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","gamePort":65536})", "taken.example",
+       "\"gamePort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example",
+       "\"timeoutMs\" must be a number, but is string"},
       {R"({"host":7})", "localhost", "\"host\" must be text, but is number"},
       {R"({"host":"taken.example","url":false})", "taken.example", "\"url\" must be text, but is boolean"},
   };
@@ -106,8 +111,8 @@ TEST(ServerConfigTest, AMissingFileIsNoProblemAndAFifoDoesNotBlock) {
 
   test::makeFifo(folder / "server.json");
   bool loaded = true;
-  EXPECT_TRUE(test::returnsWithoutBlocking(folder / "server.json",
-                                           [&] { loaded = loadServerConfig(folder / "server.json", config, &error); }));
+  EXPECT_TRUE(test::returnsWithoutBlocking(
+      folder / "server.json", [&] { loaded = loadServerConfig(folder / "server.json", config, &error); }));
   EXPECT_FALSE(loaded);
   EXPECT_EQ(error, "not a regular file");
   EXPECT_EQ(config.host, ServerConfig{}.host);

@@ -11,11 +11,10 @@
 
 namespace ve::test {
 
-void makeFifo(const std::filesystem::path& path) {
-  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path;
-}
+void makeFifo(const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
 
-bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn, double seconds) {
+bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn,
+                            double seconds) {
   std::future<void> done = std::async(std::launch::async, fn);
   if (done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready) {
     done.get();

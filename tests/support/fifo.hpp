@@ -11,6 +11,7 @@ void makeFifo(const std::filesystem::path& path);
 
 // Runs fn on a thread. False when it has not returned within `seconds`: the FIFO is then opened
 // from here so fn can go on, and it is waited for before returning.
-bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn, double seconds = 5.0);
+bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn,
+                            double seconds = 5.0);
 
 }  // namespace ve::test

@@ -53,6 +53,12 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
+#include "ui/char_screen_data.hpp"
+#include "ui/swatch_colors.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+#include "ui/ui_painter.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -221,10 +227,31 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // Relative mouse mode turns the UI's mouse off for as long as it lasts.
   const bool startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
+  applyUiTheme(ImGui::GetStyle());
+  UiContext uiContext;
+  shell.datFonts = loadUiFonts(uiContext, datCache);
+  shell.objects.ui = &uiContext;
   ImGui_ImplSDL3_InitForOther(window);
   ImGuiBgfx imguiBgfx;
   imguiBgfx.init();
+  uiContext.init(datCache, renderer);
   const std::string gpuName = gpuAdapterName();
+
+  // The legacy layouts of the character screens, their fonts, and the look swatches.
+  UiCatalog uiCatalog(&datCache);
+  UiPainter uiPainter(&uiCatalog, &uiContext);
+  preloadLegacyUi(io.Fonts, datCache, uiCatalog, uiPainter);
+  SwatchRowCache swatchRows;
+  CharScreenData charScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &uiContext,
+                                .config = &gameConfig, .rules = &rules, .heritages = &legacyTables.heritages,
+                                .skills = &legacyTables.skillList, .swatchColors = {}};
+  charScreenData.swatchColors = [&](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
+    const ClothingTableLookup clothing = [&](uint32_t id) { return modelCaches.cachedClothingTable(id); };
+    return swatchColors(swatchRows, datCache, clothing, sexCG, part, appearance);
+  };
+  shell.objects.uiCatalog = &uiCatalog;
+  shell.objects.uiPainter = &uiPainter;
+  shell.objects.charScreens = &charScreenData;
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
@@ -297,6 +324,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
+    applyUiScale(uiContext);
     ImGui::NewFrame();
     readRenderTimings(gfx::getStats(), renderTimings);
 
@@ -355,12 +383,13 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
+    const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
     std::string exitLogError;
     if (!writeExitLog(*exitLog,
                       ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
                                  .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
                                  .runSeconds = shell.run ? shell.run->seconds : 0.0f},
-                      nullptr, &exitLogError)) {
+                      envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr, &exitLogError)) {
       std::fprintf(stderr, "%s\n", printableText(exitLogError).c_str());
     }
   }

@@ -46,6 +46,10 @@ class MotionIndex;
 class Renderer;
 class ServerApi;
 class Simulation;
+class UiCatalog;
+class UiPainter;
+struct CharScreenData;
+struct UiContext;
 
 // The menu screen shown when no run is.
 enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
@@ -68,6 +72,10 @@ struct ShellObjects {
   ArenaScene* scene = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
+  UiContext* ui = nullptr;
+  UiCatalog* uiCatalog = nullptr;
+  UiPainter* uiPainter = nullptr;
+  CharScreenData* charScreens = nullptr;
   std::filesystem::path dataDir;
   std::filesystem::path saveFolder;
   std::filesystem::path snapshotsFolder;
@@ -76,6 +84,7 @@ struct ShellObjects {
 struct Shell {
   ShellObjects objects;
   bool devMode = false;
+  bool datFonts = false;  // the three outlined legacy fonts loaded
 
   std::vector<CharacterRecord> roster;
   std::vector<CharacterRecord> legacyCharacters;  // of the old save, offered for import

@@ -40,6 +40,9 @@ class MotionIndex;
 class Renderer;
 class ServerApi;
 class Simulation;
+class UiCatalog;
+class UiPainter;
+struct CharScreenData;
 struct UiContext;
 
 // The menu screen shown when no run is.
@@ -60,6 +63,10 @@ struct ShellObjects {
   Renderer* renderer = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
+  UiContext* ui = nullptr;
+  UiCatalog* uiCatalog = nullptr;
+  UiPainter* uiPainter = nullptr;
+  CharScreenData* charScreens = nullptr;
   std::filesystem::path dataDir;
   std::filesystem::path saveFolder;
   std::filesystem::path snapshotsFolder;
@@ -68,6 +75,7 @@ struct ShellObjects {
 struct Shell {
   ShellObjects objects;
   bool devMode = false;
+  bool datFonts = false;  // the three outlined legacy fonts loaded
 
   std::vector<CharacterRecord> roster;
   std::vector<CharacterRecord> legacyCharacters;  // of the old save, offered for import

@@ -14,6 +14,7 @@
 
 #include "app/bench_report.hpp"
 #include "app/camera_control.hpp"
+#include "app/clothing_tables.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
@@ -30,6 +31,7 @@
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
+#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -51,6 +53,12 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
+#include "ui/char_screen_data.hpp"
+#include "ui/swatch_colors.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+#include "ui/ui_painter.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -118,6 +126,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   std::unique_ptr<ServerApi> serverApi;
   if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
   shell.objects.serverApi = serverApi.get();
+  shell.serverConfig = serverConfig;
 
   // Characters of the old local save, offered for import; the save itself is never changed.
   if (!shell.devMode && options.profile.empty()) {
@@ -190,10 +199,43 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // Relative mouse mode turns the UI's mouse off for as long as it lasts.
   const bool startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
+  applyUiTheme(ImGui::GetStyle());
+  UiContext uiContext;
+  shell.datFonts = loadUiFonts(uiContext, datCache);
+  shell.objects.ui = &uiContext;
   ImGui_ImplSDL3_InitForOther(window);
   ImGuiBgfx imguiBgfx;
   imguiBgfx.init();
+  uiContext.init(datCache, renderer);
   const std::string gpuName = gpuAdapterName();
+
+  // The legacy layouts of the character screens, their fonts, and the look swatches.
+  UiCatalog uiCatalog(&datCache);
+  UiPainter uiPainter(&uiCatalog, &uiContext);
+  preloadLegacyUi(io.Fonts, datCache, uiCatalog, uiPainter);
+  SwatchRowCache swatchRows;
+  ClothingTableCache clothingTables;
+  CharScreenData charScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &uiContext,
+                                .config = &gameConfig, .rules = &rules, .heritages = &legacyTables.heritages,
+                                .skills = &legacyTables.skillList, .swatchColors = {}};
+  charScreenData.swatchColors = [&](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
+    const ClothingTableLookup clothing = [&](uint32_t id) { return cachedClothingTable(datSet, clothingTables, id); };
+    return swatchColors(swatchRows, datCache, clothing, sexCG, part, appearance);
+  };
+  shell.objects.uiCatalog = &uiCatalog;
+  shell.objects.uiPainter = &uiPainter;
+  shell.objects.charScreens = &charScreenData;
+
+  // The login screen, the hub, the first screen and the demonstration loot.
+  shell.setupMenus(&uiContext, [&](const std::string& name) {
+    for (const Heritage& heritage : legacyTables.heritages)
+      for (const HeritageTemplate& classTemplate : heritage.templates)
+        if (classTemplate.name == gameConfig.classTemplate)
+          return newCharacterRecord(name, heritage.name, classTemplate, 0, legacyTables.skillList, rules);
+    CharacterRecord plain;
+    plain.name = name;
+    return plain;
+  });
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
@@ -265,10 +307,15 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
     ImGui::NewFrame();
+    applyUiScale(uiContext);
     readRenderTimings(gfx::getStats(), renderTimings);
 
-    // Replies of finished server requests run here, on the main thread.
-    if (serverApi) serverApi->pump();
+    // Replies of finished server requests run here, on the main thread; then the screens.
+    shell.pumpServer();
+    if (!loop.inRun) {
+      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
+      else shell.drawMenus();
+    }
 
     loop.frameMs.advance();
 
@@ -311,6 +358,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
 
   lobbyLink.close();
+  // A run result or a log-out of the last frames still reaches the service, within a few seconds.
+  if (serverApi) serverApi->finishQueued(3.0);
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
                                 .workerThreads = scheduler.numTaskThreads(),
@@ -322,11 +371,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
+    const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
     writeExitLog(*exitLog,
                  ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
                             .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
                             .runSeconds = shell.run ? shell.run->seconds : 0.0f},
-                 nullptr);
+                 envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr);
   }
 
   imguiBgfx.shutdown();

@@ -176,8 +176,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   scene.skipLifestones = true;
   scene.loadBiome(biome, &startupError);
   shell.objects.scene = &scene;
+  shell.loadMs = (nowSeconds() - loadStart) * 1000.0;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
-              (nowSeconds() - loadStart) * 1000.0);
+              shell.loadMs);
   std::fflush(stdout);
 
   // The horde step's workers: one per hardware thread beside the main one, which takes part.
@@ -312,12 +313,16 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // Replies of finished server requests run here, on the main thread; then the screens.
     shell.pumpServer();
-    if (!loop.inRun) {
+    updateStatusList(shell.statusList, static_cast<float>(dt));
+    if (loop.inRun) {
+      shell.drawRunScreens(uiContext);
+    } else {
       if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
       else shell.drawMenus();
     }
 
     loop.frameMs.advance();
+    shell.drawOverlays(uiContext, gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();

@@ -15,9 +15,11 @@
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
+#include "app/hud_text.hpp"
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/render_timings.hpp"
 #include "app/run_frame.hpp"
 #include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
@@ -29,6 +31,7 @@
 #include "gamedata/progression_rules.hpp"
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
+#include "net/server_api.hpp"
 #include "net/server_config.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
@@ -110,6 +113,7 @@ struct Shell {
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;
   double mapGenMs = 0.0;
+  double loadMs = 0.0;  // start-up's model loading, for the debug window
   bool runFinished = false;  // the finish's once-guard
   RunRewards bankedRewards;
   CameraRig runCamera;
@@ -119,6 +123,11 @@ struct Shell {
   std::shared_ptr<const BakedModel> playerLook;  // keeps a preview model alive while drawn
   PlayerAnimation playerAnimation;
   RunFrame runFrame;
+
+  // The end of a run (shell_finish.cpp) and the run's screens (shell_run_screens.cpp).
+  std::string playerId = "local";  // the owner part of clone snapshot ids
+  std::string resultNote;          // the results panel's status line; kept until rewritten
+  std::vector<StatusEntry> statusList;
 
   Screen screen = Screen::Select;
   CameraRig menuCamera;  // of the menu backdrop
@@ -139,6 +148,13 @@ struct Shell {
   // The frame's 3-D part (shell_render.cpp): a run's scene, creatures, effects and player, or
   // the menu backdrop with the portal and the character.
   void renderRun();
+  // Banks an ended horde run into its character and posts it; once per run.
+  void finishRun();
+  void onRunSaved(const ApiReply& reply, int32_t level);
+  // The run's interface: HUD, choice cards, results panel (it may start, leave or end a run).
+  void drawRunScreens(UiContext& ui);
+  // Over every screen: the status list, then the debug window while it is open.
+  void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
   void renderMenu(const BakedModel* character, bool backdrop);
   // Login, hub and the menu flow between them (shell_menu.cpp).
   ServerConfig serverConfig;  // the settings the service client was made from

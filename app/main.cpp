@@ -31,7 +31,6 @@
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
-#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -228,15 +227,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.charScreens = &charScreenData;
 
   // The login screen, the hub, the first screen and the demonstration loot.
-  shell.setupMenus(&uiContext, [&](const std::string& name) {
-    for (const Heritage& heritage : legacyTables.heritages)
-      for (const HeritageTemplate& classTemplate : heritage.templates)
-        if (classTemplate.name == gameConfig.classTemplate)
-          return newCharacterRecord(name, heritage.name, classTemplate, 0, legacyTables.skillList, rules);
-    CharacterRecord plain;
-    plain.name = name;
-    return plain;
-  });
+  shell.setupMenus();
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
-#include <optional>
 #include <vector>
 
 #include "app/creature_models.hpp"
@@ -156,6 +156,7 @@ struct Shell {
   // Over every screen: the status list, then the debug window while it is open.
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
   void renderMenu(const BakedModel* character, bool backdrop);
+
   // Login, hub and the menu flow between them (shell_menu.cpp).
   ServerConfig serverConfig;  // the settings the service client was made from
   LoginScreen loginScreen;
@@ -168,8 +169,8 @@ struct Shell {
   std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
 
   // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
-  // demonstration loot. `makeLocal` makes a local character by name ("Tester").
-  void setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal);
+  // demonstration loot.
+  void setupMenus();
   // Once per frame before the screens: replies of the service, then the end of a session.
   void pumpServer();
   bool loginNeeded() const;
@@ -178,7 +179,7 @@ struct Shell {
   void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
   // The menus: returns the hub's action this frame (0 when the hub was not drawn).
   int32_t drawMenus();
-  // What the shell does for a hub action it handles itself (log-out, character select).
+  // What the shell does for a hub action it handles itself (a run, log-out, character select).
   void handleHubAction(int32_t action);
   void logOut();
   // Every frame in the menus: applies --character once the roster is known.

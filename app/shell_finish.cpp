@@ -9,6 +9,7 @@
 #include "gamedata/clone_snapshot_json.hpp"
 #include "gamedata/run_result.hpp"
 #include "net/server_api.hpp"
+#include "net/service_requests.hpp"
 
 namespace ve {
 
@@ -65,12 +66,11 @@ void Shell::finishRun() {
   // A rejected build stays the run's last word once the service has answered.
   ++hub.pending;
   const int32_t level = run->level;
-  api->enqueue("POST", "/v1/characters/" + std::to_string(runCharacter.id) + "/run", runResultToJson(result),
-               [this, level, rejection](const ApiReply& reply) {
-                 onRunSaved(reply, level);
-                 if (!rejection.empty() && resultNote.rfind("Run saved.", 0) == 0) resultNote = rejection;
-               },
-               true);
+  enqueueRequest(*api, postRunRequest(runCharacter.id, runResultToJson(result)),
+                 [this, level, rejection](const ApiReply& reply) {
+                   onRunSaved(reply, level);
+                   if (!rejection.empty() && resultNote.rfind("Run saved.", 0) == 0) resultNote = rejection;
+                 });
 }
 
 void Shell::onRunSaved(const ApiReply& reply, int32_t level) {

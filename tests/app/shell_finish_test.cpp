@@ -3,7 +3,12 @@
 // game service with its reply replacing the roster entry.
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
+
+#include "app/results_text.hpp"
+#include "tests/support/imgui_harness.hpp"
+#include "ui/ui_context.hpp"
 
 #include "gamedata/character_json.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
@@ -170,6 +175,28 @@ TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain
   bool refetched = false;
   for (const test::RecordedRequest& r : service_->requests()) refetched |= r.method == "GET" && r.target == "/v1/characters";
   EXPECT_TRUE(refetched);
+}
+
+TEST_F(ShellFinishTest, PlayAgainStartsANewRunWithTheReplaySeed) {
+  test::ImGuiHarness imgui;
+  UiContext ui;
+  ui.init(*world_.cache, world_.renderer);
+  const CharacterRecord hero = shell_.makeCharacter("Hero");
+  endRun(hero, true);
+  shell_.finishRun();
+  const auto draw = [&] { shell_.drawRunScreens(ui); };
+  imgui.frame(draw);
+  imgui.frame(draw);
+  const ImGuiWindow* panel = ImGui::FindWindowByName("##results");
+  ASSERT_NE(panel, nullptr);
+  // "Play again" is the first button on the panel's last line.
+  imgui.click(ImVec2(panel->Pos.x + 14.0f + 75.0f, panel->Pos.y + panel->Size.y - 12.0f - 16.0f), draw);
+  EXPECT_EQ(shell_.runSeed, replaySeed(99));
+  ASSERT_TRUE(shell_.run);
+  EXPECT_EQ(shell_.run->state, kRunPlaying);
+  EXPECT_FALSE(shell_.runFinished);
+  EXPECT_EQ(shell_.runCharacter.runs, 1);  // the finished run's statistics carry into the next
+  EXPECT_TRUE(shell_.loop.inRun);
 }
 
 }  // namespace

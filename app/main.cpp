@@ -145,6 +145,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
   }
   shell.objects.serverApi = serverApi.get();
+  shell.serverConfig = serverConfig;
 
   // Characters of the old local save, offered for import; the save itself is never changed.
   // Working copies a killed earlier run left behind go first.
@@ -204,8 +205,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   scene.skipLifestones = true;
   scene.loadBiome(biome, &startupError);
   shell.objects.scene = &scene;
+  shell.loadMs = (nowSeconds() - loadStart) * 1000.0;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
-              (nowSeconds() - loadStart) * 1000.0);
+              shell.loadMs);
   std::fflush(stdout);
 
   // The horde step's workers: one per hardware thread beside the main one, which takes part.
@@ -252,6 +254,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.uiCatalog = &uiCatalog;
   shell.objects.uiPainter = &uiPainter;
   shell.objects.charScreens = &charScreenData;
+
+  // The login screen, the hub, the first screen and the demonstration loot.
+  shell.setupMenus();
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
@@ -328,10 +333,18 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     ImGui::NewFrame();
     readRenderTimings(gfx::getStats(), renderTimings);
 
-    // Replies of finished server requests run here, on the main thread.
-    if (serverApi) serverApi->pump();
+    // Replies of finished server requests run here, on the main thread; then the screens.
+    shell.pumpServer();
+    updateStatusList(shell.statusList, static_cast<float>(dt));
+    if (loop.inRun) {
+      shell.drawRunScreens(uiContext);
+    } else {
+      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
+      else shell.drawMenus();
+    }
 
     loop.frameMs.advance();
+    shell.drawOverlays(uiContext, gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();
@@ -372,6 +385,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
 
   lobbyLink.close();
+  // A run result or a log-out of the last frames still reaches the service, within a few seconds.
+  if (serverApi) serverApi->finishQueued(3.0);
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
                                 .workerThreads = scheduler.numTaskThreads(),

@@ -67,6 +67,8 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
   if (run->state == kRunWon || run->state == kRunDying) {
     loop.endSeconds += static_cast<float>(dt);
     if (run->state == kRunDying) loop.dyingSeconds += static_cast<float>(dt);
+    // Pit bouts have a finish of their own.
+    if (!run->setup.pitBout) finishRun();
   } else {
     loop.endSeconds = loop.dyingSeconds = 0.0f;
   }

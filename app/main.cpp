@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -20,6 +21,7 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/make_character.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -58,7 +60,8 @@ void showStartupError(SDL_Window* window, const char* title, const std::string& 
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), window);
 }
 
-void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
+void applyKeyCommand(const KeyCommand& command, Shell& shell) {
+  LoopState& loop = shell.loop;
   switch (command.action) {
     case KeyAction::Quit:
       loop.running = false;
@@ -66,6 +69,11 @@ void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
       break;
     case KeyAction::ToggleDebug: loop.debugOpen = !loop.debugOpen; break;
     case KeyAction::ToggleMouseLook: loop.mouseLook = !loop.mouseLook; break;
+    case KeyAction::LeavePit: shell.leavePit(); break;
+    case KeyAction::Forfeit:
+      if (shell.run) shell.run->forfeit();
+      break;
+    case KeyAction::LeaveRun: loop.inRun = false; break;
     default: break;  // the remaining actions act on a run, the stands or the camera settings
   }
 }
@@ -76,7 +84,8 @@ struct EventInputs {
   bool allowOrbit = false;
 };
 
-void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer, const EventInputs& inputs) {
+void handleEvent(const SDL_Event& event, Shell& shell, Renderer& renderer, const EventInputs& inputs) {
+  LoopState& loop = shell.loop;
   const ImGuiIO& io = ImGui::GetIO();
   switch (event.type) {
     case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: renderer.resize(event.window.data1, event.window.data2); break;
@@ -89,9 +98,11 @@ void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer, co
       KeyContext context;
       context.inRun = loop.inRun;
       context.inStands = loop.inStands;
+      context.hasRun = shell.run != nullptr;
+      context.runState = shell.run ? shell.run->state : -1;
       context.quick = inputs.quick;
       context.uiWantsKeyboard = io.WantCaptureKeyboard;
-      applyKeyCommand(keyCommand(event.key.key, context), loop);
+      applyKeyCommand(keyCommand(event.key.key, context), shell);
       break;
     }
     case SDL_EVENT_MOUSE_MOTION: {
@@ -244,6 +255,20 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ScreenshotMode shot{.path = options.screenshot, .delay = options.shotDelay};
   int exitCode = 0;
 
+  // A Pit bout at once against a bot clone.
+  if (!options.quick && !options.start && options.pit >= 0) {
+    if (shell.roster.empty()) {
+      shell.roster.push_back(
+          makeCharacter("Tester", legacyTables.heritages, gameConfig, legacyTables.skillList, rules));
+      shell.roster.back().id = 1;
+    }
+    shell.pitDifficulty = std::clamp(options.difficulty, 0, 2);
+    if (!shell.botClones.empty()) {
+      const size_t opponent = static_cast<size_t>(options.pit) % shell.botClones.size();
+      shell.startPitBout(shell.roster.front(), shell.botClones[opponent], shell.runSeed);
+    }
+  }
+
   LoopState& loop = shell.loop;
   loop.timeScale = options.timeScale;
   loop.debugOpen = options.debug;
@@ -254,12 +279,15 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
                                                  .allowOrbit = gameConfig.camera.allowOrbit,
                                                  .inRun = loop.inRun,
+                                                 .hasRun = shell.run != nullptr,
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = !options.screenshot.empty(),
-                                                 .inStands = loop.inStands});
+                                                 .opponentBoardOpen = shell.boardOpen,
+                                                 .inStands = loop.inStands,
+                                                 .runState = shell.run ? shell.run->state : -1});
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(window, wantRelative);
       loop.relativeMouse = wantRelative;
@@ -270,7 +298,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL3_ProcessEvent(&event);
-      handleEvent(event, loop, renderer, {.quick = options.quick, .allowOrbit = gameConfig.camera.allowOrbit});
+      handleEvent(event, shell, renderer, {.quick = options.quick, .allowOrbit = gameConfig.camera.allowOrbit});
     }
 
     const uint64_t now = nowNanoseconds();
@@ -279,6 +307,18 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const double dt = clampFrameTime(elapsed);
     loop.uiClock += static_cast<float>(dt);
 
+    // The run, bout or stands: input, then the fixed steps.
+    if (loop.inRun && shell.run) {
+      Run& run = *shell.run;
+      const P2 move{};
+      if (options.endAfter >= 0.0f && run.seconds > options.endAfter) run.forfeit();
+      if (loop.inStands) shell.followNetworkedBout(move, false);
+      loop.stepAccumulator += dt * loop.timeScale;
+      runFixedSteps(loop.stepAccumulator, [&] { shell.run->tick(move); });
+      if (shell.run->state != kRunPlaying) loop.stepAccumulator = 0.0;
+      if (shell.run->setup.pitBout) shell.pitBoutEndStep(static_cast<float>(dt));
+    }
+
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
     ImGui::NewFrame();
@@ -286,6 +326,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // Replies of finished server requests run here, on the main thread.
     if (serverApi) serverApi->pump();
+    updateStatusList(shell.statusList, static_cast<float>(dt));
+    shell.drainLobbyMessages();
+    if (loop.inRun && loop.inStands) shell.updateStands(nowSeconds());
 
     loop.frameMs.advance();
 
@@ -333,7 +376,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
-    writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr);
+    writeExitLog(*exitLog,
+                 ExitRecord{.reason = loop.exitReason,
+                            .inRun = loop.inRun,
+                            .runState = shell.run ? shell.run->state : -1,
+                            .runSeconds = shell.run ? shell.run->seconds : 0.0f},
+                 nullptr);
   }
 
   imguiBgfx.shutdown();

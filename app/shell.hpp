@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/status_list.hpp"
+#include "gamedata/camera_settings.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
@@ -20,8 +23,11 @@
 #include "gamedata/game_config.hpp"
 #include "gamedata/pit_tuning.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
+#include "net/pit_messages.hpp"
 #include "run/map_data.hpp"
+#include "run/model_footprint.hpp"
 #include "run/run.hpp"
 #include "run/run_setup.hpp"
 
@@ -34,6 +40,13 @@ class MotionIndex;
 class Renderer;
 class ServerApi;
 class Simulation;
+
+// The report of the last Pit bout, shown on the hub's Pit tab.
+struct PitReport {
+  std::vector<std::string> lines;
+  uint32_t rewardItem = 0;
+  bool victory = false;
+};
 
 // The menu screen shown when no run is.
 enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
@@ -79,6 +92,54 @@ struct Shell {
 
   Screen screen = Screen::Select;
   LoopState loop;
+
+  // Shared by the run and Pit flows.
+  CharacterRecord* runCharacterRef = nullptr;  // the roster's character the run plays, or runCharacter
+  bool runFinished = false;                    // the end of the current run or bout was handled
+  RunRewards bankedRewards;
+  bool cameraSnap = false;  // the camera jumps to its target on the next frame
+  double mapGenMs = 0.0;
+  std::string playerId = "local";  // owner part of the clone ids made here
+  std::vector<StatusEntry> statusList;
+  FootprintProvider modelFootprints;  // map generation's model footprints; empty: defaults
+  float endSeconds = 0.0f;            // seconds since the run or bout ended
+
+  // The Pit: its stands, local bouts and what the lobby link announces.
+  CameraSettings savedCamera;     // the run camera while the stands' camera is in use
+  float standsCameraYaw = 0.0f;   // the camera rig's yaw on entering the stands
+  std::string challengeTarget;    // a clone to challenge once the link is up
+  bool boardOpen = false;         // the opponent board is shown
+  bool wasInBout = false;         // a networked bout was on last frame
+  bool lobbyOnce = false;         // --lobby has entered the stands
+  CloneSnapshot boutOpponent;
+  std::vector<std::string> pitReportLines;
+  PitReport pitReport;        // the hub's last Pit report
+  int32_t pitDifficulty = 1;  // the hub's Pit opponent skill, 0..2
+  int32_t hubSheetTab = 0;    // the hub's sheet tab; 3 is the Pit's
+
+  void enterPit(CharacterRecord& character);
+  void leavePit();
+  void returnToStands();
+  uint32_t playerSetupFor(const std::string& heritage, int32_t sex) const;
+  CloneSnapshot pitBuildSnapshot(const CharacterRecord& character) const;
+  void startPitBout(CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
+  void finishPitBout();
+  void pitResultMessage(bool victory, const std::string& opponentName, int32_t opponentLevel, int32_t pyreals,
+                        uint32_t item);
+  // Every frame on every screen: the link's toasts and bout results become status messages.
+  void drainLobbyMessages();
+  // The stands' per-frame link work: the player's state out, a waiting challenge, the
+  // announcements of bout starts and outcomes.
+  void updateStands(double now);
+  // The player's state as the lobby sees it.
+  LobbyState lobbyState() const;
+  // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
+  void followNetworkedBout(P2 move, bool jump);
+  // A finished local bout returns to the hub's Pit tab on its own; dt is the frame time.
+  void pitBoutEndStep(float dt);
+  // --lobby and --challenge: once, when the roster has arrived, the first character enters the
+  // stands with the challenge waiting. True when it happened in this call.
+  bool autoEnterLobby(bool rosterLoaded);
 };
 
 }  // namespace ve

@@ -15,7 +15,9 @@
 #include "net/lobby_link.hpp"
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
-#include "platform/gfx.hpp"
+#include "app/model_caches.hpp"
+#include "render/baked_model.hpp"
+#include "render/model_renderer.hpp"
 #include "render/skinned_baking.hpp"
 #include "run/map_generation.hpp"
 #include "run/simulation.hpp"
@@ -44,19 +46,6 @@ FootprintProvider footprintsOf(const Shell& shell) {
   return [](uint32_t) { return ModelFootprint{}; };
 }
 
-// The slot's GPU objects go through the back end's deferred destroy, so a frame that still
-// draws the old model finishes with it.
-void releaseModelGpu(BakedModel& model) {
-  if (gfx::isValid(model.vertexBuffer)) gfx::destroy(model.vertexBuffer);
-  if (gfx::isValid(model.indexBuffer)) gfx::destroy(model.indexBuffer);
-  if (gfx::isValid(model.layerTexture)) gfx::destroy(model.layerTexture);
-  if (gfx::isValid(model.animTexture)) gfx::destroy(model.animTexture);
-  model.vertexBuffer = {};
-  model.indexBuffer = {};
-  model.layerTexture = {};
-  model.animTexture = {};
-}
-
 // Rebakes the clone slot for another Setup; a failed bake keeps the old model and id.
 void useCloneSetup(Shell& shell, uint32_t setupId) {
   const int32_t slot = shell.runSetup.cloneModelSlot;
@@ -70,8 +59,10 @@ void useCloneSetup(Shell& shell, uint32_t setupId) {
     return;
   }
   BakedModel& held = models.creatureModels[static_cast<size_t>(slot)];
+  // Destroyed after the frame that may still draw the old model.
   releaseModelGpu(held);
   held = std::move(baked);
+  if (shell.objects.modelRenderer) shell.objects.modelRenderer->upload(held);
   models.cloneModelSetup = setupId;
   Simulation* sim = shell.objects.simulation;
   if (sim && static_cast<size_t>(slot) < sim->enemyAnims.size())
@@ -133,6 +124,7 @@ void Shell::enterPit(CharacterRecord& character) {
   camera.maxPitch = camera.lobby.maxPitch;
   standsCameraYaw = angle;
 
+  if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   cameraSnap = true;
   loop.inRun = true;
   loop.inStands = true;

@@ -293,9 +293,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
+                                                 .opponentBoardOpen = shell.boardOpen,
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = !options.screenshot.empty(),
-                                                 .opponentBoardOpen = shell.boardOpen,
                                                  .inStands = loop.inStands,
                                                  .runState = shell.run ? shell.run->state : -1});
     if (wantRelative != loop.relativeMouse) {

@@ -12,6 +12,7 @@
 #include "gamedata/clone_snapshot_json.hpp"
 #include "gamedata/game_config.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "gamedata/shop.hpp"
 #include "net/lobby_link.hpp"
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
@@ -94,7 +95,11 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   // On the outer edge of the first tread, on the ground, facing the camera's way.
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_EQ(sim.playerX, sim.playerPrevX);
-  EXPECT_NEAR(sim.playerY, 2.6f, 1e-3f);
+  // The grid's bilinear height there: the first tread, its ramp starting just outside.
+  EXPECT_EQ(sim.playerY, shell.worldMap.heightAt(sim.playerX, sim.playerZ));
+  EXPECT_EQ(sim.playerPrevY, sim.playerY);
+  EXPECT_GE(sim.playerY, 2.6f - 1e-4f);
+  EXPECT_LT(sim.playerY, 3.7f);
   const float c = 75.0f;
   EXPECT_NEAR(std::atan2(sim.playerZ - c, sim.playerX - c), std::remainder(shell.standsCameraYaw, 2 * 3.14159265f),
               1e-3f);
@@ -106,7 +111,7 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
 
   // A few steps in the stands: no enemies, no damage.
   for (int i = 0; i < 30; ++i) shell.run->tick({1.0f, 0.0f});
-  EXPECT_EQ(sim.enemies.count(), 0u);
+  EXPECT_EQ(sim.enemies.size(), 0u);
 
   shell.challengeTarget = "a1:2";
   config.camera.lobby.distance = 9.5f;  // zoomed in the stands
@@ -223,8 +228,7 @@ TEST_F(ShellPitTest, ResultMessageWithAndWithoutACatalogueItem) {
 }
 
 TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
-  roster_ = {character(4, "Other"), character()};
-  shell.roster = roster_;
+  shell.roster = {character(4, "Other"), character()};
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 3;
   gorm.bot = true;
@@ -409,7 +413,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   EXPECT_EQ(seen.z, sim.playerY);
 
   // Another player joins and moves; this player sees them.
-  peer.sendReliable(MsgKind::PlayerJoined, test::encodePlayerJoined({7, "Bo", "Sho", "{}", 1}));
+  peer.sendReliable(MsgKind::PlayerJoined, test::encodePlayerJoined({7, 1, "Bo", "Sho", "{}"}));
   LobbyState bo;
   bo.x = 80.0f;
   bo.y = 40.0f;

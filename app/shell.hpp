@@ -13,10 +13,13 @@
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
+#include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
 #include "app/status_list.hpp"
 #include "gamedata/camera_settings.hpp"
+#include "app/run_frame.hpp"
+#include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
@@ -30,10 +33,14 @@
 #include "run/map_data.hpp"
 #include "run/model_footprint.hpp"
 #include "run/run.hpp"
+#include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
+
+union SDL_Event;
 
 namespace ve {
 
+class ArenaScene;
 class DatCache;
 class DatSet;
 class LobbyLink;
@@ -69,6 +76,7 @@ struct ShellObjects {
   Renderer* renderer = nullptr;
   ModelRenderer* modelRenderer = nullptr;
   ModelCaches* modelCaches = nullptr;
+  ArenaScene* scene = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
   std::filesystem::path dataDir;
@@ -87,32 +95,55 @@ struct Shell {
   ColosseumSettings colosseum;
   std::vector<CloneSnapshot> botClones;  // offline Pit opponents
 
-  CharacterRecord runCharacter;    // the character being played
   CharacterRecord quickCharacter;  // the "Wanderer" of the quick start
+
+  // The run: what it is played with, its map, its camera and what its frames keep.
+  CharacterRecord runCharacter;                // the character being played
+  CharacterRecord* runCharacterRef = nullptr;  // set once a run, bout or Pit visit started
   RunSetup runSetup;
   RunModels runModels;
   std::unordered_set<uint32_t> spriteModels;  // drawn with additive blending
   MapData worldMap;
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;
+  double mapGenMs = 0.0;
+  bool runFinished = false;  // the finish's once-guard
+  RunRewards bankedRewards;
+  CameraRig runCamera;
+  bool cameraSnap = true;     // the next followed frame places the camera without smoothing
+  std::string cameraMessage;  // of the last camera reload
+  const BakedModel* playerModel = nullptr;  // may be null: the run goes on without a figure
+  std::shared_ptr<const BakedModel> playerLook;  // keeps a preview model alive while drawn
+  PlayerAnimation playerAnimation;
+  RunFrame runFrame;
 
   Screen screen = Screen::Select;
+  CameraRig menuCamera;  // of the menu backdrop
   LoopState loop;
 
-  // Shared by the run and Pit flows.
-  CharacterRecord* runCharacterRef = nullptr;  // the roster's character the run plays, or runCharacter
-  bool runFinished = false;                    // the end of the current run or bout was handled
-  RunRewards bankedRewards;
-  bool cameraSnap = false;  // the camera jumps to its target on the next frame
-  double mapGenMs = 0.0;
+  // Starting a run (shell_run.cpp): by the launch options' start actions, or with a character.
+  CharacterRecord makeCharacter(const std::string& name) const;
+  // Map generation's model footprints, from the scene's model cache.
+  FootprintProvider sceneFootprints() const;
+  void startRun(const CharacterRecord& character, uint64_t seed);
+  void startFromLaunchOptions();
+  // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
+  // fixed steps and the camera.
+  void updateRun(double dt, const RunKeys& keys);
+  // What a key press does (shell_keys.cpp).
+  void applyKey(const KeyCommand& command);
+  // Window events after the UI has seen them (shell_events.cpp).
+  KeyContext keyContext(bool uiWantsKeyboard) const;
+  void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
+  // The frame's 3-D part (shell_render.cpp): a run's scene, creatures, effects and player, or
+  // the menu backdrop with the portal and the character.
+  void renderRun();
+  void renderMenu(const BakedModel* character, bool backdrop);
+
+  // The Pit: its stands, local bouts and what the lobby link announces (shell_pit.cpp).
   std::string playerId = "local";  // owner part of the clone ids made here
   std::vector<StatusEntry> statusList;
-  FootprintProvider modelFootprints;  // map generation's model footprints; empty: defaults
-  float endSeconds = 0.0f;            // seconds since the run or bout ended
-
-  // The Pit: its stands, local bouts and what the lobby link announces.
   CameraSettings savedCamera;     // the run camera while the stands' camera is in use
-  float standsCameraYaw = 0.0f;   // the camera rig's yaw on entering the stands
   std::string challengeTarget;    // a clone to challenge once the link is up
   bool boardOpen = false;         // the opponent board is shown
   bool wasInBout = false;         // a networked bout was on last frame
@@ -126,6 +157,8 @@ struct Shell {
   void enterPit(CharacterRecord& character);
   void leavePit();
   void returnToStands();
+  // --pit: a bout against bot clone n (modulo their number), with --difficulty.
+  void startPitFromLaunchOptions();
   uint32_t playerSetupFor(const std::string& heritage, int32_t sex) const;
   CloneSnapshot pitBuildSnapshot(const CharacterRecord& character) const;
   void startPitBout(CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
@@ -141,8 +174,9 @@ struct Shell {
   LobbyState lobbyState() const;
   // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
   void followNetworkedBout(P2 move, bool jump);
-  // A finished local bout returns to the hub's Pit tab on its own; dt is the frame time.
-  void pitBoutEndStep(float dt);
+  // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
+  // 3.5 s after a loss.
+  void returnFromPitBout();
   // --lobby and --challenge: once, when the roster has arrived, the first character enters the
   // stands with the challenge waiting. True when it happened in this call.
   bool autoEnterLobby(bool rosterLoaded);

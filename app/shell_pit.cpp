@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/camera_control.hpp"
 #include "app/creature_models.hpp"
 #include "app/pit_texts.hpp"
 #include "app/shell.hpp"
@@ -16,6 +17,7 @@
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
 #include "app/model_caches.hpp"
+#include "render/arena_scene.hpp"
 #include "render/baked_model.hpp"
 #include "render/model_renderer.hpp"
 #include "render/skinned_baking.hpp"
@@ -41,9 +43,15 @@ void placeOnFirstTier(Shell& shell, float angle) {
   sim.playerY = sim.playerPrevY = shell.worldMap.heightAt(x, z);
 }
 
-FootprintProvider footprintsOf(const Shell& shell) {
-  if (shell.modelFootprints) return shell.modelFootprints;
-  return [](uint32_t) { return ModelFootprint{}; };
+// The player's figure: the character's look, else the model of its heritage and sex.
+void choosePlayerModel(Shell& shell, uint32_t setupId) {
+  shell.playerLook.reset();
+  shell.playerModel = nullptr;
+  if (ModelCaches* caches = shell.objects.modelCaches) {
+    shell.playerLook = caches->previewForCharacter(shell.runCharacter);
+    shell.playerModel = shell.playerLook ? shell.playerLook.get() : caches->buildPlayerModel(setupId);
+  }
+  shell.playerAnimation = PlayerAnimation{};
 }
 
 // Rebakes the clone slot for another Setup; a failed bake keeps the old model and id.
@@ -85,7 +93,8 @@ void Shell::enterPit(CharacterRecord& character) {
   runCharacter = character;
   runCharacterRef = &runCharacter;
 
-  worldMap = buildStandsMap(colosseum, footprintsOf(*this));
+  worldMap = buildStandsMap(colosseum, sceneFootprints());
+  if (ArenaScene* scene = objects.scene) scene->buildFromMap(worldMap);
   Simulation& sim = *objects.simulation;
   sim.impulseX = sim.impulseZ = 0.0f;
   sim.frozen = false;
@@ -113,6 +122,7 @@ void Shell::enterPit(CharacterRecord& character) {
 
   const float angle = standsAngle(nowNanoseconds());
   placeOnFirstTier(*this, angle);
+  choosePlayerModel(*this, playerSetupFor(runCharacter.heritage, runCharacter.gender));
 
   CameraSettings& camera = objects.gameConfig->camera;
   savedCamera = camera;
@@ -122,7 +132,8 @@ void Shell::enterPit(CharacterRecord& character) {
   camera.maxDistance = camera.lobby.maxDistance;
   camera.minPitch = camera.lobby.minPitch;
   camera.maxPitch = camera.lobby.maxPitch;
-  standsCameraYaw = angle;
+  runCamera.yaw = angle;
+  applyCameraSettings(camera, runCamera, true);
 
   if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   cameraSnap = true;
@@ -144,7 +155,7 @@ void Shell::leavePit() {
   const CameraSettings::Lobby lobby = camera.lobby;
   camera = savedCamera;
   camera.lobby = lobby;
-  cameraSnap = true;
+  applyCameraSettings(camera, runCamera, true);
   loop.inStands = false;
   loop.inRun = false;
 }
@@ -198,7 +209,8 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   pitReportLines.clear();
 
   const uint64_t genStart = nowNanoseconds();
-  worldMap = generateMap(MapRequest{seed, kMapKindPitArena}, *objects.biome, footprintsOf(*this));
+  worldMap = generateMap(MapRequest{seed, kMapKindPitArena}, *objects.biome, sceneFootprints());
+  if (ArenaScene* scene = objects.scene) scene->buildFromMap(worldMap);
   mapGenMs = static_cast<double>(nowNanoseconds() - genStart) * 1e-6;
 
   Simulation& sim = *objects.simulation;
@@ -234,10 +246,13 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   run->god = options && options->god ? 1 : 0;
   if (options && options->skipTo >= 0.0f) run->seconds = std::max(run->seconds, options->skipTo);
 
+  choosePlayerModel(*this, playerSetupFor(runCharacter.heritage, runCharacter.gender));
+
   loop.inRun = true;
   runFinished = false;
   bankedRewards = {};
-  endSeconds = 0.0f;
+  loop.endSeconds = loop.dyingSeconds = 0.0f;
+  applyCameraSettings(objects.gameConfig->camera, runCamera, true);
   cameraSnap = true;
 }
 
@@ -338,15 +353,25 @@ void Shell::followNetworkedBout(P2 move, bool jump) {
   wasInBout = inBout;
 }
 
-void Shell::pitBoutEndStep(float dt) {
-  if (!run || !run->setup.pitBout || !loop.inRun) return;
-  if (run->state != kRunWon && run->state != kRunDying) return;
-  endSeconds += dt;
-  finishPitBout();
-  if (endSeconds > (run->state == kRunWon ? 2.5f : 3.5f)) {
+void Shell::returnFromPitBout() {
+  if (!runFinished || !run || !run->setup.pitBout || !loop.inRun) return;
+  if (loop.endSeconds > (run->state == kRunWon ? 2.5f : 3.5f)) {
     loop.inRun = false;
     hubSheetTab = 3;
   }
+}
+
+void Shell::startPitFromLaunchOptions() {
+  const LaunchOptions& options = *objects.options;
+  if (roster.empty()) {
+    CharacterRecord tester = makeCharacter("Tester");
+    tester.id = 1;
+    roster.push_back(std::move(tester));
+  }
+  pitDifficulty = std::clamp(options.difficulty, 0, 2);
+  if (botClones.empty()) return;
+  const size_t opponent = static_cast<size_t>(options.pit) % botClones.size();
+  startPitBout(roster.front(), botClones[opponent], runSeed);
 }
 
 bool Shell::autoEnterLobby(bool rosterLoaded) {

@@ -101,7 +101,7 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   EXPECT_GE(sim.playerY, 2.6f - 1e-4f);
   EXPECT_LT(sim.playerY, 3.7f);
   const float c = 75.0f;
-  EXPECT_NEAR(std::atan2(sim.playerZ - c, sim.playerX - c), std::remainder(shell.standsCameraYaw, 2 * 3.14159265f),
+  EXPECT_NEAR(std::atan2(sim.playerZ - c, sim.playerX - c), std::remainder(shell.runCamera.yaw, 2 * 3.14159265f),
               1e-3f);
 
   // The stands' camera, the run's kept aside.
@@ -264,9 +264,11 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
             (std::vector<std::string>{pitResultLine(false, "Gorm", 3, rules.pitRewards.lossPyreals)}));
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
-  shell.pitBoutEndStep(3.4f);
+  shell.loop.endSeconds = 3.4f;
+  shell.returnFromPitBout();
   EXPECT_TRUE(shell.loop.inRun);
-  shell.pitBoutEndStep(0.2f);
+  shell.loop.endSeconds = 3.6f;
+  shell.returnFromPitBout();
   EXPECT_FALSE(shell.loop.inRun);
   EXPECT_EQ(shell.hubSheetTab, 3);
   EXPECT_EQ(shell.runCharacter.pitLosses, 1);
@@ -279,8 +281,12 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   gorm.level = 6;
   shell.startPitBout(ann, gorm, 99);
   shell.run->state = kRunWon;
-  shell.pitBoutEndStep(2.4f);
+  shell.loop.endSeconds = 2.6f;
+  shell.returnFromPitBout();  // not before the finish step ran
+  EXPECT_TRUE(shell.loop.inRun);
+  shell.loop.endSeconds = 2.4f;
   shell.finishPitBout();
+  shell.returnFromPitBout();
   EXPECT_EQ(shell.runCharacter.pitWins, 1);
   ASSERT_EQ(shell.roster.size(), 1u);  // not in the roster before: appended
   EXPECT_EQ(shell.roster[0].pitWins, 1);
@@ -288,7 +294,8 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   EXPECT_EQ(shell.roster[0].pyreals, reward.pyreals);
   EXPECT_EQ(shell.pitReport.lines[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
   EXPECT_TRUE(shell.loop.inRun);
-  shell.pitBoutEndStep(0.2f);
+  shell.loop.endSeconds = 2.6f;
+  shell.returnFromPitBout();
   EXPECT_FALSE(shell.loop.inRun);
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only
 }

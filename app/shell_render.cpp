@@ -7,6 +7,7 @@
 #include "app/model_caches.hpp"
 #include "app/scene_lighting.hpp"
 #include "app/shell.hpp"
+#include "app/static_batches.hpp"
 #include "platform/gfx_math.hpp"
 #include "render/arena_scene.hpp"
 #include "render/frustum_planes.hpp"
@@ -82,12 +83,7 @@ void Shell::renderRun() {
     runFrame.hiddenLifestones = addLifestoneInstances(*run, worldMap, config, view, planes, lookup, runFrame.statics);
     if (objects.scene) objects.scene->hiddenCount += runFrame.hiddenLifestones;
   }
-  for (const bool sprites : {false, true}) {
-    for (const auto& [id, list] : runFrame.statics) {
-      if (list.empty() || (spriteModels.count(id) != 0) != sprites) continue;
-      if (const BakedModel* model = lookup(id)) models.drawInstances(*model, list, kViewScene, sprites);
-    }
-  }
+  drawStaticBatches(runFrame.statics, spriteModels, lookup, models);
 
   runFrame.player.clear();
   if (playerModel && run) {

@@ -113,8 +113,14 @@ TEST(SeekLifestone, JumpsNextToAFarStoneThenWalksAndStopsClose) {
   EXPECT_FLOAT_EQ(move.x, 0.25f);
 }
 
+RunSetup withBossModel() {
+  RunSetup setup;
+  setup.bossModelSlot = 0;
+  return setup;
+}
+
 TEST(KillBossCountdown, CountsFrameTimeWhileTheBossLives) {
-  test::RunWorld w(test::quietRules(), RunSetup{});
+  test::RunWorld w(test::quietRules(), withBossModel());
   w.run->spawnFinalBoss();
   ASSERT_TRUE(w.run->bossActive);
   float countdown = -1.0f;
@@ -131,8 +137,9 @@ TEST(KillBossCountdown, CountsFrameTimeWhileTheBossLives) {
 }
 
 TEST(KillBossCountdown, ZeroKillsTheBossOnItsFirstFrame) {
-  test::RunWorld w(test::quietRules(), RunSetup{});
+  test::RunWorld w(test::quietRules(), withBossModel());
   w.run->spawnFinalBoss();
+  ASSERT_TRUE(w.run->bossActive);
   float countdown = -1.0f;
   killBossCountdown(*w.run, countdown, 0.0f, 0.016);
   EXPECT_LE(w.sim().enemies.health[static_cast<size_t>(w.run->bossIndex)], 0.0f);

@@ -133,7 +133,9 @@ TEST(ProjectileInstances, ATrailOfThreeDrawsFourShrinkingDimmingAfterimages) {
     EXPECT_FLOAT_EQ(sprites[k].z, 1.5f - 0.035f * fk * 2.0f - e * (0.27f + 0.03f * s));
     EXPECT_FLOAT_EQ(sprites[k].yaw, yaw + kPi / 2);
     EXPECT_FLOAT_EQ(sprites[k].tintR, 2.2f / (0.8f * fk + 1.0f));
-    if (k > 0) EXPECT_LT(sprites[k].tintR, sprites[k - 1].tintR);
+    if (k > 0) {
+      EXPECT_LT(sprites[k].tintR, sprites[k - 1].tintR);
+    }
   }
 }
 

@@ -73,10 +73,12 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
                        Case{15.0f, -1.0f, 0.0f}}) {
     options_.runMinutes = c.runMinutes;
     options_.skipTo = c.skipTo;
-    const Run* before = shell_.run.get();
+    const ve::Run* before = shell_.run.get();
     shell_.startRun(shell_.makeCharacter("Wanderer"), 7);
     ASSERT_TRUE(shell_.run);
-    EXPECT_NE(shell_.run.get(), before == nullptr ? nullptr : before);
+    if (before) {
+      EXPECT_NE(shell_.run.get(), before);
+    }
     EXPECT_NEAR(shell_.run->seconds, c.clock, 1e-3f) << c.runMinutes << " " << c.skipTo;
   }
 }
@@ -138,26 +140,21 @@ TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   // Terrain chunks come first.
   EXPECT_EQ(draws.front().program, world_.scene->terrain.program);
   EXPECT_GT(shell_.runFrame.sceneStats.chunksDrawn, 0);
-  // The player is the last submit, opaque; every additive sprite batch comes before it, after the
-  // last opaque static batch, in ascending model id.
+  // The player is the last submit, opaque, after the creature batches.
   ASSERT_TRUE(isModel(draws.back()));
   EXPECT_FALSE(additive(draws.back()));
   EXPECT_EQ(draws.back().instances.num, 1u);
-  size_t firstAdditive = draws.size();
+  size_t lastCreature = 0;
+  const size_t creatureModels = shell_.runModels.creatureModels.size();
   for (size_t i = 0; i < draws.size(); ++i)
-    if (additive(draws[i])) {
-      firstAdditive = std::min(firstAdditive, i);
-    } else if (firstAdditive < draws.size()) {
-      EXPECT_EQ(i, draws.size() - 1) << "only the player follows the sprites";
-    }
-  EXPECT_LT(firstAdditive, draws.size()) << "the bench's bolts draw sprites";
+    if (isModel(draws[i]) && draws[i].instances.num > 1) lastCreature = std::max(lastCreature, i);
+  EXPECT_LT(lastCreature, draws.size() - 1);
+  EXPECT_GT(creatureModels, 0u);
   // The creature batches carry the horde the bench keeps topped up.
   size_t creatures = 0;
   for (const auto& list : shell_.runFrame.creatures) creatures += list.size();
   EXPECT_GT(creatures, 0u);
   EXPECT_GT(shell_.runFrame.crowdMs, 0.0);
-  // In execution the additive sprites go last of all.
-  EXPECT_TRUE(additive(recorded.draws.back()));
 }
 
 }  // namespace

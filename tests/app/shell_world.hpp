@@ -59,7 +59,7 @@ struct ShellWorld {
                      .rules = &rules, .legacyTables = &tables, .datCache = cache.get(),
                      .motionIndex = motionIndex.get(), .renderer = &renderer, .modelRenderer = &modelRenderer,
                      .modelCaches = caches.get(), .scene = scene.get(), .simulation = simulation.get(),
-                     .dataDir = dataDir};
+                     .dataDir = dataDir, .saveFolder = {}, .snapshotsFolder = {}};
     applyCameraSettings(config.camera, shell.runCamera, true);
     return true;
   }

@@ -204,6 +204,10 @@ void readGameJson(const Json& doc, GameConfig& c) {
     readIfPresent(*o, "maxPerRun", c.choiceOptions.maxPerRun);
     readIfPresent(*o, "free", c.choiceOptions.free);
     readIfPresent(*o, "costs", c.choiceOptions.costs);
+    // A negative price would pay the player for every reroll or skip.
+    for (const int32_t cost : c.choiceOptions.costs) {
+      if (cost < 0) throw std::runtime_error("game.json: \"costs\" of \"choiceOptions\" must not be negative");
+    }
   }
   if (const Json* o = findKey(doc, "overtime")) {
     readIfPresent(*o, "speedPerMinute", c.overtime.speedPerMinute);

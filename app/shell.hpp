@@ -16,7 +16,7 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
-#include "app/status_list.hpp"
+#include "app/hud_text.hpp"
 #include "gamedata/camera_settings.hpp"
 #include "app/run_frame.hpp"
 #include "app/run_scene_instances.hpp"

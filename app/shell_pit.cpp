@@ -7,6 +7,7 @@
 #include "app/camera_control.hpp"
 #include "app/creature_models.hpp"
 #include "app/pit_texts.hpp"
+#include "app/results_panel.hpp"
 #include "app/shell.hpp"
 #include "app/stands_map.hpp"
 #include "gamedata/build_validation.hpp"
@@ -354,8 +355,8 @@ void Shell::followNetworkedBout(P2 move, bool jump) {
 }
 
 void Shell::returnFromPitBout() {
-  if (!runFinished || !run || !run->setup.pitBout || !loop.inRun) return;
-  if (loop.endSeconds > (run->state == kRunWon ? 2.5f : 3.5f)) {
+  if (!run || !run->setup.pitBout || !loop.inRun) return;
+  if (pitBoutReturnDue(run->state, runFinished, loop.endSeconds)) {
     loop.inRun = false;
     hubSheetTab = 3;
   }

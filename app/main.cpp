@@ -15,6 +15,7 @@
 
 #include "app/bench_report.hpp"
 #include "app/camera_control.hpp"
+#include "app/clothing_tables.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
@@ -52,6 +53,12 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
+#include "ui/char_screen_data.hpp"
+#include "ui/swatch_colors.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+#include "ui/ui_painter.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -191,10 +198,32 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // Relative mouse mode turns the UI's mouse off for as long as it lasts.
   const bool startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
+  applyUiTheme(ImGui::GetStyle());
+  UiContext uiContext;
+  shell.datFonts = loadUiFonts(uiContext, datCache);
+  shell.objects.ui = &uiContext;
   ImGui_ImplSDL3_InitForOther(window);
   ImGuiBgfx imguiBgfx;
   imguiBgfx.init();
+  uiContext.init(datCache, renderer);
   const std::string gpuName = gpuAdapterName();
+
+  // The legacy layouts of the character screens, their fonts, and the look swatches.
+  UiCatalog uiCatalog(&datCache);
+  UiPainter uiPainter(&uiCatalog, &uiContext);
+  preloadLegacyUi(io.Fonts, datCache, uiCatalog, uiPainter);
+  SwatchRowCache swatchRows;
+  ClothingTableCache clothingTables;
+  CharScreenData charScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &uiContext,
+                                .config = &gameConfig, .rules = &rules, .heritages = &legacyTables.heritages,
+                                .skills = &legacyTables.skillList, .swatchColors = {}};
+  charScreenData.swatchColors = [&](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
+    const ClothingTableLookup clothing = [&](uint32_t id) { return cachedClothingTable(datSet, clothingTables, id); };
+    return swatchColors(swatchRows, datCache, clothing, sexCG, part, appearance);
+  };
+  shell.objects.uiCatalog = &uiCatalog;
+  shell.objects.uiPainter = &uiPainter;
+  shell.objects.charScreens = &charScreenData;
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
@@ -267,6 +296,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
     ImGui::NewFrame();
+    applyUiScale(uiContext);
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread.
@@ -327,11 +357,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
+    const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
     writeExitLog(*exitLog,
                  ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
                             .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
                             .runSeconds = shell.run ? shell.run->seconds : 0.0f},
-                 nullptr);
+                 envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr);
   }
 
   imguiBgfx.shutdown();

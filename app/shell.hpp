@@ -50,6 +50,10 @@ class MotionIndex;
 class Renderer;
 class ServerApi;
 class Simulation;
+class UiCatalog;
+class UiPainter;
+struct CharScreenData;
+struct UiContext;
 
 // The report of the last Pit bout, shown on the hub's Pit tab.
 struct PitReport {
@@ -79,6 +83,10 @@ struct ShellObjects {
   ArenaScene* scene = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
+  UiContext* ui = nullptr;
+  UiCatalog* uiCatalog = nullptr;
+  UiPainter* uiPainter = nullptr;
+  CharScreenData* charScreens = nullptr;
   std::filesystem::path dataDir;
   std::filesystem::path saveFolder;
   std::filesystem::path snapshotsFolder;
@@ -87,6 +95,7 @@ struct ShellObjects {
 struct Shell {
   ShellObjects objects;
   bool devMode = false;
+  bool datFonts = false;  // the three outlined legacy fonts loaded
 
   std::vector<CharacterRecord> roster;
   std::vector<CharacterRecord> legacyCharacters;  // of the old save, offered for import

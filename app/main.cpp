@@ -32,6 +32,7 @@
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
+#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -126,6 +127,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   std::unique_ptr<ServerApi> serverApi;
   if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
   shell.objects.serverApi = serverApi.get();
+  shell.serverConfig = serverConfig;
 
   // Characters of the old local save, offered for import; the save itself is never changed.
   if (!shell.devMode && options.profile.empty()) {
@@ -225,6 +227,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.uiPainter = &uiPainter;
   shell.objects.charScreens = &charScreenData;
 
+  // The login screen, the hub, the first screen and the demonstration loot.
+  shell.setupMenus(&uiContext, [&](const std::string& name) { return shell.makeCharacter(name); });
+
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
@@ -299,11 +304,15 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     applyUiScale(uiContext);
     readRenderTimings(gfx::getStats(), renderTimings);
 
-    // Replies of finished server requests run here, on the main thread.
-    if (serverApi) serverApi->pump();
+    // Replies of finished server requests run here, on the main thread; then the screens.
+    shell.pumpServer();
     updateStatusList(shell.statusList, static_cast<float>(dt));
     shell.drainLobbyMessages();
     if (loop.inRun && loop.inStands) shell.updateStands(nowSeconds());
+    if (!loop.inRun) {
+      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
+      else shell.drawMenus();
+    }
 
     loop.frameMs.advance();
 
@@ -346,6 +355,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
 
   lobbyLink.close();
+  // A run result or a log-out of the last frames still reaches the service, within a few seconds.
+  if (serverApi) serverApi->finishQueued(3.0);
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
                                 .workerThreads = scheduler.numTaskThreads(),

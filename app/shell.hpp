@@ -6,7 +6,9 @@
 // back end and, where it needs one, the loopback test service.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,11 +32,14 @@
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/pit_messages.hpp"
+#include "net/server_config.hpp"
 #include "run/map_data.hpp"
 #include "run/model_footprint.hpp"
 #include "run/run.hpp"
 #include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
+#include "ui/hub.hpp"
+#include "ui/login_screen.hpp"
 
 union SDL_Event;
 
@@ -54,13 +59,6 @@ class UiCatalog;
 class UiPainter;
 struct CharScreenData;
 struct UiContext;
-
-// The report of the last Pit bout, shown on the hub's Pit tab.
-struct PitReport {
-  std::vector<std::string> lines;
-  uint32_t rewardItem = 0;
-  bool victory = false;
-};
 
 // The menu screen shown when no run is.
 enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
@@ -159,9 +157,6 @@ struct Shell {
   bool lobbyOnce = false;         // --lobby has entered the stands
   CloneSnapshot boutOpponent;
   std::vector<std::string> pitReportLines;
-  PitReport pitReport;        // the hub's last Pit report
-  int32_t pitDifficulty = 1;  // the hub's Pit opponent skill, 0..2
-  int32_t hubSheetTab = 0;    // the hub's sheet tab; 3 is the Pit's
 
   void enterPit(CharacterRecord& character);
   void leavePit();
@@ -189,6 +184,37 @@ struct Shell {
   // --lobby and --challenge: once, when the roster has arrived, the first character enters the
   // stands with the challenge waiting. True when it happened in this call.
   bool autoEnterLobby(bool rosterLoaded);
+  // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
+  // offline a local bout) and entering the stands.
+  void challengeFromHub();
+  void enterLobbyFromHub();
+  // Login, hub and the menu flow between them (shell_menu.cpp).
+  ServerConfig serverConfig;  // the settings the service client was made from
+  LoginScreen loginScreen;
+  std::optional<ServerConfig> pendingServerConfig;  // from the login screen's Apply
+  Hub hub;
+  HubData hubData;
+  bool refreshRoster = true;      // fetch the roster again before the next menu frame
+  std::string selectOnceLoaded;   // --character, applied once the roster is known
+  // Makes the client for new server settings; tests give one that trusts their service.
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
+
+  // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
+  // demonstration loot. `makeLocal` makes a local character by name ("Tester").
+  void setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal);
+  // Once per frame before the screens: replies of the service, then the end of a session.
+  void pumpServer();
+  bool loginNeeded() const;
+  // The login screen in place of the menus, and new server settings applied after it.
+  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
+  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // The menus: returns the hub's action this frame (0 when the hub was not drawn).
+  int32_t drawMenus();
+  // What the shell does for a hub action it handles itself (log-out, character select).
+  void handleHubAction(int32_t action);
+  void logOut();
+  // Every frame in the menus: applies --character once the roster is known.
+  void applyCharacterChoice();
 };
 
 }  // namespace ve

@@ -8,6 +8,7 @@
 #include "app/creature_models.hpp"
 #include "app/pit_texts.hpp"
 #include "app/results_panel.hpp"
+#include "app/seeds.hpp"
 #include "app/shell.hpp"
 #include "app/stands_map.hpp"
 #include "gamedata/build_validation.hpp"
@@ -233,7 +234,7 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   runSetup.pyreals = 0;
   runSetup.stands = 0;
   runSetup.pit = pitTuning;
-  runSetup.difficulty = pitDifficulty;
+  runSetup.difficulty = hub.pitDifficulty;
   runSetup.abilityLevels = snapshotAbilityLevels(build, config);
   runSetup.startLevel = build.level;
   const float half = static_cast<float>(worldMap.size) * 0.5f;
@@ -282,7 +283,9 @@ void Shell::pitResultMessage(bool victory, const std::string& opponentName, int3
   if (item != 0) bankedRewards.items.push_back(item);
   pitReportLines = {pitResultLine(victory, opponentName, opponentLevel, pyreals)};
   if (const ItemDef* def = objects.rules->findItem(item)) pitReportLines.push_back("Reward chest: " + def->name);
-  pitReport = {pitReportLines, item, victory};
+  hub.lastPitReport = pitReportLines;
+  hub.lastPitRewardItem = item;
+  hub.lastPitWon = victory;
 }
 
 void Shell::drainLobbyMessages() {
@@ -311,7 +314,7 @@ void Shell::updateStands(double now) {
   link->update(now, lobbyState());
 
   if (!challengeTarget.empty() && link->state == LinkState::Connected) {
-    link->challenge(challengeTarget, static_cast<unsigned>(std::clamp(pitDifficulty, 0, 2)));
+    link->challenge(challengeTarget, static_cast<unsigned>(std::clamp(hub.pitDifficulty, 0, 2)));
     challengeTarget.clear();
   }
   for (; !link->boutStarts.empty(); link->boutStarts.pop_front())
@@ -322,7 +325,11 @@ void Shell::updateStands(double now) {
     pushStatus(statusList, message, 7.0f);
     if (const ItemDef* def = objects.rules->findItem(outcome.rewardItem))
       pushStatus(statusList, "Reward chest: " + def->name, 7.0f);
-    pitReport = {{message}, outcome.rewardItem, outcome.victory != 0};
+    hub.lastPitReport = {message};
+    hub.lastPitRewardItem = outcome.rewardItem;
+    hub.lastPitWon = outcome.victory != 0;
+    // The character's pyreals and items changed on the service.
+    if (objects.serverApi) hub.resync(hubData);
   }
 }
 
@@ -358,7 +365,7 @@ void Shell::returnFromPitBout() {
   if (!run || !run->setup.pitBout || !loop.inRun) return;
   if (pitBoutReturnDue(run->state, runFinished, loop.endSeconds)) {
     loop.inRun = false;
-    hubSheetTab = 3;
+    hub.tab = 3;
   }
 }
 
@@ -369,16 +376,32 @@ void Shell::startPitFromLaunchOptions() {
     tester.id = 1;
     roster.push_back(std::move(tester));
   }
-  pitDifficulty = std::clamp(options.difficulty, 0, 2);
+  hub.pitDifficulty = std::clamp(options.difficulty, 0, 2);
   if (botClones.empty()) return;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones.size();
   startPitBout(roster.front(), botClones[opponent], runSeed);
+}
+
+void Shell::challengeFromHub() {
+  CharacterRecord* character = hub.selectedCharacter(hubData);
+  if (!character) return;
+  if (objects.serverApi) {
+    enterPit(*character);
+    challengeTarget = hub.pitOpponent.id;
+    return;
+  }
+  startPitBout(*character, hub.pitOpponent, menuSeed(runSeed, kBoutSeedSalt));
+}
+
+void Shell::enterLobbyFromHub() {
+  if (CharacterRecord* character = hub.selectedCharacter(hubData)) enterPit(*character);
 }
 
 bool Shell::autoEnterLobby(bool rosterLoaded) {
   const LaunchOptions* options = objects.options;
   if (!options || !options->lobby || lobbyOnce || !rosterLoaded || roster.empty()) return false;
   lobbyOnce = true;
+  hub.selected = 0;
   enterPit(roster.front());
   challengeTarget = options->challenge;
   return true;

@@ -208,16 +208,16 @@ TEST_F(ShellPitTest, ResultMessageWithAndWithoutACatalogueItem) {
   shell.pitResultMessage(true, "Gorm", 7, 120, item.wcid);
   EXPECT_EQ(shell.pitReportLines,
             (std::vector<std::string>{"Victory vs Gorm (level 7): +120 pyreals", "Reward chest: " + item.name}));
-  EXPECT_EQ(shell.pitReport.lines, shell.pitReportLines);
-  EXPECT_EQ(shell.pitReport.rewardItem, item.wcid);
-  EXPECT_TRUE(shell.pitReport.victory);
+  EXPECT_EQ(shell.hub.lastPitReport, shell.pitReportLines);
+  EXPECT_EQ(shell.hub.lastPitRewardItem, item.wcid);
+  EXPECT_TRUE(shell.hub.lastPitWon);
   EXPECT_EQ(shell.bankedRewards.items, (std::vector<uint32_t>{item.wcid}));
 
   // An item unknown to the catalogue is banked but not named.
   shell.pitResultMessage(false, "Gorm", 7, 40, 0xDEAD);
   EXPECT_EQ(shell.pitReportLines, (std::vector<std::string>{"Defeat vs Gorm (level 7): +40 pyreals"}));
   EXPECT_EQ(shell.bankedRewards.items, (std::vector<uint32_t>{0xDEAD}));
-  EXPECT_FALSE(shell.pitReport.victory);
+  EXPECT_FALSE(shell.hub.lastPitWon);
 
   shell.pitResultMessage(true, "Gorm", 7, 40, 0);
   EXPECT_TRUE(shell.bankedRewards.items.empty());
@@ -232,7 +232,7 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 3;
   gorm.bot = true;
-  shell.pitDifficulty = 2;
+  shell.hub.pitDifficulty = 2;
   options.skipTo = 4.0f;
   shell.startPitBout(shell.roster[1], gorm, 1234);
   ASSERT_TRUE(shell.run);
@@ -260,7 +260,7 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   EXPECT_EQ(shell.roster[1].pitLosses, 1);
   EXPECT_EQ(shell.roster[1].pyreals, pyrealsBefore + rules.pitRewards.lossPyreals);
   EXPECT_EQ(shell.roster[0].pitLosses, 0);
-  EXPECT_EQ(shell.pitReport.lines,
+  EXPECT_EQ(shell.hub.lastPitReport,
             (std::vector<std::string>{pitResultLine(false, "Gorm", 3, rules.pitRewards.lossPyreals)}));
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
@@ -270,7 +270,7 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   shell.loop.endSeconds = 3.6f;
   shell.returnFromPitBout();
   EXPECT_FALSE(shell.loop.inRun);
-  EXPECT_EQ(shell.hubSheetTab, 3);
+  EXPECT_EQ(shell.hub.tab, 3);
   EXPECT_EQ(shell.runCharacter.pitLosses, 1);
 }
 
@@ -292,7 +292,7 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   EXPECT_EQ(shell.roster[0].pitWins, 1);
   const PitReward reward = ann.rollPitReward(rules, true, 6, 99);
   EXPECT_EQ(shell.roster[0].pyreals, reward.pyreals);
-  EXPECT_EQ(shell.pitReport.lines[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
+  EXPECT_EQ(shell.hub.lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
   EXPECT_TRUE(shell.loop.inRun);
   shell.loop.endSeconds = 2.6f;
   shell.returnFromPitBout();
@@ -390,7 +390,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
 TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   CharacterRecord ann = character(12, "Ann");
   shell.challengeTarget = "a2:9";  // chosen in the hub before the link was up
-  shell.pitDifficulty = 2;
+  shell.hub.pitDifficulty = 2;
   joinStands(ann);
   EXPECT_EQ(sessionRequests(), 1u);
   int64_t hello = 0;
@@ -478,9 +478,9 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   EXPECT_FALSE(link.showBout);
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Your bout begins!", "Victory vs Bo: +250 pyreals",
                                                      "Reward chest: " + item.name, "Ann defeated Bo in the Pit"}));
-  EXPECT_EQ(shell.pitReport.lines, (std::vector<std::string>{"Victory vs Bo: +250 pyreals"}));
-  EXPECT_EQ(shell.pitReport.rewardItem, item.wcid);
-  EXPECT_TRUE(shell.pitReport.victory);
+  EXPECT_EQ(shell.hub.lastPitReport, (std::vector<std::string>{"Victory vs Bo: +250 pyreals"}));
+  EXPECT_EQ(shell.hub.lastPitRewardItem, item.wcid);
+  EXPECT_TRUE(shell.hub.lastPitWon);
 
   // Back on the first tier, and free to challenge again.
   shell.followNetworkedBout({}, false);

@@ -25,7 +25,9 @@
 #include "app/legacy_tables.hpp"
 #include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
+#include "app/pit_stands_screen.hpp"
 #include "app/render_timings.hpp"
+#include "app/run_hud.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
 #include "app/startup_settings.hpp"
@@ -308,11 +310,16 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     shell.pumpServer();
     updateStatusList(shell.statusList, static_cast<float>(dt));
     shell.drainLobbyMessages();
-    if (loop.inRun && loop.inStands) shell.updateStands(nowSeconds());
+    if (loop.inRun && loop.inStands) {
+      const double pitNow = nowSeconds();
+      shell.updateStands(pitNow);
+      drawPitStands(shell, uiContext, static_cast<float>(dt), pitNow);
+    }
     if (!loop.inRun) {
       if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
       else shell.drawMenus();
     }
+    drawStatusList(uiContext, shell.statusList);
 
     loop.frameMs.advance();
 

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
-#include "gamedata/clone_snapshot_json.hpp"
 
 namespace ve {
 
@@ -19,10 +17,6 @@ std::string bounded(const char* format, Args... args) {
 }
 
 }  // namespace
-
-bool inLevelBand(const CloneSnapshot& snapshot, int32_t ownLevel) {
-  return std::llabs(static_cast<long long>(snapshot.level) - ownLevel) < 4;
-}
 
 std::string pitStandsTitle(bool online, LinkState state, size_t otherPlayers, const std::string& error) {
   if (!online) return "The Pit - offline test mode";
@@ -89,27 +83,6 @@ QueueView pitQueueView(const LobbyLink& link, bool mouseLook) {
   }
   if (!link.notice.empty()) view.notice = {link.notice, QueueTone::Warning};
   return view;
-}
-
-int32_t ownBuildLevel(const std::string& lastBuild) {
-  if (lastBuild.empty()) return 1;
-  CloneSnapshot build;
-  return parseCloneSnapshot(lastBuild, build) ? build.level : 1;
-}
-
-std::vector<CloneSnapshot> pitBoardList(const std::vector<CloneSnapshot>& list, const std::string& ownCloneId,
-                                        int32_t ownLevel) {
-  std::vector<CloneSnapshot> rows;
-  for (const CloneSnapshot& entry : list)
-    if (entry.id != ownCloneId) rows.push_back(entry);
-  std::stable_sort(rows.begin(), rows.end(), [ownLevel](const CloneSnapshot& a, const CloneSnapshot& b) {
-    const bool bandA = inLevelBand(a, ownLevel);
-    const bool bandB = inLevelBand(b, ownLevel);
-    if (bandA != bandB) return bandA;
-    if (a.bot != b.bot) return !a.bot;
-    return a.level > b.level;
-  });
-  return rows;
 }
 
 }  // namespace ve

@@ -6,13 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gamedata/clone_snapshot.hpp"
 #include "net/lobby_link.hpp"
 
 namespace ve {
-
-// |snapshot level - own level| < 4.
-bool inLevelBand(const CloneSnapshot& snapshot, int32_t ownLevel);
 
 // The title over the stands; `online` is whether a game service is connected.
 std::string pitStandsTitle(bool online, LinkState state, size_t otherPlayers, const std::string& error);
@@ -44,13 +40,5 @@ struct QueueView {
 };
 
 QueueView pitQueueView(const LobbyLink& link, bool mouseLook);
-
-// The level of a character's kept build: 1 when there is none or it does not parse.
-int32_t ownBuildLevel(const std::string& lastBuild);
-
-// The opponent board's rows: without the player's own clone, the own level band first, then
-// real players before bot clones, then higher levels first; equal rows keep their order.
-std::vector<CloneSnapshot> pitBoardList(const std::vector<CloneSnapshot>& list, const std::string& ownCloneId,
-                                        int32_t ownLevel);
 
 }  // namespace ve

@@ -188,6 +188,9 @@ struct Shell {
   // offline a local bout) and entering the stands.
   void challengeFromHub();
   void enterLobbyFromHub();
+  // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
+  void renderStandsFigures();
+  std::vector<ModelInstance> figureInstances;  // reused for each figure
   // Login, hub and the menu flow between them (shell_menu.cpp).
   ServerConfig serverConfig;  // the settings the service client was made from
   LoginScreen loginScreen;

@@ -93,6 +93,7 @@ void Shell::renderRun() {
         playerInstance(*playerModel, sim, loop.alpha, runFrame.drawnX, runFrame.drawnY, runFrame.drawnZ, pose));
     models.drawInstances(*playerModel, runFrame.player, kViewScene, false);
   }
+  if (loop.inStands) renderStandsFigures();
   runFrame.crowdMs = millisecondsSince(crowdStart);
 }
 

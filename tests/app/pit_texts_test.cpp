@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "gamedata/clone_snapshot_json.hpp"
 
 namespace ve {
 namespace {
@@ -36,20 +35,6 @@ TEST(PitTexts, Announcements) {
   EXPECT_EQ(line.size(), 199u);
   EXPECT_EQ(line, "Victory vs " + longName.substr(0, 199 - 11));
   EXPECT_EQ(boutOutcomeMessage({1, 1, 5, 0, 0, longName}).size(), 199u);
-}
-
-TEST(PitTexts, LevelBand) {
-  CloneSnapshot s;
-  struct Case {
-    int32_t level;
-    int32_t own;
-    bool in;
-  };
-  for (const Case& c : {Case{10, 10, true}, Case{13, 10, true}, Case{7, 10, true}, Case{14, 10, false},
-                        Case{6, 10, false}, Case{1, 1, true}}) {
-    s.level = c.level;
-    EXPECT_EQ(inLevelBand(s, c.own), c.in) << c.level << " vs " << c.own;
-  }
 }
 
 LobbyLink& linkWith(LobbyLink& link, std::vector<ChallengeQueueEntry> rows, uint16_t total) {
@@ -118,32 +103,6 @@ TEST(PitTexts, OwnBoutStates) {
   view = pitQueueView(link, false);
   EXPECT_EQ(view.status.text, "");
   EXPECT_EQ(view.action, QueueAction::Challenge);
-}
-
-CloneSnapshot clone(std::string id, int32_t level, bool bot) {
-  CloneSnapshot s;
-  s.id = std::move(id);
-  s.level = level;
-  s.bot = bot;
-  return s;
-}
-
-TEST(PitTexts, BoardOrder) {
-  const std::vector<CloneSnapshot> list = {clone("bot:1", 12, true), clone("a7:3", 20, false),
-                                           clone("a5:1", 9, false),  clone("bot:2", 10, true),
-                                           clone("a9:4", 10, false), clone("a5:2", 30, false)};
-  const std::vector<CloneSnapshot> rows = pitBoardList(list, "a5:1", 10);
-  std::vector<std::string> ids;
-  for (const CloneSnapshot& s : rows) ids.push_back(s.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"a9:4", "bot:1", "bot:2", "a5:2", "a7:3"}));
-}
-
-TEST(PitTexts, OwnBuildLevel) {
-  EXPECT_EQ(ownBuildLevel(""), 1);
-  EXPECT_EQ(ownBuildLevel("not json"), 1);
-  CloneSnapshot s;
-  s.level = 14;
-  EXPECT_EQ(ownBuildLevel(cloneSnapshotToJson(s)), 14);
 }
 
 }  // namespace

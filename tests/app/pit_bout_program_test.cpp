@@ -18,16 +18,18 @@ TEST(PitBoutProgram, ALostBoutReturnsToTheHubOnItsOwn) {
   test::TempFolder output;
   test::TempFolder save;
   const auto shot = output.path() / "s.png";
+  // The end clock runs on frame time capped at 0.1 s, so a slow (sanitized, shared) machine needs
+  // more wall time than the 1 s + 3.5 s of the bout: the screenshot waits long enough for both.
   test::ProcessOptions options =
       test::headlessGame({"--dat", archives.string(), "--pit", "0", "--hidden", "--stand", "--end-after", "1",
-                          "--screenshot", shot.string(), "--shot-delay", "8"});
+                          "--size", "320x180", "--screenshot", shot.string(), "--shot-delay", "30"});
   options.env.emplace_back("VE_EXIT_LOG", (output.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
-  options.timeoutSeconds = 120.0;
+  options.timeoutSeconds = 240.0;
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  // Forfeited just after 1 s, dying, and back in the menus before the screenshot at 8 s.
+  // Forfeited just after 1 s, dying, and back in the menus before the screenshot.
   const std::string log = output.read("exit.log");
   EXPECT_TRUE(std::regex_match(log, std::regex("loop inRun 0 state 3 time 1\\.[0-9]\n"))) << log;
   EXPECT_TRUE(std::filesystem::exists(shot));

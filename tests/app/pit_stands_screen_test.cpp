@@ -47,7 +47,11 @@ class PitStandsScreenTest : public ::testing::Test {
   std::unique_ptr<ServerApi> api;
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// The read-back text has no spaces (they draw no glyph).
+bool has(const std::string& text, std::string part) {
+  std::erase(part, ' ');
+  return text.find(part) != std::string::npos;
+}
 
 TEST_F(PitStandsScreenTest, OfflineTheStandsAreAWalkingArea) {
   const std::string text = draw();

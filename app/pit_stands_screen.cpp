@@ -36,9 +36,11 @@ ImVec4 toneColour(QueueTone tone) {
   return ImGui::GetStyleColorVec4(ImGuiCol_Text);
 }
 
+// Wrapped at the window's edge: long names from other players are never cut off.
 void queueLine(const QueueLine& line) {
-  if (line.tone == QueueTone::Plain) ImGui::TextUnformatted(line.text.c_str());
-  else ImGui::TextColored(toneColour(line.tone), "%s", line.text.c_str());
+  ImGui::PushStyleColor(ImGuiCol_Text, toneColour(line.tone));
+  ImGui::TextWrapped("%s", line.text.c_str());
+  ImGui::PopStyleColor();
 }
 
 void drawTitle(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, ImDrawList* draw) {

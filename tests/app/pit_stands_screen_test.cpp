@@ -24,11 +24,14 @@ class PitStandsScreenTest : public ::testing::Test {
     shell.hub.selected = 0;
   }
 
+  // Two frames: a window that sizes itself to its content shows from its second frame on.
   std::string draw() {
-    harness.frame([&] {
-      drawPitStands(shell, ui, PitStandsFrame{.now = 1.0, .dt = 0.016f, .mouseLook = true, .viewProj = nullptr,
-                                              .area = {0, 0, 1600, 900}});
-    });
+    for (int i = 0; i < 2; ++i) {
+      harness.frame([&] {
+        drawPitStands(shell, ui, PitStandsFrame{.now = 1.0, .dt = 0.016f, .mouseLook = true, .viewProj = nullptr,
+                                                .area = {0, 0, 1600, 900}});
+      });
+    }
     return test::drawnText(harness.lists());
   }
 

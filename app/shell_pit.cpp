@@ -79,6 +79,18 @@ void useCloneSetup(Shell& shell, uint32_t setupId) {
     sim->enemyAnims[static_cast<size_t>(slot)] = animInfoOf(held, kCloneRadius);
 }
 
+// What the stands and a bout share in the setup: one fixed step of time per tick, the
+// character's loadout and gear, and none of a horde map's chests, lifestones or shrines.
+void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& character, const ProgressionRules& rules) {
+  setup.seed = seed;
+  setup.timelineScale = 1.0f;
+  setup.loadout = buildLoadout(character, rules);
+  setup.bonuses = equipmentBonuses(character, rules);
+  setup.chests.clear();
+  setup.lifestones.clear();
+  setup.shrines.clear();
+}
+
 }  // namespace
 
 uint32_t Shell::playerSetupFor(const std::string& heritage, int32_t sex) const {
@@ -104,14 +116,8 @@ void Shell::enterPit(CharacterRecord& character) {
 
   const ProgressionRules& progression = *objects.rules;
   const float c = static_cast<float>(colosseum.size) * 0.5f;
-  runSetup.seed = 7;
-  runSetup.timelineScale = 1.0f;
+  fillPitSetup(runSetup, 7, runCharacter, progression);
   runSetup.stats = deriveStats(runCharacter, progression);
-  runSetup.loadout = buildLoadout(runCharacter, progression);
-  runSetup.bonuses = equipmentBonuses(runCharacter, progression);
-  runSetup.chests.clear();
-  runSetup.lifestones.clear();
-  runSetup.shrines.clear();
   runSetup.pitBout = 0;
   runSetup.stands = 1;
   runSetup.arenaCentre = {c, c};
@@ -221,14 +227,8 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   sim.setMap(&worldMap);
 
   const CloneSnapshot build = pitBuildSnapshot(runCharacter);
-  runSetup.seed = seed;
-  runSetup.timelineScale = 1.0f;
+  fillPitSetup(runSetup, seed, runCharacter, progression);
   runSetup.stats = snapshotStats(build, progression);
-  runSetup.loadout = buildLoadout(runCharacter, progression);
-  runSetup.bonuses = equipmentBonuses(runCharacter, progression);
-  runSetup.chests.clear();
-  runSetup.lifestones.clear();
-  runSetup.shrines.clear();
   runSetup.pitBout = 1;
   runSetup.opponent = opponent;
   runSetup.pyreals = 0;

@@ -89,6 +89,34 @@ TEST_F(PitStandsScreenTest, JoinedTheQueueWindowShows) {
   EXPECT_FALSE(has(text, "Challenge queue")) << text;
 }
 
+TEST_F(PitStandsScreenTest, AWatchedBoutShowsItsFightersAndClock) {
+  BoutSnapshot snapshot;
+  snapshot.bout = 5;
+  snapshot.clock = 75.4f;
+  snapshot.fighters[0].health = 40.0f;
+  snapshot.fighters[0].maxHealth = 80.0f;
+  snapshot.fighters[0].mana = 12.0f;
+  snapshot.fighters[0].maxMana = 50.0f;
+  link.snapshots.push_back({0.5, snapshot});
+  link.boutInfo.bout = 5;
+  link.boutInfo.names = {"Ann", "%s%n"};
+  link.showBout = true;
+  link.inBout = true;
+  link.mySide = 0;
+  std::string text = draw();
+  EXPECT_TRUE(has(text, "Ann  (you)")) << text;
+  EXPECT_TRUE(has(text, "%s%n")) << text;
+  EXPECT_TRUE(has(text, "40 / 80")) << text;
+  EXPECT_TRUE(has(text, "12 / 50")) << text;  // the own fighter's mana
+  EXPECT_TRUE(has(text, "01:15")) << text;
+  EXPECT_TRUE(has(text, "Fight!  WASD to move")) << text;
+
+  // Snapshots more than a second old are not drawn.
+  link.snapshots.front().time = -0.5;
+  text = draw();
+  EXPECT_FALSE(has(text, "01:15")) << text;
+}
+
 TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   goOnline();
   link.state = LinkState::Connected;

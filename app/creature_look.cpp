@@ -1,8 +1,6 @@
 #include "app/creature_look.hpp"
 
-#include <exception>
-#include <optional>
-
+#include "app/clothing_tables.hpp"
 #include "app/look_overrides.hpp"
 #include "dat/char_gen.hpp"
 

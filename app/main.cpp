@@ -27,14 +27,12 @@
 #include "app/model_caches.hpp"
 #include "app/pit_stands_screen.hpp"
 #include "app/render_timings.hpp"
-#include "app/run_hud.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
 #include "app/startup_settings.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
-#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -183,8 +181,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   scene.skipLifestones = true;
   scene.loadBiome(biome, &startupError);
   shell.objects.scene = &scene;
+  shell.loadMs = (nowSeconds() - loadStart) * 1000.0;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
-              (nowSeconds() - loadStart) * 1000.0);
+              shell.loadMs);
   std::fflush(stdout);
 
   // The horde step's workers: one per hardware thread beside the main one, which takes part.
@@ -234,7 +233,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.charScreens = &charScreenData;
 
   // The login screen, the hub, the first screen and the demonstration loot.
-  shell.setupMenus(&uiContext, [&](const std::string& name) { return shell.makeCharacter(name); });
+  shell.setupMenus();
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
   shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
@@ -306,8 +305,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
     applyUiScale(uiContext);
+    ImGui::NewFrame();
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
@@ -319,13 +318,15 @@ extern "C" int SDL_main(int argc, char* argv[]) {
       shell.updateStands(pitNow);
       drawPitStands(shell, uiContext, static_cast<float>(dt), pitNow);
     }
-    if (!loop.inRun) {
+    if (loop.inRun) {
+      shell.drawRunScreens(uiContext);
+    } else {
       if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
       else shell.drawMenus();
     }
-    drawStatusList(uiContext, shell.statusList);
 
     loop.frameMs.advance();
+    shell.drawOverlays(uiContext, gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "app/bounded_text.hpp"
 #include "app/results_text.hpp"
 #include "run/run.hpp"
@@ -28,12 +30,14 @@ ResultsAction drawResultsPanel(UiContext& ui, const ResultsInputs& in) {
   const float u = viewport->WorkSize.y / 900.0f;
   const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x / 2.0f, viewport->WorkPos.y + viewport->WorkSize.y / 2.0f);
   ResultsAction action = ResultsAction::None;
-  if (ui.beginPanel("##results", centre, ImVec2(520.0f * u, 0.0f), ImVec2(0.5f, 0.5f),
-                    ImGuiWindowFlags_AlwaysAutoResize)) {
-    const bool won = run.state == kRunWon;
+  const bool won = run.state == kRunWon;
+  const char* title = won ? "You escaped through the portal!" : "You have died.";
+  // 520 u wide, or wider when a large title font would otherwise be cut at the frame.
+  const float width = std::max(520.0f * u, measureText(ui.titleFont, 34.0f * u, title).x + 2.0f * 14.0f * ui.scale +
+                                               ImGui::GetStyle().WindowBorderSize * 2.0f + 2.0f);
+  if (ui.beginPanel("##results", centre, ImVec2(width, 0.0f), ImVec2(0.5f, 0.5f), 0)) {
     pushFontPixels(ui.titleFont, 34.0f * u);
-    ImGui::TextColored(won ? ImVec4(1.0f, 0.85f, 0.4f, 1.0f) : ImVec4(1.0f, 0.4f, 0.32f, 1.0f), "%s",
-                       won ? "You escaped through the portal!" : "You have died.");
+    ImGui::TextColored(won ? ImVec4(1.0f, 0.85f, 0.4f, 1.0f) : ImVec4(1.0f, 0.4f, 0.32f, 1.0f), "%s", title);
     ImGui::PopFont();
     pushFontPixels(ui.bodyFont, 16.0f * u);
     ImGui::Separator();

@@ -15,14 +15,15 @@
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
+#include "app/hud_text.hpp"
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
-#include "app/hud_text.hpp"
-#include "gamedata/camera_settings.hpp"
+#include "app/render_timings.hpp"
 #include "app/run_frame.hpp"
 #include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
+#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
@@ -32,6 +33,7 @@
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/pit_messages.hpp"
+#include "net/server_api.hpp"
 #include "net/server_config.hpp"
 #include "run/map_data.hpp"
 #include "run/model_footprint.hpp"
@@ -114,6 +116,7 @@ struct Shell {
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;
   double mapGenMs = 0.0;
+  double loadMs = 0.0;  // start-up's model loading, for the debug window
   bool runFinished = false;  // the finish's once-guard
   RunRewards bankedRewards;
   CameraRig runCamera;
@@ -123,6 +126,11 @@ struct Shell {
   std::shared_ptr<const BakedModel> playerLook;  // keeps a preview model alive while drawn
   PlayerAnimation playerAnimation;
   RunFrame runFrame;
+
+  // The end of a run (shell_finish.cpp) and the run's screens (shell_run_screens.cpp).
+  std::string playerId = "local";  // the owner part of clone snapshot ids
+  std::string resultNote;          // the results panel's status line; kept until rewritten
+  std::vector<StatusEntry> statusList;
 
   Screen screen = Screen::Select;
   CameraRig menuCamera;  // of the menu backdrop
@@ -145,11 +153,44 @@ struct Shell {
   // The frame's 3-D part (shell_render.cpp): a run's scene, creatures, effects and player, or
   // the menu backdrop with the portal and the character.
   void renderRun();
+  // Banks an ended horde run into its character and posts it; once per run.
+  void finishRun();
+  void onRunSaved(const ApiReply& reply, int32_t level);
+  // The run's interface: HUD, choice cards, results panel (it may start, leave or end a run).
+  void drawRunScreens(UiContext& ui);
+  // Over every screen: the status list, then the debug window while it is open.
+  void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
   void renderMenu(const BakedModel* character, bool backdrop);
 
+  // Login, hub and the menu flow between them (shell_menu.cpp).
+  ServerConfig serverConfig;  // the settings the service client was made from
+  LoginScreen loginScreen;
+  std::optional<ServerConfig> pendingServerConfig;  // from the login screen's Apply
+  Hub hub;
+  HubData hubData;
+  bool refreshRoster = true;      // fetch the roster again before the next menu frame
+  std::string selectOnceLoaded;   // --character, applied once the roster is known
+  // Makes the client for new server settings; tests give one that trusts their service.
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
+
+  // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
+  // demonstration loot.
+  void setupMenus();
+  // Once per frame before the screens: replies of the service, then the end of a session.
+  void pumpServer();
+  bool loginNeeded() const;
+  // The login screen in place of the menus, and new server settings applied after it.
+  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
+  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // The menus: returns the hub's action this frame (0 when the hub was not drawn).
+  int32_t drawMenus();
+  // What the shell does for a hub action it handles itself (a run, log-out, character select).
+  void handleHubAction(int32_t action);
+  void logOut();
+  // Every frame in the menus: applies --character once the roster is known.
+  void applyCharacterChoice();
+
   // The Pit: its stands, local bouts and what the lobby link announces (shell_pit.cpp).
-  std::string playerId = "local";  // owner part of the clone ids made here
-  std::vector<StatusEntry> statusList;
   CameraSettings savedCamera;     // the run camera while the stands' camera is in use
   std::string challengeTarget;    // a clone to challenge once the link is up
   bool boardOpen = false;         // the opponent board is shown
@@ -191,33 +232,6 @@ struct Shell {
   // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
   void renderStandsFigures();
   std::vector<ModelInstance> figureInstances;  // reused for each figure
-  // Login, hub and the menu flow between them (shell_menu.cpp).
-  ServerConfig serverConfig;  // the settings the service client was made from
-  LoginScreen loginScreen;
-  std::optional<ServerConfig> pendingServerConfig;  // from the login screen's Apply
-  Hub hub;
-  HubData hubData;
-  bool refreshRoster = true;      // fetch the roster again before the next menu frame
-  std::string selectOnceLoaded;   // --character, applied once the roster is known
-  // Makes the client for new server settings; tests give one that trusts their service.
-  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
-
-  // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
-  // demonstration loot. `makeLocal` makes a local character by name ("Tester").
-  void setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal);
-  // Once per frame before the screens: replies of the service, then the end of a session.
-  void pumpServer();
-  bool loginNeeded() const;
-  // The login screen in place of the menus, and new server settings applied after it.
-  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
-  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
-  // The menus: returns the hub's action this frame (0 when the hub was not drawn).
-  int32_t drawMenus();
-  // What the shell does for a hub action it handles itself (log-out, character select).
-  void handleHubAction(int32_t action);
-  void logOut();
-  // Every frame in the menus: applies --character once the roster is known.
-  void applyCharacterChoice();
 };
 
 }  // namespace ve

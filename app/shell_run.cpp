@@ -108,8 +108,8 @@ void Shell::startFromLaunchOptions() {
     tester.id = 1;
     roster.push_back(std::move(tester));
   }
-  // The first roster entry stands for the selection until the hub keeps one.
-  startRun(roster.front(), runSeed);
+  if (hub.selected < 0) hub.selected = 0;
+  if (const CharacterRecord* character = hub.selectedCharacter(hubData)) startRun(*character, runSeed);
   if (!run) return;
   if (options.grantXp > 0.0f) run->addXp(options.grantXp);
   if (options.jumpDemo) run->airJumps += 2.4f;

@@ -68,13 +68,11 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
   if (run->state == kRunWon || run->state == kRunDying) {
     loop.endSeconds += static_cast<float>(dt);
     if (run->state == kRunDying) loop.dyingSeconds += static_cast<float>(dt);
+    // Pit bouts have a finish of their own; each acts once.
+    if (run->setup.pitBout) finishPitBout();
+    else finishRun();
   } else {
     loop.endSeconds = loop.dyingSeconds = 0.0f;
-  }
-  if (run->setup.pitBout && (run->state == kRunWon || run->state == kRunDying)) {
-    finishPitBout();
-    returnFromPitBout();
-    if (!loop.inRun) return;
   }
 
   const float alpha = loop.alpha;

@@ -77,6 +77,26 @@ TEST_F(RunProgram, AQuickRunSkippedToTwoMinutesIsPhotographedWithItsWorld) {
   EXPECT_GT(colours.size(), 200u);
 }
 
+// The bench's top-ups bring the horde and the gems around the player at once.
+TEST_F(RunProgram, ABenchRunIsPhotographedWithTheHordeAroundThePlayer) {
+  const auto shot = output_ / "horde.png";
+  const test::ProcessResult result = run({"--bench", (output_ / "bench.txt").string(), "--size", "800x450",
+                                          "--screenshot", shot.string(), "--shot-delay", "2"});
+  ASSERT_FALSE(result.timedOut);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < count; ++i) {
+    const stbi_uc* p = pixels + 4 * i;
+    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+  }
+  stbi_image_free(pixels);
+  EXPECT_GT(colours.size(), 400u);
+}
+
 TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
   struct Case {
     const char* minutes;

@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,7 @@ class ImGuiHarness {
   void mouseButton(bool down);
   void key(ImGuiKey key, bool down);
   void typeText(const char* text);
-  // Presses at pos for one frame and releases in the next; draw runs in both.
+  // Moves to pos, presses in the next frame and releases in the one after; draw runs in all three.
   void click(ImVec2 pos, const std::function<void()>& draw);
 
   ImDrawData* drawData() const;
@@ -63,5 +65,9 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);
+// The centre of the first drawn run of a text's glyphs (blanks are not drawn and not matched),
+// for clicking a labelled widget; `skip` passes over that many earlier runs. None when the text
+// was not drawn.
+std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text, int skip = 0);
 
 }  // namespace ve::test

@@ -376,10 +376,12 @@ void Shell::startPitFromLaunchOptions() {
     tester.id = 1;
     roster.push_back(std::move(tester));
   }
+  if (hub.selected < 0) hub.selected = 0;
   hub.pitDifficulty = std::clamp(options.difficulty, 0, 2);
-  if (botClones.empty()) return;
+  CharacterRecord* character = hub.selectedCharacter(hubData);
+  if (!character || botClones.empty()) return;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones.size();
-  startPitBout(roster.front(), botClones[opponent], runSeed);
+  startPitBout(*character, botClones[opponent], runSeed);
 }
 
 void Shell::challengeFromHub() {

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -23,6 +24,7 @@
 #include "app/legacy_tables.hpp"
 #include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
+#include "app/pit_stands_screen.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -293,6 +295,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
+                                                 .opponentBoardOpen = shell.boardOpen,
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = !options.screenshot.empty(),
                                                  .inStands = loop.inStands,
@@ -336,6 +339,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     // Replies of finished server requests run here, on the main thread; then the screens.
     shell.pumpServer();
     updateStatusList(shell.statusList, static_cast<float>(dt));
+    shell.drainLobbyMessages();
+    if (loop.inRun && loop.inStands) {
+      const double pitNow = nowSeconds();
+      shell.updateStands(pitNow);
+      drawPitStands(shell, uiContext, static_cast<float>(dt), pitNow);
+    }
     if (loop.inRun) {
       shell.drawRunScreens(uiContext);
     } else {

@@ -23,6 +23,7 @@
 #include "app/run_frame.hpp"
 #include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
+#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
@@ -31,9 +32,11 @@
 #include "gamedata/progression_rules.hpp"
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
+#include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
 #include "run/map_data.hpp"
+#include "run/model_footprint.hpp"
 #include "run/run.hpp"
 #include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
@@ -135,6 +138,8 @@ struct Shell {
 
   // Starting a run (shell_run.cpp): by the launch options' start actions, or with a character.
   CharacterRecord makeCharacter(const std::string& name) const;
+  // Map generation's model footprints, from the scene's model cache.
+  FootprintProvider sceneFootprints() const;
   void startRun(const CharacterRecord& character, uint64_t seed);
   void startFromLaunchOptions();
   // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
@@ -184,6 +189,49 @@ struct Shell {
   void logOut();
   // Every frame in the menus: applies --character once the roster is known.
   void applyCharacterChoice();
+
+  // The Pit: its stands, local bouts and what the lobby link announces (shell_pit.cpp).
+  CameraSettings savedCamera;     // the run camera while the stands' camera is in use
+  std::string challengeTarget;    // a clone to challenge once the link is up
+  bool boardOpen = false;         // the opponent board is shown
+  bool wasInBout = false;         // a networked bout was on last frame
+  bool lobbyOnce = false;         // --lobby has entered the stands
+  CloneSnapshot boutOpponent;
+  std::vector<std::string> pitReportLines;
+
+  void enterPit(CharacterRecord& character);
+  void leavePit();
+  void returnToStands();
+  // --pit: a bout against bot clone n (modulo their number), with --difficulty.
+  void startPitFromLaunchOptions();
+  uint32_t playerSetupFor(const std::string& heritage, int32_t sex) const;
+  CloneSnapshot pitBuildSnapshot(const CharacterRecord& character) const;
+  void startPitBout(CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
+  void finishPitBout();
+  void pitResultMessage(bool victory, const std::string& opponentName, int32_t opponentLevel, int32_t pyreals,
+                        uint32_t item);
+  // Every frame on every screen: the link's toasts and bout results become status messages.
+  void drainLobbyMessages();
+  // The stands' per-frame link work: the player's state out, a waiting challenge, the
+  // announcements of bout starts and outcomes.
+  void updateStands(double now);
+  // The player's state as the lobby sees it.
+  LobbyState lobbyState() const;
+  // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
+  void followNetworkedBout(P2 move, bool jump);
+  // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
+  // 3.5 s after a loss.
+  void returnFromPitBout();
+  // --lobby and --challenge: once, when the roster has arrived, the first character enters the
+  // stands with the challenge waiting. True when it happened in this call.
+  bool autoEnterLobby(bool rosterLoaded);
+  // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
+  // offline a local bout) and entering the stands.
+  void challengeFromHub();
+  void enterLobbyFromHub();
+  // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
+  void renderStandsFigures();
+  std::vector<ModelInstance> figureInstances;  // reused for each figure
 };
 
 }  // namespace ve

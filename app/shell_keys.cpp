@@ -19,11 +19,9 @@ void Shell::applyKey(const KeyCommand& command) {
     case KeyAction::ReloadCamera:
       reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
       return;
-    case KeyAction::LeaveRun:
-      loop.inRun = false;
-      return;
-    default:
-      break;
+    case KeyAction::LeaveRun: loop.inRun = false; return;
+    case KeyAction::LeavePit: leavePit(); return;
+    default: break;
   }
   if (!loop.inRun || !run) return;
   switch (command.action) {

@@ -111,6 +111,7 @@ int32_t Shell::drawMenus() {
     refreshRoster = false;
   }
   applyCharacterChoice();
+  if (autoEnterLobby(hub.rosterLoaded || !hubData.api)) return kHubNothing;
   if (screen != Screen::Hub) {
     // The hub counts its own toast down while it is drawn.
     if (hub.toastSeconds > 0.0f) hub.toastSeconds -= ImGui::GetIO().DeltaTime;
@@ -135,6 +136,8 @@ void Shell::handleHubAction(int32_t action) {
   }
   if (action == kHubLogOut) logOut();
   if (action == kHubCharacters) screen = Screen::Select;
+  if (action == kHubChallenge) challengeFromHub();
+  if (action == kHubEnterLobby) enterLobbyFromHub();
 }
 
 void Shell::logOut() {

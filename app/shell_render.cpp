@@ -95,6 +95,7 @@ void Shell::renderRun() {
                                              runFrame.drawnZ, pose));
     models.drawInstances(*playerModel, runFrame.player, kViewScene, false);
   }
+  if (loop.inStands) renderStandsFigures();
   runFrame.crowdMs = millisecondsSince(crowdStart);
 }
 

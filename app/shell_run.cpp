@@ -13,6 +13,16 @@
 
 namespace ve {
 
+FootprintProvider Shell::sceneFootprints() const {
+  // Footprints from the scene's model cache (baked on first request); defaults without a scene.
+  ArenaScene* scene = objects.scene;
+  if (!scene) return [](uint32_t) { return ModelFootprint{}; };
+  return modelFootprintProvider([scene](uint32_t id) -> const BakedModel* {
+    const SceneModel& entry = scene->model(id);
+    return entry.loaded ? &entry.model : nullptr;
+  });
+}
+
 CharacterRecord Shell::makeCharacter(const std::string& name) const {
   return ve::makeCharacter(name, objects.legacyTables->heritages, *objects.gameConfig,
                            objects.legacyTables->skillList, *objects.rules);
@@ -27,21 +37,12 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   runCharacter = character;
   runCharacterRef = &runCharacter;
 
-  // The map, with footprints from the scene's model cache (baked on first request).
   const auto start = std::chrono::steady_clock::now();
-  ArenaScene* scene = objects.scene;
-  FootprintProvider footprints;
-  if (scene) {
-    footprints = modelFootprintProvider([scene](uint32_t id) -> const BakedModel* {
-      const SceneModel& entry = scene->model(id);
-      return entry.loaded ? &entry.model : nullptr;
-    });
-  }
-  worldMap = generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, footprints);
-  if (scene) scene->buildFromMap(worldMap);
-  mapGenMs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - start)
-                                     .count()) *
+  worldMap = generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, sceneFootprints());
+  if (ArenaScene* scene = objects.scene) scene->buildFromMap(worldMap);
+  mapGenMs = static_cast<double>(
+                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                     .count()) *
              1e-6;
 
   simulation.impulseX = simulation.impulseZ = 0.0f;
@@ -76,8 +77,8 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   if (ModelCaches* caches = objects.modelCaches) {
     playerLook = caches->previewForCharacter(runCharacter);
     playerModel = playerLook ? playerLook.get()
-                             : caches->buildPlayerModel(playerSetupFor(objects.legacyTables->heritages,
-                                                                       runCharacter, config.player.setup));
+                             : caches->buildPlayerModel(ve::playerSetupFor(objects.legacyTables->heritages,
+                                                                           runCharacter, config.player.setup));
   }
   playerAnimation = PlayerAnimation{};
 
@@ -98,7 +99,10 @@ void Shell::startFromLaunchOptions() {
     startRun(quickCharacter, runSeed);
     return;
   }
-  if (!options.start) return;
+  if (!options.start) {
+    if (options.pit >= 0) startPitFromLaunchOptions();
+    return;
+  }
   if (roster.empty()) {
     CharacterRecord tester = makeCharacter("Tester");
     tester.id = 1;

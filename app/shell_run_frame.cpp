@@ -49,6 +49,7 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
   }
   killBossCountdown(*run, loop.bossCountdown, options.killBossAfter, dt);
   if (options.endAfter >= 0.0f && run->seconds > options.endAfter) run->forfeit();
+  if (loop.inStands) followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
   runFrame.move = move;
 
   loop.stepAccumulator += dt * loop.timeScale;
@@ -67,8 +68,9 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
   if (run->state == kRunWon || run->state == kRunDying) {
     loop.endSeconds += static_cast<float>(dt);
     if (run->state == kRunDying) loop.dyingSeconds += static_cast<float>(dt);
-    // Pit bouts have a finish of their own.
-    if (!run->setup.pitBout) finishRun();
+    // Pit bouts have a finish of their own; each acts once.
+    if (run->setup.pitBout) finishPitBout();
+    else finishRun();
   } else {
     loop.endSeconds = loop.dyingSeconds = 0.0f;
   }

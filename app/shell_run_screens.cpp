@@ -25,10 +25,7 @@ void Shell::drawRunScreens(UiContext& ui) {
   drawChoiceCards(ui, *run, sources, ImGui::GetTime());
 
   if (run->setup.pitBout) {
-    if (pitBoutReturnDue(run->state, runFinished, loop.endSeconds)) {
-      loop.inRun = false;
-      hub.tab = 3;
-    }
+    returnFromPitBout();
     return;
   }
   const ResultsAction action = drawResultsPanel(ui, {.run = run.get(),

@@ -23,8 +23,17 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "arenaRadius", s.arenaRadius);
     readIfPresent(*c, "firstTierHeight", s.firstTierHeight);
     readIfPresent(*c, "tierRise", s.tierRise);
-    readIfPresent(*c, "tierWidth", s.tierWidth);
-    readIfPresent(*c, "rampWidth", s.rampWidth);
+    float tierWidth = s.tierWidth;
+    float rampWidth = s.rampWidth;
+    readIfPresent(*c, "tierWidth", tierWidth);
+    readIfPresent(*c, "rampWidth", rampWidth);
+    // The stands are measured in steps of one tread and one ramp.
+    if (!(tierWidth + rampWidth > 0.0f)) {
+      if (error) *error = "game.json: colosseum \"tierWidth\" + \"rampWidth\" must be above 0";
+      return false;
+    }
+    s.tierWidth = tierWidth;
+    s.rampWidth = rampWidth;
     readIfPresent(*c, "tiers", s.tiers);
     readIfPresent(*c, "outerWallHeight", s.outerWallHeight);
     readIfPresent(*c, "outerWallWidth", s.outerWallWidth);

@@ -190,6 +190,7 @@ void ServerApi::workerLoop() {
     reply.ok = result.ok;
     reply.status = result.status;
     reply.elapsedMs = result.elapsedMs;
+    reply.viaFallback = usingFallback_;
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
     } else if (result.status < 200 || result.status > 299) {

@@ -27,6 +27,7 @@ struct ApiReply {
   std::string body;
   std::string error;
   double elapsedMs = 0.0;
+  bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
 };
 
 using ApiCallback = std::function<void(const ApiReply&)>;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/seeds.hpp"
 #include "net/server_api.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"

@@ -1,0 +1,81 @@
+#include "ui/char_heritage_page.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace ve {
+
+namespace {
+
+struct NamePair {
+  std::string_view display;
+  std::string_view heritage;
+};
+constexpr NamePair kHeritageNames[] = {
+    {"Gear Knight", "Gear"}, {"Aun Tumerok", "Tumerok"}, {"Olthoi Soldier", "Olthoi"}, {"Olthoi Spitter", "OlthoiAcid"}};
+
+struct DescriptionKey {
+  std::string_view heritage;
+  std::string_view key;
+};
+constexpr DescriptionKey kDescriptionKeys[] = {
+    {"Aluvian", "ALUVIANS are"},           {"Gharu'ndim", "GHARU'NDIM are"}, {"Sho", "The SHO are"},
+    {"Viamontian", "VIAMONTIANS"},         {"Umbraen", "UMBRAEN and PENUMBRAEN"},
+    {"Penumbraen", "UMBRAEN and PENUMBRAEN"}, {"Gear", "GEAR KNIGHTS"}, {"Tumerok", "TUMEROK are"},
+    {"Lugian", "LUGIANS are"},             {"Empyrean", "EMPYREANS"},        {"Undead", "UNDEAD have"}};
+// Every heritage the table does not know is an Olthoi one.
+constexpr std::string_view kOtherDescriptionKey = "WARNING: The Olthoi";
+
+}  // namespace
+
+std::string heritageKey(const std::string& displayName) {
+  for (const NamePair& pair : kHeritageNames)
+    if (pair.display == displayName) return std::string(pair.heritage);
+  return displayName;
+}
+
+std::string heritageDisplayName(const std::string& heritageName) {
+  for (const NamePair& pair : kHeritageNames)
+    if (pair.heritage == heritageName) return std::string(pair.display);
+  return heritageName;
+}
+
+std::string heritageDescriptionKey(const std::string& heritageName) {
+  for (const DescriptionKey& entry : kDescriptionKeys)
+    if (entry.heritage == heritageName) return std::string(entry.key);
+  return std::string(kOtherDescriptionKey);
+}
+
+void chooseHeritage(CharGenState& state, const CharScreenData& data, int32_t index) {
+  if (!data.heritages || index < 0 || static_cast<size_t>(index) >= data.heritages->size()) return;
+  if (index == state.heritageIndex) return;
+  const Heritage& chosen = (*data.heritages)[static_cast<size_t>(index)];
+  state.heritageIndex = index;
+  state.templateIndex = startingTemplate(chosen, data.config);
+  const int32_t lastGender = std::max(static_cast<int32_t>(chosen.genders.size()) - 1, 0);
+  state.genderIndex = std::min(state.genderIndex, lastGender);
+  state.clampAppearance(data);
+}
+
+std::string heritageText(const CharGenState& state, const CharScreenData& data, const std::string& description) {
+  const Heritage* chosen = state.heritage(data);
+  if (!chosen) return {};
+  std::string text;
+  if (const HeritageTemplate* classTemplate = templateAt(*chosen, state.templateIndex)) {
+    text = "Specialized: ";
+    bool first = true;
+    for (uint32_t id : classTemplate->specializedSkills) {
+      if (!data.skills) break;
+      auto skill = std::find_if(data.skills->begin(), data.skills->end(),
+                                [id](const SkillTableEntry& entry) { return entry.id == id; });
+      if (skill == data.skills->end()) continue;
+      if (!first) text += ", ";
+      text += skill->name;
+      first = false;
+    }
+    text += "\n\n";
+  }
+  return text + description;
+}
+
+}  // namespace ve

@@ -1,9 +1,9 @@
 #include "app/creature_look.hpp"
 
-#include <algorithm>
 #include <exception>
 #include <optional>
 
+#include "app/look_overrides.hpp"
 #include "dat/char_gen.hpp"
 
 namespace ve {
@@ -28,15 +28,7 @@ bool resolveCreatureLook(const DatSet& datSet, DatCache& cache, const CreatureDe
   if (creature.paletteBase == 0 && creature.clothingBase == 0) return false;
   const ClothingTable table = readCreatureClothing(datSet, creature.clothingBase);
 
-  if (auto parts = table.partChanges.find(creature.setup); parts != table.partChanges.end()) {
-    for (const ClothingPart& change : parts->second) {
-      if (change.part > 0xFF) continue;  // overrides key parts by one byte
-      const auto part = static_cast<uint8_t>(change.part);
-      overrides.partMap[part] = change.gfxObj;
-      for (const auto& [oldTexture, newTexture] : change.textures)
-        overrides.textureMap[part][oldTexture] = newTexture;
-    }
-  }
+  applyClothingParts(table, creature.setup, overrides);
   if (creature.paletteBase == 0) return true;
 
   const std::shared_ptr<const Palette> base = cache.palette(creature.paletteBase);
@@ -48,11 +40,7 @@ bool resolveCreatureLook(const DatSet& datSet, DatCache& cache, const CreatureDe
       const uint32_t pickedId = pickByShade(cache.paletteSet(effect.paletteSet), creature.shade);
       const std::shared_ptr<const Palette> picked = pickedId ? cache.palette(pickedId) : nullptr;
       if (!picked) continue;
-      for (const auto& [offset, count] : effect.ranges) {
-        const size_t end =
-            std::min<size_t>({size_t{offset} + count, colours.colours.size(), picked->colours.size()});
-        for (size_t i = offset; i < end; ++i) colours.colours[i] = picked->colours[i];
-      }
+      for (const auto& [offset, count] : effect.ranges) copyColourRange(colours.colours, picked->colours, offset, count);
     }
   }
   overrides.paletteId = cache.addPalette(std::move(colours));

@@ -25,7 +25,8 @@ EnemyAnimInfo animInfoOf(const BakedModel& model, float radius) {
 }
 
 size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionIndex,
-                     const GameConfig& config, RunSetup& setup, RunModels& models, std::FILE* errors) {
+                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup, RunModels& models,
+                     std::FILE* errors) {
   size_t loaded = 0;
   for (const CreatureDef& creature : config.creatures) {
     ModelOverrides look;
@@ -43,6 +44,7 @@ size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionI
     models.animInfos.push_back(animInfoOf(model, boss ? config.boss.radius : kCreatureRadius));
     setup.creatureModels.push_back({creature.wcid, slot});
     if (boss) setup.bossModelSlot = slot;
+    renderer.upload(model);
     models.creatureModels.push_back(std::move(model));
     ++loaded;
   }
@@ -52,6 +54,7 @@ size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionI
                        false, nullptr)) {
     setup.cloneModelSlot = static_cast<int32_t>(models.animInfos.size());
     models.animInfos.push_back(animInfoOf(clone, kCloneRadius));
+    renderer.upload(clone);
     models.creatureModels.push_back(std::move(clone));
   }
   models.cloneModelSetup = config.player.setup;

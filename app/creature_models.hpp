@@ -1,6 +1,6 @@
 #pragma once
-// Start-up's run models: every creature type of the rules baked once with its look, and the Pit
-// clone's model; their movement entries, slots and the boss's slot go to the run setup.
+// Start-up's run models: every creature type of the rules baked once with its look and uploaded,
+// and the Pit clone's model; their movement entries, slots and the boss's slot go to the run setup.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "dat/motion_index.hpp"
 #include "gamedata/game_config.hpp"
 #include "render/baked_model.hpp"
+#include "render/model_renderer.hpp"
 #include "run/enemy_columns.hpp"
 #include "run/run_setup.hpp"
 
@@ -21,10 +22,11 @@ struct RunModels {
   std::vector<EnemyAnimInfo> animInfos;  // by slot, handed to the simulation
 };
 
-// Bakes the creature types in the rules' order, then the clone. A creature that cannot be baked
-// is skipped with a line on errors. Returns the number of creature types loaded.
+// Bakes and uploads the creature types in the rules' order, then the clone. A creature that
+// cannot be baked is skipped with a line on errors. Returns the number of creature types loaded.
 size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionIndex,
-                     const GameConfig& config, RunSetup& setup, RunModels& models, std::FILE* errors);
+                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup, RunModels& models,
+                     std::FILE* errors);
 
 // The movement model's entry for a baked model: its walk and run speeds and its first five clips.
 EnemyAnimInfo animInfoOf(const BakedModel& model, float radius);

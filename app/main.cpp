@@ -20,6 +20,7 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/model_caches.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -44,6 +45,7 @@
 #include "platform/os.hpp"
 #include "platform/task_scheduler.hpp"
 #include "render/imgui_bgfx.hpp"
+#include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
 
@@ -193,12 +195,20 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (!options.vsync) renderer.disableVsync();
   shell.objects.renderer = &renderer;
+  ModelRenderer modelRenderer;
+  modelRenderer.init();
+  shell.objects.modelRenderer = &modelRenderer;
   const double loadStart = nowSeconds();
   RunSetup& runSetup = shell.runSetup;
 
-  // Every creature type baked once, and the Pit clone; a type that cannot be baked is left out.
+  // Every creature type baked once and uploaded, and the Pit clone; a type that cannot be baked is left out.
   RunModels& runModels = shell.runModels;
-  const size_t creaturesLoaded = bakeRunModels(datSet, datCache, motionIndex, gameConfig, runSetup, runModels, stderr);
+  const size_t creaturesLoaded =
+      bakeRunModels(datSet, datCache, motionIndex, modelRenderer, gameConfig, runSetup, runModels, stderr);
+  ModelCaches modelCaches({.datSet = &datSet, .cache = &datCache, .motionIndex = &motionIndex,
+                           .renderer = &modelRenderer, .config = &gameConfig, .heritages = &legacyTables.heritages});
+  shell.objects.modelCaches = &modelCaches;
+  shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
               (nowSeconds() - loadStart) * 1000.0);
   std::fflush(stdout);
@@ -340,6 +350,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
   shell.run.reset();
+  modelCaches.releaseAll();
+  for (BakedModel& model : runModels.creatureModels) modelRenderer.release(model);
+  modelRenderer.shutdown();
   renderer.shutdown();
   scheduler.shutdown();
 

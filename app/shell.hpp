@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "app/creature_models.hpp"
@@ -30,6 +31,8 @@ namespace ve {
 class DatCache;
 class DatSet;
 class LobbyLink;
+class ModelCaches;
+class ModelRenderer;
 class MotionIndex;
 class Renderer;
 class ServerApi;
@@ -51,6 +54,8 @@ struct ShellObjects {
   DatCache* datCache = nullptr;
   MotionIndex* motionIndex = nullptr;
   Renderer* renderer = nullptr;
+  ModelRenderer* modelRenderer = nullptr;
+  ModelCaches* modelCaches = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
   std::filesystem::path dataDir;
@@ -73,6 +78,7 @@ struct Shell {
   CharacterRecord quickCharacter;  // the "Wanderer" of the quick start
   RunSetup runSetup;
   RunModels runModels;
+  std::unordered_set<uint32_t> spriteModels;  // drawn with additive blending
   MapData worldMap;
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;

@@ -409,7 +409,7 @@ TextureHandle createTexture2D(uint16_t width, uint16_t height, bool hasMips, uin
   desc.width = width;
   desc.height = height;
   desc.numLayers = numLayers;
-  desc.array = numLayers > 1;
+  desc.array = numLayers > 1 || (flags & kTextureArray) != 0;
   desc.format = format;
   desc.flags = static_cast<uint32_t>(flags);
   if (hasMips) {

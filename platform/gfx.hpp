@@ -104,6 +104,9 @@ constexpr uint32_t kSamplerMagMask = 0x300;
 constexpr uint32_t kSamplerMipPoint = 0x400;
 constexpr uint32_t kSamplerPoint = kSamplerMinPoint | kSamplerMagPoint | kSamplerMipPoint;
 constexpr uint32_t kSamplerUseTextureFlags = 0xFFFFFFFF;
+// Texture creation flag of our own, above the sampler bits: a 2-D array even of one layer, for
+// shaders that sample a sampler2DArray whatever the layer count.
+constexpr uint64_t kTextureArray = uint64_t{1} << 40;
 
 constexpr uint16_t kBufferIndex32 = 0x1000;
 

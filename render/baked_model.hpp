@@ -30,10 +30,34 @@ struct BakedAnimation {
   uint32_t rowCount = 0;
   std::vector<float> rows;
   std::vector<AnimClip> clips;
+
+  // Part's transform in the first row of the first clip, 4x4 column by column (identity when
+  // the part or the row is missing).
+  std::array<float, 16> restMatrix(uint32_t part) const;
 };
 
 inline constexpr uint32_t kFloatsPerPartRow = 12;
 inline constexpr float kRowsPerSecond = 60.0f;
+
+// A GPU handle of a model: copied like the handle, but a move leaves the source invalid, so a
+// model moved into a cache never shares its GPU objects with the one it came from.
+template <typename H>
+struct GpuHandle : H {
+  GpuHandle() = default;
+  GpuHandle(H handle) : H(handle) {}  // NOLINT: assigned from the layer's create calls
+  GpuHandle(const GpuHandle&) = default;
+  GpuHandle& operator=(const GpuHandle&) = default;
+  GpuHandle(GpuHandle&& other) noexcept : H(other) { other.idx = gfx::kInvalidHandle; }
+  GpuHandle& operator=(GpuHandle&& other) noexcept {
+    H::operator=(other);
+    if (this != &other) other.idx = gfx::kInvalidHandle;
+    return *this;
+  }
+  GpuHandle& operator=(H handle) {
+    H::operator=(handle);
+    return *this;
+  }
+};
 
 // Clip slots: indices into BakedModel::clipSlots.
 enum ClipSlot : int32_t {
@@ -69,11 +93,20 @@ struct BakedModel {
   double bakeMs = 0.0;
   ModelFootprint footprint;
   std::vector<std::array<float, 6>> partBoxes;  // min x, y, z, max x, y, z
-  gfx::VertexBufferHandle vertexBuffer;
-  gfx::IndexBufferHandle indexBuffer;
-  gfx::TextureHandle layerTexture;
-  gfx::TextureHandle animTexture;
+  GpuHandle<gfx::VertexBufferHandle> vertexBuffer;
+  GpuHandle<gfx::IndexBufferHandle> indexBuffer;
+  GpuHandle<gfx::TextureHandle> layerTexture;
+  GpuHandle<gfx::TextureHandle> animTexture;
+
+  // True when the point lies strictly inside one of the part boxes of the instance at
+  // (x, y, z) turned by yaw about +Z and scaled, each box grown by margin.
+  bool containsPoint(float x, float y, float z, float yaw, float scale, float px, float py, float pz,
+                     float margin) const;
 };
+
+// Destroys the model's GPU objects (after the frame that may still draw them) and marks them
+// invalid. The bakers call it before baking into a model that was uploaded.
+void releaseModelGpu(BakedModel& model);
 
 // Writes name + ": " + message into error when given; returns false for the baker to return.
 bool reportBakeError(const std::string& name, const std::string& message, std::string* error);

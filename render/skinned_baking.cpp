@@ -66,6 +66,9 @@ bool bakeSkinnedModel(DatCache& cache, MotionIndex& motionIndex, uint32_t setupI
                       BakedModel& model, std::string* error, uint16_t actionCommand, bool jumpClips,
                       const ModelOverrides* overrides) {
   const auto start = std::chrono::steady_clock::now();
+  // A re-bake starts from nothing: no GPU objects, clips or slots of the last bake survive.
+  releaseModelGpu(model);
+  model = BakedModel{};
   const auto setup = cache.setup(setupId);
   if (!setup) return reportBakeError(name, "setup not found", error);
 

@@ -6,6 +6,8 @@
 
 #include "app/creature_models.hpp"
 #include "gamedata/data_folder.hpp"
+#include "platform/gfx_recording.hpp"
+#include "render/renderer.hpp"
 #include "tests/support/sample_archives.hpp"
 
 namespace ve {
@@ -18,6 +20,13 @@ class RunModelsTest : public ::testing::Test {
     archives_ = test::sampleArchives(VE_SAMPLE_EXE, &error);
     ASSERT_FALSE(archives_.empty()) << error;
     ASSERT_TRUE(loadGameConfig(findDataDir(), config_, &error)) << error;
+    ASSERT_TRUE(renderer_.init(nullptr, 64, 64, &error, gfx::BackendType::Recording)) << error;
+    ASSERT_TRUE(modelRenderer_.init());
+  }
+  void TearDown() override {
+    for (BakedModel& model : models_.creatureModels) modelRenderer_.release(model);
+    modelRenderer_.shutdown();
+    renderer_.shutdown();
   }
 
   // Bakes with the rules as the test left them; the error lines come back as text.
@@ -26,7 +35,7 @@ class RunModelsTest : public ::testing::Test {
     DatCache cache(&set);
     MotionIndex index(&cache);
     std::FILE* errors = std::tmpfile();
-    loaded_ = bakeRunModels(set, cache, index, config_, setup_, models_, errors);
+    loaded_ = bakeRunModels(set, cache, index, modelRenderer_, config_, setup_, models_, errors);
     std::string text(static_cast<size_t>(std::ftell(errors)), '\0');
     std::rewind(errors);
     text.resize(std::fread(text.data(), 1, text.size(), errors));
@@ -35,6 +44,8 @@ class RunModelsTest : public ::testing::Test {
   }
 
   std::filesystem::path archives_;
+  Renderer renderer_;
+  ModelRenderer modelRenderer_;
   GameConfig config_;
   RunSetup setup_;
   RunModels models_;
@@ -71,6 +82,18 @@ TEST_F(RunModelsTest, EveryCreatureTypeAndTheCloneAreBaked) {
   EXPECT_EQ(clone.setupId, config_.player.setup);
   EXPECT_EQ(models_.cloneModelSetup, config_.player.setup);
   EXPECT_EQ(models_.animInfos.back().radius, 0.5f);
+}
+
+TEST_F(RunModelsTest, EveryBakedModelIsUploaded) {
+  EXPECT_EQ(bake(), "");
+  ASSERT_FALSE(models_.creatureModels.empty());
+  for (const BakedModel& model : models_.creatureModels) {
+    EXPECT_TRUE(gfx::isValid(model.vertexBuffer)) << model.name;
+    EXPECT_TRUE(gfx::isValid(model.indexBuffer)) << model.name;
+    EXPECT_TRUE(gfx::isValid(model.layerTexture)) << model.name;
+    EXPECT_TRUE(gfx::isValid(model.animTexture)) << model.name;
+  }
+  EXPECT_EQ(gfx::recording().liveVertexBuffers, models_.creatureModels.size());
 }
 
 TEST_F(RunModelsTest, AMissingBossModelIsReportedOnceAndLeavesNoBossSlot) {

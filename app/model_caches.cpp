@@ -1,0 +1,244 @@
+#include "app/model_caches.hpp"
+
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "app/look_overrides.hpp"
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
+#include "dat/motion_index.hpp"
+#include "gamedata/biome.hpp"
+#include "gamedata/character_json.hpp"
+#include "gamedata/game_config.hpp"
+#include "net/lobby_link.hpp"
+#include "render/model_renderer.hpp"
+#include "render/skinned_baking.hpp"
+#include "render/static_model.hpp"
+#include "ui/preview_key.hpp"
+
+namespace ve {
+namespace {
+
+// Palette ranges of a character's look.
+constexpr uint32_t kSkinColours = 192;  // 0..191
+constexpr uint32_t kHairFirst = 192;    // 192..255
+constexpr uint32_t kHairColours = 64;
+constexpr uint32_t kEyeFirst = 256;  // 256..319
+constexpr uint32_t kEyeColours = 64;
+
+template <typename T>
+const T* at(const std::vector<T>& list, int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+}
+
+// A pointer into a cache that lives as long as the program, in the shape previews are handed out.
+std::shared_ptr<const BakedModel> unowned(const BakedModel* model) {
+  return std::shared_ptr<const BakedModel>(std::shared_ptr<const BakedModel>{}, model);
+}
+
+float clampedShade(float shade) { return std::isnan(shade) ? 0.5f : std::clamp(shade, 0.0f, 1.0f); }
+
+}  // namespace
+
+Appearance clampedAppearance(const Appearance& appearance) {
+  Appearance out = appearance;
+  for (float* shade : {&out.skinShade, &out.hairShade, &out.headgearShade, &out.shirtShade, &out.pantsShade,
+                       &out.footwearShade})
+    *shade = clampedShade(*shade);
+  return out;
+}
+
+ModelFootprint footprintOf(const BakedModel* model) {
+  return model && model->footprint.valid ? model->footprint : ModelFootprint{};
+}
+
+FootprintProvider modelFootprintProvider(std::function<const BakedModel*(uint32_t)> sceneModel) {
+  return [sceneModel = std::move(sceneModel)](uint32_t id) { return footprintOf(sceneModel(id)); };
+}
+
+const BakedModel* ModelCaches::buildPlayerModel(uint32_t setupId) {
+  const uint32_t defaultSetup = sources_.config->player.setup;
+  if (setupId == 0) setupId = defaultSetup;
+  const auto [it, inserted] = players.try_emplace(setupId);
+  CachedModel& entry = it->second;
+  if (inserted) {
+    entry.baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, setupId, "Player", entry.model,
+                                   &lastError, kMotionCastSpell, true, nullptr);
+    if (!entry.baked && setupId != defaultSetup) {
+      // A fresh model: the failed one may hold clips and slots of its own half-done bake.
+      BakedModel fallback;
+      entry.baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, defaultSetup, "Player", fallback,
+                                     &lastError, kMotionCastSpell, true, nullptr);
+      if (entry.baked) entry.model = std::move(fallback);
+    }
+    if (entry.baked) sources_.renderer->upload(entry.model);
+  }
+  return entry.baked ? &entry.model : nullptr;
+}
+
+const ClothingTable* ModelCaches::cachedClothingTable(uint32_t id) {
+  if (id == 0) return nullptr;
+  const auto [it, inserted] = clothing.try_emplace(id);
+  if (inserted && sources_.datSet->portal) {
+    try {
+      const std::optional<std::vector<uint8_t>> bytes = sources_.datSet->portal->read(id);
+      if (bytes) it->second = readClothingTable(*bytes);
+    } catch (const std::exception&) {
+      it->second = ClothingTable{};
+    }
+  }
+  return &it->second;
+}
+
+ModelOverrides ModelCaches::previewLook(const SexCG& sex, const Appearance& a) {
+  ModelOverrides look;
+  buildPartMap(look, sex.baseLook);
+  const HairStyle* hair = at(sex.hairStyles, a.hair);
+  if (hair) buildPartMap(look, hair->look);
+  if (const FaceStrip* eyes = at(sex.eyeStrips, a.eyes)) buildPartMap(look, hair && hair->altStrips ? eyes->altLook : eyes->look);
+  if (const FaceStrip* nose = at(sex.noseStrips, a.nose)) buildPartMap(look, nose->look);
+  if (const FaceStrip* mouth = at(sex.mouthStrips, a.mouth)) buildPartMap(look, mouth->look);
+
+  struct Garment {
+    const std::vector<GearOption>& list;
+    int32_t index;
+    int32_t colour;
+    float shade;
+  };
+  const Garment garments[] = {{sex.pants, a.pants, a.pantsColor, a.pantsShade},
+                              {sex.footwear, a.footwear, a.footwearColor, a.footwearShade},
+                              {sex.shirts, a.shirt, a.shirtColor, a.shirtShade},
+                              {sex.headgear, a.headgear, a.headgearColor, a.headgearShade}};
+  for (const Garment& garment : garments) {
+    if (const GearOption* item = at(garment.list, garment.index))
+      if (const ClothingTable* table = cachedClothingTable(item->clothingTableId))
+        applyClothingParts(*table, sex.setupId, look);
+  }
+
+  DatCache& cache = *sources_.cache;
+  const std::shared_ptr<const Palette> base = cache.palette(sex.basePaletteId);
+  if (!base) return look;
+  Palette colours = *base;
+  auto overlay = [&](uint32_t paletteId, uint64_t offset, uint64_t count) {
+    if (paletteId == 0) return;
+    if (const std::shared_ptr<const Palette> source = cache.palette(paletteId))
+      copyColourRange(colours.colours, source->colours, offset, count);
+  };
+  for (const LookDesc* desc : {&sex.baseLook, hair ? &hair->look : nullptr}) {
+    if (!desc) continue;
+    for (const SubPalette& sub : desc->subPalettes) overlay(sub.paletteId, sub.offset, sub.length);
+  }
+  overlay(pickByShade(cache.paletteSet(sex.skinPaletteSetId), a.skinShade), 0, kSkinColours);
+  if (const uint32_t* set = at(sex.hairColors, a.hairColor))
+    overlay(pickByShade(cache.paletteSet(*set), a.hairShade), kHairFirst, kHairColours);
+  if (const uint32_t* eyes = at(sex.eyeColors, a.eyeColor)) overlay(*eyes, kEyeFirst, kEyeColours);
+  for (const Garment& garment : garments) {
+    const uint32_t* key = at(sex.clothingColors, garment.colour);
+    const GearOption* item = at(garment.list, garment.index);
+    const ClothingTable* table = item ? cachedClothingTable(item->clothingTableId) : nullptr;
+    if (!key || !table) continue;
+    const auto effects = table->paletteEffects.find(*key);
+    if (effects == table->paletteEffects.end()) continue;
+    for (const PaletteEffect& effect : effects->second) {
+      const uint32_t picked = pickByShade(cache.paletteSet(effect.paletteSet), garment.shade);
+      for (const auto& [offset, count] : effect.ranges) overlay(picked, offset, count);
+    }
+  }
+  look.paletteId = cache.addPalette(std::move(colours));
+  return look;
+}
+
+std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& sex, const Appearance& appearance) {
+  const std::string key = appearanceKey(sex.setupId, appearance);
+  auto found = previews.find(key);
+  if (found == previews.end()) {
+    auto entry = std::make_shared<CachedModel>();
+    found = previews.emplace(key, PreviewEntry{entry, frame_}).first;
+    evictPreviews();
+    const ModelOverrides look = previewLook(sex, appearance);
+    entry->baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, sex.setupId, "Preview", entry->model,
+                                    &lastError, kMotionCastSpell, true, &look);
+    if (entry->baked) sources_.renderer->upload(entry->model);
+  }
+  PreviewEntry& preview = found->second;
+  preview.lastUse = frame_;
+  if (!preview.entry->baked) return nullptr;
+  return std::shared_ptr<const BakedModel>(preview.entry, &preview.entry->model);
+}
+
+void ModelCaches::evictPreviews() {
+  while (previews.size() > kPreviewLooks) {
+    auto victim = previews.end();
+    for (auto it = previews.begin(); it != previews.end(); ++it) {
+      // Held elsewhere or asked for this frame: still on screen.
+      if (it->second.lastUse == frame_ || it->second.entry.use_count() > 1) continue;
+      if (victim == previews.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+    }
+    if (victim == previews.end()) return;
+    if (victim->second.entry->baked) sources_.renderer->release(victim->second.entry->model);
+    previews.erase(victim);
+  }
+}
+
+std::shared_ptr<const BakedModel> ModelCaches::previewForCharacter(const CharacterRecord& character) {
+  for (const Heritage& heritage : *sources_.heritages) {
+    if (heritage.name != character.heritage) continue;
+    if (const SexCG* sex = at(heritage.genders, character.gender)) return buildPreviewModel(*sex, character.appearance);
+  }
+  return nullptr;
+}
+
+const BakedModel* ModelCaches::preloadModel(uint32_t id) {
+  const auto [it, inserted] = statics.try_emplace(id);
+  CachedModel& entry = it->second;
+  if (inserted) {
+    entry.baked = bakeStaticModel(*sources_.cache, id, entry.model, &lastError);
+    if (entry.baked) sources_.renderer->upload(entry.model);
+  }
+  return entry.baked ? &entry.model : nullptr;
+}
+
+std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t playerId, const RemotePlayer& remote) {
+  auto look = remoteLooks.find(playerId);
+  if (look == remoteLooks.end()) {
+    Appearance appearance;
+    if (!parseAppearanceJson(remote.appearance, appearance)) appearance = Appearance{};
+    look = remoteLooks.emplace(playerId, RemoteLook{clampedAppearance(appearance), remote.heritage}).first;
+  }
+  std::shared_ptr<const BakedModel> model;
+  uint32_t setup = 0;
+  for (const Heritage& heritage : *sources_.heritages) {
+    if (heritage.name != remote.heritage || remote.sex >= heritage.genders.size()) continue;
+    const SexCG& sex = heritage.genders[remote.sex];
+    if (setup == 0) setup = sex.setupId;
+    model = buildPreviewModel(sex, look->second.appearance);
+  }
+  if (model) return model;
+  return unowned(buildPlayerModel(setup != 0 ? setup : sources_.config->player.setup));
+}
+
+std::unordered_set<uint32_t> preloadStartupModels(ModelCaches& caches, const GameConfig& config,
+                                                  const Biome& biome) {
+  std::unordered_set<uint32_t> sprites;
+  for (const AbilityDef& ability : config.abilities) {
+    if (ability.model != 0) caches.preloadModel(ability.model);
+    if (ability.sprite != 0) {
+      caches.preloadModel(ability.sprite);
+      sprites.insert(ability.sprite);
+    }
+  }
+  caches.preloadModel(config.portal.setup);
+  caches.preloadModel(config.pickup.setup);
+  if (biome.interactables.lifestone.id != 0) caches.preloadModel(biome.interactables.lifestone.id);
+  return sprites;
+}
+
+void ModelCaches::releaseAll() {
+  const ModelRenderer& renderer = *sources_.renderer;
+  for (auto& [id, entry] : players) renderer.release(entry.model);
+  for (auto& [id, entry] : statics) renderer.release(entry.model);
+  for (auto& [key, preview] : previews) renderer.release(preview.entry->model);
+}
+
+}  // namespace ve

@@ -1,0 +1,40 @@
+#include "ui/ui_startup.hpp"
+
+#include "ui/dat_fonts.hpp"
+
+namespace ve {
+namespace {
+
+constexpr uint32_t kBodyFont = 0x40000009;
+constexpr uint32_t kSmallFont = 0x40000008;
+constexpr uint32_t kTitleFont = 0x4000000F;
+
+}  // namespace
+
+bool loadUiFonts(UiContext& ui, DatCache& cache) {
+  ImGuiIO& io = ImGui::GetIO();
+  ImFontAtlas* atlas = io.Fonts;
+  ui.bodyFont = loadDatFont(atlas, cache, kBodyFont, ui.bodySize, true);
+  ui.smallFont = loadDatFont(atlas, cache, kSmallFont, ui.smallSize, true);
+  ui.titleFont = loadDatFont(atlas, cache, kTitleFont, ui.titleSize, true);
+  ui.plainFont = loadDatFont(atlas, cache, kBodyFont, ui.bodySize, false);
+  const bool datFonts = ui.bodyFont && ui.smallFont && ui.titleFont;
+  if (!datFonts) {
+    ImFont* fallback = atlas->AddFontDefault();
+    for (ImFont** slot : {&ui.bodyFont, &ui.smallFont, &ui.titleFont, &ui.plainFont}) {
+      if (!*slot) *slot = fallback;
+    }
+  }
+  io.FontDefault = ui.bodyFont;
+  ImGui::GetStyle().FontSizeBase = ui.bodySize;
+  return datFonts;
+}
+
+void applyUiScale(UiContext& ui) {
+  ui.scale = ImGui::GetMainViewport()->Size.y / 900.0f;
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FontSizeBase = 16.0f;
+  style.FontScaleMain = ui.scale;
+}
+
+}  // namespace ve

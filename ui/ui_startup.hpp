@@ -1,0 +1,17 @@
+#pragma once
+// The UI's start-up and per-frame steps the shell runs: the four legacy fonts of the UiContext
+// (Dear ImGui's default font in place of any that fails) and the UI scale of each frame.
+#include "ui/ui_context.hpp"
+
+namespace ve {
+
+class DatCache;
+
+// Loads body, small, title and plain fonts into the current context's atlas, makes the body font
+// the default and the base font size the body size. True when the first three loaded from the
+// archives (the "DAT fonts" flag).
+bool loadUiFonts(UiContext& ui, DatCache& cache);
+// The UI scale of this frame: the main viewport's height / 900, also the style's main font scale.
+void applyUiScale(UiContext& ui);
+
+}  // namespace ve

@@ -6,7 +6,10 @@
 // back end and, where it needs one, the loopback test service.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -22,9 +25,12 @@
 #include "gamedata/pit_tuning.hpp"
 #include "gamedata/progression_rules.hpp"
 #include "gamedata/service_config.hpp"
+#include "net/server_config.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
 #include "run/run_setup.hpp"
+#include "ui/hub.hpp"
+#include "ui/login_screen.hpp"
 
 namespace ve {
 
@@ -37,6 +43,7 @@ class MotionIndex;
 class Renderer;
 class ServerApi;
 class Simulation;
+struct UiContext;
 
 // The menu screen shown when no run is.
 enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
@@ -85,6 +92,34 @@ struct Shell {
 
   Screen screen = Screen::Select;
   LoopState loop;
+
+  // Login, hub and the menu flow between them (shell_menu.cpp).
+  ServerConfig serverConfig;  // the settings the service client was made from
+  LoginScreen loginScreen;
+  std::optional<ServerConfig> pendingServerConfig;  // from the login screen's Apply
+  Hub hub;
+  HubData hubData;
+  bool refreshRoster = true;      // fetch the roster again before the next menu frame
+  std::string selectOnceLoaded;   // --character, applied once the roster is known
+  // Makes the client for new server settings; tests give one that trusts their service.
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
+
+  // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
+  // demonstration loot. `makeLocal` makes a local character by name ("Tester").
+  void setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal);
+  // Once per frame before the screens: replies of the service, then the end of a session.
+  void pumpServer();
+  bool loginNeeded() const;
+  // The login screen in place of the menus, and new server settings applied after it.
+  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
+  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // The menus: returns the hub's action this frame (0 when the hub was not drawn).
+  int32_t drawMenus();
+  // What the shell does for a hub action it handles itself (log-out, character select).
+  void handleHubAction(int32_t action);
+  void logOut();
+  // Every frame in the menus: applies --character once the roster is known.
+  void applyCharacterChoice();
 };
 
 }  // namespace ve

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "ui/char_gen_state.hpp"
+#include "ui/ui_catalog.hpp"
 
 namespace ve {
-
-inline constexpr uint32_t kCreationLayoutId = 0x21000038;
 
 enum CharCreationResult : int32_t { kCreationNothing = 0, kCreationExit = 1, kCreationFinish = 2 };
 

@@ -12,8 +12,7 @@
 #include "dat/spell_skill_tables.hpp"
 #include "gamedata/character_record.hpp"
 #include "ui/char_screen_data.hpp"
-
-struct ImDrawList;
+#include "ui/ui_painter.hpp"
 
 namespace ve {
 
@@ -42,6 +41,7 @@ struct CharGenState {
   char name[33] = {};  // at most 32 bytes and the NUL
   std::string message;  // the last name-check failure
   bool helpOpen = false;
+  UiScreenState screen;  // layout state of the creation screen
   std::string hoveredSkill;               // carried from one frame to the next
   std::array<float, 4> previewRect{};    // min x, min y, max x, max y; zero without a preview
   uint32_t rngState = 0x9E3779B9u;       // xorshift32, seeded only at construction

@@ -1,7 +1,16 @@
 #include "ui/char_heritage_page.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
+
+#include <imgui.h>
+
+#include "ui/char_creation_screen.hpp"
+#include "ui/legacy_screen.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+#include "ui/ui_painter.hpp"
 
 namespace ve {
 
@@ -76,6 +85,52 @@ std::string heritageText(const CharGenState& state, const CharScreenData& data, 
     text += "\n\n";
   }
   return text + description;
+}
+
+namespace {
+constexpr uint32_t kChosenMark = 0x100003C0;
+constexpr uint32_t kBanner = 0x100003BE;
+constexpr uint32_t kHeritageText = 0x100003C4;
+constexpr uint32_t kLookChosen = 0x10000017;
+constexpr uint32_t kLookNotChosen = 0x10000016;
+}  // namespace
+
+void drawHeritageTab(CharGenState& state, const CharScreenData& data, ImDrawList* drawList) {
+  const UiElement* root = data.catalog->layout(kCreationLayoutId);
+  const UiElement* panel = root ? root->find(kHeritagePanelId) : nullptr;
+  if (!panel) return;
+  UiScreenState& screen = state.screen;
+
+  // Each labelled button of the panel stands for the heritages its display name names.
+  std::vector<std::pair<uint32_t, int32_t>> buttons;
+  for (const UiElement& child : panel->children) {
+    if (child.textId == 0 || !data.heritages) continue;
+    const std::string key = heritageKey(data.catalog->text(child.textId));
+    for (size_t h = 0; h < data.heritages->size(); ++h)
+      if ((*data.heritages)[h].name == key) buttons.emplace_back(child.id, static_cast<int32_t>(h));
+  }
+  for (const auto& [element, index] : buttons)
+    screen.visualStates[uiKey(element, kChosenMark)] = index == state.heritageIndex ? kLookChosen : kLookNotChosen;
+
+  if (const UiElement* banner = panel->find(kBanner);
+      banner && state.heritageIndex >= 0 && static_cast<size_t>(state.heritageIndex) < banner->states.size())
+    screen.visualStates[uiKey(0, kBanner)] = banner->states[static_cast<size_t>(state.heritageIndex)].stateId;
+
+  if (const Heritage* chosen = state.heritage(data)) {
+    const std::string description = data.catalog->findText(heritageDescriptionKey(chosen->name));
+    screen.textOverrides[uiKey(0, kHeritageText)] = heritageText(state, data, description);
+  }
+
+  data.painter->drawChildren(drawList, *root, screen);
+
+  for (const auto& [element, index] : buttons) {
+    char id[24];
+    std::snprintf(id, sizeof id, "##her%08X", element);
+    ImGui::PushID(index);
+    if (legacyButton(id, uiKey(0, element), screen, true, index == state.heritageIndex))
+      chooseHeritage(state, data, index);
+    ImGui::PopID();
+  }
 }
 
 }  // namespace ve

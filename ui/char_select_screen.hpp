@@ -9,10 +9,10 @@
 
 #include "gamedata/character_record.hpp"
 #include "ui/char_gen_state.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_painter.hpp"
 
 namespace ve {
-
-inline constexpr uint32_t kSelectLayoutId = 0x21000004;
 
 // Results of drawCharacterSelect.
 enum CharSelectResult : int32_t {
@@ -24,6 +24,7 @@ enum CharSelectResult : int32_t {
 };
 
 struct CharSelectState {
+  UiScreenState screen;  // layout state of the select screen
   // The character awaiting delete confirmation, by id: a roster reply that arrives while the
   // question is open may reorder the roster, and must never turn it onto another character.
   std::optional<int64_t> confirmDelete;

@@ -1,32 +1,17 @@
 #include "app/creature_look.hpp"
 
-#include <exception>
-#include <optional>
+#include <algorithm>
 
+#include "app/clothing_tables.hpp"
 #include "app/look_overrides.hpp"
 #include "dat/char_gen.hpp"
 
 namespace ve {
-namespace {
-
-// A garment table that is missing, cannot be read from the archive or does not parse counts as
-// empty: the model keeps its own look.
-ClothingTable readCreatureClothing(const DatSet& datSet, uint32_t id) {
-  if (id == 0 || !datSet.portal) return {};
-  try {
-    const std::optional<std::vector<uint8_t>> bytes = datSet.portal->read(id);
-    return bytes ? readClothingTable(*bytes) : ClothingTable{};
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 bool resolveCreatureLook(const DatSet& datSet, DatCache& cache, const CreatureDef& creature,
                          ModelOverrides& overrides) {
   if (creature.paletteBase == 0 && creature.clothingBase == 0) return false;
-  const ClothingTable table = readCreatureClothing(datSet, creature.clothingBase);
+  const ClothingTable table = readClothingTableRecord(datSet, creature.clothingBase);
 
   applyClothingParts(table, creature.setup, overrides);
   if (creature.paletteBase == 0) return true;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/bench_report.hpp"
+#include "app/clothing_tables.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
@@ -48,6 +49,12 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
+#include "ui/char_screen_data.hpp"
+#include "ui/swatch_colors.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+#include "ui/ui_painter.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -232,10 +239,32 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // Relative mouse mode turns the UI's mouse off for as long as it lasts.
   const bool startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
+  applyUiTheme(ImGui::GetStyle());
+  UiContext uiContext;
+  shell.datFonts = loadUiFonts(uiContext, datCache);
+  shell.objects.ui = &uiContext;
   ImGui_ImplSDL3_InitForOther(window);
   ImGuiBgfx imguiBgfx;
   imguiBgfx.init();
+  uiContext.init(datCache, renderer);
   const std::string gpuName = gpuAdapterName();
+
+  // The legacy layouts of the character screens, their fonts, and the look swatches.
+  UiCatalog uiCatalog(&datCache);
+  UiPainter uiPainter(&uiCatalog, &uiContext);
+  preloadLegacyUi(io.Fonts, datCache, uiCatalog, uiPainter);
+  SwatchRowCache swatchRows;
+  ClothingTableCache clothingTables;
+  CharScreenData charScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &uiContext,
+                                .config = &gameConfig, .rules = &rules, .heritages = &legacyTables.heritages,
+                                .skills = &legacyTables.skillList, .swatchColors = {}};
+  charScreenData.swatchColors = [&](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
+    const ClothingTableLookup clothing = [&](uint32_t id) { return cachedClothingTable(datSet, clothingTables, id); };
+    return swatchColors(swatchRows, datCache, clothing, sexCG, part, appearance);
+  };
+  shell.objects.uiCatalog = &uiCatalog;
+  shell.objects.uiPainter = &uiPainter;
+  shell.objects.charScreens = &charScreenData;
 
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
@@ -292,6 +321,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
     ImGui::NewFrame();
+    applyUiScale(uiContext);
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread.
@@ -343,7 +373,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
-    writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr);
+    const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
+    writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun},
+                 envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr);
   }
 
   imguiBgfx.shutdown();

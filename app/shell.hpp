@@ -85,6 +85,7 @@ struct ShellObjects {
 struct Shell {
   ShellObjects objects;
   bool devMode = false;
+  bool datFonts = false;  // the three outlined legacy fonts loaded
 
   std::vector<CharacterRecord> roster;
   std::vector<CharacterRecord> legacyCharacters;  // of the old save, offered for import

@@ -10,11 +10,13 @@
 
 #include "dat/char_gen.hpp"
 #include "dat/dat_cache.hpp"
+#include "dat/dat_file.hpp"
 #include "dat/dat_reader.hpp"
 #include "dat/dat_set.hpp"
 #include "dat/font_records.hpp"
 #include "dat/region.hpp"
 #include "dat/spell_skill_tables.hpp"
+#include "dat/ui_layout.hpp"
 
 namespace ve::sample {
 namespace {
@@ -26,7 +28,17 @@ std::string firstCell(const std::string& line) {
   return end == std::string::npos ? std::string() : line.substr(3, end - 3);
 }
 
+// The text between the backticks of the second cell, or "".
+std::string secondCell(const std::string& line) {
+  const size_t bar = line.find("| `", 3);
+  if (bar == std::string::npos) return {};
+  const size_t end = line.find('`', bar + 3);
+  return end == std::string::npos ? std::string() : line.substr(bar + 3, end - bar - 3);
+}
+
 std::string hexName(uint32_t id) { return "0x" + hex8(id); }
+
+
 
 std::optional<std::vector<uint8_t>> portalRecord(const DatSet& set, uint32_t id) {
   return set.portal ? set.portal->read(id) : std::nullopt;
@@ -43,6 +55,43 @@ std::string tryParse(const DatSet& set, uint32_t id, Parse parse) {
   } catch (const std::exception& e) {
     return e.what();
   }
+}
+
+// UI texts and layouts come from the local-language archive when there is one.
+const DatFile* uiArchive(const DatSet& set) { return set.local ? set.local.get() : set.portal.get(); }
+
+MasterPropertyTable masterProperties(const DatSet& set) {
+  const auto bytes = portalRecord(set, kMasterPropertyId);
+  if (!bytes) return {};
+  DatReader r(*bytes);
+  return readMasterProperty(r);
+}
+
+// A layout parsed against the master property list; throws what the parsers throw.
+std::optional<UiLayoutDesc> uiLayout(const DatSet& set, uint32_t id) {
+  const DatFile* archive = uiArchive(set);
+  const auto bytes = archive ? archive->read(id) : std::nullopt;
+  if (!bytes) return std::nullopt;
+  DatReader r(*bytes);
+  return readUiLayout(r, masterProperties(set));
+}
+
+// A font record whose glyph and outline sheets both load, at the same size.
+std::string checkFont(const DatSet& set, DatCache& cache, uint32_t id) {
+  DatFont font;
+  const std::string problem = tryParse(set, id, [&](std::span<const uint8_t> b) {
+    DatReader r(b);
+    font = readDatFont(r);
+  });
+  if (!problem.empty()) return problem;
+  const auto glyphs = cache.image(font.glyphImageId);
+  const auto outline = cache.image(font.outlineImageId);
+  if (!glyphs) return "glyph sheet " + hexName(font.glyphImageId) + ": " + cache.errorFor(font.glyphImageId);
+  if (!outline) return "outline sheet " + hexName(font.outlineImageId) + ": " + cache.errorFor(font.outlineImageId);
+  if (glyphs->rgba.width != outline->rgba.width || glyphs->rgba.height != outline->rgba.height) {
+    return "outline sheet " + hexName(font.outlineImageId) + " differs in size from the glyph sheet";
+  }
+  return {};
 }
 
 std::string checkFileId(const DatSet& set, DatCache& cache, uint32_t id, const char*& kind) {
@@ -67,11 +116,19 @@ std::string checkFileId(const DatSet& set, DatCache& cache, uint32_t id, const c
     case 0x10:
       kind = "ClothingTable";
       return tryParse(set, id, [](std::span<const uint8_t> b) { readClothingTable(b); });
-    case 0x40:
-      kind = "Font";
+    case 0x40: kind = "Font"; return checkFont(set, cache, id);
+    case 0x21:
+      kind = "UI layout";
+      try {
+        return uiLayout(set, id) ? std::string() : "not found";
+      } catch (const std::exception& e) {
+        return e.what();
+      }
+    case 0x39:
+      kind = "UI property list";
       return tryParse(set, id, [](std::span<const uint8_t> b) {
         DatReader r(b);
-        readDatFont(r);
+        readMasterProperty(r);
       });
     default: {
       kind = "record";
@@ -108,6 +165,11 @@ bool readLegacyIdList(const std::filesystem::path& path, LegacyIdList& list, std
         list.classTemplates.push_back(cell);
       } else if (section.rfind("Terrain types", 0) == 0) {
         list.terrainTypes.push_back(cell);
+      } else if (section.rfind("UI texts", 0) == 0) {
+        list.uiTexts.push_back(static_cast<uint32_t>(std::stoul(cell, nullptr, 16)));
+      } else if (section.rfind("UI layout elements", 0) == 0) {
+        list.uiElements.emplace_back(static_cast<uint32_t>(std::stoul(secondCell(line), nullptr, 16)),
+                                     static_cast<uint32_t>(std::stoul(cell, nullptr, 16)));
       } else if (cell.rfind("0x", 0) == 0) {
         list.fileIds.push_back(static_cast<uint32_t>(std::stoul(cell, nullptr, 16)));
       }
@@ -171,6 +233,32 @@ std::vector<std::string> missingLegacyIds(const std::filesystem::path& folder, c
   };
   named(list.classTemplates, templates, "class template");
   named(list.terrainTypes, terrains, "terrain type");
+
+  std::set<uint32_t> texts;
+  for (const uint32_t tableId : {0x23000001u, 0x23000002u}) {
+    const DatFile* archive = uiArchive(set);
+    try {
+      const auto bytes = archive ? archive->read(tableId) : std::nullopt;
+      if (!bytes) continue;
+      DatReader r(*bytes);
+      for (const auto& [key, text] : readStringTable(r).texts) texts.insert(key);
+    } catch (const std::exception& e) {
+      missing.push_back("string table " + hexName(tableId) + ": " + e.what());
+    }
+  }
+  for (const uint32_t id : list.uiTexts) {
+    if (!texts.count(id)) missing.push_back("text " + hexName(id) + ": not in the string tables");
+  }
+  for (const auto& [layoutId, elementId] : list.uiElements) {
+    try {
+      const std::optional<UiLayoutDesc> layout = uiLayout(set, layoutId);
+      if (!layout || !layout->find(elementId)) {
+        missing.push_back("element " + hexName(elementId) + " of layout " + hexName(layoutId) + ": not found");
+      }
+    } catch (const std::exception& e) {
+      missing.push_back("layout " + hexName(layoutId) + ": " + e.what());
+    }
+  }
   return missing;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ve::sample {
@@ -14,6 +15,8 @@ struct LegacyIdList {
   std::vector<uint32_t> skills;
   std::vector<std::string> classTemplates;
   std::vector<std::string> terrainTypes;
+  std::vector<uint32_t> uiTexts;                          // string ids of the string tables
+  std::vector<std::pair<uint32_t, uint32_t>> uiElements;  // layout id, element id
 };
 
 // False with error set when the file cannot be read or lists nothing.

@@ -17,6 +17,7 @@
 #include "tools/sample_id_check.hpp"
 #include "tools/sample_models.hpp"
 #include "tools/sample_tables.hpp"
+#include "tools/sample_ui.hpp"
 
 namespace ve::sample {
 namespace {
@@ -26,9 +27,11 @@ namespace fs = std::filesystem;
 constexpr uint32_t kPlayerPalette = 0x04000100;
 constexpr float kBossScale = 1.6f;
 
-// The three fonts the game's screens load: small, body and title text.
+// The fonts the game's screens load: small, body and title text, and the legacy screens' roster
+// names, name field and attribute names.
 constexpr FontPlan kFonts[] = {{0x40000008, 14.0f, 0x06300000}, {0x40000009, 17.0f, 0x06300002},
-                               {0x4000000F, 30.0f, 0x06300004}};
+                               {0x4000000F, 30.0f, 0x06300004}, {0x4000000B, 20.0f, 0x06300006},
+                               {0x4000000C, 18.0f, 0x06300008}, {0x4000000D, 15.0f, 0x0630000A}};
 
 struct Rules {
   GameConfig config;
@@ -160,7 +163,10 @@ void buildArchives(SampleArchives& a, const Rules& rules) {
   addSkillTable(a, skillIdsOf(rules));
   addRegion(a, rules.biome);
   addRuleIcons(a, rules.config, rules.progression);
-  addStringTables(a);
+  addUiArt(a);
+  addMasterProperties(a);
+  addUiStringTables(a);
+  addUiLayouts(a);
 }
 
 }  // namespace

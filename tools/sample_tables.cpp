@@ -12,6 +12,7 @@
 #include "dat/region.hpp"
 #include "tests/support/record_writers.hpp"
 #include "tools/sample_images.hpp"
+#include "tools/sample_ui.hpp"
 
 namespace ve::sample {
 namespace {
@@ -219,11 +220,10 @@ void addCharGen(SampleArchives& a, const std::vector<std::string>& classNames, u
             PixelFormat::kA1R5G5B5);
   }
 
-  const char* names[] = {"Vale Folk", "Coastborn", "Steppe Rider"};
   std::vector<Heritage> heritages;
-  for (uint32_t h = 0; h < std::size(names); ++h) {
+  for (uint32_t h = 0; h < kSampleHeritages.size(); ++h) {
     Heritage heritage;
-    heritage.name = names[h];
+    heritage.name = kSampleHeritages[h];
     heritage.iconImageId = 0x06200200 + h;
     addIcon(a, heritage.iconImageId, distinctColour(h + 30), PixelFormat::kA8R8G8B8);
     heritage.defaultSetupId = playerSetup;
@@ -317,16 +317,6 @@ void addRegion(SampleArchives& a, const Biome& biome) {
     region.terrainTextures.push_back(TerrainTexture{i, textureId, 0, 0, 0});
   }
   a.portal.add(kRegionId, test::regionRecord(region));
-}
-
-void addStringTables(SampleArchives& a) {
-  a.local.add(0x23000001, test::stringTableRecord(0x23000001, 0,
-                                                  {{1, u"Velmora's Edge (sample archives)"},
-                                                   {2, u"These archives are a stand-in with no legacy content."},
-                                                   {3, u"Vale Folk"},
-                                                   {4, u"Coastborn"},
-                                                   {5, u"Steppe Rider"}}));
-  a.local.add(0x23000002, test::stringTableRecord(0x23000002, 0, {{1, u"OK"}, {2, u"Cancel"}, {3, u"Back"}}));
 }
 
 void addRuleIcons(SampleArchives& a, const GameConfig& config, const ProgressionRules& rules) {

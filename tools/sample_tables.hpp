@@ -1,7 +1,7 @@
 #pragma once
 // The sample set's tables: spells, skills, character generation with its clothing tables and
-// palette sets, the creatures' clothing tables, the region's terrain types and textures, the
-// string tables, and the icons all of them name.
+// palette sets, the creatures' clothing tables, the region's terrain types and textures, and
+// the icons all of them name.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -39,7 +39,6 @@ struct CreatureLook {
 void addCreatureClothing(SampleArchives& archives, uint32_t tableId, const std::vector<CreatureLook>& wearers);
 
 void addRegion(SampleArchives& archives, const Biome& biome);
-void addStringTables(SampleArchives& archives);
 // Item icons, projectile sprites and the pyreal icon.
 void addRuleIcons(SampleArchives& archives, const GameConfig& config, const ProgressionRules& rules);
 

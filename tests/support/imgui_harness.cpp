@@ -1,0 +1,195 @@
+#include "tests/support/imgui_harness.hpp"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+namespace ve::test {
+
+ImGuiHarness::ImGuiHarness(ImVec2 display) {
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DisplaySize = display;
+  io.DeltaTime = 1.0f / 60.0f;
+  // Fonts may be added after the first frame only when the back end creates textures.
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures | ImGuiBackendFlags_RendererHasVtxOffset;
+  io.BackendRendererName = "test harness";
+}
+
+ImGuiHarness::~ImGuiHarness() {
+  ImGui::SetCurrentContext(context_);
+  for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
+    if (texture->Status != ImTextureStatus_Destroyed) {
+      texture->SetTexID(ImTextureID_Invalid);
+      texture->SetStatus(ImTextureStatus_Destroyed);
+    }
+  }
+  ImGui::DestroyContext(context_);
+}
+
+void ImGuiHarness::beginFrame() {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().DeltaTime = 1.0f / 60.0f;
+  ImGui::NewFrame();
+}
+
+void ImGuiHarness::endFrame() {
+  ImGui::Render();
+  for (ImTextureData* texture : ImGui::GetPlatformIO().Textures) {
+    switch (texture->Status) {
+      case ImTextureStatus_WantCreate:
+        texture->SetTexID(nextTexture_++);
+        texture->SetStatus(ImTextureStatus_OK);
+        break;
+      case ImTextureStatus_WantUpdates: texture->SetStatus(ImTextureStatus_OK); break;
+      case ImTextureStatus_WantDestroy:
+        texture->SetTexID(ImTextureID_Invalid);
+        texture->SetStatus(ImTextureStatus_Destroyed);
+        break;
+      default: break;
+    }
+  }
+}
+
+void ImGuiHarness::frame(const std::function<void()>& draw) {
+  beginFrame();
+  draw();
+  endFrame();
+}
+
+void ImGuiHarness::canvasFrame(const std::function<void(ImDrawList*)>& draw) {
+  frame([&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::Begin("##canvas", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::PopStyleVar();
+    draw(ImGui::GetWindowDrawList());
+    ImGui::End();
+  });
+}
+
+void ImGuiHarness::mouseTo(ImVec2 pos) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().AddMousePosEvent(pos.x, pos.y);
+}
+
+void ImGuiHarness::mouseButton(bool down) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().AddMouseButtonEvent(0, down);
+}
+
+void ImGuiHarness::key(ImGuiKey k, bool down) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().AddKeyEvent(k, down);
+}
+
+void ImGuiHarness::typeText(const char* text) {
+  ImGui::SetCurrentContext(context_);
+  ImGui::GetIO().AddInputCharactersUTF8(text);
+}
+
+void ImGuiHarness::click(ImVec2 pos, const std::function<void()>& draw) {
+  mouseTo(pos);
+  mouseButton(true);
+  frame(draw);
+  mouseButton(false);
+  frame(draw);
+}
+
+ImDrawData* ImGuiHarness::drawData() const {
+  ImGui::SetCurrentContext(context_);
+  return ImGui::GetDrawData();
+}
+
+std::vector<const ImDrawList*> ImGuiHarness::lists() const {
+  std::vector<const ImDrawList*> out;
+  ImDrawData* data = drawData();
+  if (!data) return out;
+  for (const ImDrawList* list : data->CmdLists) {
+    if (list->VtxBuffer.Size > 0) out.push_back(list);
+  }
+  return out;
+}
+
+std::vector<DrawnQuad> quadsOf(const ImDrawList& list) {
+  std::vector<DrawnQuad> quads;
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    if (cmd.UserCallback) continue;
+    for (unsigned int i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+      unsigned int corners[6];
+      for (int k = 0; k < 6; ++k) corners[k] = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i) + k];
+      const unsigned int first = *std::min_element(corners, corners + 6);
+      // A rectangle uses exactly four consecutive vertices: first, +1, +2 / first, +2, +3.
+      const bool quad = corners[0] == first && corners[1] == first + 1 && corners[2] == first + 2 &&
+                        corners[3] == first && corners[4] == first + 2 && corners[5] == first + 3;
+      if (!quad) continue;
+      const ImDrawVert& a = list.VtxBuffer[static_cast<int>(first)];
+      const ImDrawVert& c = list.VtxBuffer[static_cast<int>(first + 2)];
+      DrawnQuad q;
+      q.min = ImVec2(std::min(a.pos.x, c.pos.x), std::min(a.pos.y, c.pos.y));
+      q.max = ImVec2(std::max(a.pos.x, c.pos.x), std::max(a.pos.y, c.pos.y));
+      q.uvMin = a.uv;
+      q.uvMax = c.uv;
+      q.colour = a.col;
+      q.fontAtlas = cmd.TexRef._TexData != nullptr && cmd.TexRef._TexData == atlas;
+      q.texture = cmd.TexRef._TexData ? 0 : cmd.TexRef._TexID;
+      q.clip = cmd.ClipRect;
+      quads.push_back(q);
+    }
+  }
+  return quads;
+}
+
+std::vector<DrawnQuad> quadsOf(const std::vector<const ImDrawList*>& lists) {
+  std::vector<DrawnQuad> all;
+  for (const ImDrawList* list : lists) {
+    const std::vector<DrawnQuad> some = quadsOf(*list);
+    all.insert(all.end(), some.begin(), some.end());
+  }
+  return all;
+}
+
+std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTextureID texture) {
+  std::vector<DrawnQuad> out;
+  for (const DrawnQuad& q : quads) {
+    if (!q.fontAtlas && q.texture == texture) out.push_back(q);
+  }
+  return out;
+}
+
+std::string drawnText(const ImDrawList& list) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  std::map<std::pair<float, float>, unsigned int> glyphAt;
+  if (atlas->Builder) {
+    for (int i = 0; i < atlas->Builder->BakedPool.Size; ++i) {
+      const ImFontBaked& baked = atlas->Builder->BakedPool[i];
+      for (const ImFontGlyph& glyph : baked.Glyphs) {
+        if (glyph.Visible) glyphAt[{glyph.U0, glyph.V0}] = glyph.Codepoint;
+      }
+    }
+  }
+  std::string text;
+  for (const DrawnQuad& q : quadsOf(list)) {
+    if (!q.fontAtlas) continue;
+    const auto it = glyphAt.find({q.uvMin.x, q.uvMin.y});
+    if (it != glyphAt.end() && it->second < 0x80) text += static_cast<char>(it->second);
+  }
+  return text;
+}
+
+std::string drawnText(const std::vector<const ImDrawList*>& lists) {
+  std::string text;
+  for (const ImDrawList* list : lists) text += drawnText(*list);
+  return text;
+}
+
+}  // namespace ve::test

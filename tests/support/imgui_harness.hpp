@@ -1,0 +1,67 @@
+#pragma once
+// ImGuiHarness: a headless Dear ImGui context for UI tests: a display size, the render back
+// end's texture flag with every texture request answered at once, mouse and keyboard input fed
+// before a frame, and inspection of what the frame drew (quads with their UVs, clip rectangles,
+// textures and colours, and the texts read back from the font atlas's glyphs).
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ve::test {
+
+struct DrawnQuad {
+  ImVec2 min;
+  ImVec2 max;
+  ImVec2 uvMin;
+  ImVec2 uvMax;
+  ImU32 colour = 0;          // of the first corner
+  ImTextureID texture = 0;   // 0 for the font atlas
+  bool fontAtlas = false;
+  ImVec4 clip;
+};
+
+class ImGuiHarness {
+ public:
+  explicit ImGuiHarness(ImVec2 display = ImVec2(1600, 900));
+  ~ImGuiHarness();
+  ImGuiHarness(const ImGuiHarness&) = delete;
+  ImGuiHarness& operator=(const ImGuiHarness&) = delete;
+
+  void beginFrame();
+  // Renders and answers every texture request (textures are then ready, with ids from 1000 up).
+  void endFrame();
+  void frame(const std::function<void()>& draw);
+  // A window covering the display without padding or background, for drawing kit items into.
+  void canvasFrame(const std::function<void(ImDrawList*)>& draw);
+
+  // Input, seen by the next frame.
+  void mouseTo(ImVec2 pos);
+  void mouseButton(bool down);
+  void key(ImGuiKey key, bool down);
+  void typeText(const char* text);
+  // Presses at pos for one frame and releases in the next; draw runs in both.
+  void click(ImVec2 pos, const std::function<void()>& draw);
+
+  ImDrawData* drawData() const;
+  // Every draw list of the last frame with at least one vertex.
+  std::vector<const ImDrawList*> lists() const;
+  ImGuiContext* context() const { return context_; }
+
+ private:
+  ImGuiContext* context_ = nullptr;
+  ImTextureID nextTexture_ = 1000;
+};
+
+// Quads (two triangles over four corners, as images, filled rectangles and glyphs are drawn) of
+// a list in draw order; other shapes are left out.
+std::vector<DrawnQuad> quadsOf(const ImDrawList& list);
+std::vector<DrawnQuad> quadsOf(const std::vector<const ImDrawList*>& lists);
+// Quads drawn with a texture id (images, not glyphs or plain fills).
+std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTextureID texture);
+// The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
+std::string drawnText(const ImDrawList& list);
+std::string drawnText(const std::vector<const ImDrawList*>& lists);
+
+}  // namespace ve::test

@@ -29,6 +29,7 @@
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
+#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -173,6 +174,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   std::unique_ptr<ServerApi> serverApi;
   if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
   shell.objects.serverApi = serverApi.get();
+  shell.serverConfig = serverConfig;
 
   // Characters of the old local save, offered for import; the save itself is never changed.
   if (!shell.devMode && options.profile.empty()) {
@@ -266,6 +268,17 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.uiPainter = &uiPainter;
   shell.objects.charScreens = &charScreenData;
 
+  // The login screen, the hub, the first screen and the demonstration loot.
+  shell.setupMenus(&uiContext, [&](const std::string& name) {
+    for (const Heritage& heritage : legacyTables.heritages)
+      for (const HeritageTemplate& classTemplate : heritage.templates)
+        if (classTemplate.name == gameConfig.classTemplate)
+          return newCharacterRecord(name, heritage.name, classTemplate, 0, legacyTables.skillList, rules);
+    CharacterRecord plain;
+    plain.name = name;
+    return plain;
+  });
+
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
@@ -324,8 +337,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     applyUiScale(uiContext);
     readRenderTimings(gfx::getStats(), renderTimings);
 
-    // Replies of finished server requests run here, on the main thread.
-    if (serverApi) serverApi->pump();
+    // Replies of finished server requests run here, on the main thread; then the screens.
+    shell.pumpServer();
+    if (!loop.inRun) {
+      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
+      else shell.drawMenus();
+    }
 
     loop.frameMs.advance();
 
@@ -363,6 +380,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
 
   lobbyLink.close();
+  // A run result or a log-out of the last frames still reaches the service, within a few seconds.
+  if (serverApi) serverApi->finishQueued(3.0);
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
                                 .workerThreads = scheduler.numTaskThreads()};

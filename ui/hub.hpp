@@ -128,6 +128,23 @@ struct Hub {
   void updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked);
 };
 
+// One row of the shop tab: icon, name and slot, price, and the action button.
+struct ShopRow {
+  float rowHeight = 40.0f;
+  Hub* hub = nullptr;
+  HubData* data = nullptr;
+  const CharacterRecord* character = nullptr;
+  float scale = 1.0f;
+
+  // True when the row's button was clicked.
+  bool draw(const ItemDef& item, const char* label, int32_t price, bool enabled, const char* scope) const;
+};
+
+// The purse at the cursor: the pyreal icon and the amount (drawn; also used by the shop and Pit tabs).
+void drawPyreals(HubData& data, int64_t amount, float s);
+// A tooltip with an item's details and the bonus it alone gives (call while its widget is hovered).
+void itemBonusTooltip(HubData& data, const ItemDef& item);
+
 // The first heritage whose name equals the character's, or null.
 const Heritage* findHeritage(const HubData& data, const CharacterRecord& character);
 

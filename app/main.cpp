@@ -349,6 +349,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     // Menu frame: the backdrop camera, the interface over it, the frame submitted.
     ImGui::Render();
     renderer.beginFrame(menuCamera, 0x15100CFF);
+    if (!loop.inRun) shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
 

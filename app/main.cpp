@@ -214,8 +214,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   RunModels& runModels = shell.runModels;
   const size_t creaturesLoaded =
       bakeRunModels(datSet, datCache, motionIndex, modelRenderer, gameConfig, runSetup, runModels, stderr);
-  ModelCaches modelCaches({.datSet = &datSet, .cache = &datCache, .motionIndex = &motionIndex,
-                           .renderer = &modelRenderer, .config = &gameConfig, .heritages = &legacyTables.heritages});
+  ModelCaches modelCaches({.datSet = &datSet,
+                           .cache = &datCache,
+                           .motionIndex = &motionIndex,
+                           .renderer = &modelRenderer,
+                           .config = &gameConfig,
+                           .heritages = &legacyTables.heritages});
   shell.objects.modelCaches = &modelCaches;
   shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),

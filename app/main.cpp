@@ -337,8 +337,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
     applyUiScale(uiContext);
+    ImGui::NewFrame();
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.

@@ -1,7 +1,5 @@
 #include "app/creature_look.hpp"
 
-#include <algorithm>
-
 #include "app/clothing_tables.hpp"
 #include "app/look_overrides.hpp"
 #include "dat/char_gen.hpp"

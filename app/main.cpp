@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/bench_report.hpp"
+#include "app/camera_control.hpp"
 #include "app/clothing_tables.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
@@ -21,6 +22,7 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
@@ -29,7 +31,6 @@
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
-#include "gamedata/character_build.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -46,6 +47,7 @@
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
 #include "platform/task_scheduler.hpp"
+#include "render/arena_scene.hpp"
 #include "render/imgui_bgfx.hpp"
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
@@ -66,57 +68,6 @@ constexpr const char* kWindowTitle = "Velmora's Stalwarts";
 void showStartupError(SDL_Window* window, const char* title, const std::string& text) {
   std::fprintf(stderr, "%s\n", text.c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), window);
-}
-
-void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
-  switch (command.action) {
-    case KeyAction::Quit:
-      loop.running = false;
-      loop.exitReason = "escape";
-      break;
-    case KeyAction::ToggleDebug: loop.debugOpen = !loop.debugOpen; break;
-    case KeyAction::ToggleMouseLook: loop.mouseLook = !loop.mouseLook; break;
-    default: break;  // the remaining actions act on a run, the stands or the camera settings
-  }
-}
-
-// What the window events may act on besides the loop state.
-struct EventInputs {
-  bool quick = false;
-  bool allowOrbit = false;
-};
-
-void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer, const EventInputs& inputs) {
-  const ImGuiIO& io = ImGui::GetIO();
-  switch (event.type) {
-    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: renderer.resize(event.window.data1, event.window.data2); break;
-    case SDL_EVENT_QUIT:
-    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-      loop.running = false;
-      loop.exitReason = "window";
-      break;
-    case SDL_EVENT_KEY_DOWN: {
-      KeyContext context;
-      context.inRun = loop.inRun;
-      context.inStands = loop.inStands;
-      context.quick = inputs.quick;
-      context.uiWantsKeyboard = io.WantCaptureKeyboard;
-      applyKeyCommand(keyCommand(event.key.key, context), loop);
-      break;
-    }
-    case SDL_EVENT_MOUSE_MOTION: {
-      const MouseMotionAction action =
-          mouseMotionAction({.relativeMouse = loop.relativeMouse,
-                             .uiWantsMouse = io.WantCaptureMouse,
-                             .buttonHeld = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0,
-                             .inRun = loop.inRun,
-                             .allowOrbit = inputs.allowOrbit});
-      // Orbiting turns the run camera, which comes with the runs.
-      if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
-      break;
-    }
-    default: break;
-  }
 }
 
 }  // namespace
@@ -191,6 +142,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                                         shell.serviceConfig.botSeed, shell.serviceConfig.botCount);
   }
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
+  if (options.quick) shell.quickCharacter = shell.makeCharacter("Wanderer");
 
   // The renderer, sized to the window's pixels.
   int pixelWidth = 0;
@@ -222,6 +174,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                            .heritages = &legacyTables.heritages});
   shell.objects.modelCaches = &modelCaches;
   shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
+  // The terrain and props of every map; lifestones are drawn by the run with their glow.
+  ArenaScene scene(&datCache, &modelRenderer);
+  scene.skipLifestones = true;
+  scene.loadBiome(biome, &startupError);
+  shell.objects.scene = &scene;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
               (nowSeconds() - loadStart) * 1000.0);
   std::fflush(stdout);
@@ -273,27 +230,21 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.charScreens = &charScreenData;
 
   // The login screen, the hub, the first screen and the demonstration loot.
-  shell.setupMenus(&uiContext, [&](const std::string& name) {
-    for (const Heritage& heritage : legacyTables.heritages)
-      for (const HeritageTemplate& classTemplate : heritage.templates)
-        if (classTemplate.name == gameConfig.classTemplate)
-          return newCharacterRecord(name, heritage.name, classTemplate, 0, legacyTables.skillList, rules);
-    CharacterRecord plain;
-    plain.name = name;
-    return plain;
-  });
+  shell.setupMenus();
 
+  // The run camera from the rules' camera block and the camera options; the menu backdrop's.
+  shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
+  applyCameraSettings(gameConfig.camera, shell.runCamera, true);
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
+  shell.menuCamera = menuCameraRig();
 
-  // The camera of the menu backdrop.
-  const CameraRig menuCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
-                             .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
   loadColosseumSettings(dataDir, shell.colosseum);
   LobbyLink lobbyLink;
   shell.objects.lobbyLink = &lobbyLink;
   shell.runSeed = options.seed;
+  shell.startFromLaunchOptions();
 
   RenderTimings renderTimings;
   BenchSamples bench;
@@ -310,12 +261,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
                                                  .allowOrbit = gameConfig.camera.allowOrbit,
                                                  .inRun = loop.inRun,
+                                                 .hasRun = shell.run != nullptr,
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = !options.screenshot.empty(),
-                                                 .inStands = loop.inStands});
+                                                 .inStands = loop.inStands,
+                                                 .runState = shell.run ? shell.run->state : -1});
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(window, wantRelative);
       loop.relativeMouse = wantRelative;
@@ -326,14 +279,25 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL3_ProcessEvent(&event);
-      handleEvent(event, loop, renderer, {.quick = options.quick, .allowOrbit = gameConfig.camera.allowOrbit});
+      shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
     }
 
     const uint64_t now = nowNanoseconds();
     const double elapsed = static_cast<double>(now - loop.lastFrameTime) * 1e-9;
     loop.frameMs.record(static_cast<float>(elapsed * 1000.0));
     const double dt = clampFrameTime(elapsed);
+    loop.frameSeconds = dt;
     loop.uiClock += static_cast<float>(dt);
+
+    // A shown run: the player's input or the automation, the fixed steps, the camera.
+    const bool* keys = SDL_GetKeyboardState(nullptr);
+    shell.updateRun(dt, {.forward = keys[SDL_SCANCODE_W],
+                         .back = keys[SDL_SCANCODE_S],
+                         .left = keys[SDL_SCANCODE_A],
+                         .right = keys[SDL_SCANCODE_D],
+                         .jump = keys[SDL_SCANCODE_SPACE],
+                         .uiWantsKeyboard = io.WantCaptureKeyboard,
+                         .loopSeconds = static_cast<double>(now - loop.loopStart) * 1e-9});
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
@@ -350,10 +314,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     loop.frameMs.advance();
 
-    // Menu frame: the backdrop camera, the interface over it, the frame submitted.
+    // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();
-    renderer.beginFrame(menuCamera, 0x15100CFF);
-    if (!loop.inRun) shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+    if (loop.inRun) {
+      shell.renderRun();
+    } else {
+      shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
+      shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+    }
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
 
@@ -361,6 +329,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
     if (!options.bench.empty() && loop.inRun) {
       const BenchFrame frame{.frameMs = static_cast<float>(elapsed * 1000.0),
+                             .tickMs = shell.run ? shell.run->tickMs : 0.0,
+                             .simMs = simulation.stepMs,
+                             .sceneMs = shell.runFrame.sceneMs,
+                             .crowdMs = shell.runFrame.crowdMs,
                              .submitMs = renderTimings.submitMs,
                              .gpuMs = renderTimings.gpuMs,
                              .draws = renderTimings.draws};
@@ -389,7 +361,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (serverApi) serverApi->finishQueued(3.0);
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
-                                .workerThreads = scheduler.numTaskThreads()};
+                                .workerThreads = scheduler.numTaskThreads(),
+                                .pitBout = shell.run && shell.run->setup.pitBout};
     std::string error;
     if (!writeBenchReport(options.bench, formatBenchReport(bench, info), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -398,7 +371,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
     const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
-    writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun},
+    writeExitLog(*exitLog,
+                 ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
+                            .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
+                            .runSeconds = shell.run ? shell.run->seconds : 0.0f},
                  envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr);
   }
 
@@ -406,6 +382,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
   shell.run.reset();
+  scene.releaseGpu();
   modelCaches.releaseAll();
   for (BakedModel& model : runModels.creatureModels) modelRenderer.release(model);
   modelRenderer.shutdown();

@@ -16,8 +16,11 @@
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
+#include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/run_frame.hpp"
+#include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
@@ -25,19 +28,23 @@
 #include "gamedata/game_config.hpp"
 #include "gamedata/pit_tuning.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/server_config.hpp"
+#include "render/camera_rig.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
 #include "run/run_setup.hpp"
-#include "render/camera_rig.hpp"
 #include "ui/char_gen_state.hpp"
 #include "ui/char_select_screen.hpp"
 #include "ui/hub.hpp"
 #include "ui/login_screen.hpp"
 
+union SDL_Event;
+
 namespace ve {
 
+class ArenaScene;
 class DatCache;
 class DatSet;
 class LobbyLink;
@@ -71,6 +78,7 @@ struct ShellObjects {
   Renderer* renderer = nullptr;
   ModelRenderer* modelRenderer = nullptr;
   ModelCaches* modelCaches = nullptr;
+  ArenaScene* scene = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
   UiContext* ui = nullptr;
@@ -94,17 +102,48 @@ struct Shell {
   ColosseumSettings colosseum;
   std::vector<CloneSnapshot> botClones;  // offline Pit opponents
 
-  CharacterRecord runCharacter;    // the character being played
   CharacterRecord quickCharacter;  // the "Wanderer" of the quick start
+
+  // The run: what it is played with, its map, its camera and what its frames keep.
+  CharacterRecord runCharacter;                // the character being played
+  CharacterRecord* runCharacterRef = nullptr;  // set once a run, bout or Pit visit started
   RunSetup runSetup;
   RunModels runModels;
   std::unordered_set<uint32_t> spriteModels;  // drawn with additive blending
   MapData worldMap;
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;
+  double mapGenMs = 0.0;
+  bool runFinished = false;  // the finish's once-guard
+  RunRewards bankedRewards;
+  CameraRig runCamera;
+  bool cameraSnap = true;     // the next followed frame places the camera without smoothing
+  std::string cameraMessage;  // of the last camera reload
+  const BakedModel* playerModel = nullptr;  // may be null: the run goes on without a figure
+  std::shared_ptr<const BakedModel> playerLook;  // keeps a preview model alive while drawn
+  PlayerAnimation playerAnimation;
+  RunFrame runFrame;
 
   Screen screen = Screen::Select;
+  CameraRig menuCamera;  // of the menu backdrop
   LoopState loop;
+
+  // Starting a run (shell_run.cpp): by the launch options' start actions, or with a character.
+  CharacterRecord makeCharacter(const std::string& name) const;
+  void startRun(const CharacterRecord& character, uint64_t seed);
+  void startFromLaunchOptions();
+  // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
+  // fixed steps and the camera.
+  void updateRun(double dt, const RunKeys& keys);
+  // What a key press does (shell_keys.cpp).
+  void applyKey(const KeyCommand& command);
+  // Window events after the UI has seen them (shell_events.cpp).
+  KeyContext keyContext(bool uiWantsKeyboard) const;
+  void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
+  // The frame's 3-D part (shell_render.cpp): a run's scene, creatures, effects and player, or
+  // the menu backdrop with the portal and the character.
+  void renderRun();
+  void renderMenu(const BakedModel* character, bool backdrop);
 
   // Login, hub and the menu flow between them (shell_menu.cpp).
   ServerConfig serverConfig;  // the settings the service client was made from
@@ -118,8 +157,8 @@ struct Shell {
   std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi;
 
   // Start-up: the hub's data, the login screen's callback, the first screen and tab, the
-  // demonstration loot. `makeLocal` makes a local character by name ("Tester").
-  void setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal);
+  // demonstration loot.
+  void setupMenus();
   // Once per frame before the screens: replies of the service, then the end of a session.
   void pumpServer();
   bool loginNeeded() const;
@@ -128,7 +167,7 @@ struct Shell {
   void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
   // The menus: returns the hub's action this frame (0 when the hub was not drawn).
   int32_t drawMenus();
-  // What the shell does for a hub action it handles itself (log-out, character select).
+  // What the shell does for a hub action it handles itself (a run, log-out, character select).
   void handleHubAction(int32_t action);
   void logOut();
   // Every frame in the menus: applies --character once the roster is known.

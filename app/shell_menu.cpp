@@ -4,15 +4,16 @@
 
 #include "app/character_start.hpp"
 #include "app/demo_loot.hpp"
+#include "app/seeds.hpp"
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
 
 namespace ve {
 
-void Shell::setupMenus(UiContext* ui, const std::function<CharacterRecord(const std::string&)>& makeLocal) {
+void Shell::setupMenus() {
   const LaunchOptions& options = *objects.options;
-  hubData.ui = ui;
+  hubData.ui = objects.ui;
   hubData.config = objects.gameConfig;
   hubData.rules = objects.rules;
   hubData.heritages = &objects.legacyTables->heritages;
@@ -48,7 +49,7 @@ void Shell::setupMenus(UiContext* ui, const std::function<CharacterRecord(const 
 
   if (options.demoLoot && !options.quick) {
     if (roster.empty()) {
-      CharacterRecord tester = makeLocal("Tester");
+      CharacterRecord tester = makeCharacter("Tester");
       tester.id = 1;
       roster.push_back(std::move(tester));
     }
@@ -129,6 +130,10 @@ int32_t Shell::drawMenus() {
 }
 
 void Shell::handleHubAction(int32_t action) {
+  if (action == kHubStartRun) {
+    if (const CharacterRecord* character = hub.selectedCharacter(hubData))
+      startRun(*character, menuSeed(runSeed, kRunSeedSalt));
+  }
   if (action == kHubLogOut) logOut();
   if (action == kHubCharacters) screen = Screen::Select;
 }

@@ -17,6 +17,8 @@ const ImVec4 kLabel(1.0f, 0.84f, 0.47f, 1.0f);
 const ImVec4 kDim(0.62f, 0.56f, 0.46f, 1.0f);
 const ImVec4 kError(1.0f, 0.5f, 0.38f, 1.0f);
 
+constexpr float kSettingsPanelHeight = 210.0f;
+
 int noBlanks(ImGuiInputTextCallbackData* data) {
   return data->EventChar == ' ' || data->EventChar == '\t' ? 1 : 0;
 }
@@ -42,7 +44,9 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
       ImVec2(std::floor(viewport->Pos.x + 28.0f * s), std::floor(viewport->Pos.y + 18.0f * s)),
       IM_COL32(255, 214, 120, 255), "Velmora's Stalwarts");
 
-  const float height = state == kLoginUnavailable ? 300.0f : createMode ? 420.0f : 330.0f;
+  // The open settings panel gets room of its own, so Apply is never cut off.
+  const float height = (state == kLoginUnavailable ? 300.0f : createMode ? 420.0f : 330.0f) +
+                       (settingsOpen ? kSettingsPanelHeight : 0.0f);
   const ImVec2 centre(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f);
   ui.beginPanel("##login", centre, ImVec2(520.0f * s, height * s), ImVec2(0.5f, 0.5f), 0);
   pushFontPixels(ui.bodyFont, 16.0f * s);

@@ -9,9 +9,11 @@
 #include "gamedata/character_json.hpp"
 #include "net/server_api.hpp"
 #include "tests/net/service_test_helpers.hpp"
+#include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 #include "ui/hub.hpp"
+#include "ui/ui_context.hpp"
 
 namespace ve::test {
 
@@ -70,6 +72,7 @@ struct HubFixture {
     data.roster = &roster;
     data.snapshotsFolder = folder / "snapshots";
     data.offlineBots = &bots;
+    data.ui = &ui;
   }
 
   // Online: a client logged in as "ann".
@@ -108,12 +111,44 @@ struct HubFixture {
     return made;
   }
 
+  // A client whose every request fails at once, for drawing the online hub.
+  void goOnlineUnreachable() {
+    api = std::make_unique<ServerApi>(ServerConfig{}, folder / "save", [](const HttpRequest&) {
+      HttpResult r;
+      r.error = "refused";
+      return r;
+    });
+    data.api = api.get();
+  }
+
+  // Drawing: one hub frame in the headless harness; its action.
+  int32_t drawFrame() {
+    int32_t action = 0;
+    harness.frame([&] { action = hub.draw(data); });
+    return action;
+  }
+  // Clicks the drawn label (two frames); the actions of both frames, the last non-zero one.
+  int32_t clickText(std::string_view label, int skip = 0) {
+    const auto at = textCentre(harness.lists(), label, skip);
+    EXPECT_TRUE(at) << "not drawn: " << label;
+    if (!at) return 0;
+    int32_t action = 0;
+    harness.click(*at, [&] {
+      const int32_t a = hub.draw(data);
+      if (a != 0) action = a;
+    });
+    return action;
+  }
+  std::string text() const { return drawnText(harness.lists()); }
+
   std::vector<std::string> targets() const {
     std::vector<std::string> list;
     for (const auto& r : service->requests()) list.push_back(r.method + " " + r.target);
     return list;
   }
 
+  ImGuiHarness harness;
+  UiContext ui;
   TempFolder folder;
   GameConfig config;
   ProgressionRules rules;

@@ -23,7 +23,8 @@ bool resolveCreatureLook(const DatSet& datSet, DatCache& cache, const CreatureDe
       const uint32_t pickedId = pickByShade(cache.paletteSet(effect.paletteSet), creature.shade);
       const std::shared_ptr<const Palette> picked = pickedId ? cache.palette(pickedId) : nullptr;
       if (!picked) continue;
-      for (const auto& [offset, count] : effect.ranges) copyColourRange(colours.colours, picked->colours, offset, count);
+      for (const auto& [offset, count] : effect.ranges)
+        copyColourRange(colours.colours, picked->colours, offset, count);
     }
   }
   overrides.paletteId = cache.addPalette(std::move(colours));

@@ -25,8 +25,8 @@ EnemyAnimInfo animInfoOf(const BakedModel& model, float radius) {
 }
 
 size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionIndex,
-                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup, RunModels& models,
-                     std::FILE* errors) {
+                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup,
+                     RunModels& models, std::FILE* errors) {
   size_t loaded = 0;
   for (const CreatureDef& creature : config.creatures) {
     ModelOverrides look;

@@ -25,8 +25,8 @@ struct RunModels {
 // Bakes and uploads the creature types in the rules' order, then the clone. A creature that
 // cannot be baked is skipped with a line on errors. Returns the number of creature types loaded.
 size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionIndex,
-                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup, RunModels& models,
-                     std::FILE* errors);
+                     const ModelRenderer& renderer, const GameConfig& config, RunSetup& setup,
+                     RunModels& models, std::FILE* errors);
 
 // The movement model's entry for a baked model: its walk and run speeds and its first five clips.
 EnemyAnimInfo animInfoOf(const BakedModel& model, float radius);

@@ -11,7 +11,8 @@ void applyClothingParts(const ClothingTable& table, uint32_t setupId, ModelOverr
     if (change.part > 0xFF) continue;
     const auto part = static_cast<uint8_t>(change.part);
     overrides.partMap[part] = change.gfxObj;
-    for (const auto& [oldTexture, newTexture] : change.textures) overrides.textureMap[part][oldTexture] = newTexture;
+    for (const auto& [oldTexture, newTexture] : change.textures)
+      overrides.textureMap[part][oldTexture] = newTexture;
   }
 }
 

@@ -166,8 +166,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   RunModels& runModels = shell.runModels;
   const size_t creaturesLoaded =
       bakeRunModels(datSet, datCache, motionIndex, modelRenderer, gameConfig, runSetup, runModels, stderr);
-  ModelCaches modelCaches({.datSet = &datSet, .cache = &datCache, .motionIndex = &motionIndex,
-                           .renderer = &modelRenderer, .config = &gameConfig, .heritages = &legacyTables.heritages});
+  ModelCaches modelCaches({.datSet = &datSet,
+                           .cache = &datCache,
+                           .motionIndex = &motionIndex,
+                           .renderer = &modelRenderer,
+                           .config = &gameConfig,
+                           .heritages = &legacyTables.heritages});
   shell.objects.modelCaches = &modelCaches;
   shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
   // The terrain and props of every map; lifestones are drawn by the run with their glow.
@@ -297,8 +301,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
-    ImGui::NewFrame();
     applyUiScale(uiContext);
+    ImGui::NewFrame();
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
@@ -312,8 +316,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();
-    if (loop.inRun) shell.renderRun();
-    else shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
+    if (loop.inRun) {
+      shell.renderRun();
+    } else {
+      shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
+      shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+    }
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
 

@@ -10,7 +10,7 @@
 namespace ve {
 namespace {
 
-constexpr float kRunAbove = 0.5f;        // m/s; slower shows the ready pose
+constexpr float kRunAbove = 0.5f;  // m/s; slower shows the ready pose
 constexpr float kFallingPoseSeconds = 0.3f;
 
 const AnimClip* clipInSlot(const BakedModel& model, int32_t slot) {

@@ -1,5 +1,6 @@
 #include "app/model_caches.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <optional>
@@ -96,7 +97,8 @@ ModelOverrides ModelCaches::previewLook(const SexCG& sex, const Appearance& a) {
   buildPartMap(look, sex.baseLook);
   const HairStyle* hair = at(sex.hairStyles, a.hair);
   if (hair) buildPartMap(look, hair->look);
-  if (const FaceStrip* eyes = at(sex.eyeStrips, a.eyes)) buildPartMap(look, hair && hair->altStrips ? eyes->altLook : eyes->look);
+  if (const FaceStrip* eyes = at(sex.eyeStrips, a.eyes))
+    buildPartMap(look, hair && hair->altStrips ? eyes->altLook : eyes->look);
   if (const FaceStrip* nose = at(sex.noseStrips, a.nose)) buildPartMap(look, nose->look);
   if (const FaceStrip* mouth = at(sex.mouthStrips, a.mouth)) buildPartMap(look, mouth->look);
 
@@ -149,7 +151,8 @@ ModelOverrides ModelCaches::previewLook(const SexCG& sex, const Appearance& a) {
   return look;
 }
 
-std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& sex, const Appearance& appearance) {
+std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& sex,
+                                                                 const Appearance& appearance) {
   const std::string key = appearanceKey(sex.setupId, appearance);
   auto found = previews.find(key);
   if (found == previews.end()) {
@@ -157,8 +160,8 @@ std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& se
     found = previews.emplace(key, PreviewEntry{entry, frame_}).first;
     evictPreviews();
     const ModelOverrides look = previewLook(sex, appearance);
-    entry->baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, sex.setupId, "Preview", entry->model,
-                                    &lastError, kMotionCastSpell, true, &look);
+    entry->baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, sex.setupId, "Preview",
+                                    entry->model, &lastError, kMotionCastSpell, true, &look);
     if (entry->baked) sources_.renderer->upload(entry->model);
   }
   PreviewEntry& preview = found->second;
@@ -184,7 +187,8 @@ void ModelCaches::evictPreviews() {
 std::shared_ptr<const BakedModel> ModelCaches::previewForCharacter(const CharacterRecord& character) {
   for (const Heritage& heritage : *sources_.heritages) {
     if (heritage.name != character.heritage) continue;
-    if (const SexCG* sex = at(heritage.genders, character.gender)) return buildPreviewModel(*sex, character.appearance);
+    if (const SexCG* sex = at(heritage.genders, character.gender))
+      return buildPreviewModel(*sex, character.appearance);
   }
   return nullptr;
 }
@@ -199,7 +203,8 @@ const BakedModel* ModelCaches::preloadModel(uint32_t id) {
   return entry.baked ? &entry.model : nullptr;
 }
 
-std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t playerId, const RemotePlayer& remote) {
+std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t playerId,
+                                                                 const RemotePlayer& remote) {
   auto look = remoteLooks.find(playerId);
   if (look == remoteLooks.end()) {
     Appearance appearance;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -30,10 +31,12 @@
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/server_config.hpp"
+#include "render/camera_rig.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
-#include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
+#include "ui/char_gen_state.hpp"
+#include "ui/char_select_screen.hpp"
 #include "ui/hub.hpp"
 #include "ui/login_screen.hpp"
 
@@ -50,6 +53,7 @@ class ModelRenderer;
 class MotionIndex;
 class Renderer;
 class ServerApi;
+struct ApiReply;
 class Simulation;
 class UiCatalog;
 class UiPainter;
@@ -168,6 +172,31 @@ struct Shell {
   void logOut();
   // Every frame in the menus: applies --character once the roster is known.
   void applyCharacterChoice();
+
+  // Character select and creation (shell_characters.cpp, shell_character_screens.cpp), over
+  // the screens' data the entry builds (objects.charScreens).
+  CharSelectState selectScreen;
+  CharGenState charGen;
+  CameraRig creationCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 0.95f, .distance = 3.2f,
+                           .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.08f, .fovDegrees = 40.0f};
+
+  // The roster's flows; online each sends one request and its reply applies the answer.
+  void createCharacter();
+  void onCharacterCreated(const ApiReply& reply);
+  void deleteCharacter();
+  void onCharacterDeleted(const ApiReply& reply);
+  void importLegacyCharacters();
+  void onLegacyImported(const ApiReply& reply);
+  void dismissLegacyImport();
+
+  // One frame of the select or creation screen and what its result does; the creation
+  // screen's preview inset; the hub's create mode turned into the creation screen.
+  void drawCharacterScreens();
+  void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
+  void takeHubCreateMode();
+  bool selectScreenAvailable();
+  bool creationScreenAvailable();
+  void openCreation();
 };
 
 }  // namespace ve

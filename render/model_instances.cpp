@@ -74,7 +74,8 @@ uint32_t gatherModelInstances(const Simulation& simulation, std::span<const Bake
     const float z = e.prevZ[i] + alpha * (e.z[i] - e.prevZ[i]);
     const float y = e.prevY[i] + alpha * (e.y[i] - e.prevY[i]);
     const float s = e.scale[i];
-    if (planes && !sphereInFrustum(*planes, x, z, y + s * cull[m].halfHeight, s * cull[m].sphereRadius)) continue;
+    if (planes && !sphereInFrustum(*planes, x, z, y + s * cull[m].halfHeight, s * cull[m].sphereRadius))
+      continue;
 
     ClipRows rows = clipRows(model.animation.clips[static_cast<size_t>(slot)], e.shownAnimTime[i]);
     if (e.far[i]) rows.blend = 0.0f;

@@ -56,25 +56,26 @@ void ModelRenderer::upload(BakedModel& model) const {
         model.vertices.data(), static_cast<uint32_t>(model.vertices.size() * sizeof(ModelVertex)), layout);
   }
   if (!model.indices.empty()) {
-    model.indexBuffer =
-        gfx::createIndexBuffer(model.indices.data(), static_cast<uint32_t>(model.indices.size() * sizeof(uint32_t)),
-                               gfx::kBufferIndex32);
+    model.indexBuffer = gfx::createIndexBuffer(model.indices.data(),
+                                               static_cast<uint32_t>(model.indices.size() * sizeof(uint32_t)),
+                                               gfx::kBufferIndex32);
   }
   if (!model.layers.empty() && model.layers.size() <= UINT16_MAX) {
     const std::vector<uint8_t> texels = layerMipChains(model.layers, kLayerSize);
-    model.layerTexture = gfx::createTexture2D(kLayerSize, kLayerSize, true, static_cast<uint16_t>(model.layers.size()),
-                                              gfx::TextureFormat::RGBA8, kLayerSamplerFlags | gfx::kTextureArray,
-                                              texels.data(), static_cast<uint32_t>(texels.size()));
+    model.layerTexture = gfx::createTexture2D(
+        kLayerSize, kLayerSize, true, static_cast<uint16_t>(model.layers.size()), gfx::TextureFormat::RGBA8,
+        kLayerSamplerFlags | gfx::kTextureArray, texels.data(), static_cast<uint32_t>(texels.size()));
   }
   const BakedAnimation& animation = model.animation;
   const uint64_t width = uint64_t{3} * animation.partCount;
   if (width > 0 && width <= UINT16_MAX && animation.rowCount > 0 && animation.rowCount <= UINT16_MAX &&
       animation.rows.size() >= size_t{animation.rowCount} * animation.partCount * kFloatsPerPartRow) {
     // Three RGBA32F texels per part and row: exactly the twelve floats the row holds.
-    model.animTexture = gfx::createTexture2D(
-        static_cast<uint16_t>(width), static_cast<uint16_t>(animation.rowCount), false, 1,
-        gfx::TextureFormat::RGBA32F, kAnimSamplerFlags, animation.rows.data(),
-        static_cast<uint32_t>(size_t{animation.rowCount} * animation.partCount * kFloatsPerPartRow * sizeof(float)));
+    model.animTexture =
+        gfx::createTexture2D(static_cast<uint16_t>(width), static_cast<uint16_t>(animation.rowCount), false,
+                             1, gfx::TextureFormat::RGBA32F, kAnimSamplerFlags, animation.rows.data(),
+                             static_cast<uint32_t>(size_t{animation.rowCount} * animation.partCount *
+                                                   kFloatsPerPartRow * sizeof(float)));
   }
 }
 

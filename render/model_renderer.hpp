@@ -17,7 +17,7 @@ struct BakedModel;
 // One instance as the vertex stage reads it: three vec4s (i_data0..2).
 struct ModelInstance {
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  float yaw = 0.0f;  // radians about +Z
+  float yaw = 0.0f;                // radians about +Z
   float rowA = 0.0f, rowB = 0.0f;  // animation rows, rounded by the shader
   float blend = 0.0f;              // 0..1 from row A to row B
   float scale = 1.0f;
@@ -57,7 +57,7 @@ class ModelRenderer {
   void setLightingUniforms() const;
 
   // The lighting block, written by the shell before drawing.
-  std::array<float, 4> lightDir{0.38f, 0.52f, 0.76f, 0.0f};  // towards the sun
+  std::array<float, 4> lightDir{0.38f, 0.52f, 0.76f, 0.0f};   // towards the sun
   std::array<float, 4> fogColor{0.7f, 0.75f, 0.85f, 100.0f};  // rgb, fog start (m)
   std::array<float, 4> fogParams{0.005f, 0.0f, 0.45f, 0.7f};  // 1 / (end - start), strength, ambient, diffuse
   std::array<float, 4> camPos{0.0f, 0.0f, 0.0f, 0.0f};

@@ -47,8 +47,8 @@ bool bakeStaticModel(DatCache& cache, uint32_t id, BakedModel& model, std::strin
     }
   }
   animation.rowCount = 1;
-  animation.clips.push_back(AnimClip{.name = "rest", .motionKey = 0, .firstRow = 0, .frameCount = 1,
-                                     .duration = 1.0f, .velocity = {}});
+  animation.clips.push_back(AnimClip{
+      .name = "rest", .motionKey = 0, .firstRow = 0, .frameCount = 1, .duration = 1.0f, .velocity = {}});
   for (int32_t slot = kSlotReady; slot <= kSlotAction; ++slot) model.clipSlots[slot] = 0;
 
   if (!bakeGeometry(cache, parts, model, nullptr)) return reportBakeError(model.name, "no geometry", error);

@@ -31,7 +31,8 @@ bool loadUiFonts(UiContext& ui, DatCache& cache) {
 }
 
 void applyUiScale(UiContext& ui) {
-  ui.scale = ImGui::GetMainViewport()->Size.y / 900.0f;
+  // The display height is what the new frame makes the main viewport's height.
+  ui.scale = ImGui::GetIO().DisplaySize.y / 900.0f;
   ImGuiStyle& style = ImGui::GetStyle();
   style.FontSizeBase = 16.0f;
   style.FontScaleMain = ui.scale;

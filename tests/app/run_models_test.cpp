@@ -1,13 +1,19 @@
 // Start-up's run models baked from the generated sample archives and the shipped rules.
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
+#include <set>
 
 #include "app/creature_models.hpp"
 #include "gamedata/data_folder.hpp"
 #include "platform/gfx_recording.hpp"
+#include "render/model_instances.hpp"
 #include "render/renderer.hpp"
+#include "tests/support/png_read.hpp"
 #include "tests/support/sample_archives.hpp"
 
 namespace ve {
@@ -20,7 +26,8 @@ class RunModelsTest : public ::testing::Test {
     archives_ = test::sampleArchives(VE_SAMPLE_EXE, &error);
     ASSERT_FALSE(archives_.empty()) << error;
     ASSERT_TRUE(loadGameConfig(findDataDir(), config_, &error)) << error;
-    ASSERT_TRUE(renderer_.init(nullptr, 64, 64, &error, gfx::BackendType::Recording)) << error;
+    const gfx::BackendType backend = window_ ? gfx::BackendType::OpenGL : gfx::BackendType::Recording;
+    ASSERT_TRUE(renderer_.init(window_, width_, height_, &error, backend)) << error;
     ASSERT_TRUE(modelRenderer_.init());
   }
   void TearDown() override {
@@ -44,6 +51,9 @@ class RunModelsTest : public ::testing::Test {
   }
 
   std::filesystem::path archives_;
+  SDL_Window* window_ = nullptr;  // none: the recording back end
+  int32_t width_ = 64;
+  int32_t height_ = 64;
   Renderer renderer_;
   ModelRenderer modelRenderer_;
   GameConfig config_;
@@ -122,6 +132,78 @@ TEST_F(RunModelsTest, WithoutThePlayerModelThereIsNoCloneSlot) {
   EXPECT_EQ(models_.creatureModels.size(), config_.creatures.size());
   EXPECT_EQ(models_.animInfos.size(), config_.creatures.size());
   EXPECT_EQ(models_.cloneModelSetup, 0x0200FFFFu);
+}
+
+// The creatures on screen through OpenGL under the offscreen driver. The picture is kept as
+// "sample_creatures.png" in the test's working folder for a look by eye.
+class RunModelsOnScreen : public RunModelsTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    width_ = 960;
+    height_ = 540;
+    window_ = gfx::createWindow("creatures", width_, height_, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    RunModelsTest::SetUp();
+  }
+  void TearDown() override {
+    RunModelsTest::TearDown();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+};
+
+TEST_F(RunModelsOnScreen, TheSampleCreaturesAreDrawnAndLit) {
+  ASSERT_EQ(bake(), "");
+  const size_t count = models_.creatureModels.size();
+  ASSERT_GT(count, 0u);
+  // In a row across the view, turned a little towards the camera, each in its ready pose.
+  constexpr float kSpacing = 1.1f;
+  const float rowWidth = kSpacing * static_cast<float>(count - 1);
+  const CameraRig camera{.targetX = 0,
+                         .targetY = 0,
+                         .targetZ = 0.9f,
+                         .distance = rowWidth * 0.62f + 1.0f,
+                         .yaw = -std::numbers::pi_v<float> / 2,
+                         .pitch = 0.25f,
+                         .fovDegrees = 50};
+  modelRenderer_.fogParams = {0.0f, 0.0f, 0.45f, 0.7f};
+  modelRenderer_.lightDir = {0.38f, -0.52f, 0.76f, 0.0f};
+  constexpr uint32_t kClear = 0x203040FF;
+  renderer_.beginFrame(camera, kClear);
+  for (size_t i = 0; i < count; ++i) {
+    const BakedModel& model = models_.creatureModels[i];
+    ModelInstance instance{.x = -rowWidth / 2 + kSpacing * static_cast<float>(i), .yaw = 2.6f};
+    const ClipRows rows = sampleClip(model.animation, model.clipSlots[kSlotReady], 0.2f);
+    instance.rowA = static_cast<float>(rows.rowA);
+    instance.rowB = static_cast<float>(rows.rowB);
+    instance.blend = rows.blend;
+    EXPECT_TRUE(modelRenderer_.drawInstances(model, std::span(&instance, 1), kViewScene, false))
+        << model.name;
+  }
+  const std::filesystem::path path = std::filesystem::absolute("sample_creatures.png");
+  renderer_.callback->pending = true;
+  gfx::requestScreenShot(path.c_str());
+  gfx::frame();
+  ASSERT_EQ(renderer_.callback->lastError, "");
+  const test::Png png = test::readPng(path);
+  ASSERT_EQ(png.width, width_);
+  RecordProperty("screenshot", path.string());
+
+  // Not only the clear colour: model pixels, in more than a handful of shades (texture and light).
+  size_t covered = 0;
+  std::set<uint32_t> shades;
+  for (int y = 0; y < png.height; ++y) {
+    for (int x = 0; x < png.width; ++x) {
+      const auto p = png.at(x, y);
+      const uint32_t rgb = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+      if (rgb == kClear >> 8) continue;
+      ++covered;
+      shades.insert(rgb);
+    }
+  }
+  EXPECT_GT(covered, static_cast<size_t>(png.width * png.height) / 50);
+  EXPECT_GT(shades.size(), 20u);
 }
 
 }  // namespace

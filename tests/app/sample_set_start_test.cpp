@@ -23,9 +23,11 @@ class SampleSetStart : public ::testing::Test {
 
   // Runs the game until it has opened its archives, then sends SIGTERM (a quit event).
   test::ProcessResult runGame(std::vector<std::string> args, const std::filesystem::path& saveDir,
-                              const std::filesystem::path& tempDir) {
+                              const std::filesystem::path& tempDir,
+                              const std::vector<std::pair<std::string, std::string>>& env = {}) {
     args.insert(args.end(), {"--hidden", "--dat", archives_.string()});
     test::ProcessOptions options = test::headlessGame(std::move(args));
+    options.env.insert(options.env.end(), env.begin(), env.end());
     options.env.emplace_back("VE_EXIT_LOG", (logs_ / "exit.log").string());
     options.env.emplace_back("VE_SAVE_DIR", saveDir.string());
     options.env.emplace_back("TMPDIR", tempDir.string());
@@ -48,6 +50,15 @@ TEST_F(SampleSetStart, OfflineStartRunsCleanly) {
   EXPECT_TRUE(std::regex_search(result.out, std::regex("^loaded 13 of 13 creature types in [0-9]+ ms\n")))
       << result.out;
   EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n");
+}
+
+TEST_F(SampleSetStart, TheExitLogListsTheUiImagesThatLoadedWhenAsked) {
+  const test::ProcessResult result = runGame({"--offline"}, save_.path(), temp_.path(), {{"VE_UI_ASSETS", "1"}});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.err, "") << "the legacy fonts and layouts load";
+  // The vital bar middle and the panel corner the UI context tries at start-up, ascending.
+  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n06007482\n060074C3\n");
 }
 
 TEST_F(SampleSetStart, OnlineStartReadsTheOldSaveThroughACopyAndLeavesItAlone) {

@@ -239,6 +239,22 @@ TEST_F(GfxRecording, TextureDataAndUpdatesAreCheckedAgainstTheTexture) {
   EXPECT_EQ(recording().textures.at(texture.idx).pixels[(2 * 4 + 2) * 4], 9);
 }
 
+TEST_F(GfxRecording, ArraysAreMadeOfSeveralLayersOrOnRequest) {
+  struct Case {
+    uint16_t layers;
+    uint64_t flags;
+    bool array;
+  };
+  for (const Case& c : {Case{1, 0, false}, Case{2, 0, true}, Case{1, kTextureArray, true},
+                        Case{1, kTextureArray | kSamplerPoint, true}}) {
+    const TextureHandle texture = createTexture2D(2, 2, false, c.layers, TextureFormat::RGBA8, c.flags);
+    ASSERT_TRUE(isValid(texture));
+    const TextureDesc& desc = recording().textures.at(texture.idx).desc;
+    EXPECT_EQ(desc.array, c.array) << c.layers << " " << c.flags;
+    EXPECT_EQ(desc.flags, static_cast<uint32_t>(c.flags & 0xFFFFFFFF)) << "sampler bits only";
+  }
+}
+
 TEST_F(GfxRecording, UniformsOfOneNameAreSharedAndCounted) {
   const UniformHandle first = createUniform("s_tex", UniformType::Sampler);
   const UniformHandle second = createUniform("s_tex", UniformType::Sampler);

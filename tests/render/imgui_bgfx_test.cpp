@@ -113,6 +113,33 @@ TEST_F(ImGuiBgfxTest, AFrameCreatesTheAtlasAndDrawsIntoViewThree) {
   }
 }
 
+TEST_F(ImGuiBgfxTest, FontsAddedAfterTheFirstFrameAreBakedAndUploaded) {
+  imguiFrames({800, 600});
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  const uint16_t handle = static_cast<uint16_t>(atlas->TexData->TexID - 1);
+  const uint32_t updatesBefore = gfx::recording().textures.at(handle).updates;
+  // Only a back end that creates textures may see the atlas change once frames have run.
+  ImFont* late = atlas->AddFontDefault();
+  ASSERT_NE(late, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = {800, 600};
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui::NewFrame();
+    ImGui::GetForegroundDrawList()->AddText(late, 41.0f, {10, 10}, 0xFFFFFFFF, "Stalwarts");
+    ImGui::Render();
+    backend_.render(ImGui::GetDrawData());
+    gfx::frame();
+  }
+  ASSERT_NE(late->GetFontBaked(41.0f), nullptr);
+  EXPECT_NE(late->GetFontBaked(41.0f)->FindGlyphNoFallback('S'), nullptr);
+  const uint16_t now = static_cast<uint16_t>(atlas->TexData->TexID - 1);
+  ASSERT_TRUE(gfx::recording().textures.count(now));
+  EXPECT_TRUE(now != handle || gfx::recording().textures.at(now).updates > updatesBefore)
+      << "the new glyphs reached the GPU";
+  EXPECT_EQ(atlas->TexData->Status, ImTextureStatus_OK);
+}
+
 TEST_F(ImGuiBgfxTest, AMinimisedWindowSubmitsNothing) {
   imguiFrames({0, 0});
   const gfx::Frame& frame = gfx::recording().lastFrame;

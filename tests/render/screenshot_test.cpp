@@ -9,29 +9,14 @@
 
 #include "platform/gfx.hpp"
 #include "render/renderer.hpp"
+#include "tests/support/png_read.hpp"
 #include "tests/support/temp_folder.hpp"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
 
 namespace ve {
 namespace {
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
-
-Png readPng(const std::filesystem::path& path) {
-  Png png;
-  int channels = 0;
-  stbi_uc* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
-  if (!data) return png;
-  png.rgba.assign(data, data + png.width * png.height * 4);
-  stbi_image_free(data);
-  return png;
-}
+using test::Png;
+using test::readPng;
 
 // Two rows of two pixels, top row first: (red, green) over (blue, white), alpha 0 throughout.
 // Rows are 12 bytes apart (4 bytes of padding), in BGRA.

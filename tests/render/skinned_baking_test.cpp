@@ -34,23 +34,10 @@ constexpr float kReady = 300, kWalk = 500, kRun = 700, kDead = 1700, kAttack = 9
 constexpr float kCrouch = 1800, kLaunch = 2150, kFalling = 2100, kLand = 2103, kLandRun = 2107;
 
 GfxObj triangle(uint32_t id, size_t corners) {
-  GfxObj g;
-  g.id = id;
-  g.flags = 2;
-  GfxPolygon p;
-  p.stippling = 4;
-  p.sidesType = 1;
-  p.posSurface = -1;
-  p.negSurface = -1;
-  for (uint16_t c = 0; c < corners; ++c) {
-    GfxVertex v;
-    v.position = {static_cast<float>(c), static_cast<float>(c % 2), 0.0f};
-    g.vertices.push_back(v);
-    g.vertexIds.push_back(c);
-    p.vertexIndices.push_back(static_cast<int16_t>(c));
-  }
-  g.polygons.push_back(p);
-  return g;
+  std::vector<std::array<float, 3>> points;
+  for (size_t c = 0; c < corners; ++c)
+    points.push_back({static_cast<float>(c), static_cast<float>(c % 2), 0.0f});
+  return test::onePolygonObj(id, points);
 }
 
 // A complete creature: Ready, Walk, Run and Falling cycles; Dead, an attack, Crouch and Launch
@@ -372,6 +359,27 @@ TEST(SkinnedBaking, FailuresNameTheModelAndTheReason) {
     EXPECT_EQ(error, c.error);
     EXPECT_FALSE(creature.bake(model, nullptr));
   }
+}
+
+TEST(SkinnedBaking, ABakeIntoABakedModelStartsAfresh) {
+  const Creature creature;
+  BakedModel model;
+  ASSERT_TRUE(creature.bake(model, nullptr, 0, true));
+  ASSERT_TRUE(model.hasJumpClips);
+  model.partBoxes = {{0, 0, 0, 1, 1, 1}};
+  ASSERT_TRUE(creature.bake(model, nullptr, 0, false));
+  EXPECT_FALSE(model.hasJumpClips);
+  EXPECT_EQ(model.animation.clips.size(), 5u);
+  EXPECT_EQ(model.clipSlots, (std::array<int32_t, kClipSlotCount>{0, 1, 2, 3, 4, -1, -1, -1, -1, -1}))
+      << "no slot points past the clip list";
+  EXPECT_TRUE(model.partBoxes.empty());
+
+  // A failed bake leaves nothing of the earlier one behind either.
+  Creature broken;
+  broken.table.cycles.erase(key(7));
+  EXPECT_FALSE(broken.bake(model, nullptr));
+  EXPECT_TRUE(model.animation.clips.empty());
+  EXPECT_EQ(model.clipSlots[0], -1);
 }
 
 }  // namespace

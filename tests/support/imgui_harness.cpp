@@ -99,7 +99,9 @@ void ImGuiHarness::typeText(const char* text) {
 }
 
 void ImGuiHarness::click(ImVec2 pos, const std::function<void()>& draw) {
+  // Dear ImGui takes one input change per frame: the move, the press and the release.
   mouseTo(pos);
+  frame(draw);
   mouseButton(true);
   frame(draw);
   mouseButton(false);

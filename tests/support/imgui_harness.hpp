@@ -43,7 +43,7 @@ class ImGuiHarness {
   void mouseButton(bool down);
   void key(ImGuiKey key, bool down);
   void typeText(const char* text);
-  // Presses at pos for one frame and releases in the next; draw runs in both.
+  // Moves to pos, presses in the next frame and releases in the one after; draw runs in all three.
   void click(ImVec2 pos, const std::function<void()>& draw);
 
   ImDrawData* drawData() const;

@@ -142,6 +142,26 @@ void writePolygon(ByteWriter& w, const GfxPolygon& p) {
   if (p.sidesType == 2 && !(p.stippling & 8)) w.bytes(p.negUvIndices);
 }
 
+GfxObj onePolygonObj(uint32_t id, const std::vector<std::array<float, 3>>& corners) {
+  GfxObj g;
+  g.id = id;
+  g.flags = 2;
+  GfxPolygon p;
+  p.stippling = 4;
+  p.sidesType = 1;
+  p.posSurface = -1;
+  p.negSurface = -1;
+  for (uint16_t c = 0; c < corners.size(); ++c) {
+    GfxVertex v;
+    v.position = corners[c];
+    g.vertices.push_back(v);
+    g.vertexIds.push_back(c);
+    p.vertexIndices.push_back(static_cast<int16_t>(c));
+  }
+  g.polygons.push_back(p);
+  return g;
+}
+
 Bytes gfxObjRecord(const GfxObj& g) {
   ByteWriter w;
   w.u32(g.id).u32(g.flags).packedU32(static_cast<uint32_t>(g.surfaces.size()));

@@ -2,6 +2,7 @@
 // Writers for every legacy record the game parses, laid out field by field as the record formats
 // are documented (see the diagrams at the top of the dat/ parsers). Each returns the record's bytes
 // as a fresh image, so alignments count from its first byte. Skipped and unkept fields are zeros.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -34,6 +35,8 @@ void writeBspLeaf(ByteWriter& w, BspKind kind);
 void writePolygon(ByteWriter& w, const GfxPolygon& polygon);
 // physicsPolygonCount is written as that many one-corner polygons.
 Bytes gfxObjRecord(const GfxObj& obj);
+// A GfxObj of one polygon through the corners in order, drawn from its back only, on no surface.
+GfxObj onePolygonObj(uint32_t id, const std::vector<std::array<float, 3>>& corners);
 
 void writePartFrame(ByteWriter& w, const PartFrame& frame);
 // Hook payloads are zeros of the size each type takes (type 5 without its extra 2 bytes).

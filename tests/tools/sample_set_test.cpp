@@ -117,6 +117,9 @@ TEST_F(SampleSet, EveryListedFileIdParses) {
       case 0x04: EXPECT_GE(cache->palette(id)->colours.size(), 256u); break;
       case 0x06: EXPECT_NE(cache->image(id), nullptr) << cache->errorFor(id); break;
       case 0x10: EXPECT_FALSE(readClothingTable(portal(id)).paletteEffects.empty()); break;
+      // Layouts and string tables are read from the local-language archive.
+      case 0x21:
+      case 0x23: EXPECT_TRUE(set->local && set->local->contains(id)); break;
       default: EXPECT_TRUE(set->portal->contains(id) || set->highres->contains(id)); break;
     }
   }

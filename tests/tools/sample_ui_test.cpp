@@ -1,0 +1,124 @@
+// The sample set's user-interface content read back through the game's own UI catalogue: the
+// layouts with every element the screens use, explicit button sizes, inheritance, states, the
+// texts the screens look up, the fonts with outlines and the kit's art.
+#include "tools/sample_ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
+#include "tests/support/sample_archives.hpp"
+#include "tools/sample_id_check.hpp"
+#include "ui/dat_fonts.hpp"
+#include "ui/ui_catalog.hpp"
+#include "ui/ui_context.hpp"
+
+namespace ve {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const fs::path folder = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(folder.empty()) << error;
+    set_ = std::make_unique<DatSet>(folder);
+    cache_ = std::make_unique<DatCache>(set_.get());
+    catalog_ = std::make_unique<UiCatalog>(cache_.get());
+  }
+
+  std::unique_ptr<DatSet> set_;
+  std::unique_ptr<DatCache> cache_;
+  std::unique_ptr<UiCatalog> catalog_;
+};
+
+TEST_F(SampleUi, EveryListedElementIsInItsBuiltLayout) {
+  ASSERT_TRUE(catalog_->loaded);
+  sample::LegacyIdList list;
+  std::string error;
+  ASSERT_TRUE(sample::readLegacyIdList(fs::path(VE_SOURCE_DIR) / "docs" / "legacy-ids.md", list, error)) << error;
+  ASSERT_GT(list.uiElements.size(), 90u);
+  for (const auto& [layoutId, elementId] : list.uiElements) {
+    const UiElement* root = catalog_->layout(layoutId);
+    ASSERT_NE(root, nullptr) << hex8(layoutId);
+    EXPECT_NE(root->find(elementId), nullptr) << hex8(elementId) << " in " << hex8(layoutId);
+  }
+  for (const uint32_t id : list.uiTexts) EXPECT_FALSE(catalog_->text(id).empty()) << hex8(id);
+}
+
+TEST_F(SampleUi, ButtonsHaveTheirOwnSizesAndInheritTheirLook) {
+  const uint32_t buttons[] = {0x1000039F, 0x100003A0, 0x100003A2, 0x100003A3, 0x100003A4};
+  const UiLayoutDesc* select = catalog_->layoutDesc(kSelectLayoutId);
+  ASSERT_NE(select, nullptr);
+  const UiElement* root = catalog_->layout(kSelectLayoutId);
+  for (const uint32_t id : buttons) {
+    const UiElementDesc* desc = select->find(id);
+    ASSERT_NE(desc, nullptr);
+    EXPECT_EQ(desc->baseState.flags & 0x18u, 0x18u) << "explicit width and height: " << hex8(id);
+    EXPECT_NE(desc->baseLayoutId, 0u);
+    const UiElement* built = root->find(id);
+    EXPECT_GT(built->width, 0);
+    EXPECT_NE(built->textId, 0u);
+    EXPECT_FALSE(catalog_->text(built->textId).empty());
+    EXPECT_EQ(built->fontId, 0x40000009u) << "inherited from the template";
+    EXPECT_EQ(built->states.size(), 4u) << "normal, hovered, pressed, disabled";
+  }
+  // The creation tabs inherit through two bases.
+  const UiElementDesc* tab = catalog_->layoutDesc(kCreationLayoutId)->find(0x100003EF);
+  ASSERT_NE(tab, nullptr);
+  const UiLayoutDesc* base = catalog_->layoutDesc(tab->baseLayoutId);
+  ASSERT_NE(base, nullptr);
+  EXPECT_NE(base->find(tab->baseElementId)->baseElementId, 0u);
+  EXPECT_EQ(catalog_->layout(kCreationLayoutId)->find(0x100003EF)->states.size(), 4u);
+  // The page panels grew from their template; its ornament followed the right edge.
+  const UiElement* page = catalog_->layout(kCreationLayoutId)->find(0x100003D1);
+  EXPECT_EQ(page->width, 760);
+  EXPECT_EQ(page->children.front().x, 740);
+}
+
+TEST_F(SampleUi, StatesAndTextsOfTheCreationPages) {
+  const UiElement* creation = catalog_->layout(kCreationLayoutId);
+  ASSERT_NE(creation, nullptr);
+  EXPECT_EQ(creation->find(0x100003BE)->states.size(), sample::kSampleHeritages.size()) << "a banner per heritage";
+  EXPECT_EQ(creation->find(0x100003D8)->states.size(), 7u) << "a picture per profession";
+  const UiElement* marker = creation->find(0x100003C0);
+  ASSERT_EQ(marker->states.size(), 2u);
+  EXPECT_EQ(marker->states[0].stateId, 0x10000016u);
+  EXPECT_EQ(marker->states[1].stateId, 0x10000017u);
+  EXPECT_EQ(creation->find(0x100002EC)->states.size(), 2u);
+  // Heritage buttons are labelled with the heritages' names.
+  const UiElement* heritagePage = creation->find(0x100003D1);
+  std::vector<std::string> labels;
+  for (const UiElement& child : heritagePage->children) {
+    if (child.textId) labels.push_back(catalog_->text(child.textId));
+  }
+  EXPECT_EQ(labels, sample::kSampleHeritages);
+  for (const char* key : {"WARNING: The Olthoi", "BOW HUNTERS", "LIFE CASTERS", "WAR MAGES", "WAYFARERS", "SOLDIERS",
+                          "SWASHBUCKLERS"}) {
+    EXPECT_FALSE(catalog_->findText(key).empty()) << key;
+  }
+  for (const std::string& name : sample::kSampleHeritages) {
+    EXPECT_FALSE(catalog_->findText(name + " women").empty());
+    EXPECT_FALSE(catalog_->findText(name + " men").empty());
+  }
+  EXPECT_NE(catalog_->text(0x080E6375).find('\n'), std::string::npos) << "stored line breaks become newlines";
+}
+
+TEST_F(SampleUi, FontsCarryOutlinesAndTheKitArtLoads) {
+  for (const uint32_t id : {0x40000008u, 0x40000009u, 0x4000000Bu, 0x4000000Cu, 0x4000000Du, 0x4000000Fu}) {
+    EXPECT_GT(datFontHeight(*cache_, id), 8.0f) << hex8(id);
+  }
+  for (const uint32_t id : {uiart::kPanelTopLeft, uiart::kButtonNormal, uiart::kItemSlot, uiart::kVitalFill[2][1],
+                            uiart::kVitalIcon[1], 0x06004D34u, 0x06006067u}) {
+    const auto image = cache_->image(id);
+    ASSERT_NE(image, nullptr) << hex8(id);
+    EXPECT_GT(image->rgba.width, 0);
+  }
+}
+
+}  // namespace
+}  // namespace ve

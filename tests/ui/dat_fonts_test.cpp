@@ -1,0 +1,205 @@
+// Legacy bitmap fonts through the custom Dear ImGui font loader: metrics, glyph boxes, nearest
+// sampling, outlines, and the failures that leave the atlas untouched.
+#include "ui/dat_fonts.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/ui_fixture.hpp"
+
+namespace ve {
+namespace {
+
+constexpr uint32_t kFontId = 0x40000009;
+constexpr uint32_t kSheet = 0x06300000;
+constexpr uint32_t kOutline = 0x06300001;
+
+// A 8x4 sheet: 'A' is a 3x4 block of rising coverage at (0, 0); 'B' a 2x2 block at (4, 0).
+std::vector<uint8_t> sheetPixels() {
+  std::vector<uint8_t> px(8 * 4, 0);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 3; ++x) px[y * 8 + x] = static_cast<uint8_t>(40 + 60 * x + 10 * y);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 4; x < 6; ++x) px[y * 8 + x] = 200;
+  return px;
+}
+
+// The outline covers the whole sheet at 90.
+std::vector<uint8_t> outlinePixels() { return std::vector<uint8_t>(8 * 4, 90); }
+
+DatFont testFont() {
+  DatFont f;
+  f.id = kFontId;
+  f.maxGlyphHeight = 10;
+  f.maxGlyphWidth = 3;
+  f.baseline = 8;
+  f.glyphImageId = kSheet;
+  f.outlineImageId = kOutline;
+  f.glyphs = {DatGlyph{'A', 0, 0, 3, 4, 1, 2, 3}, DatGlyph{'B', 4, 0, 2, 2, 0, 1, 0}, DatGlyph{' ', 0, 0, 0, 0, 2, 3, 0},
+              DatGlyph{'A', 4, 0, 2, 2, 0, 0, 0}};
+  return f;
+}
+
+DatFontFace faceOf(const DatFont& font, bool outline) {
+  DatFontFace face;
+  face.font = font;
+  face.sheetWidth = 8;
+  face.sheetHeight = 4;
+  face.foreground = sheetPixels();
+  if (outline) face.outline = outlinePixels();
+  for (uint32_t i = 0; i < font.glyphs.size(); ++i) face.glyphIndex.emplace(font.glyphs[i].codePoint, i);
+  return face;
+}
+
+TEST(DatFontMetrics, AtTwiceTheDesignHeightEverythingDoubles) {
+  const DatFontFace face = faceOf(testFont(), false);
+  EXPECT_FLOAT_EQ(datFontAscent(face, 20.0f), 16.0f);
+  EXPECT_FLOAT_EQ(datFontDescent(face, 20.0f), -4.0f);
+  const DatGlyphBitmap a = rasteriseDatGlyph(face, 1, 20.0f, false);
+  EXPECT_FLOAT_EQ(a.advance, 12.0f);  // (1 + 3 + 2) x 2
+  EXPECT_EQ(a.width, 6);
+  EXPECT_EQ(a.height, 8);
+  EXPECT_FLOAT_EQ(a.x0, 2.0f);
+  EXPECT_FLOAT_EQ(a.y0, 6.0f);
+  // Nearest sampling: output pixel (column j, row i) reads sheet (j / 2, i / 2).
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      const uint8_t* px = &a.rgba[(i * 6 + j) * 4];
+      const uint8_t expected = sheetPixels()[(i / 2) * 8 + j / 2];
+      EXPECT_EQ(px[3], expected) << i << "," << j;
+      EXPECT_EQ(px[0], 255);
+    }
+  }
+  const DatGlyphBitmap advanceOnly = rasteriseDatGlyph(face, 1, 20.0f, true);
+  EXPECT_FLOAT_EQ(advanceOnly.advance, 12.0f);
+  EXPECT_TRUE(advanceOnly.rgba.empty());
+}
+
+TEST(DatFontMetrics, OutlineBecomesDarkAroundAWhiteGlyph) {
+  const DatFontFace face = faceOf(testFont(), true);
+  const DatGlyphBitmap b = rasteriseDatGlyph(face, 2, 10.0f, false);
+  ASSERT_EQ(b.width, 2);
+  // Foreground 200 over outline 90: alpha 200, grey 200 x 255 / 200.
+  EXPECT_EQ(b.rgba[0], 255);
+  EXPECT_EQ(b.rgba[3], 200);
+  const DatGlyphBitmap a = rasteriseDatGlyph(face, 1, 10.0f, false);
+  // Column 0 row 0: foreground 40 under outline 90: alpha 90, grey 40 x 255 / 90 = 113.
+  EXPECT_EQ(a.rgba[0], 113);
+  EXPECT_EQ(a.rgba[3], 90);
+  // Where only the outline covers, the pixel is black with the outline's coverage.
+  DatFontFace blank = faceOf(testFont(), true);
+  std::fill(blank.foreground.begin(), blank.foreground.end(), 0);
+  const DatGlyphBitmap dark = rasteriseDatGlyph(blank, 1, 10.0f, false);
+  EXPECT_EQ(dark.rgba[0], 0);
+  EXPECT_EQ(dark.rgba[3], 90);
+  // Without an outline an empty pixel stays fully transparent.
+  DatFontFace plain = faceOf(testFont(), false);
+  std::fill(plain.foreground.begin(), plain.foreground.end(), 0);
+  const DatGlyphBitmap clear = rasteriseDatGlyph(plain, 1, 10.0f, false);
+  EXPECT_EQ(clear.rgba[0], 0);
+  EXPECT_EQ(clear.rgba[3], 0);
+}
+
+TEST(DatFontMetrics, SpacesOnlyAdvanceAndTinyGlyphsKeepOnePixel) {
+  const DatFontFace face = faceOf(testFont(), false);
+  const DatGlyphBitmap space = rasteriseDatGlyph(face, 3, 20.0f, false);
+  EXPECT_FLOAT_EQ(space.advance, 10.0f);  // (2 + 3) x 2
+  EXPECT_EQ(space.width, 0);
+  EXPECT_TRUE(space.rgba.empty());
+  const DatGlyphBitmap tiny = rasteriseDatGlyph(face, 1, 1.0f, false);
+  EXPECT_EQ(tiny.width, 1);
+  EXPECT_EQ(tiny.height, 1);
+  DatFont flat = testFont();
+  flat.maxGlyphHeight = 0;
+  const DatFontFace flatFace = faceOf(flat, false);
+  // A height of 0 scales as if it were 1.
+  EXPECT_FLOAT_EQ(rasteriseDatGlyph(flatFace, 2, 3.0f, false).advance, 9.0f);
+  EXPECT_EQ(rasteriseDatGlyph(flatFace, 2, 3.0f, false).width, 6);
+}
+
+class DatFontLoading : public test::UiFixture {
+ protected:
+  void addFont(const DatFont& font, int32_t outlineWidth = 8, int32_t sheetWidth = 8) {
+    portal_.add(font.id, test::fontRecord(font));
+    std::vector<uint8_t> sheet = sheetPixels();
+    if (sheetWidth != 8) sheet.assign(static_cast<size_t>(sheetWidth) * 4, 255);
+    portal_.add(font.glyphImageId, test::coverageImage(sheetWidth, 4, sheet));
+    portal_.add(font.outlineImageId,
+                test::coverageImage(outlineWidth, 4, std::vector<uint8_t>(static_cast<size_t>(outlineWidth) * 4, 90)));
+  }
+};
+
+TEST_F(DatFontLoading, LoadsIntoTheAtlasAndDrawsText) {
+  addFont(testFont());
+  open();
+  const size_t facesBefore = loadedDatFonts().size();
+  ImFont* font = loadDatFont(ImGui::GetIO().Fonts, *cache_, kFontId, 20.0f, true);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(loadedDatFonts().size(), facesBefore + 1);
+  const DatFontFace& face = *loadedDatFonts().back();
+  EXPECT_FALSE(face.outline.empty());
+  // Two glyphs for 'A': the first keeps the code point.
+  EXPECT_EQ(face.glyphNumber('A'), 1u);
+  EXPECT_EQ(face.glyphNumber('Z'), 0u);
+  EXPECT_STREQ(font->Sources[0]->Name, "VE font 40000009");
+  EXPECT_FLOAT_EQ(datFontHeight(*cache_, kFontId), 10.0f);
+
+  imgui_->canvasFrame([&](ImDrawList* dl) { dl->AddText(font, 20.0f, ImVec2(100, 50), 0xFFFFFFFF, "AB A"); });
+  EXPECT_EQ(test::drawnText(imgui_->lists()), "ABA");
+  std::vector<test::DrawnQuad> glyphs;
+  for (const test::DrawnQuad& q : test::quadsOf(imgui_->lists())) {
+    if (q.fontAtlas && q.colour == 0xFFFFFFFFu) glyphs.push_back(q);
+  }
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_FLOAT_EQ(glyphs[0].min.x, 102.0f);
+  EXPECT_FLOAT_EQ(glyphs[0].min.y, 56.0f);
+  EXPECT_FLOAT_EQ(glyphs[0].max.x - glyphs[0].min.x, 6.0f);
+  EXPECT_FLOAT_EQ(glyphs[0].max.y - glyphs[0].min.y, 8.0f);
+  // B follows A's advance of 12; the second A follows B (6) and the space (10).
+  EXPECT_FLOAT_EQ(glyphs[1].min.x, 112.0f);
+  EXPECT_FLOAT_EQ(glyphs[2].min.x, 130.0f);
+  EXPECT_FLOAT_EQ(font->GetFontBaked(20.0f)->Ascent, 16.0f);
+}
+
+TEST_F(DatFontLoading, AnOutlineOfAnotherSizeIsDroppedAndAThinSheetFails) {
+  DatFont other = testFont();
+  other.id = 0x4000000B;
+  other.glyphImageId = 0x06300010;
+  other.outlineImageId = 0x06300011;
+  addFont(other, 6);
+  DatFont thin = testFont();
+  thin.id = 0x4000000C;
+  thin.glyphImageId = 0x06300020;
+  thin.outlineImageId = 0x06300021;
+  addFont(thin, 1, 1);
+  open();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  ASSERT_NE(loadDatFont(atlas, *cache_, other.id, 16.0f, true), nullptr);
+  EXPECT_TRUE(loadedDatFonts().back()->outline.empty());
+  ASSERT_NE(loadDatFont(atlas, *cache_, other.id, 16.0f, false), nullptr);
+  EXPECT_TRUE(loadedDatFonts().back()->outline.empty());
+
+  const int fontsBefore = atlas->Fonts.Size;
+  const size_t facesBefore = loadedDatFonts().size();
+  EXPECT_EQ(loadDatFont(atlas, *cache_, thin.id, 16.0f, true), nullptr);
+  EXPECT_EQ(loadDatFont(atlas, *cache_, 0x4000000D, 16.0f, true), nullptr) << "no such record";
+  EXPECT_EQ(atlas->Fonts.Size, fontsBefore);
+  EXPECT_EQ(loadedDatFonts().size(), facesBefore);
+  EXPECT_FLOAT_EQ(datFontHeight(*cache_, 0x4000000D), 0.0f);
+}
+
+TEST_F(DatFontLoading, FontSurfacesAreTheRedByteOfEveryTexel) {
+  portal_.add(kSheet, test::coverageImage(3, 2, {1, 2, 3, 4, 5, 6}));
+  portal_.add(kOutline, test::coverageImage(1, 2, {7, 8}));
+  open();
+  std::vector<uint8_t> pixels;
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(loadFontSurface(*cache_, kSheet, pixels, w, h));
+  EXPECT_EQ(w, 3);
+  EXPECT_EQ(h, 2);
+  EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(loadFontSurface(*cache_, kOutline, pixels, w, h));
+  EXPECT_FALSE(loadFontSurface(*cache_, 0x06300099, pixels, w, h));
+}
+
+}  // namespace
+}  // namespace ve

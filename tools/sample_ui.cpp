@@ -175,6 +175,7 @@ void addLayoutArt(SampleArchives& a) {
   add(a, 0x06401001, buttonFace(0xFF7A5226, 0xFF3E2812, 0xFFF0D088));
   add(a, 0x06401002, buttonFace(0xFF2E1C0C, 0xFF5A3A1C, kGold));
   add(a, 0x06401003, buttonFace(0xFF34302C, 0xFF1C1A18, 0xFF5A5650));
+  add(a, 0x06401004, buttonFace(0xFFB08A3C, 0xFF6A4E1C, 0xFFF8E8B0));  // a chosen option
   // Markers: a square box, empty and chosen.
   Canvas box(24, 24), chosen(24, 24);
   box.fill(2, 2, 22, 22, kDarkGold);
@@ -211,7 +212,8 @@ void addLayoutArt(SampleArchives& a) {
       arrow.ring(15, 15, 14, 2, tones[state]);
       for (int32_t y = 8; y < 22; ++y) {
         const int32_t half = 7 - std::abs(y - 15);
-        for (int32_t x = 0; x <= half; ++x) arrow.put(side == 0 ? 11 + x : 19 - x, y, tones[state]);
+        // The left arrow's point is on the left.
+        for (int32_t x = 0; x <= half; ++x) arrow.put(side == 0 ? 19 - x : 11 + x, y, tones[state]);
       }
       add(a, 0x06401030 + static_cast<uint32_t>(side * 3 + state), arrow);
     }
@@ -592,8 +594,8 @@ UiElementDesc professionPage() {
   const uint32_t labels[] = {kLabelCustom,   kLabelBowHunter, kLabelLifeCaster,  kLabelWarMage,
                              kLabelWayfarer, kLabelSoldier,   kLabelSwashbuckler};
   for (uint32_t r = 0; r < 7; ++r) {
-    UiElementDesc row = button(0x100003D9 + r, 20, 24 + 44 * static_cast<int32_t>(r), 220, 36, labels[r]);
-    row.children.push_back(marker(0x100002E9, 8, 6));
+    UiElementDesc row = button(0x100003D9 + r, 20, 20 + 38 * static_cast<int32_t>(r), 220, 32, labels[r]);
+    row.children.push_back(marker(0x100002E9, 8, 4));
     p.children.push_back(row);
   }
   UiElementDesc picture = element(0x100003D8, 260, 24, 200, 140);
@@ -619,14 +621,14 @@ UiElementDesc professionPage() {
   }
   const uint32_t vitalLabels[] = {kLabelHealth, kLabelStamina, kLabelMana};
   for (uint32_t v = 0; v < 3; ++v) {
-    const int32_t y = 330 + 30 * static_cast<int32_t>(v);
+    const int32_t y = 292 + 30 * static_cast<int32_t>(v);
     p.children.push_back(label(0x10000310 + v, 20, y, 120, 26, vitalLabels[v], kBodyFontId, kLabelGold));
     UiElementDesc value = element(0x100003E3 + v, 150, y, 80, 26);
     withImage(value, 0x06401022);
     p.children.push_back(value);
   }
-  p.children.push_back(label(0x10000313, 20, 400, 120, 26, kLabelSkillCredits, kBodyFontId, kLabelGold));
-  UiElementDesc counter = element(0x100003E2, 150, 400, 80, 26);
+  p.children.push_back(label(0x10000313, 20, 382, 120, 26, kLabelSkillCredits, kBodyFontId, kLabelGold));
+  UiElementDesc counter = element(0x100003E2, 150, 382, 80, 26);
   withImage(counter, 0x06401022);
   p.children.push_back(counter);
   return p;
@@ -663,16 +665,16 @@ UiElementDesc appearanceRow(uint32_t id, int32_t y, uint32_t text) {
 
 UiElementDesc appearancePage() {
   UiElementDesc p = page(0x100003D4);
-  UiElementDesc female = button(0x100003A7, 20, 24, 110, 34, kLabelFemale);
-  UiElementDesc male = button(0x100003A8, 140, 24, 110, 34, kLabelMale);
+  UiElementDesc female = button(0x100003A7, 20, 24, 140, 34, kLabelFemale);
+  UiElementDesc male = button(0x100003A8, 170, 24, 140, 34, kLabelMale);
   for (UiElementDesc* b : {&female, &male}) {
     withState(*b, kUnchosen, 0x06401000);
-    withState(*b, kChosen, 0x06401002);
+    withState(*b, kChosen, 0x06401004);
   }
   p.children.push_back(female);
   p.children.push_back(male);
-  UiElementDesc face = button(0x100003A9, 20, 66, 110, 34, kLabelFace);
-  UiElementDesc clothes = button(0x100003AA, 140, 66, 110, 34, kLabelClothes);
+  UiElementDesc face = button(0x100003A9, 20, 66, 140, 34, kLabelFace);
+  UiElementDesc clothes = button(0x100003AA, 170, 66, 140, 34, kLabelClothes);
   face.children.push_back(marker(0x100002E9, 6, 5));
   clothes.children.push_back(marker(0x100002E9, 6, 5));
   p.children.push_back(face);

@@ -40,7 +40,8 @@ void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy
 }
 
 void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel) {
-  rig.distance = std::clamp(rig.distance * std::pow(block.zoomStep, wheel), block.minDistance, block.maxDistance);
+  rig.distance =
+      std::clamp(rig.distance * std::pow(block.zoomStep, wheel), block.minDistance, block.maxDistance);
 }
 
 void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map) {

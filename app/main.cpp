@@ -27,7 +27,9 @@
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
+#include "app/startup_messages.hpp"
 #include "app/startup_settings.hpp"
+#include "app/window_size.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
@@ -66,8 +68,9 @@ constexpr const char* kWindowTitle = "Velmora's Stalwarts";
 
 // Headless runs have no one to click the box away, so the text goes to stderr as well.
 void showStartupError(SDL_Window* window, const char* title, const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), window);
+  const std::string shown = printableText(text);
+  std::fprintf(stderr, "%s\n", shown.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), window);
 }
 
 }  // namespace
@@ -78,17 +81,29 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   LaunchOptions options = parseArgs(argc, argv);
   applyLaunchImplications(options, nowNanoseconds());
+  if (!options.profile.empty() && !isPlainProfileName(options.profile)) {
+    std::fprintf(stderr, "%s\n", profileNameMessage(options.profile).c_str());
+    return 1;
+  }
+  if (options.screenshotGiven && options.screenshot.empty()) {
+    std::fputs("--screenshot without a file name: no screenshot is taken\n", stderr);
+  }
 
   if (!SDL_Init(SDL_INIT_VIDEO)) return 1;
   const SDL_WindowFlags windowFlags =
       SDL_WINDOW_HIGH_PIXEL_DENSITY | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-  SDL_Window* window = gfx::createWindow(kWindowTitle, options.width, options.height, windowFlags);
+  const WindowSize windowSize =
+      fitWindowSize({options.width, options.height}, options.hidden ? WindowSize{} : displayLimit());
+  SDL_Window* window = gfx::createWindow(kWindowTitle, windowSize.width, windowSize.height, windowFlags);
   if (!window) return 1;
 
   DatSet datSet(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
-  for (const std::string& problem : datSet.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  for (const std::string& problem : datSet.problems)
+    std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
-    showStartupError(window, kWindowTitle, "client_portal.dat not found");
+    showStartupError(window, kWindowTitle, portalMessage(datSet));
+    std::fputs(printableText(datFolderHint(datSet.folder, datFolderSource(!options.datDir.empty()))).c_str(),
+               stderr);
     return 1;
   }
 
@@ -96,10 +111,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   Biome biome;
   GameConfig gameConfig;
   ProgressionRules rules;
-  const std::filesystem::path dataDir = findDataDir();
-  if (!loadBiome(dataDir / "biomes" / "grassland.json", biome, &startupError) ||
-      !loadGameConfig(dataDir, gameConfig, &startupError) || !loadProgression(dataDir, rules, &startupError)) {
-    showStartupError(window, "Data", startupError);
+  const DataDirSearch dataSearch = searchDataDir(executablePath());
+  std::fputs(printableText(dataDirReport(dataSearch)).c_str(), stderr);
+  const std::filesystem::path dataDir = dataSearch.dir;
+  std::filesystem::path failedRuleFile = dataDir / "biomes" / "grassland.json";
+  if (!loadBiome(failedRuleFile, biome, &startupError) ||
+      !loadGameConfig(dataDir, gameConfig, &startupError, &failedRuleFile) ||
+      !loadProgression(dataDir, rules, &startupError, &failedRuleFile)) {
+    showStartupError(window, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError));
     return 1;
   }
 
@@ -118,23 +137,27 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   // The install folder's settings first, then the player's own; each file overrides what it holds.
   ServerConfig serverConfig;
-  loadServerConfig(dataDir.parent_path() / "server.json", serverConfig);
-  loadServerConfig(saveFolder / "server.json", serverConfig);
+  loadServerSettings(dataDir, saveFolder, serverConfig, stderr);
   applyServerOverrides(options, serverConfig);
   shell.devMode = isDevMode(options);
   std::unique_ptr<ServerApi> serverApi;
-  if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  if (!shell.devMode) {
+    reportSavedLogin(saveFolder, stderr);
+    serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  }
   shell.objects.serverApi = serverApi.get();
   shell.serverConfig = serverConfig;
 
   // Characters of the old local save, offered for import; the save itself is never changed.
+  // Working copies a killed earlier run left behind go first.
+  removeStaleLegacyCopies(tempFolder(), std::filesystem::file_time_type::clock::now());
   if (!shell.devMode && options.profile.empty()) {
     std::string legacyError;
     readLegacyCharacters(saveFile, tempFolder(), shell.legacyCharacters, legacyError);
   }
 
   // Missing or broken optional settings keep their defaults.
-  loadServiceConfig(dataDir, shell.serviceConfig);
+  loadServiceSettings(dataDir, shell.serviceConfig, stderr);
   loadPitTuning(dataDir, shell.pitTuning);
   // Offline Pit opponents; without the character-generation table there are none.
   if (!legacyTables.heritages.empty()) {
@@ -154,6 +177,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.motionIndex = &motionIndex;
   Renderer renderer;
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
+  if (const WindowSize pixels = fitWindowToGraphics(window, gfx::getCaps().maxFramebufferSide);
+      pixels != WindowSize{pixelWidth, pixelHeight}) {
+    renderer.resize(pixels.width, pixels.height);
+  }
   if (!options.vsync) renderer.disableVsync();
   shell.objects.renderer = &renderer;
   ModelRenderer modelRenderer;
@@ -240,7 +267,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
   shell.menuCamera = menuCameraRig();
 
-  loadColosseumSettings(dataDir, shell.colosseum);
+  if (std::string colosseumError; !loadColosseumSettings(dataDir, shell.colosseum, &colosseumError)) {
+    std::fprintf(stderr, "%s; the Pit stands keep their defaults\n", printableText(colosseumError).c_str());
+  }
   LobbyLink lobbyLink;
   shell.objects.lobbyLink = &lobbyLink;
   shell.runSeed = options.seed;
@@ -371,11 +400,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
     const std::vector<uint32_t> imageIds = uiContext.loadedImageIds();
-    writeExitLog(*exitLog,
-                 ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
-                            .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
-                            .runSeconds = shell.run ? shell.run->seconds : 0.0f},
-                 envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr);
+    std::string exitLogError;
+    if (!writeExitLog(*exitLog,
+                      ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
+                                 .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
+                                 .runSeconds = shell.run ? shell.run->seconds : 0.0f},
+                      envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr, &exitLogError)) {
+      std::fprintf(stderr, "%s\n", printableText(exitLogError).c_str());
+    }
   }
 
   imguiBgfx.shutdown();

@@ -9,8 +9,13 @@
 namespace ve {
 
 CameraRig menuCameraRig() {
-  return CameraRig{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
-                   .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
+  return CameraRig{.targetX = 0.0f,
+                   .targetY = 0.0f,
+                   .targetZ = 1.0f,
+                   .distance = 3.4f,
+                   .yaw = -std::numbers::pi_v<float> / 2,
+                   .pitch = 0.12f,
+                   .fovDegrees = 45.0f};
 }
 
 ModelInstance menuPortalInstance(float y, float uiClock) {

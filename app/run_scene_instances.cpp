@@ -36,9 +36,9 @@ void clearInstanceLists(StaticInstanceLists& lists) {
   for (auto& [id, list] : lists) list.clear();
 }
 
-void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities, bool pitBout,
-                            float t, float cameraYaw, const FrustumPlanes& planes, const StaticModelLookup& models,
-                            StaticInstanceLists& lists) {
+void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities,
+                            bool pitBout, float t, float cameraYaw, const FrustumPlanes& planes,
+                            const StaticModelLookup& models, StaticInstanceLists& lists) {
   for (size_t i = 0; i < pool.size(); ++i) {
     const bool hostile = pool.hostile[i] != 0;
     const AbilityDef* row = nullptr;
@@ -73,8 +73,9 @@ void addProjectileInstances(const ProjectilePool& pool, const std::vector<Abilit
   }
 }
 
-void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, float t, const FrustumPlanes& planes,
-                     const StaticModelLookup& models, StaticInstanceLists& lists) {
+void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, float t,
+                     const FrustumPlanes& planes, const StaticModelLookup& models,
+                     StaticInstanceLists& lists) {
   if (!models(pickup.setup)) return;
   std::vector<ModelInstance>& list = lists[pickup.setup];
   for (size_t i = 0; i < gems.size(); ++i) {
@@ -83,8 +84,8 @@ void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, floa
     const float fi = static_cast<float>(i);
     const bool elite = gems.elite[i] != 0;
     list.push_back(instanceAt(x, y, z + 0.35f + 0.12f * std::sin(fi + 3.0f * t), 2.0f * t + fi,
-                              elite ? pickup.eliteScale : pickup.scale, elite ? 1.6f : 0.9f, elite ? 1.2f : 1.1f,
-                              1.6f));
+                              elite ? pickup.eliteScale : pickup.scale, elite ? 1.6f : 0.9f,
+                              elite ? 1.2f : 1.1f, 1.6f));
   }
 }
 
@@ -92,8 +93,9 @@ void addPortalInstance(const Run& run, const MapData& map, uint32_t portalSetup,
                        const StaticModelLookup& models, StaticInstanceLists& lists) {
   if (!run.portalOpen || !models(portalSetup)) return;
   const float k = 1.2f + 0.3f * std::sin(4.0f * t);
-  lists[portalSetup].push_back(instanceAt(run.portal.x, run.portal.z, map.heightAt(run.portal.x, run.portal.z),
-                                          0.0f, 1.3f, 0.8f * k, 0.9f * k, 1.3f * k));
+  lists[portalSetup].push_back(instanceAt(run.portal.x, run.portal.z,
+                                          map.heightAt(run.portal.x, run.portal.z), 0.0f, 1.3f, 0.8f * k,
+                                          0.9f * k, 1.3f * k));
 }
 
 int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConfig& config,
@@ -123,14 +125,14 @@ int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConf
     if (c > 0.0f) b += 1.8f * c + 0.35f * c * std::sin((10.0f * c + 6.0f) * t);
     if (g > 0.0f) b = std::max(b, 0.35f + g * (2.6f + 1.2f * std::sin(14.0f * t)));
 
-    if (view.insideCull &&
-        model->containsPoint(x, y, z, placement.yaw, placement.scale, view.eyeX, view.eyeY, view.eyeZ,
-                             view.insideMargin)) {
+    if (view.insideCull && model->containsPoint(x, y, z, placement.yaw, placement.scale, view.eyeX, view.eyeY,
+                                                view.eyeZ, view.insideMargin)) {
       ++hidden;
     } else {
-      lists[placement.model].push_back(instanceAt(x, y, z, placement.yaw + 1.5f * t * g,
-                                                  (1.0f + g * (0.12f + 0.06f * std::sin(14.0f * t))) * placement.scale,
-                                                  0.85f * b, 0.95f * b, 1.3f * b));
+      lists[placement.model].push_back(
+          instanceAt(x, y, z, placement.yaw + 1.5f * t * g,
+                     (1.0f + g * (0.12f + 0.06f * std::sin(14.0f * t))) * placement.scale, 0.85f * b,
+                     0.95f * b, 1.3f * b));
     }
 
     std::vector<ModelInstance>& motes = lists[pickupId];
@@ -144,8 +146,8 @@ int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConf
         const float mx = x + radius * std::cos(a), my = y + radius * std::sin(a);
         const bool on = j < lit;
         const float e = on ? 2.4f + 0.6f * std::sin(0.5f * fj + 8.0f * t) : 0.55f;
-        motes.push_back(instanceAt(mx, my, map.heightAt(mx, my) + 0.12f, 2.0f * t + fj, on ? 0.5f : 0.3f, 0.7f * e,
-                                   1.05f * e, 1.5f * e));
+        motes.push_back(instanceAt(mx, my, map.heightAt(mx, my) + 0.12f, 2.0f * t + fj, on ? 0.5f : 0.3f,
+                                   0.7f * e, 1.05f * e, 1.5f * e));
       }
     }
 
@@ -175,14 +177,15 @@ int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConf
         scale = (1.0f - 0.5f * u) * (0.38f + 0.2f * c);
         e = (1.0f - 0.6f * u) * (1.4f + 1.6f * c);
       }
-      motes.push_back(instanceAt(x + r * std::cos(a), y + r * std::sin(a), h, a, scale, 0.75f * e, e, 1.45f * e));
+      motes.push_back(
+          instanceAt(x + r * std::cos(a), y + r * std::sin(a), h, a, scale, 0.75f * e, e, 1.45f * e));
     }
   }
   return hidden;
 }
 
-FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run, const GameConfig& config,
-                      float dt, float dyingSeconds, PlayerAnimation& animation) {
+FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run,
+                      const GameConfig& config, float dt, float dyingSeconds, PlayerAnimation& animation) {
   FigurePose base;
   if (sim.playerAnimState == 2) {
     base.slot = kSlotRun;
@@ -208,8 +211,10 @@ FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run&
     if (model.hasJumpClips) {
       if (airborne) {
         const float launch = clipDuration(model, kSlotLaunch);
-        if (animation.jumpAnimSeconds < launch) pose = {kSlotLaunch, animation.jumpAnimSeconds};
-        else pose = {kSlotFalling, animation.jumpAnimSeconds - launch};
+        if (animation.jumpAnimSeconds < launch)
+          pose = {kSlotLaunch, animation.jumpAnimSeconds};
+        else
+          pose = {kSlotFalling, animation.jumpAnimSeconds - launch};
       } else if (run.jumpCharge > 0.0f) {
         pose = {kSlotCrouch, clipDuration(model, kSlotCrouch) * run.jumpCharge * 0.98f};
       } else {
@@ -225,14 +230,15 @@ FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run&
       return {kSlotDeath, std::min(clipDuration(model, kSlotDeath) * 0.98f, dyingSeconds)};
     }
   }
-  if (run.castSeconds > 0.0f && pose.slot == kSlotReady && model.hasAction) pose = {kSlotAction, 0.45f - run.castSeconds};
+  if (run.castSeconds > 0.0f && pose.slot == kSlotReady && model.hasAction)
+    pose = {kSlotAction, 0.45f - run.castSeconds};
   return pose;
 }
 
-ModelInstance playerInstance(const BakedModel& model, const Simulation& sim, float alpha, float x, float y, float z,
-                             const FigurePose& pose) {
-  ModelInstance instance = instanceAt(x, y, z, interpolateYaw(sim.playerPrevFacing, sim.playerFacing, alpha), 1.0f,
-                                      1.0f, 1.0f, 1.0f);
+ModelInstance playerInstance(const BakedModel& model, const Simulation& sim, float alpha, float x, float y,
+                             float z, const FigurePose& pose) {
+  ModelInstance instance = instanceAt(x, y, z, interpolateYaw(sim.playerPrevFacing, sim.playerFacing, alpha),
+                                      1.0f, 1.0f, 1.0f, 1.0f);
   const int32_t clip = pose.slot >= 0 && pose.slot < kClipSlotCount ? model.clipSlots[pose.slot] : -1;
   const ClipRows rows = sampleClip(model.animation, clip, pose.time);
   instance.rowA = static_cast<float>(rows.rowA);

@@ -30,13 +30,14 @@ void clearInstanceLists(StaticInstanceLists& lists);
 
 // The run's projectiles: an ability with a sprite draws the sprite and its afterimages facing the
 // camera, any other projectile its model (a hostile one in a horde run the first ability's).
-void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities, bool pitBout,
-                            float t, float cameraYaw, const FrustumPlanes& planes, const StaticModelLookup& models,
-                            StaticInstanceLists& lists);
+void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities,
+                            bool pitBout, float t, float cameraYaw, const FrustumPlanes& planes,
+                            const StaticModelLookup& models, StaticInstanceLists& lists);
 
 // Experience gems bobbing and turning, larger and pinker for elites.
-void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, float t, const FrustumPlanes& planes,
-                     const StaticModelLookup& models, StaticInstanceLists& lists);
+void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, float t,
+                     const FrustumPlanes& planes, const StaticModelLookup& models,
+                     StaticInstanceLists& lists);
 
 // The portal the final boss leaves, pulsing, while it is open.
 void addPortalInstance(const Run& run, const MapData& map, uint32_t portalSetup, float t,
@@ -72,11 +73,11 @@ struct FigurePose {
 };
 
 // The clip slot and time of the player's figure this frame; advances the jump and landing timers.
-FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run, const GameConfig& config,
-                      float dt, float dyingSeconds, PlayerAnimation& animation);
+FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run,
+                      const GameConfig& config, float dt, float dyingSeconds, PlayerAnimation& animation);
 
 // The player's instance at its drawn position with the interpolated facing and the pose's rows.
-ModelInstance playerInstance(const BakedModel& model, const Simulation& sim, float alpha, float x, float y, float z,
-                             const FigurePose& pose);
+ModelInstance playerInstance(const BakedModel& model, const Simulation& sim, float alpha, float x, float y,
+                             float z, const FigurePose& pose);
 
 }  // namespace ve

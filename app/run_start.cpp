@@ -30,10 +30,17 @@ void collectRunPlacements(const MapData& map, RunSetup& setup) {
   for (const Placement& placement : map.placements) {
     const P2 at{placement.x, placement.z};
     switch (placement.category) {
-      case PlacementCategory::Chest: setup.chests.push_back(at); break;
-      case PlacementCategory::Lifestone: setup.lifestones.push_back(at); break;
-      case PlacementCategory::Shrine: setup.shrines.push_back(at); break;
-      default: break;
+      case PlacementCategory::Chest:
+        setup.chests.push_back(at);
+        break;
+      case PlacementCategory::Lifestone:
+        setup.lifestones.push_back(at);
+        break;
+      case PlacementCategory::Shrine:
+        setup.shrines.push_back(at);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -43,7 +50,8 @@ uint32_t playerSetupFor(const std::vector<Heritage>& heritages, const CharacterR
   uint32_t setup = defaultSetup;
   for (const Heritage& heritage : heritages) {
     if (heritage.name != character.heritage) continue;
-    if (character.gender < 0 || static_cast<size_t>(character.gender) >= heritage.genderSetups.size()) continue;
+    if (character.gender < 0 || static_cast<size_t>(character.gender) >= heritage.genderSetups.size())
+      continue;
     const uint32_t id = heritage.genderSetups[static_cast<size_t>(character.gender)];
     if (id != 0) setup = id;
   }

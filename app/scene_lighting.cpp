@@ -21,8 +21,8 @@ SceneLighting sceneLighting(const Biome& biome, const float* eye, bool fog) {
     lighting.lightDir = {0.0f, 0.0f, 1.0f, 0.0f};  // a sun without direction lights from above
   }
   lighting.fogColor = {biome.fog.color[0], biome.fog.color[1], biome.fog.color[2], biome.fog.start};
-  lighting.fogParams = {fog ? guardedReciprocal(biome.fog.end - biome.fog.start) : 0.0f, 1.0f, biome.sun.ambient,
-                        biome.sun.diffuse};
+  lighting.fogParams = {fog ? guardedReciprocal(biome.fog.end - biome.fog.start) : 0.0f, 1.0f,
+                        biome.sun.ambient, biome.sun.diffuse};
   lighting.camPos = {eye[0], eye[1], eye[2], 0.0f};
   return lighting;
 }

@@ -33,7 +33,9 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
       loop.running = false;
       loop.exitReason = "window";
       break;
-    case SDL_EVENT_KEY_DOWN: applyKey(keyCommand(event.key.key, keyContext(uiWantsKeyboard))); break;
+    case SDL_EVENT_KEY_DOWN:
+      applyKey(keyCommand(event.key.key, keyContext(uiWantsKeyboard)));
+      break;
     case SDL_EVENT_MOUSE_MOTION: {
       const MouseMotionAction action =
           mouseMotionAction({.relativeMouse = loop.relativeMouse,
@@ -41,14 +43,16 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
                              .buttonHeld = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0,
                              .inRun = loop.inRun,
                              .allowOrbit = camera.allowOrbit});
-      if (action == MouseMotionAction::Orbit) orbitCamera(runCamera, camera, event.motion.xrel, event.motion.yrel);
+      if (action == MouseMotionAction::Orbit)
+        orbitCamera(runCamera, camera, event.motion.xrel, event.motion.yrel);
       if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
       break;
     }
     case SDL_EVENT_MOUSE_WHEEL:
       if (!uiWantsMouse && loop.inRun && camera.allowZoom) zoomCamera(runCamera, camera, event.wheel.y);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

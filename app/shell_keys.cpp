@@ -10,27 +10,47 @@ void Shell::applyKey(const KeyCommand& command) {
       loop.running = false;
       loop.exitReason = "escape";
       return;
-    case KeyAction::ToggleDebug: loop.debugOpen = !loop.debugOpen; return;
-    case KeyAction::ToggleMouseLook: loop.mouseLook = !loop.mouseLook; return;
+    case KeyAction::ToggleDebug:
+      loop.debugOpen = !loop.debugOpen;
+      return;
+    case KeyAction::ToggleMouseLook:
+      loop.mouseLook = !loop.mouseLook;
+      return;
     case KeyAction::ReloadCamera:
       reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
       return;
-    case KeyAction::LeaveRun: loop.inRun = false; return;
-    default: break;
+    case KeyAction::LeaveRun:
+      loop.inRun = false;
+      return;
+    default:
+      break;
   }
   if (!loop.inRun || !run) return;
   switch (command.action) {
-    case KeyAction::Forfeit: run->forfeit(); break;
-    case KeyAction::CloseOffer: run->closeOffer(); break;
-    case KeyAction::Reroll: run->rerollChoices(); break;
-    case KeyAction::SkipChoice: run->skipChoice(); break;
+    case KeyAction::Forfeit:
+      run->forfeit();
+      break;
+    case KeyAction::CloseOffer:
+      run->closeOffer();
+      break;
+    case KeyAction::Reroll:
+      run->rerollChoices();
+      break;
+    case KeyAction::SkipChoice:
+      run->skipChoice();
+      break;
     case KeyAction::TakeOffer:
       run->takeOffer(command.index);
       run->closeOffer();
       break;
-    case KeyAction::ChooseLevelUp: run->chooseLevelUp(command.index); break;
-    case KeyAction::ApplyPowerup: run->applyPowerup(command.index); break;
-    default: break;  // leaving the stands belongs to the Pit's flow
+    case KeyAction::ChooseLevelUp:
+      run->chooseLevelUp(command.index);
+      break;
+    case KeyAction::ApplyPowerup:
+      run->applyPowerup(command.index);
+      break;
+    default:
+      break;  // leaving the stands belongs to the Pit's flow
   }
 }
 

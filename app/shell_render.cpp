@@ -52,8 +52,7 @@ void Shell::renderRun() {
     scene->hideCameraInside = config.camera.insideCull;
     scene->insideMargin = config.camera.insideCullMargin;
     scene->hiddenCount = 0;
-    runFrame.sceneStats =
-        scene->draw(planes, guardedReciprocal(biome.terrain.tileMeters), worldMap.maxSlope);
+    runFrame.sceneStats = scene->draw(planes, guardedReciprocal(biome.terrain.tileMeters), worldMap.maxSlope);
   }
   runFrame.sceneMs = millisecondsSince(sceneStart);
 
@@ -65,11 +64,13 @@ void Shell::renderRun() {
 
   clearInstanceLists(runFrame.statics);
   ModelCaches* caches = objects.modelCaches;
-  const StaticModelLookup lookup = [caches](uint32_t id) { return caches ? caches->preloadModel(id) : nullptr; };
+  const StaticModelLookup lookup = [caches](uint32_t id) {
+    return caches ? caches->preloadModel(id) : nullptr;
+  };
   if (run) {
     const float t = run->seconds;
-    addProjectileInstances(run->projectiles, config.abilities, run->setup.pitBout != 0, t, runCamera.yaw, planes,
-                           lookup, runFrame.statics);
+    addProjectileInstances(run->projectiles, config.abilities, run->setup.pitBout != 0, t, runCamera.yaw,
+                           planes, lookup, runFrame.statics);
     addGemInstances(run->gems, config.pickup, t, planes, lookup, runFrame.statics);
     addPortalInstance(*run, worldMap, config.portal.setup, t, lookup, runFrame.statics);
     const LifestoneView view{.t = t,
@@ -80,7 +81,8 @@ void Shell::renderRun() {
                              .eyeZ = renderer.eye[2],
                              .insideCull = config.camera.insideCull,
                              .insideMargin = config.camera.insideCullMargin};
-    runFrame.hiddenLifestones = addLifestoneInstances(*run, worldMap, config, view, planes, lookup, runFrame.statics);
+    runFrame.hiddenLifestones =
+        addLifestoneInstances(*run, worldMap, config, view, planes, lookup, runFrame.statics);
     if (objects.scene) objects.scene->hiddenCount += runFrame.hiddenLifestones;
   }
   drawStaticBatches(runFrame.statics, spriteModels, lookup, models);
@@ -89,8 +91,8 @@ void Shell::renderRun() {
   if (playerModel && run) {
     const FigurePose pose = playerPose(*playerModel, sim, *run, config, static_cast<float>(loop.frameSeconds),
                                        loop.dyingSeconds, playerAnimation);
-    runFrame.player.push_back(
-        playerInstance(*playerModel, sim, loop.alpha, runFrame.drawnX, runFrame.drawnY, runFrame.drawnZ, pose));
+    runFrame.player.push_back(playerInstance(*playerModel, sim, loop.alpha, runFrame.drawnX, runFrame.drawnY,
+                                             runFrame.drawnZ, pose));
     models.drawInstances(*playerModel, runFrame.player, kViewScene, false);
   }
   runFrame.crowdMs = millisecondsSince(crowdStart);
@@ -103,8 +105,8 @@ void Shell::renderMenu(const BakedModel* character, bool backdrop) {
   setLighting(models, sceneLighting(*objects.biome, renderer.eye, false));
   if (!backdrop) return;
   const float yaw = menuCamera.yaw;
-  const BakedModel* portal = objects.modelCaches ? objects.modelCaches->preloadModel(objects.gameConfig->portal.setup)
-                                                 : nullptr;
+  const BakedModel* portal =
+      objects.modelCaches ? objects.modelCaches->preloadModel(objects.gameConfig->portal.setup) : nullptr;
   if (portal) {
     const ModelInstance instance = menuPortalInstance(yaw, loop.uiClock);
     models.drawInstances(*portal, {&instance, 1}, kViewScene, false);

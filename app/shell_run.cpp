@@ -39,9 +39,9 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   }
   worldMap = generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, footprints);
   if (scene) scene->buildFromMap(worldMap);
-  mapGenMs = static_cast<double>(
-                 std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
-                     .count()) *
+  mapGenMs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count()) *
              1e-6;
 
   simulation.impulseX = simulation.impulseZ = 0.0f;
@@ -76,8 +76,8 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   if (ModelCaches* caches = objects.modelCaches) {
     playerLook = caches->previewForCharacter(runCharacter);
     playerModel = playerLook ? playerLook.get()
-                             : caches->buildPlayerModel(
-                                   playerSetupFor(objects.legacyTables->heritages, runCharacter, config.player.setup));
+                             : caches->buildPlayerModel(playerSetupFor(objects.legacyTables->heritages,
+                                                                       runCharacter, config.player.setup));
   }
   playerAnimation = PlayerAnimation{};
 

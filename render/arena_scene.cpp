@@ -52,8 +52,10 @@ float placementTint(PlacementCategory category, float x, float z) {
   switch (category) {
     case PlacementCategory::Tree:
     case PlacementCategory::Bush:
-    case PlacementCategory::OtherScatter: return 0.88f + 0.12f * std::sin(0.07f * z + 0.13f * x);
-    default: return 1.0f;
+    case PlacementCategory::OtherScatter:
+      return 0.88f + 0.12f * std::sin(0.07f * z + 0.13f * x);
+    default:
+      return 1.0f;
   }
 }
 
@@ -87,7 +89,8 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
     for (const ScatterModel& scatter : rule.models) model(scatter.id);
   for (const LandmarkTemplate& landmark : biome.landmarks.templates)
     for (const LandmarkPart& part : landmark.parts) model(part.id);
-  for (const uint32_t id : {biome.interactables.chest.id, biome.interactables.shrine.id, biome.bossArena.ring})
+  for (const uint32_t id :
+       {biome.interactables.chest.id, biome.interactables.shrine.id, biome.bossArena.ring})
     if (id != 0) model(id);
   modelLoadMs = (nowSeconds() - modelStart) * 1000.0;
 
@@ -116,7 +119,8 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
   for (size_t k = 0; k < biome.terrain.layers.size(); ++k) {
     const TerrainLayer& layer = biome.terrain.layers[k];
     const uint32_t textureId = layerTextureId(region, layer.terrainType);
-    const std::shared_ptr<TextureImage> image = textureId != 0 && datCache ? datCache->image(textureId) : nullptr;
+    const std::shared_ptr<TextureImage> image =
+        textureId != 0 && datCache ? datCache->image(textureId) : nullptr;
     if (image) {
       layers[k] = resampleImage(image->rgba, kTerrainTextureSize);
     } else {
@@ -192,8 +196,8 @@ SceneDrawStats ArenaScene::draw(const FrustumPlanes& planes, float inverseTileSi
       if (!sphereInFrustum(planes, instance.x, instance.y, instance.z + instance.scale * halfHeight,
                            instance.scale * sphere))
         continue;
-      if (hideCameraInside && baked.containsPoint(instance.x, instance.y, instance.z, instance.yaw, instance.scale,
-                                                  cx, cy, cz, insideMargin)) {
+      if (hideCameraInside && baked.containsPoint(instance.x, instance.y, instance.z, instance.yaw,
+                                                  instance.scale, cx, cy, cz, insideMargin)) {
         ++hiddenCount;
         continue;
       }

@@ -25,9 +25,9 @@ class DatCache;
 
 struct SceneModel {
   BakedModel model;
-  bool loaded = false;               // baked and uploaded
-  std::vector<ModelInstance> placed;  // the map's placements of this model
-  std::vector<uint8_t> smallFlags;    // 1 for small scatter, per placed instance
+  bool loaded = false;                 // baked and uploaded
+  std::vector<ModelInstance> placed;   // the map's placements of this model
+  std::vector<uint8_t> smallFlags;     // 1 for small scatter, per placed instance
   std::vector<ModelInstance> visible;  // this frame's survivors of the culling
 };
 

@@ -204,8 +204,9 @@ void TerrainMesh::drawChunks(TerrainDrawCounts& counts, const FrustumPlanes& pla
   }
 }
 
-void TerrainMesh::drawChunks(TerrainDrawCounts& counts, const FrustumPlanes& planes, const ModelRenderer& lighting,
-                             float inverseTileSize, float maxSlope, const std::array<float, 3>& lodDistances) const {
+void TerrainMesh::drawChunks(TerrainDrawCounts& counts, const FrustumPlanes& planes,
+                             const ModelRenderer& lighting, float inverseTileSize, float maxSlope,
+                             const std::array<float, 3>& lodDistances) const {
   drawChunks(counts, planes,
              TerrainLighting{lighting.lightDir.data(), lighting.fogColor.data(), lighting.fogParams.data(),
                              lighting.camPos.data()},
@@ -225,7 +226,8 @@ void TerrainMesh::release() {
   layerTexture = {};
   if (gfx::isValid(program)) gfx::destroy(program);
   program = {};
-  for (gfx::UniformHandle* uniform : {&s_terrain, &u_lightDir, &u_fogColor, &u_fogParams, &u_camPos, &u_terrain}) {
+  for (gfx::UniformHandle* uniform :
+       {&s_terrain, &u_lightDir, &u_fogColor, &u_fogParams, &u_camPos, &u_terrain}) {
     if (gfx::isValid(*uniform)) gfx::destroy(*uniform);
     *uniform = {};
   }

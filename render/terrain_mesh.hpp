@@ -18,7 +18,7 @@ class ModelRenderer;
 
 inline constexpr int32_t kChunkCells = 64;
 inline constexpr int32_t kChunkSide = kChunkCells + 1;
-inline constexpr uint32_t kChunkGridVertices = kChunkSide * kChunkSide;    // 4225
+inline constexpr uint32_t kChunkGridVertices = kChunkSide * kChunkSide;          // 4225
 inline constexpr uint32_t kChunkVertices = kChunkGridVertices + 4 * kChunkSide;  // 4485
 inline constexpr float kSkirtDepth = 4.0f;
 inline constexpr int32_t kTerrainTextureSize = 512;

@@ -50,8 +50,13 @@ TEST(ApplyCameraSettings, BringsTheBlockIntoRange) {
 
 TEST(ApplyCameraSettings, ResetTakesTheBlocksDistanceAndPitchAndKeepsTargetAndYaw) {
   CameraSettings block;  // distance 17, pitch 43 degrees, fov 55
-  CameraRig rig{.targetX = 3.0f, .targetY = 4.0f, .targetZ = 5.0f, .distance = 2.0f, .yaw = 1.25f,
-                .pitch = 0.1f, .fovDegrees = 30.0f};
+  CameraRig rig{.targetX = 3.0f,
+                .targetY = 4.0f,
+                .targetZ = 5.0f,
+                .distance = 2.0f,
+                .yaw = 1.25f,
+                .pitch = 0.1f,
+                .fovDegrees = 30.0f};
   applyCameraSettings(block, rig, true);
   EXPECT_FLOAT_EQ(rig.distance, 17.0f);
   EXPECT_FLOAT_EQ(rig.pitch, 43.0f * 0.0174532942f);
@@ -123,8 +128,8 @@ TEST(FollowCamera, WithoutSmoothingFollowsExactlyAndWithItEasesIn) {
 TEST(FollowCamera, ClearanceRaisesThePitchFirstThenPullsIn) {
   CameraSettings block;
   block.maxPitch = 30.0f;
-  CameraRig rig{.targetX = 50.0f, .targetY = 50.0f, .targetZ = 1.2f, .distance = 20.0f, .yaw = 0.0f,
-                .pitch = 0.0f};
+  CameraRig rig{
+      .targetX = 50.0f, .targetY = 50.0f, .targetZ = 1.2f, .distance = 20.0f, .yaw = 0.0f, .pitch = 0.0f};
   // The ground under the eye lies 5 m up: the pitch has to rise about 0.2 rad.
   MapData hill = flatMap(100, 5.0f);
   keepCameraAboveGround(rig, block, hill);
@@ -149,7 +154,11 @@ TEST(FollowCamera, ClearanceNeverPushesACloseCameraOutward) {
   block.maxPitch = 10.0f;
   MapData wall = flatMap(100, 40.0f);
   for (const float start : {0.5f, 1.0f, 1.5f, 1.6f}) {
-    CameraRig rig{.targetX = 50.0f, .targetY = 50.0f, .targetZ = 1.2f, .distance = start, .yaw = 0.0f,
+    CameraRig rig{.targetX = 50.0f,
+                  .targetY = 50.0f,
+                  .targetZ = 1.2f,
+                  .distance = start,
+                  .yaw = 0.0f,
                   .pitch = 10.0f * 0.0174532942f};
     keepCameraAboveGround(rig, block, wall);
     EXPECT_LE(rig.distance, start) << start;

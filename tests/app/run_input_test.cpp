@@ -28,7 +28,7 @@ TEST(KeyboardMoveVector, RelativeToTheCameraAndOfUnitLength) {
       {false, false, false, true, 0.0f, 0.0f, 1.0f},
       {false, false, true, false, 0.0f, 0.0f, -1.0f},
       {true, true, false, false, 0.0f, 0.0f, 0.0f},  // W and S cancel
-      {true, false, true, false, 0.0f, -r, -r},     // the diagonal has unit length
+      {true, false, true, false, 0.0f, -r, -r},      // the diagonal has unit length
       {true, false, false, false, kPi / 2, 0.0f, -1.0f},
       {false, false, false, false, 1.0f, 0.0f, 0.0f},
   };

@@ -6,13 +6,10 @@
 #include <regex>
 #include <set>
 
+#include "tests/support/png_read.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
 
 namespace ve {
 namespace {
@@ -51,30 +48,47 @@ class RunProgram : public ::testing::Test {
 
 TEST_F(RunProgram, AQuickRunSkippedToTwoMinutesIsPhotographedWithItsWorld) {
   const auto shot = output_ / "run.png";
-  const test::ProcessResult result =
-      run({"--quick", "--god", "--stand", "--skip-to", "120", "--screenshot", shot.string(), "--shot-delay", "1"});
+  const test::ProcessResult result = run({"--quick", "--god", "--stand", "--skip-to", "120", "--screenshot",
+                                          shot.string(), "--shot-delay", "1"});
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   const double clock = exitClock();
   EXPECT_GE(clock, 120.0);
   EXPECT_LT(clock, 130.0);
 
-  int width = 0, height = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 4);
-  ASSERT_NE(pixels, nullptr);
+  const test::Png png = test::readPng(shot);
+  ASSERT_GT(png.width, 0);
   // The fog's clear colour shows only where nothing is drawn: the terrain fills most of the frame
   // and the models add many colours of their own.
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t count = static_cast<size_t>(png.width) * static_cast<size_t>(png.height);
   size_t clear = 0;
   std::set<uint32_t> colours;
   for (size_t i = 0; i < count; ++i) {
-    const stbi_uc* p = pixels + 4 * i;
+    const uint8_t* p = png.rgba.data() + 4 * i;
     if (p[0] == 0xC1 && p[1] == 0xC6 && p[2] == 0xDB) ++clear;
-    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 | (p[2] >> 3));
+    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                   (p[2] >> 3));
   }
-  stbi_image_free(pixels);
   EXPECT_LT(clear, count / 2);
   EXPECT_GT(colours.size(), 200u);
+}
+
+// The bench's top-ups bring the horde and the gems around the player at once.
+TEST_F(RunProgram, ABenchRunIsPhotographedWithTheHordeAroundThePlayer) {
+  const auto shot = output_ / "horde.png";
+  const test::ProcessResult result = run({"--bench", (output_ / "bench.txt").string(), "--size", "800x450",
+                                          "--screenshot", shot.string(), "--shot-delay", "2"});
+  ASSERT_FALSE(result.timedOut);
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const test::Png png = test::readPng(shot);
+  ASSERT_GT(png.width, 0);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+    const uint8_t* p = png.rgba.data() + i;
+    colours.insert(static_cast<uint32_t>(p[0] >> 3) << 10 | static_cast<uint32_t>(p[1] >> 3) << 5 |
+                   (p[2] >> 3));
+  }
+  EXPECT_GT(colours.size(), 400u);
 }
 
 TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
@@ -83,9 +97,9 @@ TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
     double low, high;
   };
   for (const Case c : {Case{"30", 240.0, 250.0}, Case{"0", 4.0, 12.0}}) {
-    const test::ProcessResult result = run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes",
-                                            c.minutes, "--screenshot", (output_ / "s.png").string(),
-                                            "--shot-delay", "1"});
+    const test::ProcessResult result =
+        run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes", c.minutes, "--screenshot",
+             (output_ / "s.png").string(), "--shot-delay", "1"});
     ASSERT_FALSE(result.timedOut);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const double clock = exitClock();
@@ -104,7 +118,8 @@ TEST_F(RunProgram, TheBenchSamplesAQuickRunAndWritesItsReport) {
       text, std::regex("Load: [1-9][0-9]* frames sampled over 8 s with 1000 enemies, 2000 projectiles, 2000 "
                        "pickups kept topped up\n")))
       << text;
-  EXPECT_TRUE(std::regex_search(text, std::regex("game tick [0-9.]+ ms \\(sim [0-9.]+ ms\\)\nscene [0-9.]+ ms")))
+  EXPECT_TRUE(
+      std::regex_search(text, std::regex("game tick [0-9.]+ ms \\(sim [0-9.]+ ms\\)\nscene [0-9.]+ ms")))
       << text;
   EXPECT_TRUE(std::regex_search(output_.read("exit.log"), std::regex("^loop inRun 1 state [0-5] time ")));
 }

@@ -34,12 +34,18 @@ struct Models {
   StaticModelLookup lookup(bool withGem = true) {
     return [this, withGem](uint32_t id) -> const BakedModel* {
       switch (id) {
-        case kBolt: return &bolt;
-        case kSpark: return &spark;
-        case kGem: return withGem ? &gem : nullptr;
-        case kPortal: return &portal;
-        case kStone: return &stone;
-        default: return nullptr;
+        case kBolt:
+          return &bolt;
+        case kSpark:
+          return &spark;
+        case kGem:
+          return withGem ? &gem : nullptr;
+        case kPortal:
+          return &portal;
+        case kStone:
+          return &stone;
+        default:
+          return nullptr;
       }
     };
   }
@@ -218,7 +224,8 @@ class LifestoneInstances : public ::testing::Test {
   LifestoneState& stone() { return world_->run->lifestones[0]; }
   int32_t build() {
     lists_.clear();
-    return addLifestoneInstances(*world_->run, map_, world_->rules, view_, openPlanes(), models_.lookup(), lists_);
+    return addLifestoneInstances(*world_->run, map_, world_->rules, view_, openPlanes(), models_.lookup(),
+                                 lists_);
   }
 
   MapData map_;

@@ -23,16 +23,17 @@ TEST(TimelineScale, FifteenMinutesIsOneAndShortRunsStopAtHalfAMinute) {
 }
 
 TEST(RunItemPools, CollectedRaresAndLegendariesLeaveThePoolsUnlessNothingWouldBeLeft) {
-  const std::vector<ItemDef> catalogue = {item(1, 0), item(2, 1), item(3, 1), item(4, 2), item(5, -1), item(6, 7)};
+  const std::vector<ItemDef> catalogue = {item(1, 0), item(2, 1),  item(3, 1),
+                                          item(4, 2), item(5, -1), item(6, 7)};
   struct Case {
     std::set<uint32_t> collection;
     std::array<std::vector<uint32_t>, 3> pools;
   };
   const Case cases[] = {
       {{}, {{{1, 5}, {2, 3}, {4, 6}}}},
-      {{1, 2}, {{{1, 5}, {3}, {4, 6}}}},          // a collected common item stays
-      {{2, 3}, {{{1, 5}, {2, 3}, {4, 6}}}},       // every rare collected: the whole catalogue
-      {{4, 6}, {{{1, 5}, {2, 3}, {4, 6}}}},       // likewise the legendaries
+      {{1, 2}, {{{1, 5}, {3}, {4, 6}}}},     // a collected common item stays
+      {{2, 3}, {{{1, 5}, {2, 3}, {4, 6}}}},  // every rare collected: the whole catalogue
+      {{4, 6}, {{{1, 5}, {2, 3}, {4, 6}}}},  // likewise the legendaries
       {{2, 3, 4, 6}, {{{1, 5}, {2, 3}, {4, 6}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(runItemPools(catalogue, c.collection), c.pools);

@@ -134,7 +134,8 @@ TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   EXPECT_EQ(recorded.views[0].clearRgba, 0xC1C6DBFFu);
 
   std::vector<gfx::Draw> draws = recorded.draws;
-  std::sort(draws.begin(), draws.end(), [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
+  std::sort(draws.begin(), draws.end(),
+            [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
   const auto isModel = [&](const gfx::Draw& d) { return d.program == modelRenderer_.program; };
   const auto additive = [](const gfx::Draw& d) { return (d.state & gfx::kStateBlendMask) != 0; };
   // Terrain chunks come first.

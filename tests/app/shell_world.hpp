@@ -37,7 +37,8 @@ struct ShellWorld {
     motionIndex = std::make_unique<MotionIndex>(cache.get());
     if (!renderer.init(nullptr, 1600, 900, &error, gfx::BackendType::Recording)) return false;
     modelRenderer.init();
-    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.runSetup, shell.runModels, stderr);
+    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.runSetup, shell.runModels,
+                  stderr);
     caches = std::make_unique<ModelCaches>(ModelCacheSources{.datSet = datSet.get(),
                                                              .cache = cache.get(),
                                                              .motionIndex = motionIndex.get(),
@@ -55,11 +56,22 @@ struct ShellWorld {
     shell.runSetup.rules = &rules;
     for (const ItemDef& item : rules.items)
       if (item.rarity == 0) shell.runSetup.dropPool.push_back(item.wcid);
-    shell.objects = {.options = &options, .datSet = datSet.get(), .biome = &biome, .gameConfig = &config,
-                     .rules = &rules, .legacyTables = &tables, .datCache = cache.get(),
-                     .motionIndex = motionIndex.get(), .renderer = &renderer, .modelRenderer = &modelRenderer,
-                     .modelCaches = caches.get(), .scene = scene.get(), .simulation = simulation.get(),
-                     .dataDir = dataDir, .saveFolder = {}, .snapshotsFolder = {}};
+    shell.objects = {.options = &options,
+                     .datSet = datSet.get(),
+                     .biome = &biome,
+                     .gameConfig = &config,
+                     .rules = &rules,
+                     .legacyTables = &tables,
+                     .datCache = cache.get(),
+                     .motionIndex = motionIndex.get(),
+                     .renderer = &renderer,
+                     .modelRenderer = &modelRenderer,
+                     .modelCaches = caches.get(),
+                     .scene = scene.get(),
+                     .simulation = simulation.get(),
+                     .dataDir = dataDir,
+                     .saveFolder = {},
+                     .snapshotsFolder = {}};
     applyCameraSettings(config.camera, shell.runCamera, true);
     return true;
   }

@@ -63,7 +63,8 @@ TEST_F(StaticBatches, OpaqueModelsBeforeSpritesInAscendingId) {
   gfx::frame();
   std::vector<gfx::Draw> draws = gfx::recording().lastFrame.draws;
   ASSERT_EQ(draws.size(), 4u);
-  std::sort(draws.begin(), draws.end(), [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
+  std::sort(draws.begin(), draws.end(),
+            [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
   const uint32_t counts[] = {4, 1, 2, 3};  // models 10, 30, then sprites 20, 40
   const bool additive[] = {false, false, true, true};
   for (size_t i = 0; i < 4; ++i) {

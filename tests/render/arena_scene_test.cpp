@@ -16,8 +16,8 @@
 namespace ve {
 namespace {
 
-constexpr uint32_t kPost = 0x01000001;      // a 1 x 2 m upright quad
-constexpr uint32_t kMissing = 0x01000099;   // not in the archive
+constexpr uint32_t kPost = 0x01000001;     // a 1 x 2 m upright quad
+constexpr uint32_t kMissing = 0x01000099;  // not in the archive
 constexpr uint32_t kGrassTexture = 0x05000010;
 
 // An upright unit-wide quad 2 m tall, on the x-z plane of the model (model z is up).
@@ -117,7 +117,8 @@ TEST(PlacementTint, VariesForPlantsOnly) {
   EXPECT_FLOAT_EQ(placementTint(PlacementCategory::Rock, 0.0f, 0.0f), 1.0f);
   EXPECT_FLOAT_EQ(placementTint(PlacementCategory::Tree, 0.0f, 0.0f), 0.88f);
   EXPECT_FLOAT_EQ(placementTint(PlacementCategory::Lifestone, 10.0f, 3.0f), 1.0f);
-  EXPECT_FLOAT_EQ(placementTint(PlacementCategory::Bush, 10.0f, 3.0f), 0.88f + 0.12f * std::sin(0.21f + 1.3f));
+  EXPECT_FLOAT_EQ(placementTint(PlacementCategory::Bush, 10.0f, 3.0f),
+                  0.88f + 0.12f * std::sin(0.21f + 1.3f));
 }
 
 TEST_F(ArenaSceneTest, AFailingIdIsBakedOnceAndRecordedOnce) {

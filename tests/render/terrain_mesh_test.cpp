@@ -168,7 +168,8 @@ TEST_F(TerrainMeshTest, DrawsVisibleChunksAtTheirLevelAndCountsTriangles) {
   EXPECT_EQ(counts.chunksDrawn, 100);
   int64_t triangles = 0;
   for (const TerrainChunk& chunk : mesh_.chunks) {
-    const float d = std::max(0.0f, std::hypot(chunk.centerX, chunk.centerY, chunk.centerZ) - 0.5f * chunk.radius);
+    const float d =
+        std::max(0.0f, std::hypot(chunk.centerX, chunk.centerY, chunk.centerZ) - 0.5f * chunk.radius);
     triangles += mesh_.lodIndexCounts[terrainLevelFor(d, lod)] / 3;
   }
   EXPECT_EQ(counts.triangles, triangles);
@@ -180,7 +181,7 @@ TEST_F(TerrainMeshTest, DrawsVisibleChunksAtTheirLevelAndCountsTriangles) {
   mesh_.drawChunks(culled, half, lighting.view(), 0.25f, 0.7f, lod);
   EXPECT_EQ(culled.chunks, 100);
   EXPECT_EQ(culled.chunksDrawn, 60);  // columns 4 (reaching over 300 by its radius) to 9
-  gfx::frame();  // the draws so far
+  gfx::frame();                       // the draws so far
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
   TerrainDrawCounts one;
   mesh_.drawChunks(one, openPlanes(), lighting.view(), 0.25f, 0.7f, lod);

@@ -357,8 +357,12 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();
-    if (loop.inRun) shell.renderRun();
-    else shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
+    if (loop.inRun) {
+      shell.renderRun();
+    } else {
+      shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
+      shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+    }
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -35,11 +36,13 @@
 #include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
+#include "render/camera_rig.hpp"
 #include "run/map_data.hpp"
 #include "run/model_footprint.hpp"
 #include "run/run.hpp"
-#include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
+#include "ui/char_gen_state.hpp"
+#include "ui/char_select_screen.hpp"
 #include "ui/hub.hpp"
 #include "ui/login_screen.hpp"
 
@@ -56,6 +59,7 @@ class ModelRenderer;
 class MotionIndex;
 class Renderer;
 class ServerApi;
+struct ApiReply;
 class Simulation;
 class UiCatalog;
 class UiPainter;
@@ -232,6 +236,31 @@ struct Shell {
   // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
   void renderStandsFigures();
   std::vector<ModelInstance> figureInstances;  // reused for each figure
+
+  // Character select and creation (shell_characters.cpp, shell_character_screens.cpp), over
+  // the screens' data the entry builds (objects.charScreens).
+  CharSelectState selectScreen;
+  CharGenState charGen;
+  CameraRig creationCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 0.95f, .distance = 3.2f,
+                           .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.08f, .fovDegrees = 40.0f};
+
+  // The roster's flows; online each sends one request and its reply applies the answer.
+  void createCharacter();
+  void onCharacterCreated(const ApiReply& reply);
+  void deleteCharacter();
+  void onCharacterDeleted(const ApiReply& reply);
+  void importLegacyCharacters();
+  void onLegacyImported(const ApiReply& reply);
+  void dismissLegacyImport();
+
+  // One frame of the select or creation screen and what its result does; the creation
+  // screen's preview inset; the hub's create mode turned into the creation screen.
+  void drawCharacterScreens();
+  void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
+  void takeHubCreateMode();
+  bool selectScreenAvailable();
+  bool creationScreenAvailable();
+  void openCreation();
 };
 
 }  // namespace ve

@@ -2,6 +2,7 @@
 // new server settings, and the hub with the actions the shell handles itself.
 #include <imgui.h>
 
+#include "app/character_start.hpp"
 #include "app/demo_loot.hpp"
 #include "app/seeds.hpp"
 #include "app/shell.hpp"
@@ -29,9 +30,14 @@ void Shell::setupMenus() {
     makeServerApi = [folder](const ServerConfig& config) { return std::make_unique<ServerApi>(config, folder); };
   }
 
-  screen = options.hubTab.empty() && options.menu.empty() ? Screen::Select : Screen::Hub;
-  if (options.menu == "create") screen = Screen::Creation;
-  if (options.menu == "select") screen = Screen::Select;
+  hubData.importLegacy = [this] { importLegacyCharacters(); };
+  hubData.dismissImport = [this] { dismissLegacyImport(); };
+
+  screen = firstScreen(options);
+  if (screen == Screen::Creation && objects.charScreens) {
+    charGen.reset(*objects.charScreens);
+    applyCreationOptions(options, charGen);
+  }
 
   selectOnceLoaded = options.character;
   applyCharacterChoice();
@@ -115,16 +121,11 @@ int32_t Shell::drawMenus() {
   if (screen != Screen::Hub) {
     // The hub counts its own toast down while it is drawn.
     if (hub.toastSeconds > 0.0f) hub.toastSeconds -= ImGui::GetIO().DeltaTime;
-    // Character select and creation come with their own screens; until a screen exists the
-    // player is never left without a way on.
-    screen = Screen::Hub;
+    drawCharacterScreens();
     return kHubNothing;
   }
   const int32_t action = hub.draw(hubData);
-  if (hub.mode == 1) {
-    hub.mode = 0;
-    screen = Screen::Creation;
-  }
+  takeHubCreateMode();
   handleHubAction(action);
   return action;
 }

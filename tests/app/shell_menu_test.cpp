@@ -148,8 +148,8 @@ TEST_F(ShellMenuTest, AnEndedSessionReturnsToTheLoginScreenAndLoggingInAgainRefe
   service.dropAccessTokens();
   service.dropRefreshTokens();
   shell.hub.resync(shell.hubData);
-  ASSERT_TRUE(framesUntil([&] { return shell.loginNeeded(); }));
-  EXPECT_EQ(shell.loginScreen.notice, "Your session ended. Please log in again.");
+  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.notice == "Your session ended. Please log in again."; }));
+  EXPECT_TRUE(shell.loginNeeded());
   EXPECT_TRUE(shell.roster.empty());
   EXPECT_EQ(shell.hub.selected, -1);
   EXPECT_FALSE(shell.hub.rosterLoaded);

@@ -26,6 +26,11 @@ TEST(CharacterNameProblemTest, PassingAndFailingNames) {
       {"A9nn", refused},
       {"An-'n", refused},
       {"\xC3\xA9tienne", refused},
+      {"-Ann", refused},
+      {"Ann -Bee", refused},
+      {"An_n", refused},
+      {"'", refused},
+      {std::string(40, ' '), "A character name cannot exceed 32 characters"},  // length before letters
   };
   for (const Case& c : cases) EXPECT_EQ(characterNameProblem(c.name), c.problem) << "[" << c.name << "]";
 }

@@ -34,7 +34,8 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
       loop.exitReason = "window";
       break;
     case SDL_EVENT_KEY_DOWN:
-      applyKey(keyCommand(event.key.key, keyContext(uiWantsKeyboard)));
+      // A held key's repeats would forfeit a run and then leave it, or flip a toggle back.
+      if (!event.key.repeat) applyKey(keyCommand(event.key.key, keyContext(uiWantsKeyboard)));
       break;
     case SDL_EVENT_MOUSE_MOTION: {
       const MouseMotionAction action =

@@ -1,7 +1,6 @@
 // The menu flow of a Shell over the sample archives against the loopback game service: account,
 // log-in, roster, hub actions and a run, the end of a session, log-out and new server settings.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +20,6 @@ namespace {
 class ShellMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (auto old = getenv("XDG_CONFIG_HOME")) savedConfigHome = old, hadConfigHome = true;
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     std::string error;
     const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
     ASSERT_FALSE(archives.empty()) << error;
@@ -30,10 +27,6 @@ class ShellMenuTest : public ::testing::Test {
     shell.objects.ui = &ui;
     shell.objects.saveFolder = folder / "save";
     shell.objects.snapshotsFolder = folder / "save" / "snapshots";
-  }
-  void TearDown() override {
-    if (hadConfigHome) setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
   }
 
   // Online: a client of the test service, and clients made the same way for new settings.
@@ -80,8 +73,7 @@ class ShellMenuTest : public ::testing::Test {
   }
 
   test::TempFolder folder;
-  std::string savedConfigHome;
-  bool hadConfigHome = false;
+  test::ConfigHomeScope configHome{folder / "config"};
   test::ShellWorld world;
   Shell& shell = world.shell;
   LaunchOptions& options = world.options;
@@ -218,11 +210,7 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
 
 TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
   shell.makeServerApi = [this](const ServerConfig& config) {
-    return std::make_unique<ServerApi>(config, folder / "save", [](const HttpRequest&) {
-      HttpResult r;
-      r.error = "refused";
-      return r;
-    });
+    return std::make_unique<ServerApi>(config, folder / "save", test::refusingTransport());
   };
   api = shell.makeServerApi(ServerConfig{});
   shell.objects.serverApi = api.get();

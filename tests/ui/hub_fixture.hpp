@@ -113,11 +113,7 @@ struct HubFixture {
 
   // A client whose every request fails at once, for drawing the online hub.
   void goOnlineUnreachable() {
-    api = std::make_unique<ServerApi>(ServerConfig{}, folder / "save", [](const HttpRequest&) {
-      HttpResult r;
-      r.error = "refused";
-      return r;
-    });
+    api = std::make_unique<ServerApi>(ServerConfig{}, folder / "save", test::refusingTransport());
     data.api = api.get();
   }
 

@@ -167,11 +167,7 @@ TEST_F(HubRequestsTest, RefusalWithoutARecordAndAnUnreadableSuccess) {
 TEST(HubUnreachableTest, AnUnansweredActionSaysTheChangeWasNotSaved) {
   test::HubFixture f;
   test::TempFolder folder;
-  ServerApi api(ServerConfig{}, folder.path(), [](const HttpRequest&) {
-    HttpResult r;
-    r.error = "refused";
-    return r;
-  });
+  ServerApi api(ServerConfig{}, folder.path(), test::refusingTransport());
   f.data.api = &api;
   CharacterRecord c;
   c.id = 4;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <memory>
@@ -33,15 +32,6 @@ bool allZero(const char (&buffer)[N]) {
 
 class LoginScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (auto old = getenv("XDG_CONFIG_HOME")) savedConfigHome = old, hadConfigHome = true;
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    if (hadConfigHome) setenv("XDG_CONFIG_HOME", savedConfigHome.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-  }
-
   std::unique_ptr<ServerApi> makeApi(TestService& service) {
     const ServerConfig config = test::configFor(service);
     return std::make_unique<ServerApi>(config, folder / "save", test::trustingTransport(config, service));
@@ -61,8 +51,7 @@ class LoginScreenTest : public ::testing::Test {
   }
 
   test::TempFolder folder;
-  std::string savedConfigHome;
-  bool hadConfigHome = false;
+  test::ConfigHomeScope configHome{folder / "config"};
 };
 
 TEST_F(LoginScreenTest, WithNothingRememberedTwoHealthChecksAndTheForm) {
@@ -115,11 +104,7 @@ TEST_F(LoginScreenTest, UnavailableServiceAndRetry) {
   settle(*api, screen);
   EXPECT_EQ(screen.state, kLoginForm);
 
-  ServerApi unreachable(ServerConfig{}, folder / "other", [](const HttpRequest&) {
-    HttpResult r;
-    r.error = "refused";
-    return r;
-  });
+  ServerApi unreachable(ServerConfig{}, folder / "other", test::refusingTransport());
   LoginScreen offline;
   offline.begin(unreachable);
   settle(unreachable, offline);

@@ -4,7 +4,7 @@
 
 namespace ve {
 
-bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& s) {
+bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& s, std::string* error) {
   try {
     Json doc = readJsonFile(dataDir / "game.json");
     const Json* c = findKey(doc, "colosseum");
@@ -12,13 +12,28 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     int32_t size = s.size;
     readIfPresent(*c, "size", size);
     // The stands map allocates size x size cells.
-    if (size < kMinColosseumSize || size > kMaxColosseumSize) return false;
+    if (size < kMinColosseumSize || size > kMaxColosseumSize) {
+      if (error) {
+        *error = "game.json: colosseum \"size\" must lie in " + std::to_string(kMinColosseumSize) + ".." +
+                 std::to_string(kMaxColosseumSize);
+      }
+      return false;
+    }
     s.size = size;
     readIfPresent(*c, "arenaRadius", s.arenaRadius);
     readIfPresent(*c, "firstTierHeight", s.firstTierHeight);
     readIfPresent(*c, "tierRise", s.tierRise);
-    readIfPresent(*c, "tierWidth", s.tierWidth);
-    readIfPresent(*c, "rampWidth", s.rampWidth);
+    float tierWidth = s.tierWidth;
+    float rampWidth = s.rampWidth;
+    readIfPresent(*c, "tierWidth", tierWidth);
+    readIfPresent(*c, "rampWidth", rampWidth);
+    // The stands are measured in steps of one tread and one ramp.
+    if (!(tierWidth + rampWidth > 0.0f)) {
+      if (error) *error = "game.json: colosseum \"tierWidth\" + \"rampWidth\" must be above 0";
+      return false;
+    }
+    s.tierWidth = tierWidth;
+    s.rampWidth = rampWidth;
     readIfPresent(*c, "tiers", s.tiers);
     readIfPresent(*c, "outerWallHeight", s.outerWallHeight);
     readIfPresent(*c, "outerWallWidth", s.outerWallWidth);
@@ -29,7 +44,8 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "wallScale", s.wallScale);
     readIfPresent(*c, "columnScale", s.columnScale);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return false;
   }
 }

@@ -204,6 +204,10 @@ void readGameJson(const Json& doc, GameConfig& c) {
     readIfPresent(*o, "maxPerRun", c.choiceOptions.maxPerRun);
     readIfPresent(*o, "free", c.choiceOptions.free);
     readIfPresent(*o, "costs", c.choiceOptions.costs);
+    // A negative price would pay the player for every reroll or skip.
+    for (const int32_t cost : c.choiceOptions.costs) {
+      if (cost < 0) throw std::runtime_error("game.json: \"costs\" of \"choiceOptions\" must not be negative");
+    }
   }
   if (const Json* o = findKey(doc, "overtime")) {
     readIfPresent(*o, "speedPerMinute", c.overtime.speedPerMinute);
@@ -277,20 +281,26 @@ void readAnimationToggle(const Json& animations, const char* key, AnimationToggl
   }
 }
 
-bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error) {
+bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error, fs::path* failedFile) {
   config = GameConfig{};
+  fs::path file;  // the one being read, for the caller's message
   try {
-    readGameJson(readJsonFile(dataDir / "game.json"), config);
-    readWaves(readJsonFile(dataDir / "waves.json"), config.waves);
-    Json creatures = readJsonFile(dataDir / "vem" / "creatures.json");
+    file = dataDir / "game.json";
+    readGameJson(readJsonFile(file), config);
+    file = dataDir / "waves.json";
+    readWaves(readJsonFile(file), config.waves);
+    file = dataDir / "vem" / "creatures.json";
+    Json creatures = readJsonFile(file);
     forEachEntry(creatures.at("creatures"),
                  [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
-    Json spells = readJsonFile(dataDir / "vem" / "spells.json");
+    file = dataDir / "vem" / "spells.json";
+    Json spells = readJsonFile(file);
     forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
     linkProjectileModels(config);
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
+    if (failedFile) *failedFile = file;
     return false;
   }
 }

@@ -54,12 +54,13 @@ bool readIdAndText(const std::vector<uint8_t>& payload, uint32_t& id, std::strin
 
 void LobbyLink::connect(ServerApi& api, int64_t character) {
   const uint32_t requestGeneration = beginSessionRequest(character, nowSeconds());
-  // The route is fixed now: the reply may be delivered by a successor client after `api` is gone.
-  const PitRoute route = pitRoute(api.config(), api.usingFallback());
+  // The route is chosen from the reply: the request itself may move the client to its
+  // fallback. The reply says so itself, since a successor client may deliver it after `api`
+  // is gone.
   api.enqueue(
       "POST", "/v1/game/session", "{}",
-      [this, requestGeneration, route](const ApiReply& reply) {
-        handleSessionReply(requestGeneration, reply, route, nowSeconds());
+      [this, requestGeneration, config = api.config()](const ApiReply& reply) {
+        handleSessionReply(requestGeneration, reply, pitRoute(config, reply.viaFallback), nowSeconds());
       },
       true);
 }
@@ -146,6 +147,7 @@ void LobbyLink::close() {
   inBout = false;
   showBout = false;
   myEntry = startedEntry = 0;
+  myBout = 0;  // a bout left behind never counts as the next visit's
   state = LinkState::Idle;
 }
 
@@ -331,7 +333,11 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
     case MsgKind::BoutOutcome: {
       BoutOutcome outcome;
       if (!decodeBoutOutcome(payload, outcome)) break;
-      if (outcome.bout == myBout) inBout = false;
+      // The bout is over: a later challenge is not held up by it.
+      if (outcome.bout == myBout) {
+        inBout = false;
+        myBout = 0;
+      }
       if (outcome.bout == startedEntry) myEntry = startedEntry = 0;
       outcomes.push_back(std::move(outcome));
       break;

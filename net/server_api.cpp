@@ -1,5 +1,6 @@
 #include "net/server_api.hpp"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "net/json_text.hpp"
@@ -110,6 +111,13 @@ void ServerApi::adoptReplies(std::vector<Completion> replies) {
   completions_ = std::move(replies);
 }
 
+bool ServerApi::finishQueued(double seconds) {
+  std::unique_lock lock(mutex_);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  return wake_.wait_until(lock, deadline, [this] { return !running_ || (queue_.empty() && !performing_); }) &&
+         queue_.empty() && !performing_;
+}
+
 std::string ServerApi::describeServer() const {
   if (!usingFallback_) return serverDisplayName(config_);
   return config_.host + ":" + std::to_string(config_.webPort) + " via LAN " + config_.lanFallback;
@@ -173,6 +181,7 @@ void ServerApi::workerLoop() {
       if (!running_ || queue_.empty()) return;
       job = std::move(queue_.front());
       queue_.pop_front();
+      performing_ = true;
     }
     HttpResult result = perform(job);
     if (job.auth && result.ok && result.status == 401 && silentRefresh()) result = perform(job);
@@ -181,6 +190,7 @@ void ServerApi::workerLoop() {
     reply.ok = result.ok;
     reply.status = result.status;
     reply.elapsedMs = result.elapsedMs;
+    reply.viaFallback = usingFallback_;
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
     } else if (result.status < 200 || result.status > 299) {
@@ -196,6 +206,7 @@ void ServerApi::workerLoop() {
       }
       completions_.push_back(
           Completion{std::move(job.callback), std::move(reply), std::move(job.sessionStep)});
+      performing_ = false;
     }
     wake_.notify_all();
   }

@@ -27,6 +27,7 @@ struct ApiReply {
   std::string body;
   std::string error;
   double elapsedMs = 0.0;
+  bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
 };
 
 using ApiCallback = std::function<void(const ApiReply&)>;
@@ -76,6 +77,11 @@ class ServerApi {
   std::vector<Completion> takeUndelivered();
   // Files replies taken from a previous client; the next `pump` runs them first.
   void adoptReplies(std::vector<Completion> replies);
+  // At program exit: lets the worker perform what is queued (a run result, a log-out) until
+  // the queue is empty or `seconds` have passed; true when everything was performed. A request
+  // in flight at the deadline still finishes within the transport's time-out when the client
+  // is destroyed. Replies are not delivered.
+  bool finishQueued(double seconds);
 
   std::string describeServer() const;
   const ServerConfig& config() const { return config_; }
@@ -124,6 +130,7 @@ class ServerApi {
   std::string username_;
   int64_t accountId_ = 0;
   bool sessionExpired_ = false;
+  bool performing_ = false;  // the worker holds a request taken from the queue
   std::atomic<bool> running_{true};
   std::thread worker_;
 };

@@ -1,9 +1,12 @@
 // The real program started on the generated sample archive set, offline and online.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "tests/support/process.hpp"
 #include "tests/support/sample_archives.hpp"
@@ -57,8 +60,23 @@ TEST_F(SampleSetStart, TheExitLogListsTheUiImagesThatLoadedWhenAsked) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "") << "the legacy fonts and layouts load";
-  // The vital bar middle and the panel corner the UI context tries at start-up, ascending.
-  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n06007482\n060074C3\n");
+  // The vital bar middle and the panel corner the UI context tries at start-up, and whatever
+  // the frames drawn before the quit loaded (the select screen's art), ascending, one per line.
+  const std::string log = logs_.read("exit.log");
+  const std::string head = "window inRun 0 state -1 time 0.0\n";
+  ASSERT_EQ(log.substr(0, head.size()), head);
+  std::vector<std::string> ids;
+  for (size_t at = head.size(); at < log.size();) {
+    const size_t end = log.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << log;
+    ids.push_back(log.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& id : ids) EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{8}"))) << id;
+  EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+  EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "06007482"), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), "060074C3"), ids.end());
 }
 
 TEST_F(SampleSetStart, OnlineStartReadsTheOldSaveThroughACopyAndLeavesItAlone) {

@@ -59,8 +59,30 @@ TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
     EXPECT_FALSE(l.ok) << text;
     EXPECT_EQ(l.settings, ColosseumSettings{}) << text;
   }
+  std::string error;
+  TempFolder temp;
+  temp.write("game.json", R"({"colosseum": {"size": 100000}})");
+  ColosseumSettings s;
+  EXPECT_FALSE(loadColosseumSettings(temp.path(), s, &error));
+  EXPECT_EQ(error, "game.json: colosseum \"size\" must lie in 16..1024");
   EXPECT_EQ(load(R"({"colosseum": {"size": 16}})").settings.size, 16);
   EXPECT_EQ(load(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
+}
+
+TEST(LoadColosseumSettings, TierStepNotAboveZeroIsRefused) {
+  // The stands are measured in steps of one tread and one ramp; a step of 0 or less cannot be.
+  for (const char* text : {R"({"colosseum": {"tierWidth": 0, "rampWidth": 0}})",
+                           R"({"colosseum": {"tierWidth": 2, "rampWidth": -2}})",
+                           R"({"colosseum": {"tierWidth": -7}})"}) {
+    Loaded l = load(text);
+    EXPECT_FALSE(l.ok) << text;
+    EXPECT_EQ(l.settings.tierWidth, ColosseumSettings{}.tierWidth) << text;
+    EXPECT_EQ(l.settings.rampWidth, ColosseumSettings{}.rampWidth) << text;
+  }
+  Loaded l = load(R"({"colosseum": {"tierWidth": 0.5, "rampWidth": 0}})");
+  EXPECT_TRUE(l.ok);
+  EXPECT_EQ(l.settings.tierWidth, 0.5f);
+  EXPECT_EQ(l.settings.rampWidth, 0.0f);
 }
 
 }  // namespace

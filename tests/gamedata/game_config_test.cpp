@@ -138,6 +138,8 @@ TEST(LoadGameConfig, ErrorTexts) {
        "game.json: \"xp\" (\"first\", \"growth\", \"flat\") lets the experience a level needs fall to 0"},
       {"abilities", Json::parse(R"([{"key": "bolt", "kind": "streak", "speed": 0}])"),
        "game.json: \"speed\" of ability \"bolt\" must be above 0"},
+      {"choiceOptions", Json::parse(R"({"costs": [100, -5]})"),
+       "game.json: \"costs\" of \"choiceOptions\" must not be negative"},
   };
   for (const Case& c : cases) {
     GameFiles files;

@@ -167,6 +167,39 @@ TEST_F(LobbyLinkTest, ConnectAsksTheGameServiceForASession) {
   link.close();
 }
 
+TEST_F(LobbyLinkTest, ClosingForgetsTheBout) {
+  connect(0.0);
+  peer.sendReliable(MsgKind::BoutStart, test::encodeBoutStart({70, 0, "", 1}));
+  exchange(1.0);
+  ASSERT_EQ(link.myBout, 70u);
+  link.close();
+  EXPECT_EQ(link.myBout, 0u);
+  EXPECT_FALSE(link.inBout);
+}
+
+TEST_F(LobbyLinkTest, RouteChosenWhenTheReplyArrives) {
+  // The main route fails, the fallback answers: the session request itself moves the client
+  // to its fallback, so the Pit server is looked for there.
+  test::TempFolder folder;
+  ServerConfig config;
+  config.host = "::1";  // never resolves as IPv4: the main route must not be chosen
+  config.url.clear();
+  config.lanAddress.clear();
+  config.lanFallback = "127.0.0.1";
+  const std::string body = peer.sessionReplyBody();
+  ServerApi api(
+      config, folder.path(), [](const HttpRequest&) { return HttpResult{false, 0, "", "refused", 0.0}; },
+      [&](const HttpRequest&) { return HttpResult{true, 200, body, "", 0.0}; });
+  ASSERT_FALSE(api.usingFallback());
+  link.connect(api, kCharacter);
+  for (int i = 0; i < 1000 && link.state == LinkState::Requesting; ++i) {
+    api.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
+  EXPECT_EQ(formatEndpoint(link.server), "127.0.0.1:" + std::to_string(peer.port()));
+}
+
 TEST_F(LobbyLinkTest, UnreachableHost) {
   const uint32_t generation = link.beginSessionRequest(kCharacter, 0.0);
   // An IPv6 literal never resolves as IPv4, and no lookup leaves the machine.
@@ -546,6 +579,7 @@ TEST_F(LobbyLinkTest, OwnBoutFromStartToOutcome) {
   peer.sendReliable(MsgKind::BoutOutcome, test::encodeBoutOutcome({41, 1, 250, 3001, 0, "Bo"}));
   exchange(3.0);
   EXPECT_FALSE(link.inBout);
+  EXPECT_EQ(link.myBout, 0u);  // the next challenge is not held up by this bout
   EXPECT_EQ(link.myEntry, 0u);
   EXPECT_EQ(link.startedEntry, 0u);
   ASSERT_EQ(link.outcomes.size(), 1u);

@@ -261,6 +261,23 @@ TEST_F(ServerApiTest, DestructionDropsQueuedRequestsWithoutPerformingThem) {
   EXPECT_LE(service.requests().size(), 1u);
 }
 
+TEST_F(ServerApiTest, FinishQueuedPerformsWhatIsQueuedWithinTheBound) {
+  service.setReplyDelayMs(50);
+  auto api = makeApi();
+  for (int i = 0; i < 3; ++i) api->enqueue("POST", "/v1/logout", "{}", nullptr, false);
+  EXPECT_TRUE(api->finishQueued(5.0));
+  EXPECT_EQ(service.requests().size(), 3u);
+  EXPECT_TRUE(api->finishQueued(0.0)) << "nothing left";
+
+  // A bound too short for the queue: false, and what is left is not performed afterwards.
+  service.setReplyDelayMs(400);
+  service.clearRequests();
+  for (int i = 0; i < 4; ++i) api->enqueue("GET", "/v1/health", "", nullptr, false);
+  EXPECT_FALSE(api->finishQueued(0.1));
+  api.reset();
+  EXPECT_LT(service.requests().size(), 4u);
+}
+
 TEST_F(ServerApiTest, UndeliveredRepliesMoveToTheNextClient) {
   service.setReplyDelayMs(300);
   auto api = makeApi();

@@ -1,7 +1,11 @@
 #pragma once
 // Shared by the game-service client tests: settings that reach the loopback test service,
 // a transport that trusts it, and a bounded wait that pumps a client.
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <thread>
 
@@ -19,6 +23,35 @@ inline ServerConfig configFor(const TestService& service) {
   config.lanFallback.clear();
   return config;
 }
+
+// A transport that never reaches anything: every request fails with "refused".
+inline HttpTransport refusingTransport() {
+  return [](const HttpRequest&) {
+    HttpResult result;
+    result.error = "refused";
+    return result;
+  };
+}
+
+// Points XDG_CONFIG_HOME (where the sealing key of a remembered login lives) at a test folder
+// for the scope's lifetime.
+class ConfigHomeScope {
+ public:
+  explicit ConfigHomeScope(const std::filesystem::path& folder) {
+    if (const char* old = getenv("XDG_CONFIG_HOME")) saved_ = old, had_ = true;
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+  }
+  ~ConfigHomeScope() {
+    if (had_) setenv("XDG_CONFIG_HOME", saved_.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  ConfigHomeScope(const ConfigHomeScope&) = delete;
+  ConfigHomeScope& operator=(const ConfigHomeScope&) = delete;
+
+ private:
+  std::string saved_;
+  bool had_ = false;
+};
 
 inline HttpTransport trustingTransport(const ServerConfig& config, const TestService& service) {
   return cprTransport(config, service.certificateFile());

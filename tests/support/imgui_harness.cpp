@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace ve::test {
@@ -168,7 +170,10 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
   return out;
 }
 
-std::string drawnText(const ImDrawList& list) {
+namespace {
+
+// The glyph quads of a list with their characters, in draw order.
+std::vector<std::pair<char, DrawnQuad>> glyphsOf(const ImDrawList& list) {
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
   std::map<std::pair<float, float>, unsigned int> glyphAt;
   if (atlas->Builder) {
@@ -179,13 +184,43 @@ std::string drawnText(const ImDrawList& list) {
       }
     }
   }
-  std::string text;
+  std::vector<std::pair<char, DrawnQuad>> glyphs;
   for (const DrawnQuad& q : quadsOf(list)) {
     if (!q.fontAtlas) continue;
     const auto it = glyphAt.find({q.uvMin.x, q.uvMin.y});
-    if (it != glyphAt.end() && it->second < 0x80) text += static_cast<char>(it->second);
+    if (it != glyphAt.end() && it->second < 0x80) glyphs.emplace_back(static_cast<char>(it->second), q);
   }
+  return glyphs;
+}
+
+}  // namespace
+
+std::string drawnText(const ImDrawList& list) {
+  std::string text;
+  for (const auto& glyph : glyphsOf(list)) text += glyph.first;
   return text;
+}
+
+std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text, int skip) {
+  std::string wanted;
+  for (char c : text)
+    if (c != ' ') wanted += c;
+  if (wanted.empty()) return std::nullopt;
+  for (const ImDrawList* list : lists) {
+    const auto glyphs = glyphsOf(*list);
+    std::string drawn;
+    for (const auto& glyph : glyphs) drawn += glyph.first;
+    size_t at = drawn.find(wanted);
+    while (at != std::string::npos && skip > 0) {
+      --skip;
+      at = drawn.find(wanted, at + 1);
+    }
+    if (at == std::string::npos) continue;
+    const DrawnQuad& first = glyphs[at].second;
+    const DrawnQuad& last = glyphs[at + wanted.size() - 1].second;
+    return ImVec2((first.min.x + last.max.x) * 0.5f, (first.min.y + last.max.y) * 0.5f);
+  }
+  return std::nullopt;
 }
 
 std::string drawnText(const std::vector<const ImDrawList*>& lists) {

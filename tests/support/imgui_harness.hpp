@@ -6,6 +6,8 @@
 #include <imgui.h>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -63,5 +65,9 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);
+// The centre of the first drawn run of a text's glyphs (blanks are not drawn and not matched),
+// for clicking a labelled widget; `skip` passes over that many earlier runs. None when the text
+// was not drawn.
+std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text, int skip = 0);
 
 }  // namespace ve::test

@@ -1,0 +1,36 @@
+#pragma once
+// printf-style formatting into fixed stack buffers. Per-frame texts of the in-run screens are
+// bounded; a text cut at the end of its buffer is cut at a whole UTF-8 character, so a long
+// name from outside never leaves half a character behind.
+#include <cstdarg>
+#include <cstddef>
+
+namespace ve {
+
+// Formats into buffer (size > 0) and returns the length written.
+size_t formatBounded(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+size_t formatBoundedV(char* buffer, size_t size, const char* format, va_list args);
+
+// A stack buffer of N bytes holding one formatted text.
+template <size_t N>
+struct BoundedText {
+  char text[N] = {};
+  size_t length = 0;
+
+  const char* c_str() const { return text; }
+};
+
+template <size_t N>
+BoundedText<N> boundedText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+template <size_t N>
+BoundedText<N> boundedText(const char* format, ...) {
+  BoundedText<N> result;
+  va_list args;
+  va_start(args, format);
+  result.length = formatBoundedV(result.text, N, format, args);
+  va_end(args);
+  return result;
+}
+
+}  // namespace ve

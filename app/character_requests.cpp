@@ -1,0 +1,79 @@
+#include "app/character_requests.hpp"
+
+#include "gamedata/character_json.hpp"
+#include "gamedata/record_json.hpp"
+#include "net/server_api.hpp"
+
+namespace ve {
+
+namespace {
+
+OrderedJson characterJson(const CharacterRecord& character) {
+  return OrderedJson::parse(characterRecordToJson(character));
+}
+
+// The size of a JSON value as the answer counts it: 0 for null, the members of an array or
+// object, else 1.
+size_t countOf(const OrderedJson& value) {
+  if (value.is_null()) return 0;
+  if (value.is_array() || value.is_object()) return value.size();
+  return 1;
+}
+
+std::string textOr(const OrderedJson& entry, const char* key) {
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::string createCharacterBody(const CreateCharacterRequest& request) {
+  CharacterRecord look;
+  look.appearance = request.appearance;
+  OrderedJson body = OrderedJson::object();
+  body["name"] = request.name;
+  body["heritage"] = request.heritage;
+  body["class"] = request.className;
+  body["gender"] = request.gender;
+  body["appearance"] = characterJson(look).at("appearance");
+  return dumpCompact(body);
+}
+
+std::string legacyImportBody(const std::vector<CharacterRecord>& characters) {
+  OrderedJson list = OrderedJson::array();
+  for (const CharacterRecord& character : characters) list.push_back(characterJson(character));
+  OrderedJson body = OrderedJson::object();
+  body["characters"] = std::move(list);
+  return dumpCompact(body);
+}
+
+ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& account, const std::string& server) {
+  ImportOutcome outcome;
+  if (!reply.ok || reply.status < 200 || reply.status > 299) {
+    outcome.toast = "Import failed: " + reply.error;
+    return outcome;
+  }
+  outcome.answered = true;
+  try {
+    const OrderedJson body = OrderedJson::parse(reply.body);
+    const size_t imported = countOf(body.at("imported"));
+    const OrderedJson& rejected = body.at("rejected");
+    const size_t refused = countOf(rejected);
+    std::string toast = "Imported " + std::to_string(imported) + " character" + (imported == 1 ? "" : "s");
+    if (refused != 0) {
+      if (!rejected.is_array()) throw OrderedJson::type_error::create(302, "rejected must be an array", nullptr);
+      const OrderedJson& first = rejected.at(0);
+      if (!first.is_object()) throw OrderedJson::type_error::create(302, "rejected entry must be an object", nullptr);
+      toast += ", " + std::to_string(refused) + " refused (" + textOr(first, "name") + ": " + textOr(first, "error") + ")";
+    }
+    outcome.toast = std::move(toast);
+    outcome.writeMarker = true;
+    outcome.markerText = "imported into " + account + " on " + server + "\n" + dumpIndented(body) + "\n";
+  } catch (const nlohmann::json::exception&) {
+    outcome.toast = "Import finished";
+    outcome.writeMarker = false;
+  }
+  return outcome;
+}
+
+}  // namespace ve

@@ -1,0 +1,34 @@
+#pragma once
+// The texts of the character requests (create, legacy import) and what an import answer
+// means for the player: its toast and the marker that stops the offer for good.
+#include <string>
+#include <vector>
+
+#include "gamedata/character_record.hpp"
+#include "ui/char_gen_state.hpp"
+
+namespace ve {
+
+struct ApiReply;
+
+inline constexpr const char* kServerRefusedCharacter = "The server refused the character";
+
+// {"name", "heritage", "class", "gender", "appearance"}, the appearance in the character's
+// own JSON form.
+std::string createCharacterBody(const CreateCharacterRequest& request);
+
+// {"characters": [...]}, each in the character's JSON form, in list order.
+std::string legacyImportBody(const std::vector<CharacterRecord>& characters);
+
+struct ImportOutcome {
+  std::string toast;
+  bool answered = false;     // a 2xx answer: the offer goes away
+  bool writeMarker = false;  // the answer read as expected
+  std::string markerText;
+};
+
+// What an answer to the import request means. `account` and `server` name where the
+// characters went, for the marker.
+ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& account, const std::string& server);
+
+}  // namespace ve

@@ -1,0 +1,62 @@
+#pragma once
+// The developer window (F1): frame and run timings, the time scale, god mode, spawning, the
+// boss shortcuts, and the camera block tuned live, saved to game.json or reloaded.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/frame_loop.hpp"
+#include "app/render_timings.hpp"
+#include "gamedata/camera_settings.hpp"
+#include "render/camera_rig.hpp"
+
+namespace ve {
+
+class Run;
+struct GameConfig;
+
+// The frame loop's smoothed run timings, in milliseconds.
+struct RunTimings {
+  double tickMs = 0.0;
+  double simMs = 0.0;
+  double sceneMs = 0.0;
+  double crowdMs = 0.0;
+};
+
+struct DebugInputs {
+  std::string gpuName;
+  const FrameTimes* frameTimes = nullptr;
+  bool datFonts = false;
+  std::string server;  // the server's display name, "offline" without one
+  bool inRun = false;
+  Run* run = nullptr;
+  size_t enemies = 0;
+  RunTimings timings;
+  RenderTimings render;
+  uint64_t runSeed = 0;
+  double mapGenMs = 0.0;
+  double loadMs = 0.0;
+  float* timeScale = nullptr;
+  GameConfig* config = nullptr;
+  CameraRig* camera = nullptr;
+  // The run camera's block while the player is in the Pit stands (the live block then holds the
+  // stands' values), else null.
+  const CameraSettings* standsSavedCamera = nullptr;
+  uint32_t hiddenObjects = 0;
+  std::filesystem::path dataDir;
+  std::function<void()> reloadCamera;  // the F5 reload, which writes its own message
+  std::string* message = nullptr;
+};
+
+void drawDebugWindow(const DebugInputs& in);
+
+// Makes the camera block consistent and pulls the rig into its ranges.
+void settleCameraBlock(CameraSettings& block, CameraRig& rig);
+// The block written to game.json: the live one, except in the stands, where the run values
+// come from the saved run camera and the live values go into "lobby".
+CameraSettings cameraBlockToSave(const CameraSettings& live, const CameraSettings* standsSavedCamera);
+// "Skip to boss": the clock jumps to the boss's time, never back.
+float skipToBossSeconds(float seconds, float bossAtSecond, float timelineScale);
+
+}  // namespace ve

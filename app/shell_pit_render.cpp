@@ -1,0 +1,63 @@
+// The figures of the Pit stands: the other players, and the fighters of a bout being watched.
+#include <memory>
+
+#include "app/model_animation.hpp"
+#include "app/model_caches.hpp"
+#include "app/shell.hpp"
+#include "net/lobby_link.hpp"
+#include "platform/clock.hpp"
+#include "render/model_renderer.hpp"
+
+namespace ve {
+
+namespace {
+
+constexpr uint8_t kAirborne = 1;
+constexpr uint8_t kHiddenFighter = 4;
+
+}  // namespace
+
+void Shell::renderStandsFigures() {
+  const LobbyLink* link = objects.lobbyLink;
+  ModelCaches* caches = objects.modelCaches;
+  const ModelRenderer* models = objects.modelRenderer;
+  if (!link || !caches || !models) return;
+  const double now = nowSeconds();
+
+  BoutSnapshot bout;
+  const bool boutShown = link->showBout && link->hasFreshSnapshot(now) && link->sampleBout(now, bout);
+  const auto isFighter = [&](uint32_t id) {
+    return boutShown && id != 0 && (bout.fighters[0].playerId == id || bout.fighters[1].playerId == id);
+  };
+
+  for (const auto& [id, player] : link->players) {
+    if (isFighter(id)) continue;
+    PlayerPose pose;
+    if (!link->samplePlayer(player, now, pose)) continue;
+    // The pose's flags are the later sample's; the newest stands for it.
+    const bool airborne = !player.samples.empty() && (player.samples.back().flags & kAirborne) != 0;
+    const std::shared_ptr<const BakedModel> model = caches->remotePlayerModel(id, player);
+    advanceModelAnimation(*models, figureInstances, now, model.get(), pose.x, pose.y, pose.z, pose.heading,
+                          pose.speed, airborne);
+  }
+  if (!boutShown) return;
+
+  const int own = link->inBout ? (link->mySide != 0 ? 1 : 0) : -1;
+  for (int f = 0; f < 2; ++f) {
+    const FighterState& fighter = bout.fighters[static_cast<size_t>(f)];
+    if (f == own || (fighter.flags & kHiddenFighter) != 0) continue;
+    std::shared_ptr<const BakedModel> model;
+    const BakedModel* drawn = nullptr;
+    if (const auto known = link->players.find(fighter.playerId);
+        fighter.playerId != 0 && known != link->players.end()) {
+      model = caches->remotePlayerModel(fighter.playerId, known->second);
+      drawn = model.get();
+    } else {
+      drawn = caches->buildPlayerModel(playerSetupFor(link->boutInfo.cloneHeritage, link->boutInfo.cloneSex));
+    }
+    advanceModelAnimation(*models, figureInstances, now, drawn, fighter.x, fighter.y, fighter.z, fighter.heading,
+                          fighter.speed, (fighter.flags & kAirborne) != 0);
+  }
+}
+
+}  // namespace ve

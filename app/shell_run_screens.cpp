@@ -1,0 +1,82 @@
+// The run's interface each frame, and what is drawn over every screen.
+#include <imgui.h>
+
+#include "app/choice_cards.hpp"
+#include "app/debug_window.hpp"
+#include "app/results_panel.hpp"
+#include "app/results_text.hpp"
+#include "app/run_hud.hpp"
+#include "app/camera_control.hpp"
+#include "app/shell.hpp"
+#include "net/server_api.hpp"
+#include "net/server_config.hpp"
+#include "render/arena_scene.hpp"
+#include "ui/ui_context.hpp"
+
+namespace ve {
+
+void Shell::drawRunScreens(UiContext& ui) {
+  if (!run || loop.inStands) return;
+  const AbilityIconSources sources{.config = objects.gameConfig,
+                                   .rules = objects.rules,
+                                   .tables = objects.legacyTables,
+                                   .character = runCharacterRef};
+  drawRunHud(ui, {.run = run.get(), .sources = sources});
+  drawChoiceCards(ui, *run, sources, ImGui::GetTime());
+
+  if (run->setup.pitBout) {
+    returnFromPitBout();
+    return;
+  }
+  const ResultsAction action = drawResultsPanel(ui, {.run = run.get(),
+                                                     .rules = objects.rules,
+                                                     .runFinished = runFinished,
+                                                     .bankedRewards = &bankedRewards,
+                                                     .resultNote = &resultNote,
+                                                     .endClock = loop.endSeconds,
+                                                     .deathClock = loop.dyingSeconds,
+                                                     .quick = objects.options->quick});
+  switch (action) {
+    case ResultsAction::PlayAgain:
+      if (runCharacterRef) startRun(*runCharacterRef, replaySeed(runSeed));
+      break;
+    case ResultsAction::ReturnToHub: loop.inRun = false; break;
+    case ResultsAction::Quit:
+      loop.exitReason = "quit button";
+      loop.running = false;
+      break;
+    case ResultsAction::None: break;
+  }
+}
+
+void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {
+  drawStatusList(ui, statusList);
+  if (!loop.debugOpen) return;
+  drawDebugWindow({.gpuName = gpuName,
+                   .frameTimes = &loop.frameMs,
+                   .datFonts = datFonts,
+                   .server = objects.serverApi ? serverDisplayName(serverConfig) : "offline",
+                   .inRun = loop.inRun,
+                   .run = run.get(),
+                   .enemies = objects.simulation->enemies.size(),
+                   .timings = {.tickMs = loop.tickMsAverage,
+                               .simMs = loop.simMsAverage,
+                               .sceneMs = runFrame.sceneMs,
+                               .crowdMs = runFrame.crowdMs},
+                   .render = render,
+                   .runSeed = runSeed,
+                   .mapGenMs = mapGenMs,
+                   .loadMs = loadMs,
+                   .timeScale = &loop.timeScale,
+                   .config = objects.gameConfig,
+                   .camera = &runCamera,
+                   .standsSavedCamera = nullptr,
+                   .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount) : 0u,
+                   .dataDir = objects.dataDir,
+                   .reloadCamera = [this] {
+                     reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
+                   },
+                   .message = &cameraMessage});
+}
+
+}  // namespace ve

@@ -1,0 +1,38 @@
+#include "app/bounded_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ve {
+namespace {
+
+TEST(BoundedText, CutsAtAWholeUtf8Character) {
+  struct Case {
+    const char* input;
+    const char* expected;  // in an 8-byte buffer: 7 bytes of text
+  };
+  const Case cases[] = {
+      {"abcdefghij", "abcdefg"},
+      {"abcdef\xC3\xA9", "abcdef"},          // a 2-byte character that would be cut in half
+      {"abcde\xC3\xA9z", "abcde\xC3\xA9"},   // fits exactly
+      {"abcd\xE2\x82\xAC!", "abcd\xE2\x82\xAC"},
+      {"abcde\xE2\x82\xAC", "abcde"},        // 3-byte character, two bytes would fit
+      {"ab\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "ab\xF0\x9F\x98\x80"},
+      {"short", "short"},
+  };
+  for (const Case& c : cases) {
+    char buffer[8];
+    const size_t length = formatBounded(buffer, sizeof buffer, "%s", c.input);
+    EXPECT_STREQ(buffer, c.expected) << c.input;
+    EXPECT_EQ(length, std::string(c.expected).size());
+  }
+}
+
+TEST(BoundedText, NamesAreArgumentsNeverFormats) {
+  const BoundedText<32> text = boundedText<32>("%s - level %d", "%s%n%x", 3);
+  EXPECT_STREQ(text.c_str(), "%s%n%x - level 3");
+}
+
+}  // namespace
+}  // namespace ve

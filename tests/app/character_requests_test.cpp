@@ -1,0 +1,108 @@
+#include "app/character_requests.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "gamedata/character_json.hpp"
+#include "net/server_api.hpp"
+
+namespace ve {
+namespace {
+
+using nlohmann::json;
+
+TEST(CharacterRequests, CreateBodyCarriesTheCharacterAppearanceForm) {
+  CreateCharacterRequest request;
+  request.name = "Ayla";
+  request.heritage = "Vale Folk";
+  request.className = "War Mage";
+  request.gender = 1;
+  request.appearance.hair = 3;
+  request.appearance.headgear = -1;
+  request.appearance.skinShade = 0.25f;
+  const std::string text = createCharacterBody(request);
+  const json body = json::parse(text);
+  EXPECT_EQ(body.at("name"), "Ayla");
+  EXPECT_EQ(body.at("heritage"), "Vale Folk");
+  EXPECT_EQ(body.at("class"), "War Mage");
+  EXPECT_EQ(body.at("gender"), 1);
+  EXPECT_EQ(text.rfind("{\"name\":", 0), 0u) << "compact, in request order";
+  // Exactly the appearance object of the character's own JSON form.
+  CharacterRecord look;
+  look.appearance = request.appearance;
+  EXPECT_EQ(body.at("appearance"), json::parse(characterRecordToJson(look)).at("appearance"));
+  Appearance back;
+  ASSERT_TRUE(parseAppearanceJson(body.at("appearance").dump(), back));
+  EXPECT_EQ(back, request.appearance);
+}
+
+TEST(CharacterRequests, ImportBodyListsEveryCharacterInOrder) {
+  std::vector<CharacterRecord> characters(2);
+  characters[0].name = "Old One";
+  characters[1].name = "Old Two";
+  characters[1].pyreals = 40;
+  const json body = json::parse(legacyImportBody(characters));
+  ASSERT_EQ(body.at("characters").size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    CharacterRecord back;
+    ASSERT_TRUE(parseCharacterRecord(body["characters"][i].dump(), back));
+    EXPECT_EQ(back.name, characters[i].name);
+    EXPECT_EQ(back.pyreals, characters[i].pyreals);
+  }
+  EXPECT_EQ(json::parse(legacyImportBody({})).at("characters"), json::array());
+}
+
+ApiReply answer(int32_t status, std::string body, std::string error = {}) {
+  ApiReply reply;
+  reply.ok = status != 0;
+  reply.status = status;
+  reply.body = std::move(body);
+  reply.error = std::move(error);
+  return reply;
+}
+
+TEST(CharacterRequests, ImportOutcomes) {
+  struct Case {
+    const char* what;
+    ApiReply reply;
+    std::string toast;
+    bool answered;
+    bool marker;
+  };
+  const Case cases[] = {
+      {"two imported", answer(200, R"({"imported":[4,5],"rejected":[]})"), "Imported 2 characters", true, true},
+      {"one imported", answer(200, R"({"imported":[4],"rejected":[]})"), "Imported 1 character", true, true},
+      {"none imported", answer(200, R"({"imported":[],"rejected":null})"), "Imported 0 characters", true, true},
+      {"two refused",
+       answer(200, R"({"imported":[4],"rejected":[{"name":"Bran","error":"name taken"},{"name":"X","error":"y"}]})"),
+       "Imported 1 character, 2 refused (Bran: name taken)", true, true},
+      {"refused entry without texts", answer(200, R"({"imported":[],"rejected":[{}]})"),
+       "Imported 0 characters, 1 refused (: )", true, true},
+      {"no rejected member", answer(200, R"({"imported":[4]})"), "Import finished", true, false},
+      {"rejected not an array", answer(200, R"({"imported":[4],"rejected":{"a":1}})"), "Import finished", true,
+       false},
+      {"rejected entry not an object", answer(200, R"({"imported":[],"rejected":[3]})"), "Import finished", true,
+       false},
+      {"body not JSON", answer(200, "not json"), "Import finished", true, false},
+      {"refused by status", answer(400, R"({"error":"characters required"})", "characters required"),
+       "Import failed: characters required", false, false},
+      {"no answer", answer(0, "", "could not connect"), "Import failed: could not connect", false, false},
+  };
+  for (const Case& c : cases) {
+    const ImportOutcome outcome = legacyImportOutcome(c.reply, "ayla", "Home server");
+    EXPECT_EQ(outcome.toast, c.toast) << c.what;
+    EXPECT_EQ(outcome.answered, c.answered) << c.what;
+    EXPECT_EQ(outcome.writeMarker, c.marker) << c.what;
+  }
+}
+
+TEST(CharacterRequests, ImportMarkerText) {
+  const ImportOutcome outcome =
+      legacyImportOutcome(answer(200, R"({"imported":[4],"rejected":[]})"), "ayla", "Home server");
+  EXPECT_EQ(outcome.markerText,
+            "imported into ayla on Home server\n{\n  \"imported\": [\n    4\n  ],\n  \"rejected\": []\n}\n");
+}
+
+}  // namespace
+}  // namespace ve

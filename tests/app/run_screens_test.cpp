@@ -1,0 +1,155 @@
+// The run's interface drawn in a headless Dear ImGui frame: the HUD's lines, clicks on level-up
+// and chest cards, and the results panel's texts and buttons.
+#include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include "app/choice_cards.hpp"
+#include "app/results_panel.hpp"
+#include "app/run_hud.hpp"
+#include "run/run.hpp"
+#include "tests/run/run_fixtures.hpp"
+#include "tests/ui/ui_fixture.hpp"
+
+namespace ve {
+namespace {
+
+// Glyph quads carry no spaces, so texts are compared without them.
+bool shows(const std::string& drawn, std::string text) {
+  std::erase(text, ' ');
+  return drawn.find(text) != std::string::npos;
+}
+
+class RunScreensTest : public test::UiFixture {
+ protected:
+  void SetUp() override {
+    open();
+    rules_ = test::quietRules();
+    AbilityDef bolt;
+    bolt.key = "bolt";
+    bolt.spells = {27};
+    bolt.startUnlocked = true;
+    AbilityDef ward = bolt;
+    ward.key = "ward";
+    ward.startUnlocked = false;
+    rules_.abilities = {bolt, ward};
+    world_ = std::make_unique<test::RunWorld>(rules_, RunSetup{});
+    sources_ = {.config = &world_->rules, .rules = &progression_, .tables = &tables_, .character = nullptr};
+  }
+  ve::Run& run() { return *world_->run; }
+  // Auto-sized windows are measured in a hidden first frame; the second shows them.
+  std::string frameText(const std::function<void()>& draw) {
+    imgui_->frame(draw);
+    imgui_->frame(draw);
+    return test::drawnText(imgui_->lists());
+  }
+
+  GameConfig rules_;
+  ProgressionRules progression_;
+  LegacyTables tables_;
+  std::unique_ptr<test::RunWorld> world_;
+  AbilityIconSources sources_;
+};
+
+TEST_F(RunScreensTest, HudShowsLevelClockKillsAndWave) {
+  run().seconds = 61.5f;
+  run().kills = 7;
+  const std::string text = frameText([&] { drawRunHud(ui_, {.run = &run(), .sources = sources_}); });
+  EXPECT_TRUE(shows(text, "Level 1")) << text;
+  EXPECT_TRUE(shows(text, "01:01")) << text;  // no tiers: elapsed time
+  EXPECT_TRUE(shows(text, "Kills 7")) << text;
+  EXPECT_TRUE(shows(text, "Wave 0")) << text;  // no waves at all
+  EXPECT_FALSE(shows(text, "Overtime")) << text;
+  EXPECT_FALSE(shows(text, "Giant")) << text;
+}
+
+TEST_F(RunScreensTest, ClickingALevelUpCardChoosesIt) {
+  run().state = kRunLevelUp;
+  run().pendingLevelUps = 1;
+  LevelUpChoice keep;
+  keep.type = LevelUpChoice::kAttribute;
+  keep.attribute = 0;
+  LevelUpChoice learn;
+  learn.type = LevelUpChoice::kNewAbility;
+  learn.ability = 1;
+  run().choices = {keep, learn};
+  const int32_t before = run().abilityLevels[1];
+  const auto draw = [&] { drawChoiceCards(ui_, run(), sources_, 0.0); };
+  const std::string text = frameText(draw);
+  EXPECT_TRUE(shows(text, "Choose one  (1, 2, 3 or click)")) << text;
+  EXPECT_TRUE(shows(text, "Strength")) << text;
+  EXPECT_TRUE(shows(text, "New ability, level I")) << text;
+  EXPECT_TRUE(shows(text, "Free  (5 of 5 left this run)")) << text;
+  // Two cards, 300 x 190 u at 900 px high: the second card's centre.
+  const float x = (1600.0f - (2 * 324.0f - 24.0f)) / 2.0f + 324.0f + 150.0f;
+  imgui_->click(ImVec2(x, 450.0f), draw);
+  EXPECT_EQ(run().state, kRunPlaying);
+  EXPECT_EQ(run().abilityLevels[1], before + 1);
+}
+
+TEST_F(RunScreensTest, AnUnknownChestItemStillTakesAndClosesTheChest) {
+  run().state = kRunChest;
+  run().chestTaken = -1;
+  run().chestOffer = {0xDEAD, 0xBEEF, 0xF00D};
+  const auto draw = [&] { drawChoiceCards(ui_, run(), sources_, 0.0); };
+  const std::string text = frameText(draw);
+  EXPECT_TRUE(shows(text, "Treasure Chest")) << text;
+  EXPECT_TRUE(shows(text, "Regular")) << text;
+  EXPECT_TRUE(shows(text, "Unknown item")) << text;
+  EXPECT_TRUE(shows(text, "New")) << text;
+  // The first card's centre: 250 x 300 u cards, 280 u apart.
+  imgui_->click(ImVec2((1600.0f - 810.0f) / 2.0f + 125.0f, 450.0f), draw);
+  EXPECT_EQ(run().state, kRunPlaying);
+  ASSERT_EQ(run().rewards.items.size(), 1u);
+  EXPECT_EQ(run().rewards.items[0], 0xDEADu);
+}
+
+TEST_F(RunScreensTest, ResultsPanelOfADeathWithNothingFound) {
+  run().state = kRunDying;
+  const ResultsInputs dying{.run = &run(), .rules = &progression_, .deathClock = 2.0f};
+  ResultsAction action = ResultsAction::None;
+  const std::string text = frameText([&] { action = drawResultsPanel(ui_, dying); });
+  EXPECT_TRUE(shows(text, "You have died.")) << text;
+  EXPECT_TRUE(shows(text, "Rewards kept (half of each find survives death)")) << text;
+  EXPECT_TRUE(shows(text, "Nothing this time.")) << text;
+  EXPECT_TRUE(shows(text, "Return to hub")) << text;
+  EXPECT_EQ(action, ResultsAction::None);
+  // Two seconds after death the buttons do not answer yet.
+  const ImGuiWindow* window = ImGui::FindWindowByName("##results");
+  ASSERT_NE(window, nullptr);
+  imgui_->click(ImVec2(window->Pos.x + 14.0f + 75.0f, window->Pos.y + window->Size.y - 12.0f - 16.0f),
+                [&] { action = drawResultsPanel(ui_, dying); });
+  EXPECT_EQ(action, ResultsAction::None);
+
+  // Under 1.5 s of dying nothing is drawn at all.
+  const ResultsInputs early{.run = &run(), .rules = &progression_, .deathClock = 1.0f};
+  EXPECT_FALSE(shows(frameText([&] { drawResultsPanel(ui_, early); }), "You have died."));
+}
+
+TEST_F(RunScreensTest, PlayAgainAnswersOnAWonRun) {
+  run().state = kRunWon;
+  RunRewards banked;
+  banked.skillTokens = 2;
+  const std::string note = "Run saved. Your Pit build is level 3.";
+  ResultsInputs won{.run = &run(), .rules = &progression_, .runFinished = true, .bankedRewards = &banked,
+                    .resultNote = &note, .quick = true};
+  ResultsAction action = ResultsAction::None;
+  const auto draw = [&] {
+    const ResultsAction now = drawResultsPanel(ui_, won);
+    if (now != ResultsAction::None) action = now;
+  };
+  const std::string text = frameText(draw);
+  EXPECT_TRUE(shows(text, "You escaped through the portal!")) << text << text;
+  EXPECT_TRUE(shows(text, "Skill unlock tokens: 2")) << text;
+  EXPECT_TRUE(shows(text, note)) << text;
+  EXPECT_TRUE(shows(text, "Quit")) << text;
+  // The panel is centred and 520 u wide: "Play again" sits at its left under the text.
+  imgui_->frame(draw);
+  const ImGuiWindow* window = ImGui::FindWindowByName("##results");
+  ASSERT_NE(window, nullptr);
+  const ImVec2 button(window->Pos.x + 14.0f + 75.0f, window->Pos.y + window->Size.y - 12.0f - 16.0f);
+  imgui_->click(button, draw);
+  EXPECT_EQ(action, ResultsAction::PlayAgain);
+}
+
+}  // namespace
+}  // namespace ve

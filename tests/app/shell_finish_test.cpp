@@ -1,0 +1,203 @@
+// The end of a horde run on a Shell over the sample archives: loot and statistics banked once,
+// the roster entry replaced or appended, the Pit build kept, and the run posted to the loopback
+// game service with its reply replacing the roster entry.
+#include <gtest/gtest.h>
+
+#include <imgui_internal.h>
+#include <nlohmann/json.hpp>
+
+#include "app/results_text.hpp"
+#include "tests/support/imgui_harness.hpp"
+#include "ui/ui_context.hpp"
+
+#include "gamedata/character_json.hpp"
+#include "gamedata/clone_snapshot_json.hpp"
+#include "tests/app/shell_world.hpp"
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/sample_archives.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+class ShellFinishTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(archives.empty()) << error;
+    ASSERT_TRUE(world_.build(archives, nullptr, error)) << error;
+    shell_.hubData.roster = &shell_.roster;
+  }
+
+  // A run of `character` that ended: won with its boss killed, or died.
+  void endRun(const CharacterRecord& character, bool won) {
+    shell_.startRun(character, 99);
+    ASSERT_TRUE(shell_.run);
+    ve::Run& run = *shell_.run;
+    run.kills = 40;
+    run.seconds = 321.0f;
+    run.rewards.skillTokens = 2;
+    run.pyrealsSpent = 500;
+    run.bossSpawned = 1;
+    run.bossActive = won ? 0 : 1;
+    run.state = won ? kRunWon : kRunDying;
+  }
+
+  void goOnline() {
+    service_ = std::make_unique<test::TestService>();
+    service_->addAccount("ann", "password1");
+    const ServerConfig config = test::configFor(*service_);
+    api_ = std::make_unique<ServerApi>(config, folder_.path() / "save", test::trustingTransport(config, *service_));
+    std::string password = "password1";
+    bool done = false;
+    api_->login("ann", password, false, [&](const ApiReply&) { done = true; });
+    ASSERT_TRUE(test::pumpUntil(*api_, [&] { return done; }));
+    shell_.objects.serverApi = api_.get();
+    shell_.hubData.api = api_.get();
+  }
+
+  CharacterRecord serviceCharacter() {
+    CharacterRecord made;
+    bool done = false;
+    api_->enqueue("POST", "/v1/characters",
+                  nlohmann::json{{"name", "Runner"}, {"heritage", world_.tables.heritages.at(0).name},
+                                 {"class", world_.config.classTemplate}}
+                      .dump(),
+                  [&](const ApiReply& reply) {
+                    EXPECT_TRUE(parseCharacterRecord(reply.body, made)) << reply.status << " " << reply.body;
+                    done = true;
+                  },
+                  true);
+    EXPECT_TRUE(test::pumpUntil(*api_, [&] { return done; }));
+    return made;
+  }
+
+  test::TempFolder folder_;
+  test::ShellWorld world_;
+  Shell& shell_ = world_.shell;
+  std::unique_ptr<test::TestService> service_;
+  std::unique_ptr<ServerApi> api_;
+};
+
+TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterEntryReplaced) {
+  CharacterRecord hero = shell_.makeCharacter("Hero");
+  hero.id = 7;
+  hero.pyreals = 120;  // less than the run spent
+  shell_.roster = {hero};
+  shell_.resultNote = "an old run's line";
+  endRun(hero, true);
+
+  shell_.finishRun();
+  shell_.finishRun();
+  shell_.finishRun();
+  EXPECT_TRUE(shell_.runFinished);
+  EXPECT_EQ(shell_.bankedRewards.skillTokens, 2);
+  const CharacterRecord& banked = shell_.runCharacter;
+  EXPECT_EQ(banked.runs, 1);
+  EXPECT_EQ(banked.victories, 1);
+  EXPECT_EQ(banked.bossKills, 1);
+  EXPECT_EQ(banked.totalKills, 40u);
+  EXPECT_FLOAT_EQ(banked.bestSeconds, 321.0f);
+  EXPECT_EQ(banked.pyreals, 0);  // never below 0
+  EXPECT_EQ(banked.skillTokens, hero.skillTokens + 2);
+  ASSERT_EQ(shell_.roster.size(), 1u);
+  EXPECT_EQ(shell_.roster[0], banked);
+  // The build reached is kept for the Pit, and no old line stands beside this run's rewards.
+  CloneSnapshot kept;
+  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild, kept)) << banked.lastBuild;
+  EXPECT_EQ(kept.name, "Hero");
+  EXPECT_EQ(shell_.resultNote, "");
+}
+
+TEST_F(ShellFinishTest, ADeathBeforeTheBossDiedCountsOnlyTheRunAndAnUnstoredCharacterIsAppended) {
+  CharacterRecord other = shell_.makeCharacter("Other");
+  other.id = 3;
+  shell_.roster = {other};
+  CharacterRecord fresh = shell_.makeCharacter("Fresh");  // id 0: stored nowhere yet
+  endRun(fresh, false);
+  shell_.finishRun();
+  const CharacterRecord& banked = shell_.runCharacter;
+  EXPECT_EQ(banked.runs, 1);
+  EXPECT_EQ(banked.victories, 0);
+  EXPECT_EQ(banked.bossKills, 0);
+  EXPECT_TRUE(banked.lastBuild.empty());  // id 0 keeps no Pit build
+  ASSERT_EQ(shell_.roster.size(), 2u);
+  EXPECT_EQ(shell_.roster[1].name, "Fresh");
+}
+
+TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntry) {
+  goOnline();
+  const CharacterRecord runner = serviceCharacter();
+  shell_.roster = {runner};
+  service_->clearRequests();
+  endRun(runner, true);
+  shell_.run->level = 4;
+  shell_.finishRun();
+  shell_.finishRun();
+  EXPECT_EQ(shell_.resultNote, "Saving the run on the server...");
+  EXPECT_EQ(shell_.hub.pending, 1);
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
+  EXPECT_EQ(shell_.resultNote, "Run saved. Your Pit build is level 4.");
+
+  const std::vector<test::RecordedRequest> requests = service_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/v1/characters/" + std::to_string(runner.id) + "/run");
+  const nlohmann::json body = nlohmann::json::parse(requests[0].body);
+  EXPECT_EQ(body["kills"], 40);
+  EXPECT_EQ(body["victory"], true);
+  // The roster holds the service's own record now.
+  CharacterRecord stored;
+  ASSERT_TRUE(parseCharacterRecord(service_->characterJson(runner.id), stored));
+  ASSERT_EQ(shell_.roster.size(), 1u);
+  EXPECT_EQ(shell_.roster[0], stored);
+}
+
+TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain) {
+  goOnline();
+  const CharacterRecord runner = serviceCharacter();
+  shell_.roster = {runner};
+  const std::string path = "/v1/characters/" + std::to_string(runner.id) + "/run";
+
+  service_->forceReply("POST", path, 200, "not a character");
+  endRun(runner, true);
+  shell_.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
+  EXPECT_EQ(shell_.resultNote, "The server did not accept this run: unknown error");
+
+  service_->forceReply("POST", path, 409, R"({"error": "that run was already saved"})");
+  service_->clearRequests();
+  endRun(runner, false);
+  shell_.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
+  EXPECT_EQ(shell_.resultNote, "The server did not accept this run: that run was already saved");
+  bool refetched = false;
+  for (const test::RecordedRequest& r : service_->requests()) refetched |= r.method == "GET" && r.target == "/v1/characters";
+  EXPECT_TRUE(refetched);
+}
+
+TEST_F(ShellFinishTest, PlayAgainStartsANewRunWithTheReplaySeed) {
+  test::ImGuiHarness imgui;
+  UiContext ui;
+  ui.init(*world_.cache, world_.renderer);
+  const CharacterRecord hero = shell_.makeCharacter("Hero");
+  endRun(hero, true);
+  shell_.finishRun();
+  const auto draw = [&] { shell_.drawRunScreens(ui); };
+  imgui.frame(draw);
+  imgui.frame(draw);
+  const ImGuiWindow* panel = ImGui::FindWindowByName("##results");
+  ASSERT_NE(panel, nullptr);
+  // "Play again" is the first button on the panel's last line.
+  imgui.click(ImVec2(panel->Pos.x + 14.0f + 75.0f, panel->Pos.y + panel->Size.y - 12.0f - 16.0f), draw);
+  EXPECT_EQ(shell_.runSeed, replaySeed(99));
+  ASSERT_TRUE(shell_.run);
+  EXPECT_EQ(shell_.run->state, kRunPlaying);
+  EXPECT_FALSE(shell_.runFinished);
+  EXPECT_EQ(shell_.runCharacter.runs, 1);  // the finished run's statistics carry into the next
+  EXPECT_TRUE(shell_.loop.inRun);
+}
+
+}  // namespace
+}  // namespace ve

@@ -1,0 +1,265 @@
+// The menu flow of a Shell over the sample archives against the loopback game service: account,
+// log-in, roster, hub actions and a run, the end of a session, log-out and new server settings.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/seeds.hpp"
+#include "net/server_api.hpp"
+#include "tests/app/shell_world.hpp"
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/imgui_harness.hpp"
+#include "tests/support/sample_archives.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/test_service.hpp"
+#include "ui/ui_context.hpp"
+
+namespace ve {
+namespace {
+
+class ShellMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(archives.empty()) << error;
+    ASSERT_TRUE(world.build(archives, nullptr, error)) << error;
+    shell.objects.ui = &ui;
+    shell.objects.saveFolder = folder / "save";
+    shell.objects.snapshotsFolder = folder / "save" / "snapshots";
+  }
+
+  // Online: a client of the test service, and clients made the same way for new settings.
+  void goOnline() {
+    shell.makeServerApi = [this](const ServerConfig& config) {
+      ServerConfig reach = config;
+      reach.url = service.url();  // the settings name a host; the test service is on loopback
+      return std::make_unique<ServerApi>(reach, folder / "save", test::trustingTransport(reach, service));
+    };
+    shell.serverConfig = test::configFor(service);
+    api = shell.makeServerApi(shell.serverConfig);
+    shell.objects.serverApi = api.get();
+  }
+
+  // One frame of the shell's UI part: replies, then the login screen or the menus.
+  int32_t frame() {
+    int32_t action = 0;
+    harness.frame([&] {
+      shell.pumpServer();
+      if (shell.loop.inRun) return;
+      if (shell.loginNeeded()) shell.drawLogin(ui, api);
+      else action = shell.drawMenus();
+    });
+    return action;
+  }
+  bool framesUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return done();
+  }
+  void logIn(const char* name, const char* password) {
+    ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginForm; }));
+    std::snprintf(shell.loginScreen.accountName, sizeof(shell.loginScreen.accountName), "%s", name);
+    std::snprintf(shell.loginScreen.password, sizeof(shell.loginScreen.password), "%s", password);
+    shell.loginScreen.submit(*api);
+    ASSERT_TRUE(framesUntil([&] { return !shell.loginNeeded() && shell.hub.rosterLoaded; }));
+  }
+  std::vector<std::string> targets() const {
+    std::vector<std::string> list;
+    for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
+    return list;
+  }
+
+  test::TempFolder folder;
+  test::ConfigHomeScope configHome{folder / "config"};
+  test::ShellWorld world;
+  Shell& shell = world.shell;
+  LaunchOptions& options = world.options;
+  test::ImGuiHarness harness;
+  UiContext ui;
+  test::TestService service;
+  std::unique_ptr<ServerApi> api;
+};
+
+TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun) {
+  goOnline();
+  shell.setupMenus();
+  EXPECT_TRUE(shell.loginNeeded());
+  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginForm; }));
+  LoginScreen& login = shell.loginScreen;
+  login.toggleMode();
+  std::snprintf(login.accountName, sizeof(login.accountName), "newbie");
+  std::snprintf(login.password, sizeof(login.password), "long-enough");
+  std::snprintf(login.repeatPassword, sizeof(login.repeatPassword), "long-enough");
+  login.submit(*api);
+  // The account, the automatic log-in, then the roster.
+  ASSERT_TRUE(framesUntil([&] { return shell.hub.rosterLoaded; }));
+  EXPECT_EQ(api->username(), "newbie");
+  EXPECT_TRUE(shell.roster.empty());
+
+  // The hub's create form.
+  Hub& hub = shell.hub;
+  shell.screen = Screen::Hub;
+  hub.createHeritage = 0;
+  hub.createTemplate = 0;
+  std::snprintf(hub.createName, sizeof(hub.createName), "Nova");
+  hub.submitCreate(shell.hubData);
+  ASSERT_TRUE(framesUntil([&] { return shell.roster.size() == 1 && hub.pending == 0; }));
+  CharacterRecord& nova = shell.roster[0];
+  EXPECT_EQ(nova.name, "Nova");
+  EXPECT_EQ(hub.selected, 0);
+
+  // Every tab drawn; their changes reach the service.
+  for (int32_t tab = 0; tab < 5; ++tab) {
+    hub.tab = tab;
+    frame();
+  }
+  const int64_t id = nova.id;
+  EXPECT_TRUE(hub.unlockAttribute(shell.hubData, shell.roster[0], 0));
+  ASSERT_TRUE(framesUntil([&] { return hub.pending == 0; }));
+  EXPECT_EQ(nlohmann::json::parse(service.characterJson(id))["attributeUnlocked"][0], 1);
+  ASSERT_TRUE(framesUntil([&] { return hub.pitListReceived; })) << "the Pit tab asked for opponents";
+
+  // "Enter the Horde": a run with the selected character.
+  const uint64_t seedBefore = shell.runSeed;
+  shell.handleHubAction(kHubStartRun);
+  ASSERT_TRUE(shell.run);
+  EXPECT_TRUE(shell.loop.inRun);
+  EXPECT_EQ(shell.runCharacter.name, "Nova");
+  EXPECT_EQ(shell.runSeed, menuSeed(seedBefore, kRunSeedSalt));
+}
+
+TEST_F(ShellMenuTest, AnEndedSessionReturnsToTheLoginScreenAndLoggingInAgainRefetches) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  shell.hub.selected = 0;
+  service.dropAccessTokens();
+  service.dropRefreshTokens();
+  shell.hub.resync(shell.hubData);
+  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.notice == "Your session ended. Please log in again."; }));
+  EXPECT_TRUE(shell.loginNeeded());
+  EXPECT_TRUE(shell.roster.empty());
+  EXPECT_EQ(shell.hub.selected, -1);
+  EXPECT_FALSE(shell.hub.rosterLoaded);
+  service.clearRequests();
+  logIn("ann", "password1");
+  const auto sent = targets();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "GET /v1/characters"), sent.end());
+}
+
+TEST_F(ShellMenuTest, LogOutClearsThePitStateAndTheRequestStillGoesOutAtExit) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  shell.hub.pitList.resize(2);
+  shell.hub.pitListReceived = true;
+  shell.hub.pitListCharacterId = 4;
+  shell.hub.pitOpponent.name = "Foe";
+  service.clearRequests();
+  service.setReplyDelayMs(200);
+  shell.handleHubAction(kHubLogOut);
+  EXPECT_EQ(shell.loginScreen.notice, "You have logged out.");
+  EXPECT_TRUE(shell.loginNeeded());
+  EXPECT_TRUE(shell.hub.pitList.empty());
+  EXPECT_FALSE(shell.hub.pitListReceived);
+  EXPECT_EQ(shell.hub.pitListCharacterId, -1);
+  EXPECT_TRUE(shell.hub.pitOpponent.name.empty());
+  // The program ends right away: the log-out is still performed.
+  EXPECT_TRUE(api->finishQueued(5.0));
+  const auto sent = targets();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "POST /v1/logout"), sent.end());
+}
+
+TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesBack) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  service.setReplyDelayMs(300);
+  shell.hub.resync(shell.hubData);
+  shell.hub.resync(shell.hubData);
+  EXPECT_EQ(shell.hub.pending, 2);
+  ServerConfig edited = shell.serverConfig;
+  edited.host = "127.0.0.1";
+  edited.webPort = 70000;
+  shell.loginScreen.loadSettings(shell.serverConfig);
+  shell.loginScreen.webPort = 70000;
+  std::snprintf(shell.loginScreen.hostName, sizeof(shell.loginScreen.hostName), "127.0.0.1");
+  shell.loginScreen.applySettings(api->config());
+  ASSERT_TRUE(shell.pendingServerConfig);
+  ServerApi* old = api.get();
+  shell.applyPendingServerConfig(api);
+  EXPECT_NE(api.get(), old);
+  EXPECT_EQ(shell.objects.serverApi, api.get());
+  EXPECT_EQ(shell.hubData.api, api.get());
+  EXPECT_EQ(shell.loginScreen.notice, "Server settings saved.");
+  EXPECT_EQ(shell.serverConfig.webPort, 65535);
+  ServerConfig saved;
+  ASSERT_TRUE(loadServerConfig(folder / "save" / "server.json", saved));
+  EXPECT_EQ(saved.host, "127.0.0.1");
+  EXPECT_EQ(saved.webPort, 65535);
+  service.setReplyDelayMs(0);
+  ASSERT_TRUE(framesUntil([&] { return shell.hub.pending == 0; }));
+  EXPECT_TRUE(shell.loginNeeded());
+}
+
+TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
+  shell.makeServerApi = [this](const ServerConfig& config) {
+    return std::make_unique<ServerApi>(config, folder / "save", test::refusingTransport());
+  };
+  api = shell.makeServerApi(ServerConfig{});
+  shell.objects.serverApi = api.get();
+  shell.setupMenus();
+  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginUnavailable; }));
+  EXPECT_EQ(shell.loginScreen.error, "cannot reach localhost: refused");
+}
+
+TEST_F(ShellMenuTest, OfflineDemoLootGivesTesterItsLootAndEveryTabDraws) {
+  options.demoLoot = true;
+  options.hubTab = "shop";
+  shell.setupMenus();
+  ASSERT_EQ(shell.roster.size(), 1u);
+  const CharacterRecord& tester = shell.roster[0];
+  EXPECT_EQ(tester.name, "Tester");
+  EXPECT_EQ(tester.id, 1);
+  EXPECT_EQ(tester.pyreals, 5000);
+  EXPECT_EQ(shell.hub.selected, 0);
+  EXPECT_EQ(shell.hub.tab, 4);
+  EXPECT_EQ(shell.screen, Screen::Hub);
+  EXPECT_FALSE(shell.loginNeeded());
+  for (int32_t tab = 0; tab < 5; ++tab) {
+    shell.hub.tab = tab;
+    EXPECT_EQ(frame(), kHubNothing);
+  }
+  EXPECT_EQ(shell.screen, Screen::Hub);
+}
+
+TEST_F(ShellMenuTest, CharacterOptionSelectsOnceTheRosterIsKnown) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  options.character = "Bea";
+  shell.setupMenus();
+  for (const char* name : {"Ann", "Bea"}) {
+    bool done = false;
+    std::string password = "password1";
+    api->login("ann", password, false, [&](const ApiReply&) { done = true; });
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+    api->enqueue(
+        "POST", "/v1/characters", nlohmann::json{{"name", name}}.dump(), [&](const ApiReply&) { done = false; }, true);
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return !done; }));
+  }
+  logIn("ann", "password1");
+  ASSERT_EQ(shell.roster.size(), 2u);
+  frame();
+  EXPECT_EQ(shell.hub.selected, 1);
+  EXPECT_EQ(shell.roster[1].name, "Bea");
+  EXPECT_TRUE(shell.selectOnceLoaded.empty());
+}
+
+}  // namespace
+}  // namespace ve

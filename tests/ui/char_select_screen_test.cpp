@@ -1,0 +1,183 @@
+#include "ui/char_select_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/archive_writer.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/ui/char_screen_fixture.hpp"
+
+namespace ve {
+namespace {
+
+std::vector<CharacterRecord> roster(std::initializer_list<std::pair<int64_t, const char*>> entries) {
+  std::vector<CharacterRecord> out;
+  for (const auto& [id, name] : entries) {
+    out.emplace_back();
+    out.back().id = id;
+    out.back().name = name;
+  }
+  return out;
+}
+
+TEST(CharSelectScreen, StatusColours) {
+  const std::pair<const char*, uint32_t> cases[] = {
+      {"Error: no connection", 0xFF5A6EFF}, {"server error 500", 0xFF5A6EFF}, {"rror", 0xFF5A6EFF},
+      {"ERROR", 0xFF77A1B1},                {"rro", 0xFF77A1B1},              {"Character deleted", 0xFF77A1B1},
+      {"", 0xFF77A1B1}};
+  for (const auto& [text, colour] : cases) EXPECT_EQ(selectStatusColour(text), colour) << text;
+}
+
+TEST(CharSelectScreen, DeleteConfirmationFollowsTheCharacterNotItsPlace) {
+  std::vector<CharacterRecord> list = roster({{11, "Ayla"}, {12, "Bran"}, {13, "Cato"}});
+  CharSelectState state;
+  EXPECT_EQ(state.confirmDeleteIndex(list), -1);
+  state.askDelete(list, 1);
+  EXPECT_EQ(state.confirmDeleteIndex(list), 1);
+  // A roster reply arrives while the question is open: Ayla is gone, the rest moved up.
+  list = roster({{12, "Bran"}, {13, "Cato"}});
+  EXPECT_EQ(state.confirmDeleteIndex(list), 0);
+  // Bran is gone too: the question closes rather than turning to Cato.
+  list = roster({{13, "Cato"}});
+  EXPECT_EQ(state.confirmDeleteIndex(list), -1);
+
+  CharSelectState stale;
+  stale.askDelete(list, 4);
+  EXPECT_FALSE(stale.confirmDelete.has_value()) << "no character at that index";
+  stale.askDelete(list, -1);
+  EXPECT_FALSE(stale.confirmDelete.has_value());
+}
+
+
+// The select layout on screen: the list starts at layout (210, 134), rows 24 high; the buttons
+// sit along the bottom.
+class CharSelectDrawTest : public test::CharScreenFixture {
+ protected:
+  void SetUp() override {
+    test::CharScreenFixture::SetUp();
+    roster = roster_of({{11, "Ayla"}, {12, "Bran"}, {13, "Cato"}});
+  }
+  static std::vector<CharacterRecord> roster_of(std::initializer_list<std::pair<int64_t, const char*>> entries) {
+    return ::ve::roster(entries);
+  }
+
+  void draw() {
+    result = drawCharacterSelect(state, data, roster, selected, account, busy, status);
+    results.push_back(result);
+  }
+  void frame() { harness.frame([&] { draw(); }); }
+  void click(ImVec2 layoutPoint) {
+    results.clear();
+    harness.click(at(layoutPoint.x, layoutPoint.y), [&] { draw(); });
+  }
+  bool returned(int32_t code) const { return std::find(results.begin(), results.end(), code) != results.end(); }
+  static ImVec2 row(int i) { return {400.0f, 134.0f + 24.0f * static_cast<float>(i) + 12.0f}; }
+
+  CharSelectState state;
+  std::vector<CharacterRecord> roster;
+  int32_t selected = -1;
+  std::string account = "Offline";
+  bool busy = false;
+  std::string status;
+  int32_t result = 0;
+  std::vector<int32_t> results;
+  const ImVec2 kCreate{260, 518}, kEnter{400, 518}, kDelete{540, 518}, kCredits{80, 562}, kExit{720, 562};
+  const ImVec2 kYes{305, 334}, kCancel{495, 334};
+};
+
+TEST_F(CharSelectDrawTest, EmptyRosterOnlyCreatesAndExits) {
+  roster.clear();
+  frame();
+  EXPECT_EQ(state.screen.visualStates[uiKey(0, 0x100003A2)], kUiStateDisabled) << "Enter shows disabled";
+  click(kEnter);
+  EXPECT_FALSE(returned(kSelectEnter));
+  click(kDelete);
+  EXPECT_FALSE(state.confirmDelete.has_value());
+  click(kCredits);
+  EXPECT_TRUE(std::all_of(results.begin(), results.end(), [](int32_t r) { return r == 0; }));
+  click(kCreate);
+  EXPECT_TRUE(returned(kSelectCreate));
+  click(kExit);
+  EXPECT_TRUE(returned(kSelectExit));
+}
+
+TEST_F(CharSelectDrawTest, RowsSelectAndADoubleClickEnters) {
+  frame();
+  click(row(1));
+  EXPECT_EQ(selected, 1);
+  EXPECT_FALSE(returned(kSelectEnter));
+  click(row(2));
+  click(row(2));  // the second click of a double click
+  EXPECT_EQ(selected, 2);
+  EXPECT_TRUE(returned(kSelectEnter));
+  click(kEnter);
+  EXPECT_TRUE(returned(kSelectEnter));
+}
+
+TEST_F(CharSelectDrawTest, BusyLeavesOnlyExit) {
+  selected = 0;
+  busy = true;
+  frame();
+  for (const ImVec2 button : {kCreate, kEnter, kDelete}) {
+    click(button);
+    EXPECT_TRUE(std::all_of(results.begin(), results.end(), [](int32_t r) { return r == 0; }));
+  }
+  EXPECT_FALSE(state.confirmDelete.has_value());
+  click(kExit);
+  EXPECT_TRUE(returned(kSelectExit));
+}
+
+TEST_F(CharSelectDrawTest, DeleteAsksThenConfirmsTheSameCharacter) {
+  selected = 1;
+  frame();
+  click(kDelete);
+  ASSERT_TRUE(state.confirmDelete.has_value());
+  EXPECT_EQ(*state.confirmDelete, 12);
+  frame();
+  frame();  // texts read back from their second frame
+  EXPECT_NE(drawnText().find("DeleteBran?"), std::string::npos);
+  click(kCancel);
+  EXPECT_FALSE(state.confirmDelete.has_value());
+  EXPECT_FALSE(returned(kSelectDelete));
+
+  click(kDelete);
+  // A roster reply moves Bran to the front while the question is open.
+  roster = CharSelectDrawTest::roster_of({{12, "Bran"}, {13, "Cato"}});
+  selected = 1;
+  frame();
+  click(kYes);
+  EXPECT_TRUE(returned(kSelectDelete));
+  EXPECT_EQ(selected, 0) << "the index of the character asked about, not the old position";
+  EXPECT_FALSE(state.confirmDelete.has_value());
+}
+
+TEST_F(CharSelectDrawTest, AccountAndStatusLines) {
+  account = "play.example";
+  status = "Delete failed: server error 500";
+  frame();
+  frame();
+  const std::string text = drawnText();
+  EXPECT_NE(text.find("play.example"), std::string::npos);
+  EXPECT_NE(text.find("Deletefailed"), std::string::npos);
+  const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+  EXPECT_TRUE(std::any_of(quads.begin(), quads.end(),
+                          [](const test::DrawnQuad& q) { return q.fontAtlas && q.colour == 0xFF5A6EFF; }));
+}
+
+TEST_F(CharSelectDrawTest, MissingLayoutDrawsNothing) {
+  test::TempFolder empty;
+  test::ArchiveWriter portal;
+  test::writeArchiveSet(empty.path(), {&portal, nullptr, nullptr, nullptr});
+  DatSet bare(empty.path());
+  DatCache bareCache(&bare);
+  UiCatalog bareCatalog(&bareCache);
+  data.catalog = &bareCatalog;
+  selected = 0;
+  for (int i = 0; i < 2; ++i) frame();
+  EXPECT_EQ(result, kSelectNothing);
+  EXPECT_TRUE(harness.lists().empty() || drawnText().empty());
+}
+
+}  // namespace
+}  // namespace ve

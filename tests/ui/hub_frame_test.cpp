@@ -1,0 +1,115 @@
+// The hub's frame and roster panel, drawn in the headless Dear ImGui harness.
+#include <gtest/gtest.h>
+
+#include "tests/ui/hub_fixture.hpp"
+
+namespace ve {
+namespace {
+
+class HubFrameTest : public ::testing::Test, public test::HubFixture {
+ protected:
+  CharacterRecord character(int64_t id, const char* name) {
+    CharacterRecord c;
+    c.id = id;
+    c.name = name;
+    c.heritage = "Aluvian";
+    c.className = "War Mage";
+    return c;
+  }
+};
+
+TEST_F(HubFrameTest, OfflineAnEmptyRosterOpensTheCreateFormAtOnce) {
+  drawFrame();
+  EXPECT_EQ(hub.mode, 1);
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Offlinetestmode:nothingissaved"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Nocharactersyet."), std::string::npos);
+  EXPECT_NE(drawn.find("CreateaCharacter"), std::string::npos);
+  EXPECT_EQ(drawn.find("Logout"), std::string::npos) << "no log-out offline";
+}
+
+TEST_F(HubFrameTest, OnlineTheCreateFormWaitsForTheFirstRosterReply) {
+  goOnlineUnreachable();
+  drawFrame();
+  EXPECT_EQ(hub.mode, 0);
+  hub.rosterLoaded = true;
+  drawFrame();
+  EXPECT_EQ(hub.mode, 1);
+}
+
+TEST_F(HubFrameTest, AccountLineSavingAndTheImportPrompt) {
+  goOnlineUnreachable();
+  roster = {character(1, "Ann")};
+  data.oldSaveCount = 1;
+  int imports = 0, dismissals = 0;
+  data.importLegacy = [&] { ++imports; };
+  data.dismissImport = [&] { ++dismissals; };
+  hub.pending = 1;
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Loggedinas|localhost|saving..."), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Found1characterintheoldlocalsave"), std::string::npos);
+  clickText("Import", 1);  // the prompt's own text comes first
+  EXPECT_EQ(imports, 0) << "disabled while a counted request is in flight";
+  clickText("Not now");
+  EXPECT_EQ(dismissals, 1);
+  hub.pending = 0;
+  drawFrame();
+  EXPECT_EQ(text().find("saving..."), std::string::npos);
+  clickText("Import", 1);  // the prompt's own text comes first
+  EXPECT_EQ(imports, 1);
+}
+
+TEST_F(HubFrameTest, RowsSelectAndTheButtonsGiveTheirActions) {
+  goOnlineUnreachable();
+  roster = {character(1, "Ann"), character(2, "Bea")};
+  roster[1].runs = 3;
+  roster[1].bestSeconds = 61.5f;
+  drawFrame();
+  EXPECT_EQ(hub.selected, 0);
+  clickText("Bea");
+  EXPECT_EQ(hub.selected, 1);
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("BeatheAluvianWarMage"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Runs3Victories0Bosses0Kills0Best01:01"), std::string::npos);
+  EXPECT_EQ(clickText("Enter the Horde"), kHubStartRun);
+  EXPECT_EQ(clickText("Characters"), kHubCharacters);
+  EXPECT_EQ(clickText("Log out"), kHubLogOut);
+  hub.openCreateForm();
+  EXPECT_EQ(hub.mode, 1);
+  drawFrame();
+  clickText("Ann");
+  EXPECT_EQ(hub.mode, 0);
+  EXPECT_EQ(hub.selected, 0);
+}
+
+TEST_F(HubFrameTest, ToastCountsDownOncePerFrameAndPostedActionsComeNext) {
+  roster = {character(1, "Ann")};
+  hub.showToast("Hello there");
+  drawFrame();
+  EXPECT_NEAR(hub.toastSeconds, 4.0f - 1.0f / 60.0f, 1e-5f);
+  EXPECT_NE(text().find("Hellothere"), std::string::npos);
+  hub.postedAction = kHubEnterLobby;
+  EXPECT_EQ(drawFrame(), kHubEnterLobby);
+  EXPECT_EQ(hub.postedAction, 0);
+  EXPECT_EQ(drawFrame(), kHubNothing);
+  hub.toastSeconds = 0.0f;
+  drawFrame();
+  EXPECT_EQ(text().find("Hellothere"), std::string::npos);
+}
+
+TEST_F(HubFrameTest, NewCharacterEmptiesTheNameAndKeepsTheChoices) {
+  roster = {character(1, "Ann")};
+  std::snprintf(hub.createName, sizeof(hub.createName), "Old");
+  hub.createGender = 1;
+  drawFrame();
+  clickText("New character");
+  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.createName[0], '\0');
+  EXPECT_EQ(hub.createGender, 1);
+}
+
+}  // namespace
+}  // namespace ve

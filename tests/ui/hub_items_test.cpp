@@ -1,0 +1,73 @@
+// The Items tab and the item tooltip, drawn in the headless Dear ImGui harness.
+#include <gtest/gtest.h>
+
+#include "tests/ui/hub_fixture.hpp"
+
+namespace ve {
+namespace {
+
+class HubItemsTest : public ::testing::Test, public test::HubFixture {
+ protected:
+  void SetUp() override {
+    CharacterRecord c;
+    c.id = 1;
+    c.name = "Ann";
+    c.collection = {100, 102};
+    c.equipped[0] = 100;
+    roster = {c};
+    hub.tab = 2;
+    // Every item shows as an icon so the grid can be clicked.
+    for (size_t i = 0; i < rules.items.size(); ++i) rules.items[i].icon = 0x06000100u + static_cast<uint32_t>(i);
+    for (const ItemDef& item : rules.items) ui.images[item.icon] = {.textureId = 50 + item.icon, .width = 32, .height = 32};
+  }
+
+  // The grid cell of the catalogue item at `index`, from its drawn icon.
+  ImVec2 cell(size_t index) {
+    const auto quads = test::imageQuads(test::quadsOf(harness.lists()), 50 + rules.items[index].icon);
+    EXPECT_FALSE(quads.empty());
+    const test::DrawnQuad& q = quads.back();
+    return ImVec2((q.min.x + q.max.x) * 0.5f, (q.min.y + q.max.y) * 0.5f);
+  }
+};
+
+TEST_F(HubItemsTest, SlotsAndCollection) {
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("EquipmentWeaponWandHeadChest"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Collection(2of4)"), std::string::npos);
+}
+
+TEST_F(HubItemsTest, ClickEquipsOwnedItemsOnlyAndRightClickClears) {
+  drawFrame();
+  harness.click(cell(2), [&] { hub.draw(data); });  // Staff, owned: replaces the Wand
+  EXPECT_EQ(roster[0].equipped[0], 102u);
+  EXPECT_EQ(hub.toast, "Staff equipped");
+  harness.click(cell(1), [&] { hub.draw(data); });  // Cap, not owned
+  EXPECT_EQ(roster[0].equipped[1], 0u);
+
+  // Right-click on the weapon slot.
+  const auto slot = test::textCentre(harness.lists(), "Weapon");
+  ASSERT_TRUE(slot);
+  harness.mouseTo(*slot);
+  ImGui::GetIO().AddMouseButtonEvent(1, true);
+  drawFrame();
+  ImGui::GetIO().AddMouseButtonEvent(1, false);
+  drawFrame();
+  EXPECT_EQ(roster[0].equipped[0], 0u);
+}
+
+TEST_F(HubItemsTest, TooltipsForOwnedAndMissingItems) {
+  drawFrame();
+  harness.mouseTo(cell(1));
+  drawFrame();
+  drawFrame();
+  EXPECT_NE(text().find("Notfoundyet"), std::string::npos);
+  harness.mouseTo(cell(2));
+  drawFrame();
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("StaffWeaponDamage9"), std::string::npos) << drawn;
+}
+
+}  // namespace
+}  // namespace ve

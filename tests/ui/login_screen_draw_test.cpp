@@ -1,0 +1,133 @@
+// The login screen drawn in the headless Dear ImGui harness against the loopback service.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "net/server_api.hpp"
+#include "tests/net/service_test_helpers.hpp"
+#include "tests/support/imgui_harness.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/test_service.hpp"
+#include "ui/login_screen.hpp"
+#include "ui/ui_context.hpp"
+
+namespace ve {
+namespace {
+
+class LoginScreenDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    service.addAccount("ann", "password1");
+    const ServerConfig config = test::configFor(service);
+    api = std::make_unique<ServerApi>(config, folder / "save", test::trustingTransport(config, service));
+  }
+
+  bool drawFrame() {
+    bool done = false;
+    harness.frame([&] { done = screen.draw(ui, *api); });
+    return done;
+  }
+  // Frames with the replies delivered between them, until the screen leaves `state`.
+  void framesWhile(int32_t state) {
+    ASSERT_TRUE(test::pumpUntil(*api, [&] {
+      drawFrame();
+      return screen.state != state;
+    }));
+  }
+  void click(std::string_view label) {
+    const auto at = test::textCentre(harness.lists(), label);
+    ASSERT_TRUE(at) << label;
+    harness.click(*at, [&] { screen.draw(ui, *api); });
+  }
+  std::string text() const { return test::drawnText(harness.lists()); }
+
+  test::TempFolder folder;
+  test::TestService service;
+  std::unique_ptr<ServerApi> api;
+  test::ImGuiHarness harness;
+  UiContext ui;
+  LoginScreen screen;
+};
+
+TEST_F(LoginScreenDrawTest, FormEnterLogsInAndDrawReturnsTrue) {
+  EXPECT_FALSE(drawFrame());
+  EXPECT_EQ(screen.state, kLoginContacting);
+  EXPECT_NE(text().find("Contactingtheserver..."), std::string::npos);
+  framesWhile(kLoginContacting);
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Velmora'sStalwarts"), std::string::npos);
+  EXPECT_NE(drawn.find("LogIn"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Youwillneedyourpasswordnexttime."), std::string::npos);
+  std::snprintf(screen.accountName, sizeof(screen.accountName), "ann");
+  std::snprintf(screen.password, sizeof(screen.password), "password1");
+  screen.notice = "You have logged out.";
+  // Enter in the password field submits the log-in form.
+  drawFrame();
+  click("Password");  // the label; focus the field below it with a click
+  const auto field = test::textCentre(harness.lists(), "Password");
+  ASSERT_TRUE(field);
+  harness.click(ImVec2(field->x, field->y + 24.0f), [&] { screen.draw(ui, *api); });
+  harness.key(ImGuiKey_Enter, true);
+  drawFrame();
+  harness.key(ImGuiKey_Enter, false);
+  EXPECT_EQ(screen.state, kLoginSubmitting);
+  bool done = false;
+  ASSERT_TRUE(test::pumpUntil(*api, [&] {
+    harness.frame([&] { done = screen.draw(ui, *api); });
+    return done;
+  }));
+  EXPECT_TRUE(screen.notice.empty());
+}
+
+TEST_F(LoginScreenDrawTest, EnterNeverSubmitsTheCreateForm) {
+  framesWhile(kLoginNotStarted);
+  framesWhile(kLoginContacting);
+  drawFrame();
+  click("New account");
+  EXPECT_TRUE(screen.createMode);
+  drawFrame();
+  EXPECT_NE(text().find("CreateanAccount"), std::string::npos);
+  std::snprintf(screen.accountName, sizeof(screen.accountName), "bea");
+  std::snprintf(screen.password, sizeof(screen.password), "password2");
+  std::snprintf(screen.repeatPassword, sizeof(screen.repeatPassword), "password2");
+  drawFrame();
+  const auto field = test::textCentre(harness.lists(), "Repeat password");
+  ASSERT_TRUE(field);
+  harness.click(ImVec2(field->x, field->y + 24.0f), [&] { screen.draw(ui, *api); });
+  harness.key(ImGuiKey_Enter, true);
+  drawFrame();
+  harness.key(ImGuiKey_Enter, false);
+  drawFrame();
+  EXPECT_EQ(screen.state, kLoginForm);
+  click("Create account");
+  EXPECT_EQ(screen.state, kLoginSubmitting);
+  framesWhile(kLoginSubmitting);
+  EXPECT_EQ(screen.state, kLoginLoggedIn);
+}
+
+TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {
+  service.forceReply("GET", "/v1/health", 503, R"({"error":"down"})", 2);
+  drawFrame();
+  framesWhile(kLoginContacting);
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Serverunavailable"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("down"), std::string::npos);
+  std::optional<ServerConfig> applied;
+  screen.onApplyServer = [&](const ServerConfig& c) { applied = c; };
+  click("Server settings");
+  EXPECT_TRUE(screen.settingsOpen);
+  EXPECT_STREQ(screen.hostName, "localhost");
+  screen.webPort = 0;
+  drawFrame();
+  click("Apply");
+  ASSERT_TRUE(applied);
+  EXPECT_EQ(applied->webPort, 1);
+  drawFrame();  // the panel closed: the page is smaller again
+  click("Retry");
+  EXPECT_EQ(screen.state, kLoginContacting);
+}
+
+}  // namespace
+}  // namespace ve

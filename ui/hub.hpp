@@ -1,0 +1,158 @@
+#pragma once
+// The hub: the screen between runs. `HubData` is what the shell hands it (all pointers outlive
+// the hub); `Hub` is its state and its operations: the frame with the roster, the create form
+// and the character sheet with its tabs, the character actions posted to the game service, and
+// the roster and Pit list fetches. Replies run on the main thread inside `ServerApi::pump`.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dat/char_gen.hpp"
+#include "dat/spell_skill_tables.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+#include "gamedata/game_config.hpp"
+#include "gamedata/progression_rules.hpp"
+
+namespace ve {
+
+class ServerApi;
+struct UiContext;
+
+struct HubData {
+  UiContext* ui = nullptr;
+  const GameConfig* config = nullptr;
+  const ProgressionRules* rules = nullptr;
+  const std::vector<Heritage>* heritages = nullptr;
+  const std::vector<SkillTableEntry>* skills = nullptr;
+  const std::unordered_map<uint32_t, SpellTableEntry>* spells = nullptr;  // not read by the hub
+  ServerApi* api = nullptr;  // null offline and in the developer modes
+  std::vector<CharacterRecord>* roster = nullptr;
+  std::filesystem::path snapshotsFolder;
+  const std::vector<CloneSnapshot>* offlineBots = nullptr;
+  int32_t oldSaveCount = 0;  // characters of the old local save still on offer
+  std::function<void()> importLegacy;
+  std::function<void()> dismissImport;
+};
+
+// What `Hub::draw` asks the shell to do.
+enum HubAction : int32_t {
+  kHubNothing = 0,
+  kHubStartRun = 1,
+  kHubChallenge = 2,
+  kHubLogOut = 4,
+  kHubCharacters = 5,
+  kHubEnterLobby = 6,
+};
+
+inline constexpr float kHubToastSeconds = 4.0f;
+// Shown when a character's heritage is unknown, and by the create form without a better choice.
+inline constexpr uint32_t kFallbackSetupId = 0x02000001;
+
+struct Hub {
+  int32_t mode = 0;  // 0 roster and sheet, 1 create form
+  int32_t tab = 0;   // 0 Attributes, 1 Skills, 2 Items, 3 Pit, 4 Shop
+  int32_t selected = -1;
+  int32_t createHeritage = 0;
+  int32_t createTemplate = 0;
+  int32_t createGender = 0;
+  char createName[32] = {};
+  std::string toast;
+  float toastSeconds = 0.0f;
+  CloneSnapshot pitOpponent;
+  int32_t pitDifficulty = 1;  // 0 Easy, 1 Normal, 2 Hard
+  float pitRefreshSeconds = 0.0f;
+  int32_t postedAction = 0;  // returned by the next draw
+  std::vector<std::string> lastPitReport;
+  uint32_t lastPitRewardItem = 0;
+  bool lastPitWon = false;
+  bool rosterLoaded = false;
+  std::vector<CloneSnapshot> pitList;
+  bool pitListReceived = false;
+  int64_t pitListCharacterId = -1;
+  int32_t pending = 0;  // character requests in flight, the shell's included
+
+  // One frame of the hub; the action for the shell (HubAction).
+  int32_t draw(HubData& data);
+  CharacterRecord* selectedCharacter(const HubData& data) const;
+  uint32_t previewSetupId(const HubData& data) const;
+
+  // Fetches the roster; nothing without a service.
+  void resync(HubData& data);
+  // Fetches the Pit opponents of a character; nothing without a service.
+  void requestPitList(HubData& data, const CharacterRecord& character);
+  // Posts a change the calling tab has already made to `character` locally; offline only the
+  // done text is shown.
+  void act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
+           int64_t argValue, std::string doneText);
+
+  void showToast(std::string text, float seconds = kHubToastSeconds);
+
+  // Create form: the click on "Create" (a request online, a local character offline), and the
+  // completion shared by an accepted reply and the offline record.
+  void submitCreate(HubData& data);
+  void addCreatedCharacter(HubData& data, const CharacterRecord& character);
+
+  // The roster row click, the "New character" button and the logout/expiry resets.
+  void selectRow(int32_t index);
+  void openCreateForm();
+
+  // Drawing, one frame each (s = UI scale).
+  void drawRoster(HubData& data, float s);
+  void drawCreate(HubData& data, float s);
+  void drawSheet(HubData& data, CharacterRecord& character, float s);
+  void drawAttributesTab(HubData& data, CharacterRecord& character, float s);
+  void drawSkillsTab(HubData& data, CharacterRecord& character, float s);
+  void drawSkillRow(HubData& data, CharacterRecord& character, float s, const char* title,
+                    const std::vector<const SkillTableEntry*>& entries);
+  void drawEquipmentTab(HubData& data, CharacterRecord& character, float s);
+  void drawShopTab(HubData& data, CharacterRecord& character, float s);
+  void drawPitTab(HubData& data, CharacterRecord& character, float s);
+
+  // Tab bodies without drawing: each returns false and changes nothing when the change no
+  // longer applies (tokens spent, already unlocked, not owned...).
+  bool unlockAttribute(HubData& data, CharacterRecord& character, int32_t index);
+  bool unlockSkill(HubData& data, CharacterRecord& character, const SkillTableEntry& skill);
+  bool specializeSkill(HubData& data, CharacterRecord& character, const SkillTableEntry& skill);
+  bool equipItem(HubData& data, CharacterRecord& character, const ItemDef& item);
+  bool unequipSlot(HubData& data, CharacterRecord& character, int32_t slot);
+  bool buyItem(HubData& data, CharacterRecord& character, const ItemDef& item);
+  bool tinkerItem(HubData& data, CharacterRecord& character, const ItemDef& item);
+  // "Export snapshot": writes the build and shows where (or that it failed).
+  void exportSnapshot(HubData& data, const CharacterRecord& character);
+  // The Pit tab's refresh rule for one frame of `dt` seconds.
+  void updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked);
+};
+
+// One row of the shop tab: icon, name and slot, price, and the action button.
+struct ShopRow {
+  float rowHeight = 40.0f;
+  Hub* hub = nullptr;
+  HubData* data = nullptr;
+  const CharacterRecord* character = nullptr;
+  float scale = 1.0f;
+
+  // True when the row's button was clicked.
+  bool draw(const ItemDef& item, const char* label, int32_t price, bool enabled, const char* scope) const;
+};
+
+// The purse at the cursor: the pyreal icon and the amount (drawn; also used by the shop and Pit tabs).
+void drawPyreals(HubData& data, int64_t amount, float s);
+// A tooltip with an item's details and the bonus it alone gives (call while its widget is hovered).
+void itemBonusTooltip(HubData& data, const ItemDef& item);
+
+// The first heritage whose name equals the character's, or null.
+const Heritage* findHeritage(const HubData& data, const CharacterRecord& character);
+
+// The id of a character made without the service: one above every id in the roster (so never
+// an id in use, never 0).
+int64_t nextOfflineCharacterId(const std::vector<CharacterRecord>& roster);
+
+// Replaces the roster entry with the same id, or appends; returns its index.
+size_t putCharacter(std::vector<CharacterRecord>& roster, const CharacterRecord& character);
+
+}  // namespace ve

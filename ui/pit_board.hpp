@@ -1,0 +1,32 @@
+#pragma once
+// The hub's Pit board without drawing: the own level and clone id, the level band, the
+// board's order and the three lines of a row.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dat/spell_skill_tables.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+
+namespace ve {
+
+// The level of the character's kept Pit build; 1 without one (or when it does not read).
+int32_t ownPitLevel(const CharacterRecord& character);
+
+// Within 3 levels of the own level.
+bool inLevelBand(const CloneSnapshot& snapshot, int32_t ownLevel);
+
+// The candidates without the own clone, in band first, then player clones before bots, then
+// by descending level; ties keep the list's order.
+std::vector<CloneSnapshot> pitBoardOrder(std::span<const CloneSnapshot> candidates, int32_t ownLevel,
+                                         std::string_view ownCloneId);
+
+// Row lines: the name with its tag, "heritage class   |   won w, lost l", and the build line.
+std::string pitRowName(const CloneSnapshot& snapshot, std::string_view accountPrefix);
+std::string pitRowRecord(const CloneSnapshot& snapshot);
+std::string pitRowBuild(const CloneSnapshot& snapshot, std::span<const SkillTableEntry> skills);
+
+}  // namespace ve

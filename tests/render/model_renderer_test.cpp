@@ -187,6 +187,21 @@ TEST_F(ModelRendererRecording, NothingToDrawIsNoFailure) {
   EXPECT_TRUE(gfx::recording().lastFrame.draws.empty());
 }
 
+TEST_F(ModelRendererRecording, AModelWhoseTablesDidNotFitDrawsNothing) {
+  // 65536 rows are one more than a texture can be tall: no animation texture. Drawn anyway it
+  // would be skinned from whatever texture the last draw left on stage 1.
+  model_.animation.rowCount = 65536;
+  model_.animation.rows.assign(size_t{65536} * kFloatsPerPartRow, 0.0f);
+  models_.upload(model_);
+  ASSERT_TRUE(gfx::isValid(model_.vertexBuffer));
+  ASSERT_FALSE(gfx::isValid(model_.animTexture));
+  const std::vector<ModelInstance> one = {at(0, 0, 0, 0, {1, 1, 1})};
+  EXPECT_TRUE(models_.drawInstances(model_, one, kViewScene, false));
+  gfx::frame();
+  EXPECT_TRUE(gfx::recording().lastFrame.draws.empty());
+  EXPECT_EQ(gfx::recording().lastFrame.instanceUsed, 0u) << "no instance budget spent";
+}
+
 TEST_F(ModelRendererRecording, TheFramesInstanceBudgetTruncates) {
   start(gfx::Limits{.instanceBytes = 100 * 48});
   models_.upload(model_);

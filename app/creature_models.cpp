@@ -1,6 +1,7 @@
 #include "app/creature_models.hpp"
 
 #include "app/creature_look.hpp"
+#include "app/startup_messages.hpp"
 #include "render/skinned_baking.hpp"
 
 namespace ve {
@@ -36,7 +37,7 @@ size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionI
     if (!bakeSkinnedModel(cache, motionIndex, creature.setup, creature.name, model, &error, 0, false,
                           hasLook ? &look : nullptr)) {
       std::fprintf(errors, "creature %u %s not loaded: %s\n", static_cast<uint32_t>(creature.wcid),
-                   creature.name.c_str(), error.c_str());
+                   printableText(creature.name).c_str(), error.c_str());
       continue;
     }
     const auto slot = static_cast<int32_t>(models.animInfos.size());

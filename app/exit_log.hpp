@@ -15,8 +15,9 @@ struct ExitRecord {
 };
 
 // Writes "<reason> inRun <0|1> state <n> time <s.s>" and then, when given, one "%08X" line per
-// loaded UI image id. A file that cannot be opened is skipped silently.
-void writeExitLog(const std::filesystem::path& path, const ExitRecord& record,
-                  const std::vector<uint32_t>* imageIds);
+// loaded UI image id. A file that cannot be opened or written is left out; false then, with
+// "exit log <path> not written: <reason>" in `error` when given, for the caller to report.
+bool writeExitLog(const std::filesystem::path& path, const ExitRecord& record,
+                  const std::vector<uint32_t>* imageIds, std::string* error = nullptr);
 
 }  // namespace ve

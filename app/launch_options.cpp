@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +11,35 @@ namespace ve {
 namespace {
 
 // atoi's result without its undefined behaviour on overflow: out-of-range values saturate.
-int32_t toInt(const std::string& text) {
-  long value = std::strtol(text.c_str(), nullptr, 10);
+int32_t saturateInt(long value) {
   if (value > INT32_MAX) return INT32_MAX;
   if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(value);
 }
 
+int32_t toInt(const std::string& text) { return saturateInt(std::strtol(text.c_str(), nullptr, 10)); }
+
+// "%dx%d" as sscanf matches it (leading fields only), but saturating instead of overflowing.
+void readSize(const std::string& text, int32_t& width, int32_t& height) {
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  const long w = std::strtol(begin, &end, 10);
+  if (end == begin) return;
+  width = saturateInt(w);
+  if (*end != 'x') return;
+  begin = end + 1;
+  const long h = std::strtol(begin, &end, 10);
+  if (end != begin) height = saturateInt(h);
+}
+
 float toFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
+
+// NaN never compares above the loop's clock, so such a delay would never take the shot.
+float toShotDelay(const std::string& text) {
+  const float delay = toFloat(text);
+  if (!std::isfinite(delay) || delay > kMaxShotDelay) return LaunchOptions{}.shotDelay;
+  return delay;
+}
 
 }  // namespace
 
@@ -76,15 +98,17 @@ LaunchOptions parseArgs(int argc, char** argv) {
     else if (is("--creation-page")) o.creationPage = toInt(value());
     else if (is("--hub-tab")) o.hubTab = value();
     else if (is("--character")) o.character = value();
-    else if (is("--screenshot")) o.screenshot = value();
-    else if (is("--shot-delay")) o.shotDelay = toFloat(value());
+    else if (is("--screenshot")) {
+      o.screenshot = value();
+      o.screenshotGiven = true;
+    } else if (is("--shot-delay")) o.shotDelay = toShotDelay(value());
     else if (is("--skip-to")) o.skipTo = toFloat(value());
     else if (is("--kill-boss-after")) o.killBossAfter = toFloat(value());
     else if (is("--end-after")) o.endAfter = toFloat(value());
     else if (is("--bench")) o.bench = value();
     else if (is("--cam-dist")) o.camDist = toFloat(value());
     else if (is("--cam-pitch")) o.camPitch = toFloat(value());
-    else if (is("--size")) std::sscanf(value().c_str(), "%dx%d", &o.width, &o.height);
+    else if (is("--size")) readSize(value(), o.width, o.height);
   }
   return o;
 }
@@ -99,6 +123,16 @@ void applyLaunchImplications(LaunchOptions& o, uint64_t clockNanoseconds) {
   }
   if (!o.screenshot.empty() && !o.stand) o.autoMove = true;
   if (o.seed == 0) o.seed = clockNanoseconds % 1000000;
+}
+
+bool isPlainProfileName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxProfileNameLength) return false;
+  for (char c : name) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (!plain) return false;
+  }
+  return true;
 }
 
 bool isDevMode(const LaunchOptions& o) {

@@ -1,10 +1,15 @@
 #pragma once
 // Launch options: the command line turned into one plain record before anything else runs.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace ve {
+
+// Longer delays, and ones that are not finite, fall back to the default.
+inline constexpr float kMaxShotDelay = 3600.0f;
+inline constexpr size_t kMaxProfileNameLength = 64;
 
 // Negative pit, chestPick, look[0], hairColor, shirtColor, skin, skipTo, killBossAfter and
 // endAfter mean "not given"; camDist counts only above 0 and camPitch only above -999.
@@ -60,6 +65,9 @@ struct LaunchOptions {
   float endAfter = -1.0f;
   float camDist = -1.0f;
   float camPitch = -1000.0f;
+  // --screenshot was given, with or without a path: an empty one means no screenshot mode, and
+  // the player is told so.
+  bool screenshotGiven = false;
 };
 
 // The value after argv[i] when there is one (and i moves past it), else "".
@@ -71,6 +79,10 @@ LaunchOptions parseArgs(int argc, char** argv);
 // The fixed implications the entry applies right after parsing: bench, screenshot, then a
 // seed from the steady clock (nanoseconds) when none was given.
 void applyLaunchImplications(LaunchOptions& options, uint64_t clockNanoseconds);
+
+// A profile names a folder inside the save folder: letters, digits, '-' and '_' only, so it can
+// never lead outside it.
+bool isPlainProfileName(const std::string& name);
 
 // No server connection and no legacy save import.
 bool isDevMode(const LaunchOptions& options);

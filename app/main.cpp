@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/bench_report.hpp"
+#include "app/camera_control.hpp"
 #include "app/creature_models.hpp"
 #include "app/exit_log.hpp"
 #include "app/fixed_step.hpp"
@@ -20,11 +21,14 @@
 #include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
+#include "app/startup_messages.hpp"
 #include "app/startup_settings.hpp"
+#include "app/window_size.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/bot_clones.hpp"
@@ -44,6 +48,7 @@
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
 #include "platform/task_scheduler.hpp"
+#include "render/arena_scene.hpp"
 #include "render/imgui_bgfx.hpp"
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
@@ -56,59 +61,9 @@ constexpr const char* kWindowTitle = "Velmora's Stalwarts";
 
 // Headless runs have no one to click the box away, so the text goes to stderr as well.
 void showStartupError(SDL_Window* window, const char* title, const std::string& text) {
-  std::fprintf(stderr, "%s\n", text.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text.c_str(), window);
-}
-
-void applyKeyCommand(const KeyCommand& command, LoopState& loop) {
-  switch (command.action) {
-    case KeyAction::Quit:
-      loop.running = false;
-      loop.exitReason = "escape";
-      break;
-    case KeyAction::ToggleDebug: loop.debugOpen = !loop.debugOpen; break;
-    case KeyAction::ToggleMouseLook: loop.mouseLook = !loop.mouseLook; break;
-    default: break;  // the remaining actions act on a run, the stands or the camera settings
-  }
-}
-
-// What the window events may act on besides the loop state.
-struct EventInputs {
-  bool quick = false;
-  bool allowOrbit = false;
-};
-
-void handleEvent(const SDL_Event& event, LoopState& loop, Renderer& renderer, const EventInputs& inputs) {
-  const ImGuiIO& io = ImGui::GetIO();
-  switch (event.type) {
-    case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED: renderer.resize(event.window.data1, event.window.data2); break;
-    case SDL_EVENT_QUIT:
-    case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
-      loop.running = false;
-      loop.exitReason = "window";
-      break;
-    case SDL_EVENT_KEY_DOWN: {
-      KeyContext context;
-      context.inRun = loop.inRun;
-      context.inStands = loop.inStands;
-      context.quick = inputs.quick;
-      context.uiWantsKeyboard = io.WantCaptureKeyboard;
-      applyKeyCommand(keyCommand(event.key.key, context), loop);
-      break;
-    }
-    case SDL_EVENT_MOUSE_MOTION: {
-      const MouseMotionAction action =
-          mouseMotionAction({.relativeMouse = loop.relativeMouse,
-                             .uiWantsMouse = io.WantCaptureMouse,
-                             .buttonHeld = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0,
-                             .inRun = loop.inRun,
-                             .allowOrbit = inputs.allowOrbit});
-      // Orbiting turns the run camera, which comes with the runs.
-      if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
-      break;
-    }
-    default: break;
-  }
+  const std::string shown = printableText(text);
+  std::fprintf(stderr, "%s\n", shown.c_str());
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), window);
 }
 
 }  // namespace
@@ -119,17 +74,29 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   LaunchOptions options = parseArgs(argc, argv);
   applyLaunchImplications(options, nowNanoseconds());
+  if (!options.profile.empty() && !isPlainProfileName(options.profile)) {
+    std::fprintf(stderr, "%s\n", profileNameMessage(options.profile).c_str());
+    return 1;
+  }
+  if (options.screenshotGiven && options.screenshot.empty()) {
+    std::fputs("--screenshot without a file name: no screenshot is taken\n", stderr);
+  }
 
   if (!SDL_Init(SDL_INIT_VIDEO)) return 1;
   const SDL_WindowFlags windowFlags =
       SDL_WINDOW_HIGH_PIXEL_DENSITY | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
-  SDL_Window* window = gfx::createWindow(kWindowTitle, options.width, options.height, windowFlags);
+  const WindowSize windowSize =
+      fitWindowSize({options.width, options.height}, options.hidden ? WindowSize{} : displayLimit());
+  SDL_Window* window = gfx::createWindow(kWindowTitle, windowSize.width, windowSize.height, windowFlags);
   if (!window) return 1;
 
   DatSet datSet(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
-  for (const std::string& problem : datSet.problems) std::fprintf(stderr, "%s\n", problem.c_str());
+  for (const std::string& problem : datSet.problems)
+    std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
-    showStartupError(window, kWindowTitle, "client_portal.dat not found");
+    showStartupError(window, kWindowTitle, portalMessage(datSet));
+    std::fputs(printableText(datFolderHint(datSet.folder, datFolderSource(!options.datDir.empty()))).c_str(),
+               stderr);
     return 1;
   }
 
@@ -137,10 +104,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   Biome biome;
   GameConfig gameConfig;
   ProgressionRules rules;
-  const std::filesystem::path dataDir = findDataDir();
-  if (!loadBiome(dataDir / "biomes" / "grassland.json", biome, &startupError) ||
-      !loadGameConfig(dataDir, gameConfig, &startupError) || !loadProgression(dataDir, rules, &startupError)) {
-    showStartupError(window, "Data", startupError);
+  const DataDirSearch dataSearch = searchDataDir(executablePath());
+  std::fputs(printableText(dataDirReport(dataSearch)).c_str(), stderr);
+  const std::filesystem::path dataDir = dataSearch.dir;
+  std::filesystem::path failedRuleFile = dataDir / "biomes" / "grassland.json";
+  if (!loadBiome(failedRuleFile, biome, &startupError) ||
+      !loadGameConfig(dataDir, gameConfig, &startupError, &failedRuleFile) ||
+      !loadProgression(dataDir, rules, &startupError, &failedRuleFile)) {
+    showStartupError(window, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError));
     return 1;
   }
 
@@ -159,22 +130,26 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   // The install folder's settings first, then the player's own; each file overrides what it holds.
   ServerConfig serverConfig;
-  loadServerConfig(dataDir.parent_path() / "server.json", serverConfig);
-  loadServerConfig(saveFolder / "server.json", serverConfig);
+  loadServerSettings(dataDir, saveFolder, serverConfig, stderr);
   applyServerOverrides(options, serverConfig);
   shell.devMode = isDevMode(options);
   std::unique_ptr<ServerApi> serverApi;
-  if (!shell.devMode) serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  if (!shell.devMode) {
+    reportSavedLogin(saveFolder, stderr);
+    serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
+  }
   shell.objects.serverApi = serverApi.get();
 
   // Characters of the old local save, offered for import; the save itself is never changed.
+  // Working copies a killed earlier run left behind go first.
+  removeStaleLegacyCopies(tempFolder(), std::filesystem::file_time_type::clock::now());
   if (!shell.devMode && options.profile.empty()) {
     std::string legacyError;
     readLegacyCharacters(saveFile, tempFolder(), shell.legacyCharacters, legacyError);
   }
 
   // Missing or broken optional settings keep their defaults.
-  loadServiceConfig(dataDir, shell.serviceConfig);
+  loadServiceSettings(dataDir, shell.serviceConfig, stderr);
   loadPitTuning(dataDir, shell.pitTuning);
   // Offline Pit opponents; without the character-generation table there are none.
   if (!legacyTables.heritages.empty()) {
@@ -182,6 +157,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                                         shell.serviceConfig.botSeed, shell.serviceConfig.botCount);
   }
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
+  if (options.quick) shell.quickCharacter = shell.makeCharacter("Wanderer");
 
   // The renderer, sized to the window's pixels.
   int pixelWidth = 0;
@@ -193,6 +169,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.objects.motionIndex = &motionIndex;
   Renderer renderer;
   if (!renderer.init(window, pixelWidth, pixelHeight, &startupError)) return 1;
+  if (const WindowSize pixels = fitWindowToGraphics(window, gfx::getCaps().maxFramebufferSide);
+      pixels != WindowSize{pixelWidth, pixelHeight}) {
+    renderer.resize(pixels.width, pixels.height);
+  }
   if (!options.vsync) renderer.disableVsync();
   shell.objects.renderer = &renderer;
   ModelRenderer modelRenderer;
@@ -213,6 +193,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                            .heritages = &legacyTables.heritages});
   shell.objects.modelCaches = &modelCaches;
   shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
+  // The terrain and props of every map; lifestones are drawn by the run with their glow.
+  ArenaScene scene(&datCache, &modelRenderer);
+  scene.skipLifestones = true;
+  scene.loadBiome(biome, &startupError);
+  shell.objects.scene = &scene;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
               (nowSeconds() - loadStart) * 1000.0);
   std::fflush(stdout);
@@ -241,17 +226,21 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   imguiBgfx.init();
   const std::string gpuName = gpuAdapterName();
 
+  // The run camera from the rules' camera block and the camera options; the menu backdrop's.
+  shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
+  applyCameraSettings(gameConfig.camera, shell.runCamera, true);
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
+  shell.menuCamera = menuCameraRig();
 
-  // The camera of the menu backdrop.
-  const CameraRig menuCamera{.targetX = 0.0f, .targetY = 0.0f, .targetZ = 1.0f, .distance = 3.4f,
-                             .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0.12f, .fovDegrees = 45.0f};
-  loadColosseumSettings(dataDir, shell.colosseum);
+  if (std::string colosseumError; !loadColosseumSettings(dataDir, shell.colosseum, &colosseumError)) {
+    std::fprintf(stderr, "%s; the Pit stands keep their defaults\n", printableText(colosseumError).c_str());
+  }
   LobbyLink lobbyLink;
   shell.objects.lobbyLink = &lobbyLink;
   shell.runSeed = options.seed;
+  shell.startFromLaunchOptions();
 
   RenderTimings renderTimings;
   BenchSamples bench;
@@ -268,12 +257,14 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
                                                  .allowOrbit = gameConfig.camera.allowOrbit,
                                                  .inRun = loop.inRun,
+                                                 .hasRun = shell.run != nullptr,
                                                  .inputFocus = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = !options.screenshot.empty(),
-                                                 .inStands = loop.inStands});
+                                                 .inStands = loop.inStands,
+                                                 .runState = shell.run ? shell.run->state : -1});
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(window, wantRelative);
       loop.relativeMouse = wantRelative;
@@ -284,14 +275,25 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL3_ProcessEvent(&event);
-      handleEvent(event, loop, renderer, {.quick = options.quick, .allowOrbit = gameConfig.camera.allowOrbit});
+      shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
     }
 
     const uint64_t now = nowNanoseconds();
     const double elapsed = static_cast<double>(now - loop.lastFrameTime) * 1e-9;
     loop.frameMs.record(static_cast<float>(elapsed * 1000.0));
     const double dt = clampFrameTime(elapsed);
+    loop.frameSeconds = dt;
     loop.uiClock += static_cast<float>(dt);
+
+    // A shown run: the player's input or the automation, the fixed steps, the camera.
+    const bool* keys = SDL_GetKeyboardState(nullptr);
+    shell.updateRun(dt, {.forward = keys[SDL_SCANCODE_W],
+                         .back = keys[SDL_SCANCODE_S],
+                         .left = keys[SDL_SCANCODE_A],
+                         .right = keys[SDL_SCANCODE_D],
+                         .jump = keys[SDL_SCANCODE_SPACE],
+                         .uiWantsKeyboard = io.WantCaptureKeyboard,
+                         .loopSeconds = static_cast<double>(now - loop.loopStart) * 1e-9});
 
     // The UI frame and the renderer's statistics.
     ImGui_ImplSDL3_NewFrame();
@@ -303,9 +305,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
     loop.frameMs.advance();
 
-    // Menu frame: the backdrop camera, the interface over it, the frame submitted.
+    // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();
-    renderer.beginFrame(menuCamera, 0x15100CFF);
+    if (loop.inRun) shell.renderRun();
+    else shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
 
@@ -313,6 +316,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
     if (!options.bench.empty() && loop.inRun) {
       const BenchFrame frame{.frameMs = static_cast<float>(elapsed * 1000.0),
+                             .tickMs = shell.run ? shell.run->tickMs : 0.0,
+                             .simMs = simulation.stepMs,
+                             .sceneMs = shell.runFrame.sceneMs,
+                             .crowdMs = shell.runFrame.crowdMs,
                              .submitMs = renderTimings.submitMs,
                              .gpuMs = renderTimings.gpuMs,
                              .draws = renderTimings.draws};
@@ -339,7 +346,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   lobbyLink.close();
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
-                                .workerThreads = scheduler.numTaskThreads()};
+                                .workerThreads = scheduler.numTaskThreads(),
+                                .pitBout = shell.run && shell.run->setup.pitBout};
     std::string error;
     if (!writeBenchReport(options.bench, formatBenchReport(bench, info), error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
@@ -347,13 +355,21 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
   }
   if (auto exitLog = envVar("VE_EXIT_LOG")) {
-    writeExitLog(*exitLog, ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun}, nullptr);
+    std::string exitLogError;
+    if (!writeExitLog(*exitLog,
+                      ExitRecord{.reason = loop.exitReason, .inRun = loop.inRun,
+                                 .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
+                                 .runSeconds = shell.run ? shell.run->seconds : 0.0f},
+                      nullptr, &exitLogError)) {
+      std::fprintf(stderr, "%s\n", printableText(exitLogError).c_str());
+    }
   }
 
   imguiBgfx.shutdown();
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
   shell.run.reset();
+  scene.releaseGpu();
   modelCaches.releaseAll();
   for (BakedModel& model : runModels.creatureModels) modelRenderer.release(model);
   modelRenderer.shutdown();

@@ -7,13 +7,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "app/creature_models.hpp"
 #include "app/frame_loop.hpp"
+#include "app/key_actions.hpp"
 #include "app/launch_options.hpp"
 #include "app/legacy_tables.hpp"
+#include "app/run_frame.hpp"
+#include "app/run_scene_instances.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
@@ -21,13 +25,18 @@
 #include "gamedata/game_config.hpp"
 #include "gamedata/pit_tuning.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "gamedata/run_rewards.hpp"
 #include "gamedata/service_config.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
+#include "render/camera_rig.hpp"
 #include "run/run_setup.hpp"
+
+union SDL_Event;
 
 namespace ve {
 
+class ArenaScene;
 class DatCache;
 class DatSet;
 class LobbyLink;
@@ -56,6 +65,7 @@ struct ShellObjects {
   Renderer* renderer = nullptr;
   ModelRenderer* modelRenderer = nullptr;
   ModelCaches* modelCaches = nullptr;
+  ArenaScene* scene = nullptr;
   Simulation* simulation = nullptr;
   LobbyLink* lobbyLink = nullptr;
   std::filesystem::path dataDir;
@@ -74,17 +84,48 @@ struct Shell {
   ColosseumSettings colosseum;
   std::vector<CloneSnapshot> botClones;  // offline Pit opponents
 
-  CharacterRecord runCharacter;    // the character being played
   CharacterRecord quickCharacter;  // the "Wanderer" of the quick start
+
+  // The run: what it is played with, its map, its camera and what its frames keep.
+  CharacterRecord runCharacter;                // the character being played
+  CharacterRecord* runCharacterRef = nullptr;  // set once a run, bout or Pit visit started
   RunSetup runSetup;
   RunModels runModels;
   std::unordered_set<uint32_t> spriteModels;  // drawn with additive blending
   MapData worldMap;
   std::unique_ptr<Run> run;  // null until a run starts
   uint64_t runSeed = 0;
+  double mapGenMs = 0.0;
+  bool runFinished = false;  // the finish's once-guard
+  RunRewards bankedRewards;
+  CameraRig runCamera;
+  bool cameraSnap = true;     // the next followed frame places the camera without smoothing
+  std::string cameraMessage;  // of the last camera reload
+  const BakedModel* playerModel = nullptr;  // may be null: the run goes on without a figure
+  std::shared_ptr<const BakedModel> playerLook;  // keeps a preview model alive while drawn
+  PlayerAnimation playerAnimation;
+  RunFrame runFrame;
 
   Screen screen = Screen::Select;
+  CameraRig menuCamera;  // of the menu backdrop
   LoopState loop;
+
+  // Starting a run (shell_run.cpp): by the launch options' start actions, or with a character.
+  CharacterRecord makeCharacter(const std::string& name) const;
+  void startRun(const CharacterRecord& character, uint64_t seed);
+  void startFromLaunchOptions();
+  // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
+  // fixed steps and the camera.
+  void updateRun(double dt, const RunKeys& keys);
+  // What a key press does (shell_keys.cpp).
+  void applyKey(const KeyCommand& command);
+  // Window events after the UI has seen them (shell_events.cpp).
+  KeyContext keyContext(bool uiWantsKeyboard) const;
+  void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
+  // The frame's 3-D part (shell_render.cpp): a run's scene, creatures, effects and player, or
+  // the menu backdrop with the portal and the character.
+  void renderRun();
+  void renderMenu(const BakedModel* character, bool backdrop);
 };
 
 }  // namespace ve

@@ -1,6 +1,6 @@
 // Run::tick in the benchmark scenario: a run on a generated map from the shipped rules, with
 // 1000 enemies, a full projectile pool and a full gem pool topped up before every tick.
-// Goal: a mean tick under 1 ms.
+// Run on 1, 2, 4 and 8 task threads. Goal: a mean tick under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -31,7 +31,7 @@ struct BenchWorld {
 
 void tickFullHorde(benchmark::State& state) {
   static const BenchWorld world;
-  TaskScheduler scheduler(0);
+  TaskScheduler scheduler(static_cast<uint32_t>(state.range(0)));
   Simulation sim(&scheduler);
   sim.enemyAnims.assign(8, EnemyAnimInfo{});
   sim.setMap(&world.map);
@@ -76,7 +76,14 @@ void tickFullHorde(benchmark::State& state) {
   state.counters["threads"] = scheduler.numTaskThreads();
 }
 
-BENCHMARK(tickFullHorde)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(tickFullHorde)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace ve

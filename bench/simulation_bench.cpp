@@ -1,6 +1,6 @@
-// Simulation::step with a chasing horde on a generated run map, with every task thread and
-// with the caller alone. Goals: 1400 enemies within 0.5 ms; 10,000 at least 4x faster in
-// parallel than on one thread.
+// Simulation::step with a chasing horde on a generated run map, on 1, 2, 4 and 8 task threads
+// (the caller counts as one). Goals: 1400 enemies within 0.5 ms; with 8 threads, 10,000
+// enemies at least 4x and 1400 at least 3x faster than on one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,8 +26,7 @@ const MapData& benchMap() {
 
 void stepHorde(benchmark::State& state) {
   const int enemies = static_cast<int>(state.range(0));
-  const bool parallel = state.range(1) != 0;
-  TaskScheduler scheduler(parallel ? 0 : 1);
+  TaskScheduler scheduler(static_cast<uint32_t>(state.range(1)));
   Simulation sim(&scheduler);
   sim.enemyAnims.assign(8, EnemyAnimInfo{});
   sim.contactSlack = 0.25f;
@@ -67,8 +66,8 @@ void stepHorde(benchmark::State& state) {
 }
 
 BENCHMARK(stepHorde)
-    ->ArgNames({"enemies", "parallel"})
-    ->ArgsProduct({{100, 1400, 10000}, {1, 0}})
+    ->ArgNames({"enemies", "threads"})
+    ->ArgsProduct({{100, 1400, 10000}, {1, 2, 4, 8}})
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

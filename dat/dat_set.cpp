@@ -1,8 +1,11 @@
 #include "dat/dat_set.hpp"
 
+#include <unistd.h>
+
 #include <system_error>
 #include <utility>
 
+#include "platform/file_io.hpp"
 #include "platform/os.hpp"
 
 namespace ve {
@@ -27,6 +30,13 @@ void DatSet::openOne(const char* name, std::unique_ptr<DatFile>& slot) {
     return;
   }
   std::string error;
+  // The system's reason, not just "cannot open", tells the player what to fix.
+  const int fd = openRegularFile(path, &error);
+  if (fd < 0) {
+    problems.push_back(std::string(name) + ": cannot open " + path.string() + ": " + error);
+    return;
+  }
+  ::close(fd);
   slot = DatFile::tryOpen(path, error);
   if (!slot) problems.push_back(std::string(name) + ": " + error);
 }

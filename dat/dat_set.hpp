@@ -23,7 +23,8 @@ class DatSet {
  public:
   explicit DatSet(std::filesystem::path folder);
 
-  // Opens folder / name into slot, or records name + ": not found" / name + ": " + error.
+  // Opens folder / name into slot, or records name + ": not found", name + ": cannot open " +
+  // path + ": " + the system's reason, or name + ": " + the archive's error.
   void openOne(const char* name, std::unique_ptr<DatFile>& slot);
 
   std::filesystem::path folder;

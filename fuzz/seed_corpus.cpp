@@ -272,6 +272,25 @@ void addArchives(Corpus& c) {
   seeds.push_back(scattered.build());
 }
 
+// Changes to the shipped rule files: a file digit, then a JSON merge patch; several are joined by
+// NUL bytes. One value of each kind the loaders and map generation read.
+void addRulePatches(Corpus& c) {
+  using namespace std::string_literals;  // the literals hold NUL bytes
+  auto& seeds = c["fuzz_rule_files"];
+  const std::vector<std::string> patches = {
+      "0{\"runSeconds\":60,\"bossAtSecond\":30}"s,
+      "0{\"boss\":{\"ringCount\":20,\"summonCount\":12}}"s,
+      "0{\"xp\":{\"first\":5,\"growth\":1.1,\"flat\":2}}"s,
+      "1{\"waves\":[{\"minute\":0,\"spawnPerSecond\":3,\"maxAlive\":50,\"mix\":{\"brute\":1},\"group\":2}]}"s,
+      "2{\"heightmap\":{\"baseOctaves\":5,\"ridgeOctaves\":2}}"s,
+      "2{\"landmarks\":{\"count\":[1,2]},\"interactables\":{\"chest\":{\"spacing\":40}}}"s,
+      "3{\"drops\":{\"eliteItemChance\":0.5}}"s,
+      "4{}"s,
+      "5{}"s + '\0' + "2{\"terrain\":{\"pathWidth\":6}}"s,
+  };
+  for (const std::string& patch : patches) seeds.emplace_back(patch.begin(), patch.end());
+}
+
 }  // namespace
 }  // namespace ve
 
@@ -287,6 +306,7 @@ int main(int argc, char** argv) {
   ve::addTables(corpus);
   ve::addInterface(corpus);
   ve::addArchives(corpus);
+  ve::addRulePatches(corpus);
   const std::filesystem::path out = argv[1];
   for (const auto& [target, seeds] : corpus) {
     std::filesystem::create_directories(out / target);

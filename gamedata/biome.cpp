@@ -1,5 +1,6 @@
 #include "gamedata/biome.hpp"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "gamedata/data_folder.hpp"
@@ -13,6 +14,13 @@ namespace {
 // A value map generation divides by or loops on; refused here so the error names it.
 void refuse(const std::string& file, const std::string& what) {
   throw std::runtime_error(file + ": " + what);
+}
+
+std::string mostText(uint32_t most) { return "must be at most " + std::to_string(most); }
+std::string leastText(float least) {
+  char text[48];
+  std::snprintf(text, sizeof text, "must be at least %g", static_cast<double>(least));
+  return text;
 }
 
 void readTerrain(const Json& o, Biome::Terrain& t, const std::string& file) {
@@ -48,6 +56,11 @@ void readHeightmap(const Json& o, Biome::Heightmap& h, const std::string& file) 
   readIfPresent(o, "edgeWidth", h.edgeWidth);
   readIfPresent(o, "edgeHeight", h.edgeHeight);
   if (h.flattenBlend == 0.0f) refuse(file, "heightmap \"flattenBlend\" must not be 0");
+  // Every octave is one more noise pass over the whole map.
+  if (h.baseOctaves > kMaxNoiseOctaves)
+    refuse(file, "heightmap \"baseOctaves\" " + mostText(kMaxNoiseOctaves));
+  if (h.ridgeOctaves > kMaxNoiseOctaves)
+    refuse(file, "heightmap \"ridgeOctaves\" " + mostText(kMaxNoiseOctaves));
 }
 
 ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file) {
@@ -58,9 +71,13 @@ ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file
   readIfPresent(e, "density", r.density);
   readIfPresent(e, "maxSlope", r.maxSlope);
   readIfPresent(e, "collide", r.collide);
-  // Poisson-disc sampling with no spacing would never finish.
+  // Poisson-disc sampling with no spacing would never finish, and a tiny one fills memory.
   if (!(r.spacing > 0.0f)) {
     refuse(file, "\"spacing\" of scatter rule " + std::to_string(index) + " must be above 0");
+  }
+  if (r.spacing < kMinPlacementSpacing) {
+    refuse(file,
+           "\"spacing\" of scatter rule " + std::to_string(index) + " " + leastText(kMinPlacementSpacing));
   }
   forEachEntry(e.at("models"), [&](const Json& m) {
     ScatterModel model;
@@ -75,6 +92,8 @@ ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file
 void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) {
   readIfPresent(o, "count", l.count);
   if (l.count[0] > l.count[1]) refuse(file, "landmarks \"count\" least must not exceed most");
+  // Each landmark is searched for against every one placed before it.
+  if (l.count[1] > kMaxPlacedCount) refuse(file, "landmarks \"count\" most " + mostText(kMaxPlacedCount));
   readIfPresent(o, "minSpacing", l.minSpacing);
   forEachEntry(o.at("templates"), [&](const Json& e) {
     LandmarkTemplate t;
@@ -91,7 +110,7 @@ void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) 
   });
 }
 
-void readInteractables(const Json& o, Biome::Interactables& i) {
+void readInteractables(const Json& o, Biome::Interactables& i, const std::string& file) {
   const Json& chest = o.at("chest");
   i.chest.id = hexStringId(chest.at("id"));
   readIfPresent(chest, "spacing", i.chest.spacing);
@@ -105,6 +124,14 @@ void readInteractables(const Json& o, Biome::Interactables& i) {
     readIfPresent(*lifestone, "pitCount", i.lifestone.pitCount);
     readIfPresent(*lifestone, "scale", i.lifestone.scale);
   }
+  // One candidate per spacing square of the map: a tiny spacing would try for ever (0 or less
+  // places none).
+  auto tiny = [](float spacing) { return spacing > 0.0f && spacing < kMinPlacementSpacing; };
+  if (tiny(i.chest.spacing)) refuse(file, "chest \"spacing\" " + leastText(kMinPlacementSpacing));
+  if (tiny(i.shrine.spacing)) refuse(file, "shrine \"spacing\" " + leastText(kMinPlacementSpacing));
+  if (i.lifestone.count > kMaxPlacedCount) refuse(file, "lifestone \"count\" " + mostText(kMaxPlacedCount));
+  if (i.lifestone.pitCount > kMaxPlacedCount)
+    refuse(file, "lifestone \"pitCount\" " + mostText(kMaxPlacedCount));
 }
 
 void readBiome(const Json& doc, Biome& b, const std::string& file) {
@@ -128,7 +155,7 @@ void readBiome(const Json& doc, Biome& b, const std::string& file) {
   forEachEntry(doc.at("scatter"),
                [&](const Json& e) { b.scatter.push_back(readScatterRule(e, b.scatter.size(), file)); });
   readLandmarks(doc.at("landmarks"), b.landmarks, file);
-  readInteractables(doc.at("interactables"), b.interactables);
+  readInteractables(doc.at("interactables"), b.interactables, file);
   if (const Json* arena = findKey(doc, "bossArena")) {
     readIfPresent(*arena, "distance", b.bossArena.distance);
     if (const Json* ring = findKey(*arena, "ring")) b.bossArena.ring = hexStringId(*ring);

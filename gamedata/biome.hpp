@@ -10,6 +10,11 @@
 
 namespace ve {
 
+// Limits that keep map generation finite in time and memory; larger values are refused at load.
+inline constexpr uint32_t kMaxNoiseOctaves = 16;
+inline constexpr uint32_t kMaxPlacedCount = 64;      // landmarks, lifestones
+inline constexpr float kMinPlacementSpacing = 1.0f;  // metres between scatter, chest and shrine spots
+
 struct TerrainLayer {
   std::string name;
   std::string terrainType;  // legacy terrain-type name

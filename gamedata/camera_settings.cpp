@@ -1,8 +1,6 @@
 #include "gamedata/camera_settings.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "gamedata/data_folder.hpp"
 #include "gamedata/file_write.hpp"
 #include "gamedata/game_config.hpp"
+#include "platform/file_io.hpp"
 
 namespace ve {
 
@@ -166,9 +165,8 @@ std::string formatCameraBlock(const CameraSettings& s) {
 bool saveCameraToGameJson(const fs::path& dataDir, const CameraSettings& settings, std::string* error) {
   const fs::path path = dataDir / "game.json";
   try {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open " + path.string());
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + path.string());
     const std::string block = formatCameraBlock(settings);
     if (auto key = findTopLevelCameraKey(text)) {
       replaceCameraObject(text, *key, block);

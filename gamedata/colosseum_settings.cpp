@@ -4,7 +4,7 @@
 
 namespace ve {
 
-bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& s) {
+bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& s, std::string* error) {
   try {
     Json doc = readJsonFile(dataDir / "game.json");
     const Json* c = findKey(doc, "colosseum");
@@ -12,7 +12,13 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     int32_t size = s.size;
     readIfPresent(*c, "size", size);
     // The stands map allocates size x size cells.
-    if (size < kMinColosseumSize || size > kMaxColosseumSize) return false;
+    if (size < kMinColosseumSize || size > kMaxColosseumSize) {
+      if (error) {
+        *error = "game.json: colosseum \"size\" must lie in " + std::to_string(kMinColosseumSize) + ".." +
+                 std::to_string(kMaxColosseumSize);
+      }
+      return false;
+    }
     s.size = size;
     readIfPresent(*c, "arenaRadius", s.arenaRadius);
     readIfPresent(*c, "firstTierHeight", s.firstTierHeight);
@@ -29,7 +35,8 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "wallScale", s.wallScale);
     readIfPresent(*c, "columnScale", s.columnScale);
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
     return false;
   }
 }

@@ -3,6 +3,7 @@
 // with a wall and columns on the rim), from the "colosseum" object of game.json.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace ve {
 
@@ -30,7 +31,8 @@ inline constexpr int32_t kMaxColosseumSize = 1024;
 
 // Reads the keys present in the "colosseum" object. True also without the object; false
 // when game.json cannot be read, a value has the wrong type or "size" is outside
-// 16..1024, keeping what was read before. Never throws.
-bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& settings);
+// 16..1024, keeping what was read before, with the reason in `error` when given. Never throws.
+bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& settings,
+                           std::string* error = nullptr);
 
 }  // namespace ve

@@ -1,9 +1,9 @@
 #include "gamedata/data_folder.hpp"
 
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/file_io.hpp"
 #include "platform/os.hpp"
 
 namespace ve {
@@ -18,24 +18,48 @@ fs::path fallbackDataDir() {
 #endif
 }
 
-fs::path findDataDirFrom(const fs::path& executable) {
+DataDirSearch searchDataDir(const fs::path& executable) {
+  DataDirSearch search;
   fs::path candidate = executable.parent_path();
   // The executable's own folder and five above it.
   for (int i = 0; i < 6; ++i) {
     if (candidate.empty()) break;
     std::error_code ec;
-    if (fs::exists(candidate / "data" / "biomes", ec) && !ec) return candidate / "data";
-    candidate = candidate.parent_path();
+    if (fs::exists(candidate / "data" / "biomes", ec) && !ec) {
+      search.dir = candidate / "data";
+      return search;
+    }
+    if (fs::is_directory(candidate / "data", ec)) search.passedOver.push_back(candidate / "data");
+    const fs::path parent = candidate.parent_path();
+    if (parent == candidate) break;  // a root stays itself; looking again finds nothing new
+    candidate = parent;
   }
-  return fallbackDataDir();
+  search.dir = fallbackDataDir();
+  search.fallback = true;
+  return search;
+}
+
+fs::path findDataDirFrom(const fs::path& executable) { return searchDataDir(executable).dir; }
+
+std::vector<std::string> missingRuleFiles(const fs::path& dataDir) {
+  static const char* const kRuleFiles[] = {"biomes/grassland.json", "game.json",       "waves.json",
+                                           "vem/creatures.json",    "vem/spells.json", "progression.json",
+                                           "vem/items.json"};
+  std::vector<std::string> missing;
+  for (const char* file : kRuleFiles) {
+    std::error_code ec;
+    if (!fs::is_regular_file(dataDir / file, ec)) missing.push_back(file);
+  }
+  return missing;
 }
 
 fs::path findDataDir() { return findDataDirFrom(executablePath()); }
 
 Json readJsonFile(const fs::path& path) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot open " + path.string());
-  return Json::parse(in);
+  // Only a regular file: a FIFO in a rule file's place would block start-up.
+  std::string text;
+  if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + path.string());
+  return Json::parse(text);
 }
 
 }  // namespace ve

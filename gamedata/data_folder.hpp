@@ -1,6 +1,8 @@
 #pragma once
 // The data folder that holds the rule files, and reading one rule file as JSON.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "gamedata/json_read.hpp"
 
@@ -11,6 +13,17 @@ namespace ve {
 std::filesystem::path findDataDir();
 // The same search starting from a given executable path.
 std::filesystem::path findDataDirFrom(const std::filesystem::path& executable);
+
+struct DataDirSearch {
+  std::filesystem::path dir;
+  bool fallback = false;  // nothing found: `dir` is the fallback folder
+  // "data" folders the search passed over because they lack "biomes", nearest first.
+  std::vector<std::filesystem::path> passedOver;
+};
+DataDirSearch searchDataDir(const std::filesystem::path& executable);
+
+// The rule files read at start-up that `dataDir` lacks, as paths relative to it.
+std::vector<std::string> missingRuleFiles(const std::filesystem::path& dataDir);
 // The folder used when the search finds nothing.
 std::filesystem::path fallbackDataDir();
 

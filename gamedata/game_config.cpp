@@ -277,20 +277,26 @@ void readAnimationToggle(const Json& animations, const char* key, AnimationToggl
   }
 }
 
-bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error) {
+bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error, fs::path* failedFile) {
   config = GameConfig{};
+  fs::path file;  // the one being read, for the caller's message
   try {
-    readGameJson(readJsonFile(dataDir / "game.json"), config);
-    readWaves(readJsonFile(dataDir / "waves.json"), config.waves);
-    Json creatures = readJsonFile(dataDir / "vem" / "creatures.json");
+    file = dataDir / "game.json";
+    readGameJson(readJsonFile(file), config);
+    file = dataDir / "waves.json";
+    readWaves(readJsonFile(file), config.waves);
+    file = dataDir / "vem" / "creatures.json";
+    Json creatures = readJsonFile(file);
     forEachEntry(creatures.at("creatures"),
                  [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
-    Json spells = readJsonFile(dataDir / "vem" / "spells.json");
+    file = dataDir / "vem" / "spells.json";
+    Json spells = readJsonFile(file);
     forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
     linkProjectileModels(config);
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
+    if (failedFile) *failedFile = file;
     return false;
   }
 }

@@ -226,7 +226,9 @@ struct GameConfig {
 void readAnimationToggle(const Json& animations, const char* key, AnimationToggle& toggle);
 
 // Resets `config` and reads dataDir / "game.json", "waves.json", "vem/creatures.json" and
-// "vem/spells.json". On failure returns false with the reason in `error`.
-bool loadGameConfig(const std::filesystem::path& dataDir, GameConfig& config, std::string* error = nullptr);
+// "vem/spells.json". On failure returns false with the reason in `error` and, when given, the
+// file it came from in `failedFile`.
+bool loadGameConfig(const std::filesystem::path& dataDir, GameConfig& config, std::string* error = nullptr,
+                    std::filesystem::path* failedFile = nullptr);
 
 }  // namespace ve

@@ -1,6 +1,7 @@
 #include "gamedata/legacy_save_read.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "gamedata/save_db.hpp"
+#include "platform/file_io.hpp"
 
 namespace ve {
 
@@ -21,7 +23,8 @@ namespace {
 class PrivateFolder {
  public:
   explicit PrivateFolder(const std::filesystem::path& root) {
-    std::string pattern = (root / "velmoras_legacy_XXXXXX").string();
+    // The pid in the name tells a later start whether the folder's owner is still running.
+    std::string pattern = (root / (kLegacyWorkPrefix + std::to_string(::getpid()) + "_XXXXXX")).string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~PrivateFolder() {
@@ -42,9 +45,11 @@ std::string systemMessage(const char* what, const std::filesystem::path& path) {
 
 // Copies `from` into a new file `to` that must not exist yet, readable by the owner only.
 bool copyPrivately(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a FIFO in the save's place would block start-up.
+  std::string reason;
+  const int in = openRegularFile(from, &reason);
   if (in < 0) {
-    error = systemMessage("cannot read", from);
+    error = "cannot read " + from.string() + ": " + reason;
     return false;
   }
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -84,6 +89,22 @@ bool copyPrivately(const std::filesystem::path& from, const std::filesystem::pat
   return ok;
 }
 
+// The pid in a working folder's name "velmoras_legacy_<pid>_XXXXXX"; 0 when the name is not ours.
+pid_t ownerPid(const std::string& name) {
+  const std::string prefix = kLegacyWorkPrefix;
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  // "<pid>_" and mkdtemp's six letters and digits follow the prefix.
+  const size_t underscore = name.rfind('_');
+  if (underscore <= prefix.size() || name.size() - underscore != 7 || underscore - prefix.size() > 9)
+    return 0;
+  pid_t pid = 0;
+  for (size_t i = prefix.size(); i < underscore; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
+}
+
 bool fail(std::string& error, const std::string& reason) {
   error = reason;
   std::fprintf(stderr, "legacy save not read: %s\n", reason.c_str());
@@ -91,6 +112,30 @@ bool fail(std::string& error, const std::string& reason) {
 }
 
 }  // namespace
+
+size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot,
+                               std::filesystem::file_time_type before) {
+  size_t removed = 0;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(tempRoot, ec);
+  if (ec) return 0;
+  for (const auto& entry : it) {
+    const std::string name = entry.path().filename().string();
+    const pid_t pid = ownerPid(name);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    // Only a real folder of this user, older than this run, whose process has gone.
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+      continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code timeError;
+    const auto written = std::filesystem::last_write_time(entry.path(), timeError);
+    if (timeError || !(written < before)) continue;
+    std::error_code ignored;
+    if (std::filesystem::remove_all(entry.path(), ignored) > 0 && !ignored) ++removed;
+  }
+  return removed;
+}
 
 bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
                           std::vector<CharacterRecord>& characters, std::string& error) {

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up read of the old save database for the import offer. The player's save is
 // never opened: a private working copy is read and removed again.
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,13 @@
 namespace ve {
 
 inline constexpr const char* kLegacyImportMarker = "legacy_imported.txt";
+// Working folders are named this prefix + "<pid>_" + six random letters and digits.
+inline constexpr const char* kLegacyWorkPrefix = "velmoras_legacy_";
+
+// Removes the working folders a killed earlier run left in `tempRoot`: only folders of this
+// user named as above, whose process has ended and which were last written before `before`.
+// Returns how many were removed.
+size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot, std::filesystem::file_time_type before);
 
 // Reads the characters of `saveFile` (normally savePath()) through a working copy made in a
 // new private folder under `tempRoot` (normally tempFolder()), removed before returning.

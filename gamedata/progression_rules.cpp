@@ -1,10 +1,10 @@
 #include "gamedata/progression_rules.hpp"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "gamedata/json_read.hpp"
 #include "gamedata/number_text.hpp"
+#include "platform/file_io.hpp"
 
 namespace ve {
 
@@ -13,9 +13,9 @@ namespace fs = std::filesystem;
 namespace {
 
 Json readNamedFile(const fs::path& path, const std::string& shownName) {
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error("cannot open " + shownName);
-  return Json::parse(in);
+  std::string text;
+  if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + shownName);
+  return Json::parse(text);
 }
 
 // Item "setup" and "icon": like any DAT id, but null reads as 0.
@@ -180,12 +180,16 @@ const ItemDef* ProgressionRules::findItem(uint32_t wcid) const {
   return nullptr;
 }
 
-bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error) {
+bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error,
+                     fs::path* failedFile) {
   rules = ProgressionRules{};
+  fs::path file;  // the one being read, for the caller's message
   try {
     std::map<uint32_t, int32_t> rarity;
-    readProgressionJson(readNamedFile(dataDir / "progression.json", "progression.json"), rules, rarity);
-    Json catalogue = readNamedFile(dataDir / "vem" / "items.json", "vem/items.json");
+    file = dataDir / "progression.json";
+    readProgressionJson(readNamedFile(file, "progression.json"), rules, rarity);
+    file = dataDir / "vem" / "items.json";
+    Json catalogue = readNamedFile(file, "vem/items.json");
     for (const Json& e : requireArray(catalogue.at("items"))) {
       ItemDef item = readItem(e);
       auto mark = rarity.find(item.wcid);
@@ -195,6 +199,7 @@ bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::stri
     return true;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
+    if (failedFile) *failedFile = file;
     return false;
   }
 }

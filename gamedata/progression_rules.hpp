@@ -181,8 +181,9 @@ struct ProgressionRules {
 };
 
 // Resets `rules` and reads dataDir / "progression.json" and dataDir / "vem" / "items.json".
-// On failure returns false with the reason in `error`; the record must not be used then.
+// On failure returns false with the reason in `error` and, when given, the file it came from
+// in `failedFile`; the record must not be used then.
 bool loadProgression(const std::filesystem::path& dataDir, ProgressionRules& rules,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, std::filesystem::path* failedFile = nullptr);
 
 }  // namespace ve

@@ -1,18 +1,27 @@
 #include "gamedata/service_config.hpp"
 
-#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "gamedata/json_read.hpp"
+#include "platform/file_io.hpp"
 
 namespace ve {
 
-bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c) {
-  std::ifstream in(dataDir / "service.json");
-  if (!in) return true;
+bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, std::string* error) {
+  const std::filesystem::path path = dataDir / "service.json";
+  auto fail = [&](const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;  // the service's own defaults
+  std::string text;
+  std::string reason;
+  if (!readWholeFile(path, text, &reason)) return fail(reason);
   try {
-    Json doc = Json::parse(in);
-    if (!doc.is_object()) return false;
+    Json doc = Json::parse(text);
+    if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
     readIfPresent(doc, "host", c.host);
     readIfPresent(doc, "port", c.port);
     c.url = "http://" + c.host + ":" + std::to_string(c.port);
@@ -20,7 +29,9 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c) {
     int32_t botCount = c.botCount;
     readIfPresent(doc, "botCount", botCount);
     // The bot list is built from it.
-    if (botCount < 0 || botCount > kMaxBotCount) return false;
+    if (botCount < 0 || botCount > kMaxBotCount) {
+      return fail("\"botCount\" must lie in 0.." + std::to_string(kMaxBotCount));
+    }
     c.botCount = botCount;
     if (const Json* seed = findKey(doc, "botSeed")) c.botSeed = jsonU64(*seed);
     readIfPresent(doc, "requestTimeoutMs", c.requestTimeoutMs);
@@ -32,8 +43,8 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c) {
     readIfPresent(doc, "udpHost", c.udpHost);
     readIfPresent(doc, "udpPort", c.udpPort);
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    return fail(e.what());
   }
 }
 

@@ -1,5 +1,6 @@
 #include "net/saved_login.hpp"
 
+#include <optional>
 #include <system_error>
 
 #include "net/json_text.hpp"
@@ -25,20 +26,57 @@ bool writeSavedLogin(const fs::path& folder, std::string_view refreshToken, std:
   return writePrivateFileAtomic(savedLoginPath(folder), compactJson(doc));
 }
 
-std::string readSavedRefresh(const fs::path& folder, std::string_view server) {
-  std::string text = readTextFile(savedLoginPath(folder));
-  if (text.empty()) return {};
+namespace {
+
+// The saved login as a JSON object; null when there is none or it is broken, with the reason
+// in `problem` (left empty for a file that does not exist).
+std::optional<Json> readSavedLoginFile(const fs::path& folder, std::string& problem) {
+  const fs::path path = savedLoginPath(folder);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  std::string text;
+  if (!readWholeFile(path, text, &problem)) return std::nullopt;
   Json doc = Json::parse(text, nullptr, false);
   secureClear(text);
-  if (doc.is_discarded() || !doc.is_object()) return {};
-  std::string saved;
-  if (auto it = doc.find("server"); it != doc.end()) {
-    if (!it->is_string()) return {};
-    saved = it->get<std::string>();
+  if (doc.is_discarded()) {
+    problem = "not valid JSON";  // the parser's own text would quote the token
+    return std::nullopt;
   }
-  if (saved != server) return {};
-  auto it = doc.find("refresh");
-  if (it == doc.end() || !it->is_string()) return {};
+  if (!doc.is_object()) {
+    problem = std::string("not a JSON object but ") + doc.type_name();
+    return std::nullopt;
+  }
+  for (const char* key : {"refresh", "server", "username"}) {
+    auto it = doc.find(key);
+    if (it != doc.end() && !it->is_string()) {
+      problem = std::string("\"") + key + "\" must be text, but is " + it->type_name();
+      return std::nullopt;
+    }
+  }
+  return doc;
+}
+
+}  // namespace
+
+std::string savedLoginProblem(const fs::path& folder) {
+  std::string problem;
+  if (std::optional<Json> doc = readSavedLoginFile(folder, problem)) {
+    if (auto it = doc->find("refresh"); it != doc->end()) secureClear(it->get_ref<std::string&>());
+  }
+  return problem;
+}
+
+std::string readSavedRefresh(const fs::path& folder, std::string_view server) {
+  std::string problem;
+  std::optional<Json> doc = readSavedLoginFile(folder, problem);
+  if (!doc) return {};
+  auto it = doc->find("refresh");
+  std::string saved;
+  if (auto s = doc->find("server"); s != doc->end()) saved = s->get<std::string>();
+  if (saved != server || it == doc->end()) {
+    if (it != doc->end()) secureClear(it->get_ref<std::string&>());
+    return {};
+  }
   std::string& value = it->get_ref<std::string&>();
   std::optional<std::string> opened = unsealToken(value);
   std::string token = opened ? std::move(*opened) : value;

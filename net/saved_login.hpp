@@ -18,6 +18,10 @@ bool writeSavedLogin(const std::filesystem::path& folder, std::string_view refre
 // for another server. A value that does not unseal is taken as the token in plain form.
 std::string readSavedRefresh(const std::filesystem::path& folder, std::string_view server);
 
+// Why the saved login cannot be used: the system's reason when it cannot be read, or what is
+// wrong with its contents; empty when it is fine or there is none. The token is not shown.
+std::string savedLoginProblem(const std::filesystem::path& folder);
+
 // Missing files and failures are ignored.
 void deleteSavedLogin(const std::filesystem::path& folder);
 

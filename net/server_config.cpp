@@ -1,5 +1,7 @@
 #include "net/server_config.hpp"
 
+#include <system_error>
+
 #include "gamedata/file_write.hpp"
 #include "gamedata/json_read.hpp"
 #include "platform/file_io.hpp"
@@ -8,43 +10,68 @@ namespace ve {
 
 namespace {
 
-bool readText(const Json& doc, const char* key, std::string& field) {
+// Each reader leaves the reason in `error` when the value is refused.
+bool readText(const Json& doc, const char* key, std::string& field, std::string& error) {
   const Json* value = findKey(doc, key);
   if (!value) return true;
-  if (!value->is_string()) return false;
+  if (!value->is_string()) {
+    error = std::string("\"") + key + "\" must be text, but is " + value->type_name();
+    return false;
+  }
   field = value->get<std::string>();
   return true;
 }
 
-bool readNumber(const Json& doc, const char* key, int32_t& field) {
+bool readNumber(const Json& doc, const char* key, int32_t& field, std::string& error) {
   const Json* value = findKey(doc, key);
   if (!value) return true;
-  if (!value->is_number()) return false;
+  if (!value->is_number()) {
+    error = std::string("\"") + key + "\" must be a number, but is " + value->type_name();
+    return false;
+  }
   field = jsonI32(*value);
   return true;
 }
 
-bool readPort(const Json& doc, const char* key, int32_t& field) {
+bool readPort(const Json& doc, const char* key, int32_t& field, std::string& error) {
   const Json* value = findKey(doc, key);
   if (!value) return true;
-  if (!value->is_number()) return false;
-  const double port = value->get<double>();
-  if (!(port >= 1 && port <= 65535)) return false;
+  if (!value->is_number() || !(value->get<double>() >= 1 && value->get<double>() <= 65535)) {
+    error = std::string("\"") + key + "\" must be a port number in 1..65535";
+    return false;
+  }
   field = jsonI32(*value);
   return true;
 }
 
 }  // namespace
 
-bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config) {
-  const std::string text = readTextFile(path);
-  if (text.empty()) return false;
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return false;
-  return readText(doc, "host", config.host) && readPort(doc, "webPort", config.webPort) &&
-         readPort(doc, "gamePort", config.gamePort) && readText(doc, "lanAddress", config.lanAddress) &&
-         readText(doc, "lanFallback", config.lanFallback) && readText(doc, "url", config.url) &&
-         readNumber(doc, "timeoutMs", config.timeoutMs);
+bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, std::string* error) {
+  std::string reason;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (error) error->clear();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;  // no settings here: nothing to report
+  std::string text;
+  if (!readWholeFile(path, text, &reason)) return fail(reason);
+  if (text.empty()) return fail("empty file");
+  Json doc;
+  try {
+    doc = Json::parse(text);
+  } catch (const Json::exception& e) {
+    return fail(e.what());
+  }
+  if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
+  const bool ok =
+      readText(doc, "host", config.host, reason) && readPort(doc, "webPort", config.webPort, reason) &&
+      readPort(doc, "gamePort", config.gamePort, reason) &&
+      readText(doc, "lanAddress", config.lanAddress, reason) &&
+      readText(doc, "lanFallback", config.lanFallback, reason) && readText(doc, "url", config.url, reason) &&
+      readNumber(doc, "timeoutMs", config.timeoutMs, reason);
+  return ok || fail(reason);
 }
 
 bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config) {

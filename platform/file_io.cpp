@@ -1,28 +1,76 @@
 #include "platform/file_io.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 
 namespace ve {
 
 namespace fs = std::filesystem;
 
-std::string readTextFile(const fs::path& path) {
-  // stdio rather than streams: a stream reading a folder throws instead of failing.
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return {};
-  std::string text;
+int openRegularFile(const fs::path& path, std::string* reason) {
+  // Non-blocking, so that opening a FIFO nobody writes to returns at once.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (reason) *reason = std::strerror(errno);
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (reason) *reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+    ::close(fd);
+    return -1;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool readWholeFile(const fs::path& path, std::string& text, std::string* reason) {
+  text.clear();
+  const int fd = openRegularFile(path, reason);
+  if (fd < 0) return false;
   char buffer[16384];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return {};
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (reason) *reason = std::strerror(errno);
+      ::close(fd);
+      text.clear();
+      return false;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string readTextFile(const fs::path& path) {
+  std::string text;
+  readWholeFile(path, text);
   return text;
+}
+
+std::FILE* openForWriting(const fs::path& path, std::string* reason) {
+  // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of waiting for one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (reason) *reason = std::strerror(errno);
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
 }
 
 namespace {

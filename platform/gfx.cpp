@@ -238,9 +238,12 @@ uint32_t frame() {
   g->backend->render(current, g->stats, shot ? &bgra : nullptr);
   g->stats.numDraw = static_cast<uint32_t>(current.draws.size());
   const uint32_t pitch = current.width * 4;
-  if (shot && g->callback && !bgra.empty() && bgra.size() == size_t{pitch} * current.height) {
-    g->callback->screenShot(current.screenshotPath.c_str(), current.width, current.height, pitch, bgra.data(),
-                            static_cast<uint32_t>(bgra.size()), true);
+  if (shot && g->callback) {
+    // Without the pixels the callback still hears of the shot (no data), so it can report it.
+    const bool read = !bgra.empty() && bgra.size() == size_t{pitch} * current.height;
+    g->callback->screenShot(current.screenshotPath.c_str(), current.width, current.height, pitch,
+                            read ? bgra.data() : nullptr, read ? static_cast<uint32_t>(bgra.size()) : 0,
+                            true);
   }
   for (const auto& [kind, idx] : g->destroyAfterFrame) destroyNow(kind, idx);
   g->destroyAfterFrame.clear();

@@ -197,7 +197,8 @@ class CallbackI {
   virtual uint32_t cacheReadSize(uint64_t id) = 0;
   virtual bool cacheRead(uint64_t id, void* data, uint32_t size) = 0;
   virtual void cacheWrite(uint64_t id, const void* data, uint32_t size) = 0;
-  // data: size bytes of BGRA rows, pitch bytes apart; bottom row first when yflip is set.
+  // data: size bytes of BGRA rows, pitch bytes apart; bottom row first when yflip is set. Null,
+  // with size 0, when the back buffer could not be read (too large to hold, or a GL error).
   virtual void screenShot(const char* filePath, uint32_t width, uint32_t height, uint32_t pitch,
                           const void* data, uint32_t size, bool yflip) = 0;
   virtual void captureBegin(uint32_t width, uint32_t height, uint32_t pitch, TextureFormat format,
@@ -229,6 +230,7 @@ struct Caps {
   bool homogeneousDepth = true;  // clip-space depth runs from -1 to 1
   uint32_t msaaSamples = 0;      // samples of the back buffer, 0 without multisampling
   std::string rendererName;      // GL_RENDERER
+  uint32_t maxFramebufferSide = 0;  // largest back buffer and texture side; 0 when unknown
 };
 
 struct Stats {

@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx.hpp"
@@ -92,15 +93,31 @@ struct Draw {
   uint32_t uniformsEnd = 0;
 };
 
+// Allocator whose resize leaves new elements default-initialised: for byte buffers that are
+// always written before they are read, growing them costs no zeroing and no page faults
+// until a frame first uses the space.
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+};
+using ScratchBytes = std::vector<uint8_t, NoInitAllocator<uint8_t>>;
+
 struct Frame {
   std::array<ViewSetup, kViewCount> views{};
   std::vector<Draw> draws;  // in execution order once frame() has sorted them
   std::vector<float> uniformData;
   std::vector<UniformValue> uniformValues;
   std::vector<float> transforms;
-  std::vector<uint8_t> transientVertices;  // sized to the budget at init
-  std::vector<uint8_t> transientIndices;
-  std::vector<uint8_t> instanceData;
+  ScratchBytes transientVertices;  // sized to the budget at init
+  ScratchBytes transientIndices;
+  ScratchBytes instanceData;
   uint32_t transientVertexUsed = 0;
   uint32_t transientIndexUsed = 0;
   uint32_t instanceUsed = 0;

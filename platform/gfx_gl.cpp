@@ -3,8 +3,10 @@
 #include <SDL3/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <new>
 #include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -137,6 +139,14 @@ class GlBackend final : public Backend {
     caps.homogeneousDepth = true;
     const GLubyte* renderer = glGetString(GL_RENDERER);
     caps.rendererName = renderer ? reinterpret_cast<const char*>(renderer) : "unknown";
+    GLint textureSide = 0;
+    GLint renderbufferSide = 0;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    caps.maxFramebufferSide = static_cast<uint32_t>(
+        std::max(0, std::min({textureSide, renderbufferSide, viewport[0], viewport[1]})));
     if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
@@ -323,11 +333,19 @@ class GlBackend final : public Backend {
     glDisable(GL_SCISSOR_TEST);
 
     if (bgra) {
-      bgra->resize(size_t{frame.width} * frame.height * 4);
-      glReadBuffer(GL_BACK);
-      glReadPixels(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height), GL_BGRA,
-                   GL_UNSIGNED_BYTE, bgra->data());
-      if (glGetError() != GL_NO_ERROR) bgra->clear();
+      // A back buffer too large to hold in memory gives no pixels: the shot fails, the game goes on.
+      try {
+        bgra->resize(size_t{frame.width} * frame.height * 4);
+      } catch (const std::bad_alloc&) {
+        bgra->clear();
+        bgra->shrink_to_fit();
+      }
+      if (!bgra->empty()) {
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, static_cast<GLsizei>(frame.width), static_cast<GLsizei>(frame.height), GL_BGRA,
+                     GL_UNSIGNED_BYTE, bgra->data());
+        if (glGetError() != GL_NO_ERROR) bgra->clear();
+      }
     }
     glQueryCounter(queries_[slot][1], GL_TIMESTAMP);
     issued_[slot] = true;
@@ -378,7 +396,7 @@ class GlBackend final : public Backend {
     return 0;
   }
 
-  static void upload(GLenum target, GLuint buffer, const std::vector<uint8_t>& memory, uint32_t used) {
+  static void upload(GLenum target, GLuint buffer, const ScratchBytes& memory, uint32_t used) {
     if (used == 0) return;
     glBindBuffer(target, buffer);
     glBufferData(target, used, nullptr, GL_STREAM_DRAW);  // orphan last frame's storage

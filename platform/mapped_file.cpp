@@ -1,6 +1,5 @@
 #include "platform/mapped_file.hpp"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/file_io.hpp"
+
 namespace ve {
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
@@ -16,12 +17,11 @@ MappedFile::MappedFile(const std::filesystem::path& path) {
     close();
     throw std::runtime_error(what + path.string());
   };
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file: a folder is no file to read, and a FIFO would block start-up.
+  fd_ = openRegularFile(path);
   if (fd_ < 0) fail("cannot open ");
   struct stat info {};
   if (::fstat(fd_, &info) != 0) fail("cannot size ");
-  // A folder opens on this platform but is no file to read, as it would not open elsewhere.
-  if (S_ISDIR(info.st_mode)) fail("cannot open ");
   if (info.st_size <= 0) fail("cannot size ");
   const auto length = static_cast<uint64_t>(info.st_size);
   void* view = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd_, 0);

@@ -31,6 +31,10 @@ float superSimplex2(int32_t seed, float x, float y);
 // The node's value at (x, y) in world units, about [-1, 1].
 float sampleNoise(const NoiseNode& node, int32_t seed, float x, float y);
 
+// sampleNoise at (i, j) for i in [0, n) into out[0 .. n), evaluated a block of samples at
+// a time in vector code; bit for bit the same values.
+void noiseRow(const NoiseNode& node, int32_t seed, int32_t j, int32_t n, float* out);
+
 // n x n samples at integer points from the origin, step 1; sample (i, j) is element j * n + i.
 std::vector<float> noiseGrid(const NoiseNode& node, int32_t n, int32_t seed);
 

@@ -1,9 +1,10 @@
 #pragma once
 // TaskScheduler: a fixed pool of worker threads that runs one set of index ranges at a
 // time; the thread that submits the set runs ranges too and returns when all are done.
-// The horde update splits its rows over it every step.
+// The horde update splits its rows over it every step, so a set lasts well under a
+// millisecond: idle workers spin for a while before they sleep, and a set submitted while
+// they spin costs the caller no system call.
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -40,35 +41,41 @@ class TaskScheduler {
   // Waits for all work and joins the workers; later sets run on the caller alone.
   void shutdown();
 
+  // The length of the range a thread claims when `remaining` indices of a set are still
+  // unclaimed: long first, shrinking toward minRange so the last pieces are small enough
+  // to even out threads that started late.
+  static uint32_t claimLength(uint32_t remaining, uint32_t minRange, uint32_t taskThreads);
+
  private:
   using RangeCall = void (*)(void*, uint32_t, uint32_t, uint32_t);
 
+  // The open set. Its fields are atomics read without a lock: a worker that reads them
+  // while the next set is being written sees generation_ change and drops what it read.
   struct Job {
-    void* context = nullptr;
-    RangeCall call = nullptr;
-    uint32_t setSize = 0;
-    uint32_t chunk = 1;
-    uint32_t generation = 0;
+    std::atomic<void*> context{nullptr};
+    std::atomic<RangeCall> call{nullptr};
+    std::atomic<uint32_t> setSize{0};
+    std::atomic<uint32_t> minRange{1};
   };
 
   void runSet(uint32_t setSize, uint32_t minRange, void* context, RangeCall call);
-  void runRanges(const Job& job, uint32_t threadIndex);
+  void runRanges(uint32_t generation, void* context, RangeCall call, uint32_t setSize, uint32_t minRange,
+                 uint32_t threadIndex);
   void workerLoop(uint32_t threadIndex);
 
   uint32_t taskThreads_ = 1;
   std::vector<std::thread> workers_;
-
   std::mutex submitMutex_;  // one set at a time
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
-  bool open_ = false;  // workers may still join the current set
-  Job job_;            // the current set, written under mutex_ before it opens
 
-  // Generation in the high half, next unclaimed index in the low half: a worker that wakes
-  // late cannot claim a range of a later set.
+  // Odd while a set is open, even while the caller writes job_; workers spin and sleep on it.
+  alignas(64) std::atomic<uint32_t> generation_{0};
+  std::atomic<bool> stopping_{false};
+  Job job_;
+  alignas(64) std::atomic<uint32_t> sleepers_{0};  // workers blocked (or about to block) on generation_
+  // Generation in the high half, next unclaimed index in the low half: a worker that read a
+  // set late cannot claim a range of a later one.
   alignas(64) std::atomic<uint64_t> cursor_{0};
-  alignas(64) std::atomic<uint32_t> done_{0};  // indices finished in the current set
+  alignas(64) std::atomic<uint32_t> done_{0};  // indices finished in the open set
 };
 
 }  // namespace ve

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <string>
 
 #include "dat/dat_cache.hpp"
 #include "platform/gfx_math.hpp"
@@ -47,8 +49,19 @@ void Renderer::ScreenshotCallback::traceVargs(const char*, uint16_t, const char*
 void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t width, uint32_t height,
                                               uint32_t pitch, const void* data, uint32_t size, bool yflip) {
   pending = false;
-  const std::vector<uint8_t> png =
-      encodePng(width, height, bgraToRgba(width, height, pitch, data, size, yflip));
+  if (!data) {
+    lastError =
+        "the " + std::to_string(width) + "x" + std::to_string(height) + " back buffer could not be read";
+    return;
+  }
+  std::vector<uint8_t> png;
+  try {
+    png = encodePng(width, height, bgraToRgba(width, height, pitch, data, size, yflip));
+  } catch (const std::bad_alloc&) {
+    lastError =
+        "not enough memory to encode the " + std::to_string(width) + "x" + std::to_string(height) + " image";
+    return;
+  }
   if (png.empty()) {
     lastError = "the back buffer could not be encoded";
     return;

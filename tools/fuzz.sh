@@ -3,7 +3,8 @@
 # build/fuzz, writes their seed corpus and runs each for a bounded time, a few at a time.
 # Exits non-zero when any target finds a crash, a leak, a timeout or an over-allocation.
 # Runs are fixed in number and seeded, so the same tree always gives the same verdict:
-# FUZZ_RUNS (default 200000; the archive target a tenth of it) sets the inputs per target,
+# FUZZ_RUNS (default 200000; the archive target a tenth of it, the rule-file target FUZZ_RULE_RUNS,
+# default 200) sets the inputs per target,
 # FUZZ_SECONDS (default 120) caps the time per target, FUZZ_PARALLEL (default 4) how many run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,6 +37,8 @@ runTarget() {
   case "$target" in
     fuzz_archive) maxLen=65536 targetRuns=$((runs / 10)) ;;
     fuzz_render_surface) mallocMb=300 rssMb=2048 ;;
+    # A whole map and a run per input: few inputs, generous limits for the map's grids.
+    fuzz_rule_files) maxLen=4096 mallocMb=256 rssMb=2560 targetRuns=${FUZZ_RULE_RUNS:-200} ;;
   esac
   mkdir -p "$build/corpus/$target"
   local rc=0

@@ -1,30 +1,40 @@
 // make-sample-archives FOLDER [--data DIR] [--ids FILE] [--font FILE]
 // Writes the sample legacy archive set into FOLDER; exit code 1 names what went wrong.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tools/sample_set.hpp"
 
+namespace {
+
+constexpr const char* kUsage = "usage: make-sample-archives FOLDER [--data DIR] [--ids FILE] [--font FILE]\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   ve::sample::SampleSetOptions options = ve::sample::defaultSampleSetOptions();
   std::string folder;
-  for (int i = 1; i < argc; ++i) {
+  bool usable = true;
+  for (int i = 1; i < argc && usable; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 < argc && arg == "--data") {
-      options.dataDir = argv[++i];
-    } else if (i + 1 < argc && arg == "--ids") {
-      options.idList = argv[++i];
-    } else if (i + 1 < argc && arg == "--font") {
-      options.fontFile = argv[++i];
-    } else if (folder.empty()) {
-      folder = arg;
+    std::filesystem::path* value = arg == "--data"   ? &options.dataDir
+                                   : arg == "--ids"  ? &options.idList
+                                   : arg == "--font" ? &options.fontFile
+                                                     : nullptr;
+    if (value) {
+      if (i + 1 >= argc)
+        usable = false;  // an option without its value
+      else
+        *value = argv[++i];
+    } else if (arg.empty() || arg[0] == '-' || !folder.empty()) {
+      usable = false;  // an unknown option, or a second folder
     } else {
-      folder.clear();
-      break;
+      folder = arg;
     }
   }
-  if (folder.empty()) {
-    std::fprintf(stderr, "usage: make-sample-archives FOLDER [--data DIR] [--ids FILE] [--font FILE]\n");
+  if (!usable || folder.empty()) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   std::string error;

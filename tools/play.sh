@@ -2,10 +2,22 @@
 # Builds the optimised game and starts it; arguments are the game's launch options.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-prefix=$(bash "$root/tools/setup.sh" | tail -n1)
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVE_BUILD_TESTS=OFF \
-  -DVE_DEPS_PREFIX="$prefix" >/dev/null
+# The package checks and the cmake configure take seconds; they are skipped while the stamp of
+# the last configure is newer than the setup and this script and the dependency prefix it names
+# is complete. Changes to the CMake files are caught by the build itself.
+stamp="$build/play-configured"
+prefix=""
+if [[ -f "$stamp" && -f "$build/build.ninja" && ! "$root/tools/setup.sh" -nt "$stamp" && ! "$0" -nt "$stamp" ]]; then
+  prefix=$(head -n1 "$stamp")
+  [[ -n "$prefix" && -f "$(dirname "$prefix")/done" ]] || prefix=""
+fi
+if [[ -z "$prefix" ]]; then
+  prefix=$(bash "$root/tools/setup.sh" | tail -n1)
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVE_BUILD_TESTS=OFF \
+    -DVE_DEPS_PREFIX="$prefix" >/dev/null
+  echo "$prefix" >"$stamp"
+fi
 cmake --build "$build" -j "$(nproc)" >&2
 
 # Without "--dat", VE_DAT_DIR or an installed legacy game, play on the sample archive set,

@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "gamedata/biome.hpp"
@@ -178,6 +179,12 @@ bool writeSampleSet(const fs::path& folder, const SampleSetOptions& options, std
   if (!readLegacyIdList(options.idList, list, error)) return false;
   Rules rules;
   if (!loadRules(options.dataDir, rules, error)) return false;
+  // Only the target folder itself is made: a mistyped parent is an error, not a new tree.
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec) && !fs::create_directory(folder, ec)) {
+    error = "cannot create the folder " + folder.string() + ": " + ec.message();
+    return false;
+  }
   try {
     SampleArchives archives;
     buildArchives(archives, rules);

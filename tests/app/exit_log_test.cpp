@@ -4,7 +4,9 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -28,10 +30,22 @@ TEST(ExitLog, WritesOneLineAndTheImageIds) {
   EXPECT_EQ(readFile(path), "escape inRun 1 state 3 time 62.5\n06000001\n0600229F\n");
 }
 
-TEST(ExitLog, UnwritablePathIsSkipped) {
+TEST(ExitLog, UnwritablePathIsSkippedAndNamed) {
   test::TempFolder dir;
-  writeExitLog(dir.path() / "missing" / "exit.log", {}, nullptr);
+  std::string error;
+  const auto missing = dir.path() / "missing" / "exit.log";
+  EXPECT_FALSE(writeExitLog(missing, {}, nullptr, &error));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+  EXPECT_EQ(error, "exit log " + missing.string() + " not written: No such file or directory");
+  EXPECT_TRUE(writeExitLog(dir.path() / "exit.log", {}, nullptr, &error));
+
+  // Nobody reads the FIFO: the log is skipped at once instead of waiting for a reader.
+  const auto fifo = dir.path() / "fifo.log";
+  test::makeFifo(fifo);
+  bool written = true;
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { written = writeExitLog(fifo, {}, nullptr, &error); }));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "exit log " + fifo.string() + " not written: No such device or address");
 }
 
 }  // namespace

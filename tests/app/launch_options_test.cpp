@@ -115,6 +115,18 @@ TEST(LaunchOptions, EachOptionSetsItsField) {
       {{"--size", "1280x720"}, [](const LaunchOptions& o) { return o.width == 1280 && o.height == 720; }},
       {{"--size", "800"}, [](const LaunchOptions& o) { return o.width == 800 && o.height == 900; }},
       {{"--size", "big"}, [](const LaunchOptions& o) { return o.width == 1600 && o.height == 900; }},
+      {{"--size", "99999999999x-99999999999"},
+       [](const LaunchOptions& o) { return o.width == INT32_MAX && o.height == INT32_MIN; }},
+      {{"--size", " 640x 480"}, [](const LaunchOptions& o) { return o.width == 640 && o.height == 480; }},
+      // A delay that is not finite or absurdly long would never take the shot: the default.
+      {{"--shot-delay", "nan"}, [](const LaunchOptions& o) { return o.shotDelay == 5.0f; }},
+      {{"--shot-delay", "inf"}, [](const LaunchOptions& o) { return o.shotDelay == 5.0f; }},
+      {{"--shot-delay", "-inf"}, [](const LaunchOptions& o) { return o.shotDelay == 5.0f; }},
+      {{"--shot-delay", "1e30"}, [](const LaunchOptions& o) { return o.shotDelay == 5.0f; }},
+      {{"--shot-delay", "3600"}, [](const LaunchOptions& o) { return o.shotDelay == 3600.0f; }},
+      {{"--shot-delay", "0"}, [](const LaunchOptions& o) { return o.shotDelay == 0.0f; }},
+      {{"--screenshot"}, [](const LaunchOptions& o) { return o.screenshot.empty() && o.screenshotGiven; }},
+      {{"--profile", "--screenshot"}, [](const LaunchOptions& o) { return !o.screenshotGiven; }},
       // Whole, case-sensitive names only; a non-option never swallows the next argument.
       {{"--Quick"}, [](const LaunchOptions& o) { return !o.quick; }},
       {{"--seed=5"}, [](const LaunchOptions& o) { return o.seed == 0; }},
@@ -166,6 +178,18 @@ TEST(LaunchOptions, MissingSeedComesFromTheClock) {
   LaunchOptions given = parse({"--seed", "18446744073709551615"});
   applyLaunchImplications(given, 42);
   EXPECT_EQ(given.seed, 18446744073709551615ull) << "a given seed is never reduced";
+}
+
+TEST(LaunchOptions, ProfileNamesArePlainNames) {
+  const std::string longest(64, 'n');
+  for (const char* name : {"alt", "Player_2", "a-b", "x", longest.c_str()}) {
+    EXPECT_TRUE(isPlainProfileName(name)) << name;
+  }
+  const std::string tooLong(65, 'n');
+  for (const char* name :
+       {"", "../../etc", "..", ".", "a/b", "/etc", "a b", "caf\xC3\xA9", "a.b", "-\n", tooLong.c_str()}) {
+    EXPECT_FALSE(isPlainProfileName(name)) << name;
+  }
 }
 
 TEST(LaunchOptions, DevModeFlags) {

@@ -1,12 +1,23 @@
 // Starts the real program headless (SDL's offscreen driver) and checks how it starts and stops.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/window_size.hpp"
 #include "tests/support/archive_writer.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -93,6 +104,215 @@ TEST(Program, MissingSecondaryArchivesAreReportedButNotFatal) {
   EXPECT_NE(result.err.find("client_cell_1.dat: not found"), std::string::npos) << result.err;
 }
 
+// Terminates the game a while after its archives are mapped: long enough to pass every file it
+// reads at start-up, which a blocking open would never do.
+std::function<bool(int)> terminateAfterStartUp() {
+  auto mappedAt = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+  return [mappedAt](int pid) {
+    if (!*mappedAt && test::processMaps(pid, "client_portal.dat"))
+      *mappedAt = std::chrono::steady_clock::now();
+    return *mappedAt && std::chrono::steady_clock::now() - **mappedAt > std::chrono::seconds(3);
+  };
+}
+
+// Width and height from a PNG's header chunk.
+std::pair<uint32_t, uint32_t> pngSize(const std::filesystem::path& path) {
+  const std::string bytes = readFile(path);
+  if (bytes.size() < 24) return {0, 0};
+  auto be32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+struct Shot {
+  test::ProcessResult result;
+  std::pair<uint32_t, uint32_t> size;  // of the PNG written, {0, 0} without one
+};
+
+// Runs the game on `archives` with `args` and a screenshot request, and reads the PNG's size.
+Shot takeScreenshot(const std::filesystem::path& archives, std::vector<std::string> args) {
+  test::TempFolder out;
+  const auto shot = out / "shot.png";
+  args.insert(args.begin(), {"--dat", archives.string()});
+  args.insert(args.end(), {"--screenshot", shot.string()});
+  test::ProcessOptions options = test::headlessGame(args);
+  options.timeoutSeconds = 90.0;
+  Shot taken{test::runProcess(VE_GAME_EXE, options), {}};
+  taken.size = pngSize(shot);
+  return taken;
+}
+
+TEST(Program, AHugeWindowSizeIsLimitedToTheDisplayAndTheScreenshotStillComes) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  // SDL's offscreen driver has one 1024x768 display; a shown window is limited to it.
+  for (const char* size : {"2147483647x2147483647", "100000x100000", "65536x65536"}) {
+    const Shot shot = takeScreenshot(archives.path(), {"--size", size, "--shot-delay", "0.5"});
+    ASSERT_FALSE(shot.result.timedOut) << size;
+    EXPECT_EQ(shot.result.signal, 0) << size << "\n" << shot.result.err;
+    EXPECT_EQ(shot.result.exitCode, 0) << size << "\n" << shot.result.err;
+    EXPECT_EQ(shot.size, (std::pair<uint32_t, uint32_t>{1024, 768})) << size;
+  }
+
+  // A hidden window is on no display: the game's own largest side limits it.
+  test::ProcessOptions hidden =
+      test::headlessGame({"--dat", archives.path().string(), "--hidden", "--size", "2147483647x2147483647"});
+  hidden.timeoutSeconds = 90.0;
+  hidden.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, hidden);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.signal, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST(Program, ADelayThatIsNotFiniteStillTakesTheShot) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  for (const char* delay : {"nan", "inf", "1e30"}) {
+    const Shot shot =
+        takeScreenshot(archives.path(), {"--hidden", "--size", "320x200", "--shot-delay", delay});
+    ASSERT_FALSE(shot.result.timedOut) << delay;
+    EXPECT_EQ(shot.result.exitCode, 0) << delay << "\n" << shot.result.err;
+    EXPECT_EQ(shot.size, (std::pair<uint32_t, uint32_t>{320, 200})) << delay;
+  }
+}
+
+TEST(Program, AScreenshotOptionWithoutAPathIsNoScreenshotModeAndSaysSo) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  for (const std::vector<std::string>& shot :
+       {std::vector<std::string>{"--screenshot"}, {"--screenshot", ""}}) {
+    std::vector<std::string> args = {"--dat", archives.path().string(), "--hidden"};
+    args.insert(args.end(), shot.begin(), shot.end());
+    test::ProcessOptions options = test::headlessGame(args);
+    options.terminateWhen = [](int pid) { return test::processMaps(pid, "client_portal.dat"); };
+    const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("--screenshot without a file name: no screenshot is taken\n"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+TEST(Program, AMissingPortalArchiveSaysWhereItLookedAndWhatToDo) {
+  test::TempFolder dat;
+  const test::ProcessResult result =
+      test::runProcess(VE_GAME_EXE, test::headlessGame({"--dat", dat.path().string(), "--hidden"}));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(
+      result.err.find("client_portal.dat not found\nlooked for the archives in " + dat.path().string() +
+                      " (given with --dat)\ngive the folder of the legacy game's four archives with --dat "
+                      "<folder> or VE_DAT_DIR, or start tools/play.sh to play on a generated sample set\n"),
+      std::string::npos)
+      << result.err;
+}
+
+TEST(Program, AFifoInThePortalArchivesPlaceIsReportedAtOnce) {
+  test::TempFolder dat;
+  test::makeFifo(dat / "client_portal.dat");
+  test::ProcessOptions options = test::headlessGame({"--dat", dat.path().string(), "--hidden"});
+  options.timeoutSeconds = 30.0;
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut) << "start-up waited for a writer";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("client_portal.dat: cannot open " + (dat / "client_portal.dat").string() +
+                            ": not a regular file\nlooked for the archives in "),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("client_portal.dat not found"), std::string::npos) << result.err;
+}
+
+TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  std::filesystem::remove(archives / "client_cell_1.dat");
+  test::makeFifo(archives / "client_cell_1.dat");
+  test::TempFolder save;
+  for (const char* name : {"save.db", "server.json", "session.json"}) test::makeFifo(save / name);
+  test::TempFolder logs;
+
+  // Not a developer mode: the server settings, the saved login and the old save are all read.
+  test::ProcessOptions options = test::headlessGame(
+      {"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
+  options.env.emplace_back("VE_SAVE_DIR", save.path().string());
+  options.env.emplace_back("VE_EXIT_LOG", (logs / "exit.log").string());
+  options.timeoutSeconds = 60.0;
+  options.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut) << "start-up waited on a FIFO\n" << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(readFile(logs / "exit.log"), "window inRun 0 state -1 time 0.0\n");
+  for (const std::string& line :
+       {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() +
+            ": not a regular file\n",
+        (save / "server.json").string() + ": not a regular file;",
+        (save / "session.json").string() + ": not a regular file; the saved login is not used\n",
+        "legacy save not read: cannot read " + (save / "save.db").string() + ": not a regular file\n"}) {
+    EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+  }
+}
+
+TEST(Program, AProfileThatIsNoPlainNameStopsStartUp) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  for (const char* profile : {"../../etc", "a/b", ".."}) {
+    const test::ProcessResult result = test::runProcess(
+        VE_GAME_EXE,
+        test::headlessGame({"--dat", archives.path().string(), "--hidden", "--profile", profile}));
+    ASSERT_FALSE(result.timedOut) << profile;
+    EXPECT_EQ(result.exitCode, 1) << profile;
+    EXPECT_EQ(result.err,
+              "--profile takes a plain name of letters, digits, '-' and '_' (at most 64), not \"" +
+                  std::string(profile) + "\"\n");
+  }
+}
+
+TEST(Program, AnExitLogThatCannotBeWrittenIsReported) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  test::TempFolder logs;
+  const auto exitLog = logs / "missing" / "exit.log";
+  test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden"});
+  options.env.emplace_back("VE_EXIT_LOG", exitLog.string());
+  options.terminateWhen = [](int pid) { return test::processMaps(pid, "client_portal.dat"); };
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(result.err.find("exit log " + exitLog.string() + " not written: No such file or directory\n"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST(Program, StaleLegacyWorkingFoldersOfEndedRunsAreRemoved) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  test::TempFolder temp;
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  const auto stale =
+      temp.write("velmoras_legacy_" + std::to_string(child) + "_Ab12Cd/velmoras_legacy_read.db", "x")
+          .parent_path();
+  std::filesystem::last_write_time(stale,
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  const auto foreign = temp.write("other/keep.txt", "x").parent_path();
+
+  test::ProcessOptions options =
+      test::headlessGame({"--dat", archives.path().string(), "--hidden", "--offline"});
+  options.env.emplace_back("TMPDIR", temp.path().string());
+  options.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+}
+
 }  // namespace
 }  // namespace ve
 
@@ -140,6 +360,92 @@ TEST(Program, BrokenRuleFileStopsStartUpWithTheLoadersText) {
   result = test::runProcess(broken.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find(parseError + "\n"), std::string::npos) << result.err;
+}
+
+TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+
+  ProgramCopy wrongType;
+  nlohmann::json game = nlohmann::json::parse(readFile(wrongType.data / "game.json"));
+  game["runSeconds"] = "long";
+  wrongType.root.write("data/game.json", game.dump());
+  test::ProcessResult result = test::runProcess(
+      wrongType.exe.string(), test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(
+      result.err.find("data/game.json: [json.exception.type_error.302] type must be number, but is string\n"),
+      std::string::npos)
+      << result.err;
+
+  ProgramCopy notUtf8;
+  notUtf8.root.write("data/vem/spells.json", "{\"spells\": [\xFF\xFE]}");
+  result = test::runProcess(notUtf8.exe.string(),
+                            test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("data/vem/spells.json: [json.exception.parse_error.101]"), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("\\xFF"), std::string::npos) << result.err;
+  for (const char raw : {'\xFF', '\xFE'}) EXPECT_EQ(result.err.find(raw), std::string::npos) << result.err;
+
+  ProgramCopy tooManyOctaves;
+  nlohmann::json biome = nlohmann::json::parse(readFile(tooManyOctaves.data / "biomes" / "grassland.json"));
+  biome["heightmap"]["baseOctaves"] = 1e9;
+  tooManyOctaves.root.write("data/biomes/grassland.json", biome.dump());
+  result = test::runProcess(tooManyOctaves.exe.string(),
+                            test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("data/biomes/grassland.json: heightmap \"baseOctaves\" must be at most 16\n"),
+            std::string::npos)
+      << result.err;
+}
+
+// Starts `exe` headless on a small archive set with `args` added, and stops it once start-up is over.
+test::ProcessResult startUp(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                            const std::vector<std::pair<std::string, std::string>>& env = {}) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  std::vector<std::string> all = {"--dat", archives.path().string(), "--hidden"};
+  all.insert(all.end(), args.begin(), args.end());
+  test::ProcessOptions options = test::headlessGame(all);
+  options.env.insert(options.env.end(), env.begin(), env.end());
+  options.timeoutSeconds = 60.0;
+  options.terminateWhen = terminateAfterStartUp();
+  return test::runProcess(exe.string(), options);
+}
+
+TEST(Program, ADataFolderThatLacksRuleFilesIsReportedWhenPassedOver) {
+  ProgramCopy partial;
+  std::filesystem::remove_all(partial.data / "biomes");
+  std::filesystem::remove(partial.data / "waves.json");
+  const test::ProcessResult result = startUp(partial.exe, {});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_NE(result.err.find(
+                "data folder " + partial.data.string() +
+                " passed over: it lacks biomes/grassland.json, waves.json\nreading the rule files from "),
+            std::string::npos)
+      << result.err;
+}
+
+TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
+  ProgramCopy copy;
+  copy.root.write("data/service.json", "{\"botCount\": \"many\"}");
+  copy.root.write("server.json", "[1]");
+  test::TempFolder save;
+  save.write("session.json", "{\"refresh\": ");
+  const test::ProcessResult result =
+      startUp(copy.exe, {"--server-url", "https://127.0.0.1:9"}, {{"VE_SAVE_DIR", save.path().string()}});
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  for (const std::string& line :
+       {(copy.root / "server.json").string() + ": not a JSON object but array;",
+        (save / "session.json").string() + ": not valid JSON; the saved login is not used\n",
+        (copy.data / "service.json").string() +
+            ": [json.exception.type_error.302] type must be number, but is string;"}) {
+    EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
+#include "gamedata/service_config.hpp"
 #include "net/server_config.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
@@ -43,6 +48,64 @@ TEST(StartupSettings, ServerOptionsOverrideTheSettingsFiles) {
   options.serverLan = "None";  // only the exact word empties the address
   applyServerOverrides(options, config);
   EXPECT_EQ(config.lanAddress, "None");
+}
+
+// What a function printed on a stream of its own.
+class CapturedStream {
+ public:
+  CapturedStream() : file_(std::tmpfile()) {}
+  ~CapturedStream() { std::fclose(file_); }
+  std::FILE* get() const { return file_; }
+  std::string text() const {
+    std::fflush(file_);
+    std::rewind(file_);
+    std::string text;
+    char buffer[512];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file_)) > 0) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
+  test::TempFolder install;
+  test::TempFolder save;
+  install.write("server.json", R"({"host":"install-host","webPort":70000})");
+  save.write("server.json", "{\"host\": \xFF}");
+  CapturedStream err;
+  ServerConfig config;
+  loadServerSettings(install / "data", save.path(), config, err.get());
+  EXPECT_EQ(config.host, "install-host");
+  EXPECT_EQ(
+      err.text(),
+      (install / "server.json").string() +
+          ": \"webPort\" must be a port number in 1..65535; its remaining settings keep their defaults\n" +
+          (save / "server.json").string() +
+          ": [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing "
+          "value - "
+          "invalid literal; last read: '\"host\": \\xFF'; its remaining settings keep their defaults\n");
+
+  CapturedStream quiet;
+  test::TempFolder none;
+  loadServerSettings(none / "data", none.path(), config, quiet.get());
+  reportSavedLogin(none.path(), quiet.get());
+  ServiceConfig service;
+  loadServiceSettings(none.path(), service, quiet.get());
+  EXPECT_EQ(quiet.text(), "") << "missing files are no problem";
+
+  install.write("data/service.json", R"({"botCount": 9999})");
+  save.write("session.json", "[1]");
+  CapturedStream reported;
+  loadServiceSettings(install / "data", service, reported.get());
+  reportSavedLogin(save.path(), reported.get());
+  EXPECT_EQ(reported.text(),
+            (install / "data" / "service.json").string() +
+                ": \"botCount\" must lie in 0..256; its remaining settings keep their defaults\n" +
+                (save / "session.json").string() +
+                ": not a JSON object but array; the saved login is not used\n");
 }
 
 }  // namespace

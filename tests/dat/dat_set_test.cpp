@@ -4,12 +4,14 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/os.hpp"
 #include "tests/support/archive_writer.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -75,10 +77,10 @@ TEST(DatSetTest, BrokenArchivesAreNamedWithTheirError) {
   std::filesystem::create_directory(folder / "client_highres.dat");
 
   const DatSet set(folder.path());
-  EXPECT_EQ(set.problems,
-            (Strings{"client_portal.dat: file too small for a DAT header",
-                     "client_highres.dat: cannot open " + (folder / "client_highres.dat").string(),
-                     "client_local_English.dat: bad B-tree root"}));
+  EXPECT_EQ(set.problems, (Strings{"client_portal.dat: file too small for a DAT header",
+                                   "client_highres.dat: cannot open " +
+                                       (folder / "client_highres.dat").string() + ": is a folder",
+                                   "client_local_English.dat: bad B-tree root"}));
   EXPECT_EQ(set.portal, nullptr);
   EXPECT_NE(set.cell, nullptr);
   EXPECT_EQ(set.highres, nullptr);
@@ -91,6 +93,21 @@ TEST(DatSetTest, EmptyArchiveCannotBeSized) {
   const DatSet set(folder.path());
   ASSERT_FALSE(set.problems.empty());
   EXPECT_EQ(set.problems[0], "client_portal.dat: cannot size " + (folder / "client_portal.dat").string());
+}
+
+TEST(DatSetTest, AFifoInAnArchivesPlaceIsNamedWithoutBlocking) {
+  test::TempFolder folder;
+  const auto sound = archiveWith(1);
+  test::writeArchiveSet(folder.path(), {nullptr, &sound, &sound, &sound});
+  const auto fifo = folder / "client_portal.dat";
+  test::makeFifo(fifo);
+  std::unique_ptr<DatSet> set;
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { set = std::make_unique<DatSet>(folder.path()); }));
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->portal, nullptr);
+  EXPECT_NE(set->cell, nullptr);
+  EXPECT_EQ(set->problems,
+            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": not a regular file"}));
 }
 
 // Sets or clears one environment variable for a test's lifetime.

@@ -110,6 +110,18 @@ TEST(LoadBiome, ErrorTexts) {
        "grassland.json: terrain \"rockSlopeFull\" must differ from \"rockSlopeStart\""},
       {"/heightmap/flattenBlend", "0", "grassland.json: heightmap \"flattenBlend\" must not be 0"},
       {"/landmarks/count", "[4, 3]", "grassland.json: landmarks \"count\" least must not exceed most"},
+      // Values that would make map generation run for ever or fill memory.
+      {"/heightmap/baseOctaves", "1e9", "grassland.json: heightmap \"baseOctaves\" must be at most 16"},
+      {"/heightmap/ridgeOctaves", "17", "grassland.json: heightmap \"ridgeOctaves\" must be at most 16"},
+      {"/scatter", R"([{"category": "rock", "spacing": 0.001, "models": []}])",
+       "grassland.json: \"spacing\" of scatter rule 0 must be at least 1"},
+      {"/landmarks/count", "[3, 1000000000]", "grassland.json: landmarks \"count\" most must be at most 64"},
+      {"/interactables/chest/spacing", "0.01", "grassland.json: chest \"spacing\" must be at least 1"},
+      {"/interactables/shrine/spacing", "0.5", "grassland.json: shrine \"spacing\" must be at least 1"},
+      {"/interactables/lifestone", R"({"id": "01", "count": 4000000000})",
+       "grassland.json: lifestone \"count\" must be at most 64"},
+      {"/interactables/lifestone", R"({"id": "01", "pitCount": 65})",
+       "grassland.json: lifestone \"pitCount\" must be at most 64"},
   };
   for (const Case& c : cases) {
     Json doc = minimalBiomeJson();

@@ -59,6 +59,12 @@ TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
     EXPECT_FALSE(l.ok) << text;
     EXPECT_EQ(l.settings, ColosseumSettings{}) << text;
   }
+  std::string error;
+  TempFolder temp;
+  temp.write("game.json", R"({"colosseum": {"size": 100000}})");
+  ColosseumSettings s;
+  EXPECT_FALSE(loadColosseumSettings(temp.path(), s, &error));
+  EXPECT_EQ(error, "game.json: colosseum \"size\" must lie in 16..1024");
   EXPECT_EQ(load(R"({"colosseum": {"size": 16}})").settings.size, 16);
   EXPECT_EQ(load(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
 }

@@ -1,8 +1,15 @@
 #include "gamedata/legacy_save_read.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "tests/gamedata/legacy_save_fixture.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -132,6 +139,60 @@ TEST(LegacySaveRead, NoWorkingCopyMeansNothingIsOpened) {
   EXPECT_EQ(error,
             "cannot create a folder in " + (saves / "missing").string() + ": No such file or directory");
   EXPECT_EQ(printed, "legacy save not read: " + error + "\n");
+}
+
+TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {
+  TempFolder saves;
+  test::makeFifo(saves / "save.db");
+  Read r;
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(saves / "save.db", [&] { r = readThroughCopy(saves / "save.db"); }));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cannot read " + (saves / "save.db").string() + ": not a regular file");
+
+  TempFolder logged;
+  { LegacySave save(logged / "save.db", 4); }
+  test::makeFifo(logged / "save.db-wal");
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(logged / "save.db-wal", [&] { r = readThroughCopy(logged / "save.db"); }));
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() + ": not a regular file");
+}
+
+// A process id that no longer runs: a child that has exited and been reaped.
+pid_t endedPid() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(LegacySaveRead, StaleWorkingCopiesOfEndedRunsAreRemovedAndNothingElse) {
+  TempFolder temp;
+  const std::string dead = std::to_string(endedPid());
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(2);
+  auto makeFolder = [&](const std::string& name, bool aged) {
+    temp.write(name + "/velmoras_legacy_read.db", "copy");
+    if (aged) std::filesystem::last_write_time(temp / name, old);
+    return temp / name;
+  };
+  const auto stale = makeFolder("velmoras_legacy_" + dead + "_a1B2c3", true);
+  const std::vector<std::filesystem::path> kept = {
+      makeFolder("velmoras_legacy_1_a1B2c3", true),  // its process still runs
+      makeFolder("velmoras_legacy_" + std::to_string(::getpid()) + "_a1B2c3", true),  // this run's own
+      makeFolder("velmoras_legacy_" + dead + "_zzzzzz", false),                       // newer than this run
+      makeFolder("velmoras_legacy_a1B2c3", true),                                     // not a name of ours
+      makeFolder("other_" + dead + "_a1B2c3", true),
+      temp.write("velmoras_legacy_" + dead + "_f1le00", "a file, not a folder"),
+  };
+  std::filesystem::create_directory_symlink(kept[0], temp / ("velmoras_legacy_" + dead + "_l1nk00"));
+
+  const auto before = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  EXPECT_EQ(removeStaleLegacyCopies(temp.path(), before), 1u);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  for (const auto& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  EXPECT_TRUE(std::filesystem::exists(temp / ("velmoras_legacy_" + dead + "_l1nk00")));
+  EXPECT_EQ(removeStaleLegacyCopies(temp / "missing", before), 0u);
 }
 
 }  // namespace

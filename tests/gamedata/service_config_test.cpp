@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -12,13 +15,14 @@ using test::TempFolder;
 struct Loaded {
   bool ok = false;
   ServiceConfig config;
+  std::string error;
 };
 
 Loaded load(const char* serviceJson) {
   TempFolder temp;
   temp.write("service.json", serviceJson);
   Loaded l;
-  l.ok = loadServiceConfig(temp.path(), l.config);
+  l.ok = loadServiceConfig(temp.path(), l.config, &l.error);
   return l;
 }
 
@@ -70,7 +74,36 @@ TEST(LoadServiceConfig, BotCountOutsideItsRangeIsRefused) {
     EXPECT_EQ(l.config.botSeed, 6060u) << text;
   }
   EXPECT_EQ(load(R"({"botCount": 256})").config.botCount, 256);
+  EXPECT_EQ(load(R"({"botCount": 300})").error, "\"botCount\" must lie in 0..256");
   EXPECT_EQ(load(R"({"botCount": 0})").config.botCount, 0);
+}
+
+TEST(LoadServiceConfig, AFailureSaysWhy) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"botSeed": true})", "[json.exception.type_error.302] type must be number, but is boolean"},
+      {"[]", "not a JSON object but array"},
+      {"{",
+       "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object "
+       "key - "
+       "unexpected end of input; expected string literal"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(load(c.text).error, c.error) << c.text;
+  EXPECT_EQ(load("{}").error, "");
+
+  TempFolder temp;
+  test::makeFifo(temp / "service.json");
+  ServiceConfig config;
+  std::string error;
+  bool ok = true;
+  EXPECT_TRUE(test::returnsWithoutBlocking(temp / "service.json",
+                                           [&] { ok = loadServiceConfig(temp.path(), config, &error); }));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(config, ServiceConfig{});
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/file_io.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -62,31 +65,57 @@ TEST(ServerConfigTest, SavedFileWithoutUrlKeepsTheCurrentUrl) {
   EXPECT_EQ(config.url, "https://127.0.0.1:9");
 }
 
-TEST(ServerConfigTest, BadFilesFailTheLoad) {
+TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
   struct Case {
     const char* text;
     const char* hostAfter;  // keys read before the bad one keep their new values
+    const char* error;
   };
   const Case cases[] = {
-      {"", "localhost"},
-      {"{not json", "localhost"},
-      {R"(["host","other"])", "localhost"},
-      {R"({"host":"taken.example","webPort":"443"})", "taken.example"},
-      {R"({"host":"taken.example","webPort":0})", "taken.example"},
-      {R"({"host":"taken.example","gamePort":65536})", "taken.example"},
-      {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example"},
-      {R"({"host":7})", "localhost"},
-      {R"({"host":"taken.example","url":false})", "taken.example"},
+      {"", "localhost", "empty file"},
+      {"{not json", "localhost",
+       "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing object "
+       "key - "
+       "invalid literal; last read: '{no'; expected string literal"},
+      {R"(["host","other"])", "localhost", "not a JSON object but array"},
+      {R"({"host":"taken.example","webPort":"443"})", "taken.example",
+       "\"webPort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","webPort":0})", "taken.example",
+       "\"webPort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","gamePort":65536})", "taken.example",
+       "\"gamePort\" must be a port number in 1..65535"},
+      {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example",
+       "\"timeoutMs\" must be a number, but is string"},
+      {R"({"host":7})", "localhost", "\"host\" must be text, but is number"},
+      {R"({"host":"taken.example","url":false})", "taken.example", "\"url\" must be text, but is boolean"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
     const auto path = folder.write("server.json", c.text);
     ServerConfig config;
-    EXPECT_FALSE(loadServerConfig(path, config)) << c.text;
+    std::string error;
+    EXPECT_FALSE(loadServerConfig(path, config, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
     EXPECT_EQ(config.host, c.hostAfter) << c.text;
     EXPECT_EQ(config.webPort, 443) << c.text;
     EXPECT_EQ(config.gamePort, 9001) << c.text;
   }
+}
+
+TEST(ServerConfigTest, AMissingFileIsNoProblemAndAFifoDoesNotBlock) {
+  TempFolder folder;
+  ServerConfig config;
+  std::string error = "stale";
+  EXPECT_FALSE(loadServerConfig(folder / "server.json", config, &error));
+  EXPECT_EQ(error, "");
+
+  test::makeFifo(folder / "server.json");
+  bool loaded = true;
+  EXPECT_TRUE(test::returnsWithoutBlocking(
+      folder / "server.json", [&] { loaded = loadServerConfig(folder / "server.json", config, &error); }));
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(config.host, ServerConfig{}.host);
 }
 
 TEST(ServerConfigTest, AcceptsPortsAtTheEndsOfTheRange) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/secure_clear.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -44,6 +45,48 @@ TEST(FileIoTest, FailedPrivateWriteRemovesTheTemporaryFile) {
   EXPECT_FALSE(writePrivateFileAtomic(path, "token"));
   EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
   EXPECT_EQ(readTextFile(path / "keep.txt"), "kept");
+}
+
+TEST(FileIoTest, OnlyRegularFilesAreReadAndNothingBlocks) {
+  TempFolder folder;
+  const auto fifo = folder / "fifo";
+  test::makeFifo(fifo);
+  std::string text = "left over";
+  std::string reason;
+  bool read = true;
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { read = readWholeFile(fifo, text, &reason); }));
+  EXPECT_FALSE(read);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { text = readTextFile(fifo); }));
+  EXPECT_EQ(text, "");
+
+  EXPECT_FALSE(readWholeFile(folder.path(), text, &reason));
+  EXPECT_EQ(reason, "is a folder");
+  EXPECT_FALSE(readWholeFile(folder / "missing", text, &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_TRUE(readWholeFile(folder.write("a.txt", "abc"), text, &reason));
+  EXPECT_EQ(text, "abc");
+}
+
+TEST(FileIoTest, WritingToAFifoWithoutReaderFailsAtOnce) {
+  TempFolder folder;
+  const auto fifo = folder / "fifo";
+  test::makeFifo(fifo);
+  std::FILE* file = nullptr;
+  std::string reason;
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { file = openForWriting(fifo, &reason); }));
+  EXPECT_EQ(file, nullptr);
+  if (file) std::fclose(file);
+  EXPECT_EQ(reason, "No such device or address");
+
+  EXPECT_EQ(openForWriting(folder / "missing" / "x.txt", &reason), nullptr);
+  EXPECT_EQ(reason, "No such file or directory");
+  file = openForWriting(folder / "x.txt", &reason);
+  ASSERT_NE(file, nullptr);
+  std::fputs("written", file);
+  std::fclose(file);
+  EXPECT_EQ(readTextFile(folder / "x.txt"), "written");
 }
 
 TEST(SecureClearTest, ZeroesTheBytesAndEmptiesTheText) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/thrown.hpp"
 
@@ -50,6 +51,15 @@ TEST_F(MappedFileTest, FailuresNameThePath) {
   EXPECT_EQ(thrownMessage<std::runtime_error>([&] { MappedFile f(empty); }), "cannot size " + empty.string());
   EXPECT_EQ(thrownMessage<std::runtime_error>([&] { MappedFile f(folder); }),
             "cannot open " + folder.string());
+}
+
+TEST_F(MappedFileTest, AFifoIsRefusedWithoutWaitingForAWriter) {
+  const auto fifo = folder_ / "archive.dat";
+  test::makeFifo(fifo);
+  std::string message;
+  EXPECT_TRUE(test::returnsWithoutBlocking(
+      fifo, [&] { message = thrownMessage<std::runtime_error>([&] { MappedFile f(fifo); }); }));
+  EXPECT_EQ(message, "cannot open " + fifo.string());
 }
 
 TEST_F(MappedFileTest, FileThatCannotBeMapped) {

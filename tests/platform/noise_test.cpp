@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <thread>
@@ -101,6 +102,56 @@ TEST(NoiseTest, GridLinesUpWithIntegerPointsAndIsThreadSafe) {
   for (auto& result : results) threads.emplace_back([&] { result = noiseGrid(node, 64, 99); });
   for (auto& thread : threads) thread.join();
   for (const auto& result : results) EXPECT_EQ(result, grid);
+}
+
+TEST(NoiseTest, RowsMatchSampleBySampleBitForBit) {
+  NoiseNode weighted = fractalFbm(newSimplex(7.0f), 5);
+  weighted.weightedStrength = 0.6f;
+  weighted.gain = 0.45f;
+  weighted.lacunarity = 2.3f;
+  NoiseNode weightedRidged = fractalRidged(newSimplex(13.0f), 4);
+  weightedRidged.weightedStrength = 1.0f;
+  const struct {
+    const char* name;
+    NoiseNode node;
+  } nodes[] = {
+      {"simplex", newSimplex(25.0f)},
+      {"fine simplex", newSimplex(0.7f)},  // several lattice cells per step
+      {"fbm", fractalFbm(newSimplex(180.0f), 4)},
+      {"ridged", fractalRidged(newSimplex(120.0f), 3)},
+      {"weighted fbm", weighted},
+      {"weighted ridged", weightedRidged},
+      {"zero scale", newSimplex(0.0f)},
+      {"past the lattice limit", newSimplex(1.0e-7f)},  // coordinates beyond the clamp
+  };
+  for (const auto& [name, node] : nodes) {
+    for (const int32_t seed : {0, 1, 12345, INT32_MAX, INT32_MIN}) {
+      for (const int32_t j : {0, 1, 37, -5, 600}) {
+        for (const int32_t n : {1, 15, 16, 17, 100}) {
+          std::vector<float> row(static_cast<size_t>(n) + 1, -7.0f);
+          noiseRow(node, seed, j, n, row.data());
+          for (int32_t i = 0; i < n; ++i) {
+            const float expected = sampleNoise(node, seed, static_cast<float>(i), static_cast<float>(j));
+            ASSERT_EQ(std::bit_cast<uint32_t>(row[static_cast<size_t>(i)]), std::bit_cast<uint32_t>(expected))
+                << name << " seed " << seed << " row " << j << " n " << n << " i " << i;
+          }
+          EXPECT_EQ(row[static_cast<size_t>(n)], -7.0f) << "wrote past the row";
+        }
+      }
+    }
+  }
+  // A whole run map's grid against the sample-by-sample one.
+  const NoiseNode fbm = fractalFbm(newSimplex(180.0f), 4);
+  const std::vector<float> grid = noiseGrid(fbm, 601, 777);
+  size_t differing = 0;
+  for (int32_t j = 0; j < 601; ++j) {
+    for (int32_t i = 0; i < 601; ++i) {
+      const float expected = sampleNoise(fbm, 777, static_cast<float>(i), static_cast<float>(j));
+      differing += std::bit_cast<uint32_t>(grid[static_cast<size_t>(j) * 601 + static_cast<size_t>(i)]) !=
+                   std::bit_cast<uint32_t>(expected);
+    }
+  }
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

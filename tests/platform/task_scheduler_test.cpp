@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -83,6 +84,56 @@ TEST(TaskSchedulerTest, ManySetsInARowAndShutdown) {
   for (auto& hit : c.hits) EXPECT_EQ(hit.load(), 1);
   EXPECT_EQ(c.threads, std::set<uint32_t>{0});
   scheduler.shutdown();  // a second shutdown is harmless
+}
+
+TEST(TaskSchedulerTest, RangesShrinkTowardTheMinimumAsTheSetRunsOut) {
+  // Long pieces while much is left, never below the minimum, and a last piece that takes the rest.
+  EXPECT_EQ(TaskScheduler::claimLength(10000, 32, 8), 625u);
+  EXPECT_EQ(TaskScheduler::claimLength(1000, 32, 8), 62u);
+  EXPECT_EQ(TaskScheduler::claimLength(100, 32, 8), 32u);
+  EXPECT_EQ(TaskScheduler::claimLength(5, 32, 8), 32u);
+  EXPECT_EQ(TaskScheduler::claimLength(5, 0, 8), 1u);
+  EXPECT_EQ(TaskScheduler::claimLength(10000, 32, 1), 5000u);
+  // With eight threads the 1400-row set splits into enough pieces for all of them.
+  uint32_t pieces = 0;
+  for (uint32_t left = 1400; left > 0; ++pieces)
+    left -= std::min(left, TaskScheduler::claimLength(left, 32, 8));
+  EXPECT_GE(pieces, 16u);
+}
+
+TEST(TaskSchedulerTest, EveryThreadCountCoversEverySetOnceAwakeOrAsleep) {
+  for (uint32_t threads = 1; threads <= 8; ++threads) {
+    TaskScheduler scheduler(threads);
+    for (int round = 0; round < 300; ++round) {
+      const uint32_t n = 1 + static_cast<uint32_t>(round * 37 % 3001);
+      Coverage c(n);
+      runCovered(scheduler, c, n, round % 3 == 0 ? 1 : 32);
+      for (uint32_t i = 0; i < n; ++i)
+        ASSERT_EQ(c.hits[i].load(), 1) << threads << " threads, n " << n << " index " << i;
+      for (uint32_t thread : c.threads) ASSERT_LT(thread, threads);
+      // Now and then the workers run out of spinning and sleep before the next set.
+      if (round % 100 == 99) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+  }
+}
+
+TEST(TaskSchedulerTest, SleepingWorkersWakeForANewSet) {
+  TaskScheduler scheduler(4);
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Each range waits until another thread has also entered, so the set ends only if a
+    // sleeping worker woke up for it.
+    std::atomic<int> entered{0};
+    std::set<uint32_t> threads;
+    std::mutex mutex;
+    scheduler.parallelFor(2, 1, [&](uint32_t, uint32_t, uint32_t thread) {
+      entered.fetch_add(1);
+      while (entered.load() < 2) std::this_thread::yield();
+      std::lock_guard lock(mutex);
+      threads.insert(thread);
+    });
+    EXPECT_EQ(threads.size(), 2u) << round;
+  }
 }
 
 }  // namespace

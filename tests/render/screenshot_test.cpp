@@ -88,6 +88,19 @@ TEST(Screenshot, OneThatCannotBeWrittenLeavesNoFileButEndsTheWait) {
   }
 }
 
+TEST(Screenshot, ABackBufferThatCouldNotBeReadEndsTheWaitWithAReason) {
+  // The graphics layer hands over no pixels when the back buffer is too large to hold in memory.
+  test::TempFolder folder;
+  Renderer::ScreenshotCallback callback;
+  callback.pending = true;
+  const auto path = folder / "huge.png";
+  callback.screenShot(path.c_str(), 65536, 65536, 65536 * 4, nullptr, 0, true);
+  EXPECT_FALSE(callback.pending);
+  EXPECT_EQ(callback.lastError, "the 65536x65536 back buffer could not be read");
+  EXPECT_TRUE(callback.lastPath.empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST(Screenshot, ARequestedFrameArrivesAsAPngOfTheBackBuffer) {
   test::TempFolder folder;
   Renderer renderer;

@@ -302,41 +302,45 @@ TEST(EnemyStepTest, ParallelStepEqualsOneWorker) {
   for (int k = 0; k < 60; ++k) addRound(map, pos(gen), pos(gen), 1.0f, 0.0f, 3.0f, k % 2 == 0);
   map.buildColliderGrid();
 
-  TaskScheduler many(8);
-  TaskScheduler one(1);
-  Simulation a(&many);
-  Simulation b(&one);
-  for (Simulation* sim : {&a, &b}) {
-    sim->enemyAnims = {EnemyAnimInfo{}, EnemyAnimInfo{}};
-    sim->enemyAnims[1].radius = 0.8f;
-    sim->setMap(&map);
-  }
-  std::mt19937 spawnGen(11);
-  for (int k = 0; k < 1400; ++k) {
-    EnemySpawn s = spawnAt(pos(spawnGen), pos(spawnGen), 2.0f + static_cast<float>(k % 5));
-    s.animIndex = static_cast<uint8_t>(k % 3);
-    s.radius = k % 2 ? 0.5f : 0.8f;
-    a.addEnemy(s);
-    b.addEnemy(s);
-  }
-  for (int k = 0; k < 1400; k += 7) {
+  // Every task-thread count from 2 to 8 against the caller alone.
+  for (uint32_t threads = 2; threads <= 8; ++threads) {
+    SCOPED_TRACE(threads);
+    TaskScheduler many(threads);
+    TaskScheduler one(1);
+    Simulation a(&many);
+    Simulation b(&one);
     for (Simulation* sim : {&a, &b}) {
-      sim->enemies.state[k] = static_cast<uint8_t>(k % 4);
-      sim->enemies.dashSpeed[k] = 9.0f;
-      sim->enemies.dashDirX[k] = 0.6f;
-      sim->enemies.dashDirZ[k] = 0.8f;
+      sim->enemyAnims = {EnemyAnimInfo{}, EnemyAnimInfo{}};
+      sim->enemyAnims[1].radius = 0.8f;
+      sim->setMap(&map);
     }
+    std::mt19937 spawnGen(11);
+    for (int k = 0; k < 1400; ++k) {
+      EnemySpawn s = spawnAt(pos(spawnGen), pos(spawnGen), 2.0f + static_cast<float>(k % 5));
+      s.animIndex = static_cast<uint8_t>(k % 3);
+      s.radius = k % 2 ? 0.5f : 0.8f;
+      a.addEnemy(s);
+      b.addEnemy(s);
+    }
+    for (int k = 0; k < 1400; k += 7) {
+      for (Simulation* sim : {&a, &b}) {
+        sim->enemies.state[k] = static_cast<uint8_t>(k % 4);
+        sim->enemies.dashSpeed[k] = 9.0f;
+        sim->enemies.dashDirX[k] = 0.6f;
+        sim->enemies.dashDirZ[k] = 0.8f;
+      }
+    }
+    for (int k = 0; k < 40; ++k) {
+      const P2 move{std::cos(0.1f * k), std::sin(0.1f * k)};
+      a.step(move, {a.playerX, a.playerZ});
+      b.step(move, {b.playerX, b.playerZ});
+      ASSERT_EQ(a.touching, b.touching);
+      ASSERT_EQ(a.farCount, b.farCount);
+    }
+    EXPECT_GT(a.farCount, 0);
+    expectSameColumns(a.enemies, b.enemies);
+    EXPECT_EQ(a.playerX, b.playerX);
   }
-  for (int k = 0; k < 40; ++k) {
-    const P2 move{std::cos(0.1f * k), std::sin(0.1f * k)};
-    a.step(move, {a.playerX, a.playerZ});
-    b.step(move, {b.playerX, b.playerZ});
-    ASSERT_EQ(a.touching, b.touching);
-    ASSERT_EQ(a.farCount, b.farCount);
-  }
-  EXPECT_GT(a.farCount, 0);
-  expectSameColumns(a.enemies, b.enemies);
-  EXPECT_EQ(a.playerX, b.playerX);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "dat/char_gen.hpp"
 #include "dat/dat_cache.hpp"
@@ -322,6 +324,42 @@ TEST(SampleSetFailures, AListedIdTheRulesDoNotNameFailsLoudly) {
   const test::ProcessResult result = test::runProcess(VE_SAMPLE_EXE, options);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.err, "make-sample-archives: the sample archives lack listed ids:\n  0x02000ABC (Setup): not found\n");
+}
+
+TEST(SampleSetFailures, AnOptionOrAMissingArgumentGivesTheUsage) {
+  test::TempFolder folder;
+  const std::string usage = "usage: make-sample-archives FOLDER [--data DIR] [--ids FILE] [--font FILE]\n";
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--help"},
+      {"-x", (folder / "out").string()},
+      {(folder / "out").string(), "--data"},
+      {(folder / "out").string(), "--ids"},
+      {"--font"},
+      {(folder / "a").string(), (folder / "b").string()},
+  };
+  for (const auto& args : cases) {
+    test::ProcessOptions options;
+    options.args = args;
+    const test::ProcessResult result = test::runProcess(VE_SAMPLE_EXE, options);
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_EQ(result.exitCode, 2) << joined;
+    EXPECT_EQ(result.err, usage) << joined;
+    EXPECT_TRUE(fs::is_empty(folder.path())) << joined << "wrote something";
+  }
+}
+
+TEST(SampleSetFailures, OnlyTheLastFolderOfTheTargetIsCreated) {
+  test::TempFolder folder;
+  std::string error;
+  const fs::path deep = folder / "no" / "such" / "path";
+  EXPECT_FALSE(sample::writeSampleSet(deep, sourceOptions(), error));
+  EXPECT_EQ(error, "cannot create the folder " + deep.string() + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(folder / "no"));
+  folder.write("file", "x");
+  EXPECT_FALSE(sample::writeSampleSet(folder / "file", sourceOptions(), error));
+  EXPECT_EQ(error, "cannot create the folder " + (folder / "file").string() + ": File exists");
 }
 
 TEST(SampleSetFailures, MissingInputsAreNamed) {

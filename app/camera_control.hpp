@@ -1,0 +1,40 @@
+#pragma once
+// The run camera: the camera block of the rules brought into range and applied, mouse orbit and
+// zoom, and the per-frame follow with its terrain clearance.
+#include <filesystem>
+#include <string>
+
+#include "gamedata/camera_settings.hpp"
+#include "gamedata/game_config.hpp"
+#include "render/camera_rig.hpp"
+#include "run/map_data.hpp"
+
+namespace ve {
+
+inline constexpr float kDegreesToRadians = 0.0174532942f;
+// The camera looks at a point this high above the player's feet.
+inline constexpr float kCameraTargetHeight = 1.2f;
+
+// Clamps the block into range, then the rig to it; with reset the rig takes the block's distance
+// and pitch first. The rig's target and yaw are left alone.
+void applyCameraSettings(CameraSettings& block, CameraRig& rig, bool reset);
+
+// Re-reads the camera block of dataDir / "game.json"; on success applies it with reset. The message
+// says what happened; on failure the camera keeps its values.
+void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
+                        std::string& message);
+
+// Mouse motion in pixels turns the camera; the pitch stays within the block's limits.
+void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy);
+// A wheel turn w scales the distance by zoomStep^w within the block's limits.
+void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel);
+
+// Once per frame of a run: the target moves to the player's drawn position (x, z, height) 1.2 m up,
+// smoothed unless snap is set (snap is cleared), then the eye is kept at least 1 m above the ground.
+void followCamera(CameraRig& rig, const CameraSettings& block, bool& snap, float dt, float px, float pz,
+                  float ph, const MapData& map);
+
+// The clearance step alone: raises the pitch, then pulls the camera in, for at most 40 tries.
+void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map);
+
+}  // namespace ve

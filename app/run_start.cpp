@@ -1,0 +1,73 @@
+#include "app/run_start.hpp"
+
+#include <algorithm>
+
+#include "gamedata/character_build.hpp"
+
+namespace ve {
+
+float timelineScaleFor(float runMinutes) { return std::max(0.5f, runMinutes) * 0.06666667f; }
+
+std::array<std::vector<uint32_t>, 3> runItemPools(const std::vector<ItemDef>& catalogue,
+                                                  const std::set<uint32_t>& collection) {
+  std::array<std::vector<uint32_t>, 3> pools;
+  const auto poolOf = [&](const ItemDef& item) -> std::vector<uint32_t>& {
+    return pools[static_cast<size_t>(std::clamp(item.rarity, 0, 2))];
+  };
+  for (const ItemDef& item : catalogue) {
+    if (item.rarity != 0 && collection.count(item.wcid) != 0) continue;
+    poolOf(item).push_back(item.wcid);
+  }
+  if (!pools[1].empty() && !pools[2].empty()) return pools;
+  for (std::vector<uint32_t>& pool : pools) pool.clear();
+  for (const ItemDef& item : catalogue) poolOf(item).push_back(item.wcid);
+  if (pools[1].empty() || pools[2].empty())
+    for (std::vector<uint32_t>& pool : pools) pool.clear();
+  return pools;
+}
+
+void collectRunPlacements(const MapData& map, RunSetup& setup) {
+  for (const Placement& placement : map.placements) {
+    const P2 at{placement.x, placement.z};
+    switch (placement.category) {
+      case PlacementCategory::Chest:
+        setup.chests.push_back(at);
+        break;
+      case PlacementCategory::Lifestone:
+        setup.lifestones.push_back(at);
+        break;
+      case PlacementCategory::Shrine:
+        setup.shrines.push_back(at);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+uint32_t playerSetupFor(const std::vector<Heritage>& heritages, const CharacterRecord& character,
+                        uint32_t defaultSetup) {
+  uint32_t setup = defaultSetup;
+  for (const Heritage& heritage : heritages) {
+    if (heritage.name != character.heritage) continue;
+    if (character.gender < 0 || static_cast<size_t>(character.gender) >= heritage.genderSetups.size())
+      continue;
+    const uint32_t id = heritage.genderSetups[static_cast<size_t>(character.gender)];
+    if (id != 0) setup = id;
+  }
+  return setup;
+}
+
+CharacterRecord makeCharacter(const std::string& name, const std::vector<Heritage>& heritages,
+                              const GameConfig& config, std::span<const SkillTableEntry> skills,
+                              const ProgressionRules& rules) {
+  for (const Heritage& heritage : heritages)
+    for (const HeritageTemplate& classTemplate : heritage.templates)
+      if (classTemplate.name == config.classTemplate)
+        return newCharacterRecord(name, heritage.name, classTemplate, 0, skills, rules);
+  CharacterRecord record;
+  record.name = name;
+  return record;
+}
+
+}  // namespace ve

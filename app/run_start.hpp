@@ -1,0 +1,45 @@
+#pragma once
+// The pure pieces of starting a run: the timeline scale of the run length, the chest item pools,
+// the map's chests, lifestones and shrines for the setup, the player's Setup and the local
+// characters of the developer start actions.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "dat/char_gen.hpp"
+#include "dat/spell_skill_tables.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/game_config.hpp"
+#include "gamedata/progression_rules.hpp"
+#include "run/map_data.hpp"
+#include "run/run_setup.hpp"
+
+namespace ve {
+
+// max(0.5, minutes) / 15: a 15-minute run keeps its schedule, shorter and longer runs scale it.
+float timelineScaleFor(float runMinutes);
+
+// Chest pools by rarity (common, rare, legendary): the common items and the rare and legendary ones
+// not yet collected; the whole catalogue when that leaves the rare or legendary pool empty; all
+// three empty when even the whole catalogue lacks a rare or a legendary item.
+std::array<std::vector<uint32_t>, 3> runItemPools(const std::vector<ItemDef>& catalogue,
+                                                  const std::set<uint32_t>& collection);
+
+// The ground positions of the map's chests, lifestones and shrines, in placement order.
+void collectRunPlacements(const MapData& map, RunSetup& setup);
+
+// The Setup a character is drawn with: its heritage's Setup for its gender (the last usable entry
+// of that name), else the default player Setup.
+uint32_t playerSetupFor(const std::vector<Heritage>& heritages, const CharacterRecord& character,
+                        uint32_t defaultSetup);
+
+// A new local character of the rules' class template (the first heritage that has it, gender 0);
+// without such a template, a record holding only the name.
+CharacterRecord makeCharacter(const std::string& name, const std::vector<Heritage>& heritages,
+                              const GameConfig& config, std::span<const SkillTableEntry> skills,
+                              const ProgressionRules& rules);
+
+}  // namespace ve

@@ -1,0 +1,57 @@
+// What a key press does to the loop, the camera and the run.
+#include "app/camera_control.hpp"
+#include "app/shell.hpp"
+
+namespace ve {
+
+void Shell::applyKey(const KeyCommand& command) {
+  switch (command.action) {
+    case KeyAction::Quit:
+      loop.running = false;
+      loop.exitReason = "escape";
+      return;
+    case KeyAction::ToggleDebug:
+      loop.debugOpen = !loop.debugOpen;
+      return;
+    case KeyAction::ToggleMouseLook:
+      loop.mouseLook = !loop.mouseLook;
+      return;
+    case KeyAction::ReloadCamera:
+      reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
+      return;
+    case KeyAction::LeaveRun:
+      loop.inRun = false;
+      return;
+    default:
+      break;
+  }
+  if (!loop.inRun || !run) return;
+  switch (command.action) {
+    case KeyAction::Forfeit:
+      run->forfeit();
+      break;
+    case KeyAction::CloseOffer:
+      run->closeOffer();
+      break;
+    case KeyAction::Reroll:
+      run->rerollChoices();
+      break;
+    case KeyAction::SkipChoice:
+      run->skipChoice();
+      break;
+    case KeyAction::TakeOffer:
+      run->takeOffer(command.index);
+      run->closeOffer();
+      break;
+    case KeyAction::ChooseLevelUp:
+      run->chooseLevelUp(command.index);
+      break;
+    case KeyAction::ApplyPowerup:
+      run->applyPowerup(command.index);
+      break;
+    default:
+      break;  // leaving the stands belongs to the Pit's flow
+  }
+}
+
+}  // namespace ve

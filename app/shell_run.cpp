@@ -1,0 +1,114 @@
+// Starting a run: the character copied, the map generated and drawn, the movement model reset,
+// the setup filled from the character and the rules, a new Run, the player's model and camera.
+#include <chrono>
+
+#include "app/camera_control.hpp"
+#include "app/model_caches.hpp"
+#include "app/run_start.hpp"
+#include "app/shell.hpp"
+#include "gamedata/character_build.hpp"
+#include "render/arena_scene.hpp"
+#include "run/map_generation.hpp"
+#include "run/simulation.hpp"
+
+namespace ve {
+
+CharacterRecord Shell::makeCharacter(const std::string& name) const {
+  return ve::makeCharacter(name, objects.legacyTables->heritages, *objects.gameConfig,
+                           objects.legacyTables->skillList, *objects.rules);
+}
+
+void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
+  const GameConfig& config = *objects.gameConfig;
+  const ProgressionRules& rules = *objects.rules;
+  Simulation& simulation = *objects.simulation;
+
+  runSeed = seed;
+  runCharacter = character;
+  runCharacterRef = &runCharacter;
+
+  // The map, with footprints from the scene's model cache (baked on first request).
+  const auto start = std::chrono::steady_clock::now();
+  ArenaScene* scene = objects.scene;
+  FootprintProvider footprints;
+  if (scene) {
+    footprints = modelFootprintProvider([scene](uint32_t id) -> const BakedModel* {
+      const SceneModel& entry = scene->model(id);
+      return entry.loaded ? &entry.model : nullptr;
+    });
+  }
+  worldMap = generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, footprints);
+  if (scene) scene->buildFromMap(worldMap);
+  mapGenMs = static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count()) *
+             1e-6;
+
+  simulation.impulseX = simulation.impulseZ = 0.0f;
+  simulation.frozen = false;
+  simulation.setMap(&worldMap);
+
+  runSetup.seed = seed;
+  runSetup.timelineScale = timelineScaleFor(objects.options->runMinutes);
+  runSetup.stats = deriveStats(runCharacter, rules);
+  runSetup.loadout = buildLoadout(runCharacter, rules);
+  runSetup.bonuses = equipmentBonuses(runCharacter, rules);
+  runSetup.chests.clear();
+  runSetup.lifestones.clear();
+  runSetup.shrines.clear();
+  runSetup.pitBout = 0;
+  runSetup.stands = 0;
+  runSetup.abilityLevels.clear();
+  runSetup.startLevel = 1;
+  runSetup.itemPools = runItemPools(rules.items, runCharacter.collection);
+  collectRunPlacements(worldMap, runSetup);
+  runSetup.pyreals = runCharacter.pyreals;
+
+  // The old run goes only once the new one stands.
+  auto next = std::make_unique<Run>(config, simulation, runSetup);
+  next->god = objects.options->god ? 1 : 0;
+  if (objects.options->skipTo >= 0.0f)
+    next->seconds = std::max(next->seconds, objects.options->skipTo * runSetup.timelineScale);
+  run = std::move(next);
+
+  playerLook.reset();
+  playerModel = nullptr;
+  if (ModelCaches* caches = objects.modelCaches) {
+    playerLook = caches->previewForCharacter(runCharacter);
+    playerModel = playerLook ? playerLook.get()
+                             : caches->buildPlayerModel(playerSetupFor(objects.legacyTables->heritages,
+                                                                       runCharacter, config.player.setup));
+  }
+  playerAnimation = PlayerAnimation{};
+
+  loop.inRun = true;
+  runFinished = false;
+  bankedRewards = RunRewards{};
+  applyCameraSettings(objects.gameConfig->camera, runCamera, true);
+  cameraSnap = true;
+}
+
+}  // namespace ve
+
+namespace ve {
+
+void Shell::startFromLaunchOptions() {
+  const LaunchOptions& options = *objects.options;
+  if (options.quick) {
+    startRun(quickCharacter, runSeed);
+    return;
+  }
+  if (!options.start) return;
+  if (roster.empty()) {
+    CharacterRecord tester = makeCharacter("Tester");
+    tester.id = 1;
+    roster.push_back(std::move(tester));
+  }
+  // The first roster entry stands for the selection until the hub keeps one.
+  startRun(roster.front(), runSeed);
+  if (!run) return;
+  if (options.grantXp > 0.0f) run->addXp(options.grantXp);
+  if (options.jumpDemo) run->airJumps += 2.4f;
+}
+
+}  // namespace ve

@@ -1,0 +1,127 @@
+#include "app/startup_messages.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "app/launch_options.hpp"
+#include "platform/os.hpp"
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when it is not a valid one
+// (overlong forms, surrogates and values above U+10FFFF included).
+size_t utf8Length(std::string_view text, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  // Sequence length, the least value it may encode, and the lead byte's bits of the value.
+  struct Form {
+    unsigned char mask, lead;
+    size_t length;
+    uint32_t min;
+  };
+  static constexpr Form kForms[] = {{0xE0, 0xC0, 2, 0x80}, {0xF0, 0xE0, 3, 0x800}, {0xF8, 0xF0, 4, 0x10000}};
+  size_t length = 0;
+  uint32_t min = 0;
+  uint32_t code = 0;
+  for (const Form& form : kForms) {
+    if ((lead & form.mask) == form.lead) {
+      length = form.length;
+      min = form.min;
+      code = lead & static_cast<unsigned char>(~form.mask);
+    }
+  }
+  if (length == 0) return 0;
+  if (i + length > text.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+void appendEscaped(std::string& out, unsigned char byte) {
+  char hex[5];
+  std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+  out += hex;
+}
+
+}  // namespace
+
+std::string printableText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const size_t length = utf8Length(text, i);
+    const bool control = length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\n' && byte != '\t';
+    if (length == 0 || control) {
+      appendEscaped(out, byte);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string ruleFileMessage(const fs::path& dataDir, const fs::path& failedFile, const std::string& error) {
+  if (failedFile.empty()) return error;
+  if (error.rfind("cannot open " + failedFile.string(), 0) == 0) return error;
+  const std::string shown = (dataDir.filename() / failedFile.lexically_relative(dataDir)).string();
+  const std::string ownPrefix = failedFile.filename().string() + ": ";
+  if (error.rfind(ownPrefix, 0) == 0) return shown + ": " + error.substr(ownPrefix.size());
+  return shown + ": " + error;
+}
+
+std::string portalMessage(const DatSet& datSet) {
+  const fs::path path = datSet.folder / kPortalDatName;
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::string(kPortalDatName) + " not found";
+  for (const std::string& problem : datSet.problems) {
+    if (problem.rfind(std::string(kPortalDatName) + ": ", 0) == 0) return problem;
+  }
+  return std::string(kPortalDatName) + " cannot be opened";
+}
+
+DatFolderSource datFolderSource(bool datOptionGiven) {
+  if (datOptionGiven) return DatFolderSource::Option;
+  return envVarNonEmpty("VE_DAT_DIR") ? DatFolderSource::Environment : DatFolderSource::Default;
+}
+
+std::string profileNameMessage(const std::string& name) {
+  return "--profile takes a plain name of letters, digits, '-' and '_' (at most " +
+         std::to_string(kMaxProfileNameLength) + "), not \"" + printableText(name) + "\"";
+}
+
+std::string datFolderHint(const fs::path& folder, DatFolderSource source) {
+  const char* from = source == DatFolderSource::Option        ? " (given with --dat)"
+                     : source == DatFolderSource::Environment ? " (from VE_DAT_DIR)"
+                                                              : " (the legacy game's default folder)";
+  return "looked for the archives in " + folder.string() + from +
+         "\n"
+         "give the folder of the legacy game's four archives with --dat <folder> or VE_DAT_DIR, or start "
+         "tools/play.sh to play on a generated sample set\n";
+}
+
+std::string dataDirReport(const DataDirSearch& search) {
+  std::string report;
+  for (const fs::path& folder : search.passedOver) {
+    std::string missing;
+    for (const std::string& file : missingRuleFiles(folder)) missing += (missing.empty() ? "" : ", ") + file;
+    report += "data folder " + folder.string() + " passed over: it lacks " + missing + "\n";
+  }
+  if (!report.empty() || search.fallback)
+    report += "reading the rule files from " + search.dir.string() + "\n";
+  return report;
+}
+
+}  // namespace ve

@@ -1,0 +1,191 @@
+// The run camera: the block's clamps, orbit and zoom, the follow and its terrain clearance, and
+// the F5 reload from game.json.
+#include "app/camera_control.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/renderer.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+MapData flatMap(int32_t size, float height) {
+  MapData map;
+  map.size = size;
+  map.verts = size + 1;
+  map.heights.assign(static_cast<size_t>(map.verts) * static_cast<size_t>(map.verts), height);
+  return map;
+}
+
+TEST(ApplyCameraSettings, BringsTheBlockIntoRange) {
+  struct Case {
+    float minDistance, maxDistance, minPitch, maxPitch, zoomStep;
+    float wantMinDistance, wantMaxDistance, wantMinPitch, wantMaxPitch, wantZoomStep;
+  };
+  const Case cases[] = {
+      {0.0f, 0.0f, 5.0f, 86.0f, 0.9f, 0.5f, 0.5f, 5.0f, 86.0f, 0.9f},      // distances floor at 0.5
+      {5.0f, 60.0f, 50.0f, 30.0f, 0.9f, 5.0f, 60.0f, 30.0f, 30.0f, 0.9f},  // min above max: both max
+      {5.0f, 60.0f, -200.0f, 120.0f, 1.0f, 5.0f, 60.0f, -89.0f, 89.0f, 0.999f},
+      {5.0f, 2.0f, 5.0f, -100.0f, 0.1f, 5.0f, 5.0f, -89.0f, -89.0f, 0.5f},
+  };
+  for (const Case& c : cases) {
+    CameraSettings block;
+    block.minDistance = c.minDistance;
+    block.maxDistance = c.maxDistance;
+    block.minPitch = c.minPitch;
+    block.maxPitch = c.maxPitch;
+    block.zoomStep = c.zoomStep;
+    CameraRig rig;
+    applyCameraSettings(block, rig, false);
+    EXPECT_FLOAT_EQ(block.minDistance, c.wantMinDistance);
+    EXPECT_FLOAT_EQ(block.maxDistance, c.wantMaxDistance);
+    EXPECT_FLOAT_EQ(block.minPitch, c.wantMinPitch);
+    EXPECT_FLOAT_EQ(block.maxPitch, c.wantMaxPitch);
+    EXPECT_FLOAT_EQ(block.zoomStep, c.wantZoomStep);
+  }
+}
+
+TEST(ApplyCameraSettings, ResetTakesTheBlocksDistanceAndPitchAndKeepsTargetAndYaw) {
+  CameraSettings block;  // distance 17, pitch 43 degrees, fov 55
+  CameraRig rig{.targetX = 3.0f,
+                .targetY = 4.0f,
+                .targetZ = 5.0f,
+                .distance = 2.0f,
+                .yaw = 1.25f,
+                .pitch = 0.1f,
+                .fovDegrees = 30.0f};
+  applyCameraSettings(block, rig, true);
+  EXPECT_FLOAT_EQ(rig.distance, 17.0f);
+  EXPECT_FLOAT_EQ(rig.pitch, 43.0f * 0.0174532942f);
+  EXPECT_FLOAT_EQ(rig.fovDegrees, 55.0f);
+  EXPECT_FLOAT_EQ(rig.yaw, 1.25f);
+  EXPECT_FLOAT_EQ(rig.targetX, 3.0f);
+  EXPECT_FLOAT_EQ(rig.targetZ, 5.0f);
+
+  // Without reset only the clamps act: a rig beyond the limits is pulled back into them.
+  rig.distance = 100.0f;
+  rig.pitch = -1.0f;
+  applyCameraSettings(block, rig, false);
+  EXPECT_FLOAT_EQ(rig.distance, 60.0f);
+  EXPECT_FLOAT_EQ(rig.pitch, 5.0f * 0.0174532942f);
+
+  // A block with both distances 0 leaves the camera at 0.5 m.
+  block.minDistance = 0.0f;
+  block.maxDistance = 0.0f;
+  applyCameraSettings(block, rig, true);
+  EXPECT_FLOAT_EQ(rig.distance, 0.5f);
+}
+
+TEST(CameraMouse, OrbitTurnsAndClampsThePitchAndZoomScalesTheDistance) {
+  CameraSettings block;
+  CameraRig rig;
+  applyCameraSettings(block, rig, true);
+  const float yaw = rig.yaw;
+  orbitCamera(rig, block, 100.0f, 0.0f);
+  EXPECT_FLOAT_EQ(rig.yaw, yaw - 0.8f);
+  orbitCamera(rig, block, 0.0f, 10000.0f);
+  EXPECT_FLOAT_EQ(rig.pitch, 86.0f * 0.0174532942f);
+  orbitCamera(rig, block, 0.0f, -10000.0f);
+  EXPECT_FLOAT_EQ(rig.pitch, 5.0f * 0.0174532942f);
+
+  zoomCamera(rig, block, 1.0f);  // forward: closer
+  EXPECT_FLOAT_EQ(rig.distance, 17.0f * 0.9f);
+  zoomCamera(rig, block, -2.0f);
+  EXPECT_NEAR(rig.distance, 17.0f / 0.9f, 1e-4f);
+  zoomCamera(rig, block, 100.0f);
+  EXPECT_FLOAT_EQ(rig.distance, 5.0f);
+  zoomCamera(rig, block, -100.0f);
+  EXPECT_FLOAT_EQ(rig.distance, 60.0f);
+}
+
+TEST(FollowCamera, WithoutSmoothingFollowsExactlyAndWithItEasesIn) {
+  const MapData map = flatMap(100, 0.0f);
+  CameraSettings block;
+  CameraRig rig;
+  applyCameraSettings(block, rig, true);
+  bool snap = false;
+  followCamera(rig, block, snap, 0.016f, 10.0f, 20.0f, 0.5f, map);
+  EXPECT_FLOAT_EQ(rig.targetX, 10.0f);
+  EXPECT_FLOAT_EQ(rig.targetY, 20.0f);
+  EXPECT_FLOAT_EQ(rig.targetZ, 1.7f);
+
+  block.followSmoothing = 0.5f;
+  followCamera(rig, block, snap, 0.5f, 20.0f, 20.0f, 0.5f, map);
+  const float k = 1.0f - std::exp(-1.0f);
+  EXPECT_NEAR(rig.targetX, 10.0f + k * 10.0f, 1e-4f);
+
+  snap = true;  // a new run places the camera at once
+  followCamera(rig, block, snap, 0.016f, 50.0f, 60.0f, 2.0f, map);
+  EXPECT_FLOAT_EQ(rig.targetX, 50.0f);
+  EXPECT_FLOAT_EQ(rig.targetY, 60.0f);
+  EXPECT_FLOAT_EQ(rig.targetZ, 3.2f);
+  EXPECT_FALSE(snap);
+}
+
+TEST(FollowCamera, ClearanceRaisesThePitchFirstThenPullsIn) {
+  CameraSettings block;
+  block.maxPitch = 30.0f;
+  CameraRig rig{
+      .targetX = 50.0f, .targetY = 50.0f, .targetZ = 1.2f, .distance = 20.0f, .yaw = 0.0f, .pitch = 0.0f};
+  // The ground under the eye lies 5 m up: the pitch has to rise about 0.2 rad.
+  MapData hill = flatMap(100, 5.0f);
+  keepCameraAboveGround(rig, block, hill);
+  EXPECT_GT(rig.pitch, 0.2f);
+  EXPECT_LT(rig.pitch, 0.3f);
+  EXPECT_FLOAT_EQ(rig.distance, 20.0f);
+  float eye[3];
+  orbitEye(rig, eye);
+  EXPECT_GE(eye[2], 6.0f);
+
+  // A wall too high for the pitch limit: the pitch stops at the limit, then 5 % steps pull in.
+  rig.pitch = 0.0f;
+  MapData wall = flatMap(100, 40.0f);
+  keepCameraAboveGround(rig, block, wall);
+  EXPECT_FLOAT_EQ(rig.pitch, 30.0f * 0.0174532942f);
+  EXPECT_LT(rig.distance, 20.0f);
+  EXPECT_GE(rig.distance, 1.5f);
+}
+
+TEST(FollowCamera, ClearanceNeverPushesACloseCameraOutward) {
+  CameraSettings block;
+  block.maxPitch = 10.0f;
+  MapData wall = flatMap(100, 40.0f);
+  for (const float start : {0.5f, 1.0f, 1.5f, 1.6f}) {
+    CameraRig rig{.targetX = 50.0f,
+                  .targetY = 50.0f,
+                  .targetZ = 1.2f,
+                  .distance = start,
+                  .yaw = 0.0f,
+                  .pitch = 10.0f * 0.0174532942f};
+    keepCameraAboveGround(rig, block, wall);
+    EXPECT_LE(rig.distance, start) << start;
+    EXPECT_GE(rig.distance, std::min(start, 1.5f)) << start;
+  }
+}
+
+TEST(ReloadCameraConfig, AppliesTheFileOrSaysWhyNot) {
+  test::TempFolder data;
+  data.write("game.json", R"({"camera": {"distance": 25, "pitch": 30, "insideCull": false}})");
+  GameConfig config;
+  CameraRig rig;
+  std::string message;
+  reloadCameraConfig(data.path(), config, rig, message);
+  EXPECT_EQ(message, "Reloaded " + (data.path() / "game.json").string());
+  EXPECT_FLOAT_EQ(rig.distance, 25.0f);
+  EXPECT_FLOAT_EQ(rig.pitch, 30.0f * 0.0174532942f);
+  EXPECT_FALSE(config.camera.insideCull);
+
+  data.write("game.json", "{ not json");
+  rig.distance = 12.0f;
+  reloadCameraConfig(data.path(), config, rig, message);
+  EXPECT_EQ(message.rfind("Reload failed: ", 0), 0u) << message;
+  EXPECT_GT(message.size(), std::string("Reload failed: ").size());
+  EXPECT_FLOAT_EQ(rig.distance, 12.0f);
+  EXPECT_FLOAT_EQ(config.camera.distance, 25.0f);
+}
+
+}  // namespace
+}  // namespace ve

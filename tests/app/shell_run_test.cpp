@@ -1,0 +1,162 @@
+// A Shell over the sample archives and the shipped rules on the recording back end: a run started
+// headless on a generated map, stepped frame by frame, and its frame drawn in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gfx_frame.hpp"
+#include "platform/gfx_recording.hpp"
+#include "tests/app/shell_world.hpp"
+#include "tests/support/sample_archives.hpp"
+
+namespace ve {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+class ShellRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(archives.empty()) << error;
+    ASSERT_TRUE(world_.build(archives, nullptr, error)) << error;
+  }
+  void frame(double dt = kStep, const RunKeys& keys = {}) { world_.frame(dt, keys); }
+
+  test::ShellWorld world_;
+  Shell& shell_ = world_.shell;
+  LaunchOptions& options_ = world_.options;
+  Simulation& simulation_() { return *world_.simulation; }
+  ModelRenderer& modelRenderer_ = world_.modelRenderer;
+};
+
+TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
+  options_.god = true;
+  const CharacterRecord wanderer = shell_.makeCharacter("Wanderer");
+  EXPECT_FALSE(wanderer.heritage.empty()) << "the sample character-generation table holds the class template";
+  shell_.startRun(wanderer, 4242);
+  ASSERT_TRUE(shell_.run);
+  EXPECT_TRUE(shell_.loop.inRun);
+  EXPECT_EQ(shell_.runSeed, 4242u);
+  EXPECT_EQ(shell_.runCharacter.name, "Wanderer");
+  EXPECT_EQ(shell_.runCharacterRef, &shell_.runCharacter);
+  EXPECT_EQ(shell_.run->state, kRunPlaying);
+  EXPECT_EQ(shell_.run->god, 1);
+  EXPECT_FLOAT_EQ(shell_.run->seconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.runSetup.timelineScale, 1.0f);
+  EXPECT_EQ(shell_.worldMap.seed, 4242u);
+  EXPECT_GT(shell_.worldMap.size, 0);
+  EXPECT_GT(shell_.mapGenMs, 0.0);
+  const int32_t perSide = (shell_.worldMap.size + 63) / 64;
+  EXPECT_EQ(world_.scene->terrain.chunks.size(), static_cast<size_t>(perSide * perSide));
+  EXPECT_FLOAT_EQ(simulation_().playerX, shell_.worldMap.spawnX);
+  EXPECT_FLOAT_EQ(simulation_().playerZ, shell_.worldMap.spawnZ);
+  EXPECT_NE(shell_.playerModel, nullptr);
+  EXPECT_TRUE(shell_.cameraSnap);
+  EXPECT_FALSE(shell_.runFinished);
+  // Chests, lifestones and shrines come from the map's placements.
+  size_t chests = 0;
+  for (const Placement& p : shell_.worldMap.placements) chests += p.category == PlacementCategory::Chest;
+  EXPECT_EQ(shell_.runSetup.chests.size(), chests);
+  // The props the map placed are in the scene.
+  size_t placed = 0;
+  for (const SceneModel& entry : world_.scene->models) placed += entry.placed.size();
+  EXPECT_GT(placed, 0u);
+}
+
+TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesTheOld) {
+  struct Case {
+    float runMinutes, skipTo, clock;
+  };
+  for (const Case c : {Case{15.0f, 120.0f, 120.0f}, Case{30.0f, 120.0f, 240.0f}, Case{0.0f, 120.0f, 4.0f},
+                       Case{15.0f, -1.0f, 0.0f}}) {
+    options_.runMinutes = c.runMinutes;
+    options_.skipTo = c.skipTo;
+    const ve::Run* before = shell_.run.get();
+    shell_.startRun(shell_.makeCharacter("Wanderer"), 7);
+    ASSERT_TRUE(shell_.run);
+    if (before) {
+      EXPECT_NE(shell_.run.get(), before);
+    }
+    EXPECT_NEAR(shell_.run->seconds, c.clock, 1e-3f) << c.runMinutes << " " << c.skipTo;
+  }
+}
+
+TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
+  shell_.startRun(shell_.makeCharacter("Wanderer"), 99);
+  frame(0.05);  // three whole steps, a third of a step left over
+  EXPECT_NEAR(shell_.run->seconds, 3.0f / 60.0f, 1e-4f);
+  EXPECT_NEAR(shell_.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
+  EXPECT_FALSE(shell_.cameraSnap);
+  EXPECT_FLOAT_EQ(shell_.runCamera.targetX, shell_.runFrame.drawnX);
+  EXPECT_FLOAT_EQ(shell_.runCamera.targetY, shell_.runFrame.drawnY);
+  EXPECT_FLOAT_EQ(shell_.runCamera.targetZ, shell_.runFrame.drawnZ + 1.2f);
+
+  // Walking forward moves the player away from the camera's eye.
+  const float startX = simulation_().playerX, startZ = simulation_().playerZ;
+  shell_.runCamera.yaw = 0.0f;  // the eye lies towards +x, so forward is -x
+  for (int i = 0; i < 30; ++i) frame(kStep, {.forward = true});
+  EXPECT_LT(simulation_().playerX, startX - 1.0f);
+  EXPECT_NEAR(simulation_().playerZ, startZ, 0.5f);
+
+  // A slow frame adds at most 0.1 s at time scale 10: 8 steps, the rest dropped.
+  shell_.loop.timeScale = 10.0f;
+  const float before = shell_.run->seconds;
+  frame(0.1);
+  EXPECT_NEAR(shell_.run->seconds - before, 8.0f / 60.0f, 1e-4f);
+  EXPECT_EQ(shell_.loop.stepAccumulator, 0.0);
+}
+
+TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
+  options_.endAfter = 0.05f;
+  shell_.startRun(shell_.makeCharacter("Wanderer"), 5);
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(shell_.run->state, kRunDying);
+  EXPECT_GT(shell_.loop.dyingSeconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.loop.endSeconds, shell_.loop.dyingSeconds);
+  EXPECT_EQ(shell_.loop.alpha, 1.0f);
+  const float clock = shell_.run->seconds;
+  for (int i = 0; i < 10; ++i) frame();
+  EXPECT_EQ(shell_.run->state, kRunDying);
+  EXPECT_TRUE(shell_.loop.inRun);
+  EXPECT_NEAR(shell_.run->seconds, clock, 0.5f);
+}
+
+TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
+  options_.bench = "bench.txt";  // the bench's top-ups fill the run with creatures, bolts and gems
+  options_.god = true;
+  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  for (int i = 0; i < 30; ++i) frame();
+  const gfx::Frame& recorded = gfx::recording().lastFrame;
+  ASSERT_FALSE(recorded.draws.empty());
+  // The clear is the biome's fog colour.
+  EXPECT_EQ(recorded.views[0].clearRgba, 0xC1C6DBFFu);
+
+  std::vector<gfx::Draw> draws = recorded.draws;
+  std::sort(draws.begin(), draws.end(),
+            [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
+  const auto isModel = [&](const gfx::Draw& d) { return d.program == modelRenderer_.program; };
+  const auto additive = [](const gfx::Draw& d) { return (d.state & gfx::kStateBlendMask) != 0; };
+  // Terrain chunks come first.
+  EXPECT_EQ(draws.front().program, world_.scene->terrain.program);
+  EXPECT_GT(shell_.runFrame.sceneStats.chunksDrawn, 0);
+  // The player is the last submit, opaque, after the creature batches.
+  ASSERT_TRUE(isModel(draws.back()));
+  EXPECT_FALSE(additive(draws.back()));
+  EXPECT_EQ(draws.back().instances.num, 1u);
+  size_t lastCreature = 0;
+  const size_t creatureModels = shell_.runModels.creatureModels.size();
+  for (size_t i = 0; i < draws.size(); ++i)
+    if (isModel(draws[i]) && draws[i].instances.num > 1) lastCreature = std::max(lastCreature, i);
+  EXPECT_LT(lastCreature, draws.size() - 1);
+  EXPECT_GT(creatureModels, 0u);
+  // The creature batches carry the horde the bench keeps topped up.
+  size_t creatures = 0;
+  for (const auto& list : shell_.runFrame.creatures) creatures += list.size();
+  EXPECT_GT(creatures, 0u);
+  EXPECT_GT(shell_.runFrame.crowdMs, 0.0);
+}
+
+}  // namespace
+}  // namespace ve

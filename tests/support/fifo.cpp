@@ -1,0 +1,32 @@
+#include "tests/support/fifo.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace ve::test {
+
+void makeFifo(const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
+
+bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn,
+                            double seconds) {
+  std::future<void> done = std::async(std::launch::async, fn);
+  if (done.wait_for(std::chrono::duration<double>(seconds)) == std::future_status::ready) {
+    done.get();
+    return true;
+  }
+  // Both ends at once: a blocked reader or writer gets its partner; closing ends its stream.
+  // Closing it soon after ends a reader's stream, so fn can finish.
+  const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  if (fd >= 0) ::close(fd);
+  done.wait();
+  return false;
+}
+
+}  // namespace ve::test

@@ -90,7 +90,11 @@ void ModelRenderer::setLightingUniforms() const {
 
 bool ModelRenderer::drawInstances(const BakedModel& model, std::span<const ModelInstance> instances,
                                   gfx::ViewId view, bool additive) const {
-  if (instances.empty() || !gfx::isValid(model.vertexBuffer)) return true;
+  // A model missing any of its GPU objects (never uploaded, released, or a table too big for a
+  // texture) draws nothing: the stages would keep the textures of the last draw.
+  if (instances.empty() || !gfx::isValid(model.vertexBuffer) || !gfx::isValid(model.indexBuffer) ||
+      !gfx::isValid(model.layerTexture) || !gfx::isValid(model.animTexture))
+    return true;
   const auto wanted = static_cast<uint32_t>(std::min<size_t>(instances.size(), UINT32_MAX));
   const uint32_t n = gfx::getAvailInstanceDataBuffer(wanted, sizeof(ModelInstance));
   if (n == 0) return false;

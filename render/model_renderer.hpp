@@ -49,7 +49,7 @@ class ModelRenderer {
   void release(BakedModel& model) const;
 
   // One instanced draw of as many instances as this frame's instance budget still takes;
-  // false when some were left out. A model without a vertex buffer draws nothing: true.
+  // false when some were left out. A model missing any of its four GPU objects draws nothing: true.
   bool drawInstances(const BakedModel& model, std::span<const ModelInstance> instances, gfx::ViewId view,
                      bool additive) const;
 

@@ -37,6 +37,9 @@ TEST(AnimatedInstance, SpeedPicksRunOrReadyAndAirPicksFalling) {
   const Case cases[] = {
       {"standing: ready at rate 1", true, 0.25, 0.0f, 3.0f, false, 2, 3, 0.5f},
       {"0.5 m/s is still standing", true, 0.25, 0.5f, 3.0f, false, 2, 3, 0.5f},
+      {"0.4 m/s plays the ready clip at rate 1", true, 0.25, 0.4f, 3.5f, false, 2, 3, 0.5f},
+      {"7 m/s at a run speed of 3.5: the run clip at double rate", true, 0.1375, 7.0f, 3.5f, false, 15, 16,
+       0.5f},
       {"running at half the run speed", true, 0.25, 1.5f, 3.0f, false, 12, 13, 0.5f},
       {"running at twice the run speed", true, 0.25, 6.0f, 3.0f, false, 10, 11, 0.0f},
       {"a tiny run speed counts as 0.1", true, 0.0125, 1.0f, 0.01f, false, 12, 13, 0.5f},
@@ -78,6 +81,7 @@ TEST(AdvanceModelAnimation, DrawsTheOneInstanceAtOnce) {
   ModelVertex v;
   model.vertices = {v, v, v};
   model.indices = {0, 1, 2};
+  model.layers = {RgbaImage{.width = 1, .height = 1, .pixels = {255, 255, 255, 255}}};
   model.animation.partCount = 1;
   model.animation.rowCount = 40;
   model.animation.rows.assign(40 * 12, 0.0f);

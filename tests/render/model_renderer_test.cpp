@@ -187,6 +187,21 @@ TEST_F(ModelRendererRecording, NothingToDrawIsNoFailure) {
   EXPECT_TRUE(gfx::recording().lastFrame.draws.empty());
 }
 
+TEST_F(ModelRendererRecording, AModelWhoseTablesDidNotFitDrawsNothing) {
+  // 65536 rows are one more than a texture can be tall: no animation texture. Drawn anyway it
+  // would be skinned from whatever texture the last draw left on stage 1.
+  model_.animation.rowCount = 65536;
+  model_.animation.rows.assign(size_t{65536} * kFloatsPerPartRow, 0.0f);
+  models_.upload(model_);
+  ASSERT_TRUE(gfx::isValid(model_.vertexBuffer));
+  ASSERT_FALSE(gfx::isValid(model_.animTexture));
+  const std::vector<ModelInstance> one = {at(0, 0, 0, 0, {1, 1, 1})};
+  EXPECT_TRUE(models_.drawInstances(model_, one, kViewScene, false));
+  gfx::frame();
+  EXPECT_TRUE(gfx::recording().lastFrame.draws.empty());
+  EXPECT_EQ(gfx::recording().lastFrame.instanceUsed, 0u) << "no instance budget spent";
+}
+
 TEST_F(ModelRendererRecording, TheFramesInstanceBudgetTruncates) {
   start(gfx::Limits{.instanceBytes = 100 * 48});
   models_.upload(model_);
@@ -225,11 +240,12 @@ class ModelRendererGl : public ::testing::Test {
   }
 
   // Looks along +Y at the origin from 3 m: +X to the right, +Z up; 1 m is about 23 pixels.
-  test::Png shoot(const std::vector<ModelInstance>& instances) {
+  test::Png shoot(const std::vector<ModelInstance>& instances) { return shoot(model_, instances); }
+  test::Png shoot(const BakedModel& model, const std::vector<ModelInstance>& instances) {
     const CameraRig camera{
         .distance = 3, .yaw = -std::numbers::pi_v<float> / 2, .pitch = 0, .fovDegrees = 50};
     renderer_.beginFrame(camera, 0x000000FF);
-    EXPECT_TRUE(models_.drawInstances(model_, instances, kViewScene, false));
+    EXPECT_TRUE(models_.drawInstances(model, instances, kViewScene, false));
     const auto path = folder_ / "models.png";
     renderer_.callback->pending = true;
     gfx::requestScreenShot(path.c_str());
@@ -264,6 +280,55 @@ TEST_F(ModelRendererGl, InstancesInDifferentPosesAreSkinnedFromTheAnimationTextu
   EXPECT_EQ(png.at(column(1.32f), y), (Rgba{255, 255, 255, 255})) << "inside only when scaled";
   EXPECT_EQ(png.at(column(-0.75f), y), (Rgba{0, 0, 0, 255})) << "between the squares";
   EXPECT_EQ(png.at(column(0), y - 10), (Rgba{0, 0, 0, 255})) << "above the squares";
+}
+
+TEST_F(ModelRendererGl, EachPartReadsItsOwnRowAndEachVertexItsOwnLayer) {
+  // Three copies of the square as parts 0, 1 and 2 on layers 0 (red), 1 (green) and 2 (alpha
+  // below one half: cut). The one row places part 0 at x = -1, part 1 at x = +1, part 2 at 0.
+  BakedModel parts;
+  const BakedModel one = square();
+  for (float part = 0; part < 3; ++part) {
+    const auto base = static_cast<uint32_t>(parts.vertices.size());
+    for (ModelVertex v : one.vertices) {
+      v.part = part;
+      v.layer = part;
+      parts.vertices.push_back(v);
+    }
+    for (uint32_t i : one.indices) parts.indices.push_back(base + i);
+  }
+  parts.layers = {solid({255, 0, 0, 255}), solid({0, 255, 0, 255}), solid({0, 0, 255, 100})};
+  parts.animation.partCount = 3;
+  parts.animation.rowCount = 1;
+  parts.animation.rows = {1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0,  //
+                          1, 0, 0, 1,  0, 1, 0, 0, 0, 0, 1, 0,  //
+                          1, 0, 0, 0,  0, 1, 0, 0, 0, 0, 1, 0};
+  models_.upload(parts);
+  models_.fogParams = {0.0f, 0.0f, 1.0f, 0.0f};
+  const test::Png png = shoot(parts, {at(0, 0, 0, 0, {1, 1, 1})});
+  models_.release(parts);
+  ASSERT_EQ(png.width, kWidth);
+  const int y = kHeight / 2;
+  using Rgba = std::array<uint8_t, 4>;
+  EXPECT_EQ(png.at(column(-1), y), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(png.at(column(1), y), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(png.at(column(0), y), (Rgba{0, 0, 0, 255})) << "a texel with alpha below 0.5 is cut";
+}
+
+TEST_F(ModelRendererGl, YawTurnsThePosedModelAndItsNormalsAboutUp) {
+  // Row 1 moves the square 1 m along +X; a yaw of 45 degrees turns that to (0.71, 0.71): further
+  // from the camera, so about 13 pixels right of the centre (the other way round it would come
+  // nearer, about 21 pixels right). Its normal (0, -1, 0) turns to (0.71, -0.71), lit at cos 45° by a
+  // sun along +X.
+  models_.fogParams = {0.0f, 0.0f, 0.2f, 0.5f};
+  models_.lightDir = {1, 0, 0, 0};
+  ModelInstance turned = at(0, 1, 1, 0, {1, 1, 1});
+  turned.yaw = std::numbers::pi_v<float> / 4;
+  const test::Png png = shoot({turned});
+  ASSERT_EQ(png.width, kWidth);
+  const int y = kHeight / 2;
+  EXPECT_NEAR(png.at(kWidth / 2 + 13, y)[0], (0.2 + 0.5 * std::numbers::sqrt2 / 2) * 255, 2.0);
+  EXPECT_EQ(png.at(kWidth / 2 + 21, y), (std::array<uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(png.at(kWidth / 2, y), (std::array<uint8_t, 4>{0, 0, 0, 255})) << "moved off the centre";
 }
 
 TEST_F(ModelRendererGl, TheSunLightsFacesTurnedToIt) {

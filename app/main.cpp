@@ -365,6 +365,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     }
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();
+    // Previews asked for from here on belong to the next frame; older ones may be evicted.
+    modelCaches.nextFrame();
 
     // Bench sampling and the screenshot request; either may end the loop.
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;

@@ -61,7 +61,9 @@ std::string printableText(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const size_t length = utf8Length(text, i);
-    const bool control = length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\n' && byte != '\t';
+    // C1 controls (U+0080..U+009F, "\xC2\x80".."\xC2\x9F") drive terminals as much as C0 ones.
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    const bool control = (length == 1 && (byte < 0x20 || byte == 0x7F) && byte != '\n' && byte != '\t') || c1;
     if (length == 0 || control) {
       appendEscaped(out, byte);
       ++i;

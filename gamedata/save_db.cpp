@@ -177,6 +177,14 @@ bool SaveDb::open(const std::filesystem::path& path, std::string* error) {
   close();
   std::error_code ignored;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  // Only a regular file is a save: a folder would be set aside as a broken one, and a FIFO
+  // blocks the first read for good.
+  const auto status = std::filesystem::status(path, ignored);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    setError(error, path.string() +
+                        (std::filesystem::is_directory(status) ? ": is a folder" : ": not a regular file"));
+    return false;
+  }
   std::string firstError;
   if (tryOpen(path, &firstError)) return true;
   if (std::filesystem::exists(path, ignored)) {

@@ -30,6 +30,8 @@ TEST(StartupMessages, PrintableTextEscapesWhatIsNotUtf8AndControlCharacters) {
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
       {"\x7F", "\\x7F"},
+      {"\xC2\x9B[2J \xC2\x85", "\\xC2\\x9B[2J \\xC2\\x85"},  // C1 controls: CSI, NEL
+      {"\xC2\xA0\xC2\xBF", "\xC2\xA0\xC2\xBF"},              // the letters just past them
   };
   for (const Case& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.out;
 }

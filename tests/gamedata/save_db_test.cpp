@@ -7,6 +7,7 @@
 
 #include "platform/os.hpp"
 #include "tests/gamedata/legacy_save_fixture.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -197,6 +198,27 @@ TEST(SaveDb, UnreadableFilesAreSetAsideAndReplaced) {
     ASSERT_EQ(setAside(c.file).size(), 1u) << c.file;
   }
   EXPECT_EQ(temp.read(setAside(garbage)[0].filename()), std::string(4096, 'x'));
+}
+
+TEST(SaveDb, APathThatIsNoFileIsNeitherReadNorSetAside) {
+  TempFolder temp;
+  // A folder in the save's place is someone's folder, not a broken save to move away.
+  const auto folder = temp / "folder.db";
+  std::filesystem::create_directories(folder / "inside");
+  SaveDb db;
+  std::string error;
+  EXPECT_FALSE(db.open(folder, &error));
+  EXPECT_EQ(error, folder.string() + ": is a folder");
+  EXPECT_FALSE(db.isOpen());
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "inside"));
+  EXPECT_TRUE(setAside(folder).empty());
+  // A FIFO would block the first read for good.
+  const auto fifo = temp / "fifo.db";
+  test::makeFifo(fifo);
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { EXPECT_FALSE(db.open(fifo, &error)); }));
+  EXPECT_EQ(error, fifo.string() + ": not a regular file");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+  EXPECT_TRUE(setAside(fifo).empty());
 }
 
 TEST(SaveDb, MigrationFailuresNameTheStep) {

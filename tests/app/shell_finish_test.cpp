@@ -154,6 +154,32 @@ TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntr
   EXPECT_EQ(shell_.roster[0], stored);
 }
 
+TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheServiceSavedTheRun) {
+  const std::string rejected = "Build not kept for the Pit: level out of range";
+  CharacterRecord hero = shell_.makeCharacter("Hero");
+  hero.id = 5;
+  shell_.roster = {hero};
+  endRun(hero, true);
+  shell_.run->level = 301;  // beyond what the rules allow
+  shell_.finishRun();
+  EXPECT_EQ(shell_.resultNote, rejected);
+  EXPECT_TRUE(shell_.runCharacter.lastBuild.empty());
+
+  goOnline();
+  const CharacterRecord runner = serviceCharacter();
+  shell_.roster = {runner};
+  service_->clearRequests();
+  endRun(runner, true);
+  shell_.run->level = 301;
+  shell_.finishRun();
+  EXPECT_EQ(shell_.resultNote, "Saving the run on the server...");
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
+  EXPECT_EQ(shell_.resultNote, rejected);
+  const std::vector<test::RecordedRequest> requests = service_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(nlohmann::json::parse(requests[0].body).value("build", std::string("missing")), "");
+}
+
 TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();

@@ -256,7 +256,7 @@ TEST_F(LoginScreenTest, ApplyClampsPortsAndKeepsTheRest) {
   ServerConfig current;
   current.host = "old.example";
   current.url = "https://127.0.0.1:9";
-  current.lanFallback = "10.0.0.9";
+  current.lanFallback = "127.0.0.9";
   current.timeoutMs = 1234;
   screen.loadSettings(current);
   EXPECT_STREQ(screen.hostName, "old.example");
@@ -267,7 +267,7 @@ TEST_F(LoginScreenTest, ApplyClampsPortsAndKeepsTheRest) {
   std::optional<ServerConfig> applied;
   screen.onApplyServer = [&](const ServerConfig& c) { applied = c; };
   put(screen.hostName, "new.example");
-  put(screen.lanAddress, "192.168.1.5");
+  put(screen.lanAddress, "127.0.0.5");
   struct Case {
     int32_t web, game, webSaved, gameSaved;
   } cases[] = {{0, 70000, 1, 65535}, {-5, 1, 1, 1}, {443, 9001, 443, 9001}};
@@ -280,9 +280,9 @@ TEST_F(LoginScreenTest, ApplyClampsPortsAndKeepsTheRest) {
     EXPECT_EQ(applied->webPort, c.webSaved);
     EXPECT_EQ(applied->gamePort, c.gameSaved);
     EXPECT_EQ(applied->host, "new.example");
-    EXPECT_EQ(applied->lanAddress, "192.168.1.5");
+    EXPECT_EQ(applied->lanAddress, "127.0.0.5");
     EXPECT_TRUE(applied->url.empty());
-    EXPECT_EQ(applied->lanFallback, "10.0.0.9");
+    EXPECT_EQ(applied->lanFallback, "127.0.0.9");
     EXPECT_EQ(applied->timeoutMs, 1234);
     EXPECT_FALSE(screen.settingsOpen);
     EXPECT_FALSE(screen.settingsLoaded);

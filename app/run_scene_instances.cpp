@@ -105,7 +105,9 @@ void addBoutProjectileInstances(const std::vector<BoutProjectile>& projectiles,
       continue;
     }
     if (row.model == 0 || !models(row.model)) continue;
-    lists[row.model].push_back(projectileModelInstance(&row, hostile, p.x, p.y, p.z, p.direction, t));
+    // The snapshot gives the angle of travel; a model's yaw is a facing, atan2(-dx, dz) of it.
+    const float facing = p.direction - kPi / 2;
+    lists[row.model].push_back(projectileModelInstance(&row, hostile, p.x, p.y, p.z, facing, t));
   }
 }
 

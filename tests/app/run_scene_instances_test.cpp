@@ -195,7 +195,7 @@ TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRow
   EXPECT_FLOAT_EQ(bolt.x, 5.0f);
   EXPECT_FLOAT_EQ(bolt.y, 6.0f);
   EXPECT_FLOAT_EQ(bolt.z, 1.0f - 0.3f * 0.9f);
-  EXPECT_FLOAT_EQ(bolt.yaw, 0.25f);  // a missile does not spin
+  EXPECT_FLOAT_EQ(bolt.yaw, 0.25f - kPi / 2);  // facing its travel; a missile does not spin
   EXPECT_FLOAT_EQ(bolt.tintB, 0.7f * 1.6f);
 
   // No borrowed model: a row without a model of its own draws nothing; culled ones are skipped.
@@ -208,6 +208,22 @@ TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRow
   lists.clear();
   addBoutProjectileInstances(projectiles, abilities(), t, cameraYaw, planes, models.lookup(), lists);
   for (const auto& [id, list] : lists) EXPECT_TRUE(list.empty()) << id;
+}
+
+TEST(BoutProjectileInstances, AMissileModelPointsAlongItsAngleOfTravel) {
+  // A model's nose is its +y; turned by yaw it points along (-sin yaw, cos yaw), as the run's
+  // missiles, whose yaw is atan2(-vx, vz), point along their velocity.
+  Models models;
+  for (const float direction : {0.0f, 0.25f, kPi / 2, 2.5f, -2.0f}) {
+    const std::vector<BoutProjectile> projectiles = {
+        {.x = 5.0f, .y = 6.0f, .z = 1.0f, .direction = direction, .ability = 0, .flag = 0}};
+    StaticInstanceLists lists;
+    addBoutProjectileInstances(projectiles, abilities(), 1.0f, 0.3f, openPlanes(), models.lookup(), lists);
+    ASSERT_EQ(lists[kBolt].size(), 1u);
+    const float yaw = lists[kBolt][0].yaw;
+    EXPECT_NEAR(-std::sin(yaw), std::cos(direction), 1e-5f) << direction;
+    EXPECT_NEAR(std::cos(yaw), std::sin(direction), 1e-5f) << direction;
+  }
 }
 
 TEST(GemInstances, BobAndTurnAndEliteGemsAreLargerAndPinker) {

@@ -81,7 +81,10 @@ void Shell::drawCharacterScreens() {
 }
 
 void Shell::drawCreationPreview(float framebufferScaleX, float framebufferScaleY) {
-  if (screen != Screen::Creation || !objects.charScreens || !objects.modelCaches || !objects.modelRenderer || !objects.renderer) return;
+  // Under the login overlay the creation screen is not drawn: its rectangle is an old frame's.
+  if (screen != Screen::Creation || loginNeeded() || !objects.charScreens || !objects.modelCaches ||
+      !objects.modelRenderer || !objects.renderer)
+    return;
   const std::array<float, 4>& rect = charGen.previewRect;
   const float width = rect[2] - rect[0];
   const float height = rect[3] - rect[1];

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 
+#include "net/server_api.hpp"
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/support/sample_archives.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "ui/char_screen_data.hpp"
 
 namespace ve {
 namespace {
@@ -228,6 +231,45 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   // Character select draws nothing behind its screen when no login is needed.
   shell_.screen = Screen::Select;
   EXPECT_TRUE(menuFrame().empty());
+}
+
+TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
+  shell_.setupMenus();
+  shell_.roster.push_back(shell_.makeCharacter("Ann"));
+  shell_.hub.selected = 0;
+  CharScreenData screens;
+  screens.heritages = &world_.tables.heritages;
+  shell_.objects.charScreens = &screens;
+  shell_.charGen.previewRect = {100.0f, 100.0f, 400.0f, 500.0f};  // as the creation screen records it
+  const auto menuFrame = [&] {
+    shell_.renderMenuFrame(1.0f, 1.0f);
+    gfx::frame();
+    return modelDraws(modelRenderer_);
+  };
+  const auto onView = [](const std::vector<gfx::Draw>& draws, gfx::ViewId view) {
+    return std::count_if(draws.begin(), draws.end(), [view](const gfx::Draw& d) { return d.view == view; });
+  };
+
+  // The creation screen alone: its inset, no backdrop.
+  shell_.screen = Screen::Creation;
+  std::vector<gfx::Draw> draws = menuFrame();
+  EXPECT_EQ(onView(draws, kViewOverlay), 1);
+  EXPECT_EQ(onView(draws, kViewScene), 0);
+
+  // A service without a session: the login overlay stands over the backdrop on any screen, and
+  // the creation screen is not drawn, so the rectangle it left behind shows nothing.
+  test::TempFolder folder;
+  ServerApi api(ServerConfig{}, folder.path(),
+                [](const HttpRequest&) { return HttpResult{false, 0, "", "offline", 0.0}; });
+  shell_.objects.serverApi = &api;
+  EXPECT_TRUE(shell_.loginNeeded());
+  for (const Screen screen : {Screen::Select, Screen::Creation}) {
+    shell_.screen = screen;
+    draws = menuFrame();
+    EXPECT_EQ(onView(draws, kViewScene), 2) << static_cast<int>(screen);  // the portal and the character
+    EXPECT_EQ(onView(draws, kViewOverlay), 0) << static_cast<int>(screen);
+  }
+  shell_.objects.serverApi = nullptr;
 }
 
 }  // namespace

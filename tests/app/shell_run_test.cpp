@@ -1,11 +1,13 @@
 // A Shell over the sample archives and the shipped rules on the recording back end: a run started
-// headless on a generated map, stepped frame by frame, and its frame drawn in order; and the menus'
-// backdrop.
+// headless on a generated map, stepped frame by frame, and its frame drawn in order, with a watched
+// bout's projectiles in the stands; and the menus' backdrop and creation inset.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "net/lobby_link.hpp"
 #include "net/server_api.hpp"
+#include "platform/clock.hpp"
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "tests/app/shell_world.hpp"
@@ -183,6 +185,44 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
   for (const gfx::Draw& d : gfx::recording().lastFrame.draws)
     glowing += d.program == modelRenderer_.program && (d.state & gfx::kStateBlendMask) != 0 ? d.instances.num : 0;
   EXPECT_GT(glowing, 0u);
+}
+
+TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotIsFresh) {
+  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  frame();
+  uint8_t ability = 0;
+  while (ability < world_.config.abilities.size() && world_.config.abilities[ability].sprite == 0) ++ability;
+  ASSERT_LT(ability, world_.config.abilities.size());
+  const AbilityDef& row = world_.config.abilities[ability];
+  // One bolt above the player, where the camera looks; both fighters hidden.
+  LobbyLink link;
+  link.showBout = true;
+  BoutSnapshot snapshot;
+  for (FighterState& fighter : snapshot.fighters) fighter.flags = 4;
+  snapshot.projectiles.push_back({.x = shell_.runFrame.drawnX,
+                                  .y = shell_.runFrame.drawnY,
+                                  .z = shell_.runFrame.drawnZ + 1.0f,
+                                  .direction = 0.5f,
+                                  .ability = ability,
+                                  .flag = 0});
+  link.snapshots.push_back({nowSeconds(), snapshot});
+  const auto sprites = [&](bool inStands, LobbyLink* watched) {
+    shell_.loop.inStands = inStands;
+    shell_.objects.lobbyLink = watched;
+    shell_.renderRun();
+    gfx::frame();
+    shell_.loop.inStands = false;
+    shell_.objects.lobbyLink = nullptr;
+    return shell_.runFrame.statics[row.sprite].size();
+  };
+  const size_t own = sprites(false, nullptr);  // the run's own bolts, if any
+  EXPECT_EQ(sprites(true, &link), own + row.trail + 1);
+  EXPECT_EQ(sprites(false, &link), own) << "only in the stands";
+  link.snapshots.front().time = nowSeconds() - 1.5;
+  EXPECT_EQ(sprites(true, &link), own) << "a stale snapshot is not drawn";
+  link.snapshots.front().time = nowSeconds();
+  link.showBout = false;
+  EXPECT_EQ(sprites(true, &link), own) << "no bout shown";
 }
 
 // The model draws of the last submitted frame, in submission order.

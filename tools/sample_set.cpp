@@ -166,7 +166,7 @@ void buildArchives(SampleArchives& a, const Rules& rules) {
   addSpellTable(a, rules.config);
   addSkillTable(a, skillIdsOf(rules));
   addRegion(a, rules.biome);
-  addRuleIcons(a, rules.config, rules.progression);
+  addRuleIcons(a, rules.progression);
   addUiArt(a);
   addMasterProperties(a);
   addUiStringTables(a);

@@ -319,16 +319,9 @@ void addRegion(SampleArchives& a, const Biome& biome) {
   a.portal.add(kRegionId, test::regionRecord(region));
 }
 
-void addRuleIcons(SampleArchives& a, const GameConfig& config, const ProgressionRules& rules) {
+void addRuleIcons(SampleArchives& a, const ProgressionRules& rules) {
   for (const ItemDef& item : rules.items) {
     if (item.icon) addIcon(a, item.icon, distinctColour(item.wcid), PixelFormat::kA8R8G8B8);
-  }
-  for (const AbilityDef& ability : config.abilities) {
-    if (!ability.sprite) continue;
-    const Argb tint = argb(static_cast<uint8_t>(std::clamp(ability.tint[0], 0.0f, 1.0f) * 255),
-                           static_cast<uint8_t>(std::clamp(ability.tint[1], 0.0f, 1.0f) * 255),
-                           static_cast<uint8_t>(std::clamp(ability.tint[2], 0.0f, 1.0f) * 255));
-    addIcon(a, ability.sprite, tint, PixelFormat::kA8R8G8B8);
   }
   if (rules.shop.pyrealIcon) addIcon(a, rules.shop.pyrealIcon, argb(230, 190, 60), PixelFormat::kDxt5);
 }

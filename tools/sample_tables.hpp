@@ -39,7 +39,7 @@ struct CreatureLook {
 void addCreatureClothing(SampleArchives& archives, uint32_t tableId, const std::vector<CreatureLook>& wearers);
 
 void addRegion(SampleArchives& archives, const Biome& biome);
-// Item icons, projectile sprites and the pyreal icon.
-void addRuleIcons(SampleArchives& archives, const GameConfig& config, const ProgressionRules& rules);
+// Item icons and the pyreal icon (projectile sprites are models).
+void addRuleIcons(SampleArchives& archives, const ProgressionRules& rules);
 
 }  // namespace ve::sample

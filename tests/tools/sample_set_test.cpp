@@ -97,6 +97,10 @@ TEST_F(SampleSet, EveryListedFileIdParses) {
   ASSERT_TRUE(listed(list.terrainTypes, biome.terrain.layers.front().terrainType));
   for (const uint32_t id : list.fileIds) {
     SCOPED_TRACE(hex8(id));
+    // Images live in the highres archive; none may sit under a model's id.
+    if ((id >> 24) == 0x01 || (id >> 24) == 0x02) {
+      EXPECT_FALSE(set->highres && set->highres->contains(id));
+    }
     switch (id >> 24) {
       case 0x01: {
         const auto obj = cache->gfxObj(id);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/bounded_text.hpp"
+#include "app/work_area.hpp"
 #include "run/run.hpp"
 #include "ui/ui_context.hpp"
 
@@ -18,17 +19,7 @@ constexpr ImGuiWindowFlags kOverlayFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWi
                                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
                                            ImGuiWindowFlags_NoSavedSettings;
 
-struct Area {
-  float x0, y0, w, h, u;
-};
-
-Area workArea() {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  return {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y,
-          viewport->WorkSize.y / 900.0f};
-}
-
-void beginOverlay(const char* name, const Area& a) {
+void beginOverlay(const char* name, const WorkArea& a) {
   ImGui::SetNextWindowPos(ImVec2(a.x0, a.y0));
   ImGui::SetNextWindowSize(ImVec2(a.w, a.h));
   ImGui::Begin(name, nullptr, kOverlayFlags);
@@ -59,7 +50,7 @@ void drawWrappedTitle(ImDrawList* dl, ImFont* font, float size, float cardX, flo
              wrap);
 }
 
-void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const Area& a) {
+void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const WorkArea& a) {
   const float u = a.u;
   const bool blessing = run.state == kRunBlessing;
   std::vector<CardView> cards;
@@ -117,7 +108,7 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
   }
 }
 
-void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const Area& a) {
+void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const WorkArea& a) {
   const float u = a.u;
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(a.x0, a.y0), ImVec2(a.x0 + a.w, a.y0 + a.h), 0x9600060A);
   const float top = a.y0 + (a.h - 300.0f * u) / 2.0f;
@@ -167,7 +158,7 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
   }
 }
 
-void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources, const Area& a) {
+void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources, const WorkArea& a) {
   const float u = a.u;
   const int32_t cost = run.choiceCost();
   const uint32_t maxPerRun = run.config->choiceOptions.maxPerRun;
@@ -198,7 +189,7 @@ void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources
 }  // namespace
 
 void drawChoiceCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time) {
-  const Area a = workArea();
+  const WorkArea a = workArea();
   const bool chestOpen = run.state == kRunChest && run.chestTaken < 0;
   if (run.state == kRunLevelUp || run.state == kRunBlessing) drawCardRow(ui, run, sources, time, a);
   else if (chestOpen) drawChestCards(ui, run, sources, time, a);

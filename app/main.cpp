@@ -360,8 +360,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     if (loop.inRun) {
       shell.renderRun();
     } else {
-      shell.renderMenu(nullptr, shell.screen == Screen::Hub || serverApi != nullptr);
-      shell.drawCreationPreview(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+      shell.renderMenuFrame(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
     }
     imguiBgfx.render(ImGui::GetDrawData());
     gfx::frame();

@@ -187,8 +187,9 @@ void ModelCaches::evictPreviews() {
 std::shared_ptr<const BakedModel> ModelCaches::previewForCharacter(const CharacterRecord& character) {
   for (const Heritage& heritage : *sources_.heritages) {
     if (heritage.name != character.heritage) continue;
+    // The roster comes from the service: shades outside 0..1 would overflow the look's key and palette.
     if (const SexCG* sex = at(heritage.genders, character.gender))
-      return buildPreviewModel(*sex, character.appearance);
+      return buildPreviewModel(*sex, clampedAppearance(character.appearance));
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/bounded_text.hpp"
+#include "app/work_area.hpp"
 #include "run/run.hpp"
 #include "ui/ui_context.hpp"
 
@@ -26,20 +27,8 @@ constexpr ImU32 kLifestoneFill = 0xE61E0E08;
 constexpr ImU32 kBuffFill = 0xDC1E0E08;
 constexpr ImU32 kWhite = 0xFFFFFFFF;
 
-// The work area in units of u = height / 900.
-struct Area {
-  float x0, y0, w, h, u;
-  ImVec2 at(float x, float y) const { return {x0 + x, y0 + y}; }
-};
-
-Area workArea() {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  return {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y,
-          viewport->WorkSize.y / 900.0f};
-}
-
 // A centred panel with a title line and a health bar under it (opponent, giant, boss).
-void namedHealthPanel(UiContext& ui, ImDrawList* dl, const Area& a, float widthShare, const char* name, ImU32 nameColour,
+void namedHealthPanel(UiContext& ui, ImDrawList* dl, const WorkArea& a, float widthShare, const char* name, ImU32 nameColour,
                       float fraction, const char* barText) {
   const float u = a.u;
   const float width = widthShare * a.w;
@@ -49,7 +38,7 @@ void namedHealthPanel(UiContext& ui, ImDrawList* dl, const Area& a, float widthS
   ui.drawVitalBar(dl, 0, ImVec2(min.x + 6.0f * u, min.y + 28.0f * u), width - 12.0f * u, fraction, barText);
 }
 
-void drawTimer(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
+void drawTimer(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run) {
   const float u = a.u;
   ui.drawPanel(dl, a.at(a.w - 160.0f * u, 10.0f * u), a.at(a.w - 10.0f * u, 94.0f * u), kPanelFill);
   const float cx = a.x0 + a.w - 85.0f * u;
@@ -68,7 +57,7 @@ void drawTimer(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
                    line.c_str());
 }
 
-void drawThreats(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
+void drawThreats(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run) {
   const EnemyColumns& enemies = run.sim->enemies;
   if (run.setup.pitBout) {
     const CloneSnapshot& o = run.setup.opponent;
@@ -96,7 +85,7 @@ void drawThreats(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
   }
 }
 
-void drawVitals(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
+void drawVitals(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run) {
   const float u = a.u;
   const float left = a.x0 + 15.0f * u;
   const float top = a.y0 + a.h - 94.0f * u;
@@ -124,7 +113,7 @@ void drawVitals(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
   drawTextAt(dl, ui.smallFont, 14.0f * u, ImVec2(a.x0 + 20.0f * u, top + 61.0f * u), kMagicLine, magic.c_str());
 }
 
-void drawAirJumps(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
+void drawAirJumps(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run) {
   const AirJumpPips pips = airJumpPips(run.airJumps);
   if (pips.count == 0) return;
   const float u = a.u;
@@ -147,7 +136,7 @@ void drawAirJumps(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) 
   drawTextAt(dl, ui.smallFont, 14.0f * u, ImVec2(a.x0 + 316.0f * u, top + 40.0f * u), 0xFF96E6FF, text.c_str());
 }
 
-void drawAbilityBar(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run, const AbilityIconSources& sources) {
+void drawAbilityBar(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run, const AbilityIconSources& sources) {
   const std::vector<AbilityDef>& rows = run.config->abilities;
   const size_t rowCount = std::min(rows.size(), run.abilityLevels.size());
   size_t owned = 0;
@@ -171,7 +160,7 @@ void drawAbilityBar(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run
   }
 }
 
-void drawLifestoneCharge(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run) {
+void drawLifestoneCharge(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run) {
   if (run.state != kRunPlaying || run.nearLifestone < 0 ||
       static_cast<size_t>(run.nearLifestone) >= run.lifestones.size())
     return;
@@ -187,7 +176,7 @@ void drawLifestoneCharge(UiContext& ui, ImDrawList* dl, const Area& a, const Run
                   std::clamp(charge / std::max(full, 0.01f), 0.0f, 1.0f), left.c_str());
 }
 
-void drawBuffs(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run, const LegacyTables& tables) {
+void drawBuffs(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run, const LegacyTables& tables) {
   if (run.buffs.empty()) return;
   const float u = a.u;
   const GameConfig::Lifestone& lifestone = run.config->lifestone;
@@ -221,7 +210,7 @@ void drawBuffs(UiContext& ui, ImDrawList* dl, const Area& a, const Run& run, con
 
 void drawRunHud(UiContext& ui, const HudInputs& in) {
   const Run& run = *in.run;
-  const Area a = workArea();
+  const WorkArea a = workArea();
   const float u = a.u;
   ImDrawList* dl = ImGui::GetBackgroundDrawList();
 
@@ -245,7 +234,7 @@ void drawRunHud(UiContext& ui, const HudInputs& in) {
 }
 
 void drawStatusList(UiContext& ui, const std::vector<StatusEntry>& list) {
-  const Area a = workArea();
+  const WorkArea a = workArea();
   const float u = a.u;
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   float y = a.y0 + 64.0f * u;

@@ -36,6 +36,34 @@ void clearInstanceLists(StaticInstanceLists& lists) {
   for (auto& [id, list] : lists) list.clear();
 }
 
+namespace {
+
+// The glowing sprite and its afterimages trailing back along the velocity, facing the camera.
+void addSpriteTrail(std::vector<ModelInstance>& list, const AbilityDef& row, const std::array<float, 3>& tint,
+                    float index, float x, float y, float z, float vx, float vy, float vz, float t, float cameraYaw) {
+  for (uint32_t k = 0; k <= row.trail; ++k) {
+    const float fk = static_cast<float>(k);
+    const float s = std::sin(30.0f * t + index + fk);
+    const float e = (1.0f - 0.14f * fk) * row.spriteScale;
+    const float glow = 2.2f / (0.8f * fk + 1.0f);
+    list.push_back(instanceAt(x - 0.035f * fk * vx, y - 0.035f * fk * vy, z - 0.035f * fk * vz - e * (0.27f + 0.03f * s),
+                              cameraYaw + kPi / 2, (0.9f + 0.1f * s) * e, tint[0] * glow, tint[1] * glow,
+                              tint[2] * glow));
+  }
+}
+
+// A projectile's own model, lowered by its scale; anything but a missile spins.
+ModelInstance projectileModelInstance(const AbilityDef* row, bool hostile, float x, float y, float z, float yaw,
+                                      float t) {
+  const float scale = row ? row->modelScale : 0.7f;
+  const std::array<float, 3> tint = !row ? kRowlessTint : hostile ? kHostileTint : row->tint;
+  const bool spins = !(row && row->schoolMissile);
+  return instanceAt(x, y, z - 0.3f * scale, yaw + (spins ? 6.0f * t : 0.0f), scale, tint[0] * 1.6f, tint[1] * 1.6f,
+                    tint[2] * 1.6f);
+}
+
+}  // namespace
+
 void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities,
                             bool pitBout, float t, float cameraYaw, const FrustumPlanes& planes,
                             const StaticModelLookup& models, StaticInstanceLists& lists) {
@@ -47,17 +75,8 @@ void addProjectileInstances(const ProjectilePool& pool, const std::vector<Abilit
 
     if (row && row->sprite != 0) {
       if (!models(row->sprite) || !sphereInFrustum(planes, x, y, z, 1.5f)) continue;
-      const std::array<float, 3> tint = hostile ? kHostileTint : row->tint;
-      std::vector<ModelInstance>& list = lists[row->sprite];
-      for (uint32_t k = 0; k <= row->trail; ++k) {
-        const float fk = static_cast<float>(k);
-        const float s = std::sin(30.0f * t + static_cast<float>(i) + fk);
-        const float e = (1.0f - 0.14f * fk) * row->spriteScale;
-        const float glow = 2.2f / (0.8f * fk + 1.0f);
-        list.push_back(instanceAt(x - 0.035f * fk * pool.vx[i], y - 0.035f * fk * pool.vz[i],
-                                  z - 0.035f * fk * pool.vy[i] - e * (0.27f + 0.03f * s), cameraYaw + kPi / 2,
-                                  (0.9f + 0.1f * s) * e, tint[0] * glow, tint[1] * glow, tint[2] * glow));
-      }
+      addSpriteTrail(lists[row->sprite], *row, hostile ? kHostileTint : row->tint, static_cast<float>(i), x, y, z,
+                     pool.vx[i], pool.vz[i], pool.vy[i], t, cameraYaw);
       continue;
     }
 
@@ -65,11 +84,28 @@ void addProjectileInstances(const ProjectilePool& pool, const std::vector<Abilit
     uint32_t id = row ? row->model : 0;
     if (id == 0 && !abilities.empty()) id = abilities.front().model;
     if (id == 0 || !models(id) || !sphereInFrustum(planes, x, y, z, 1.0f)) continue;
-    const float scale = row ? row->modelScale : 0.7f;
-    const std::array<float, 3> tint = !row ? kRowlessTint : hostile ? kHostileTint : row->tint;
-    const bool spins = !(row && row->schoolMissile);
-    lists[id].push_back(instanceAt(x, y, z - 0.3f * scale, pool.yaw[i] + (spins ? 6.0f * t : 0.0f), scale,
-                                   tint[0] * 1.6f, tint[1] * 1.6f, tint[2] * 1.6f));
+    lists[id].push_back(projectileModelInstance(row, hostile, x, y, z, pool.yaw[i], t));
+  }
+}
+
+void addBoutProjectileInstances(const std::vector<BoutProjectile>& projectiles,
+                                const std::vector<AbilityDef>& abilities, float t, float cameraYaw,
+                                const FrustumPlanes& planes, const StaticModelLookup& models,
+                                StaticInstanceLists& lists) {
+  for (size_t i = 0; i < projectiles.size(); ++i) {
+    const BoutProjectile& p = projectiles[i];
+    if (p.ability >= abilities.size() || !sphereInFrustum(planes, p.x, p.y, p.z, 1.5f)) continue;
+    const AbilityDef& row = abilities[p.ability];
+    const bool hostile = p.flag != 0;
+    if (row.sprite != 0) {
+      if (!models(row.sprite)) continue;
+      // Snapshots carry no velocity: the afterimages trail along the direction of travel.
+      addSpriteTrail(lists[row.sprite], row, hostile ? kHostileTint : row.tint, static_cast<float>(i), p.x, p.y, p.z,
+                     std::cos(p.direction) * row.speed, std::sin(p.direction) * row.speed, 0.0f, t, cameraYaw);
+      continue;
+    }
+    if (row.model == 0 || !models(row.model)) continue;
+    lists[row.model].push_back(projectileModelInstance(&row, hostile, p.x, p.y, p.z, p.direction, t));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gamedata/game_config.hpp"
+#include "net/pit_messages.hpp"
 #include "render/model_renderer.hpp"
 #include "run/frustum.hpp"
 #include "run/gem_pool.hpp"
@@ -33,6 +34,13 @@ void clearInstanceLists(StaticInstanceLists& lists);
 void addProjectileInstances(const ProjectilePool& pool, const std::vector<AbilityDef>& abilities,
                             bool pitBout, float t, float cameraYaw, const FrustumPlanes& planes,
                             const StaticModelLookup& models, StaticInstanceLists& lists);
+
+// The projectiles of a watched Pit bout (ground x, ground y, height), drawn as the run's own with
+// their ability's looks; a non-zero flag takes the hostile tint.
+void addBoutProjectileInstances(const std::vector<BoutProjectile>& projectiles,
+                                const std::vector<AbilityDef>& abilities, float t, float cameraYaw,
+                                const FrustumPlanes& planes, const StaticModelLookup& models,
+                                StaticInstanceLists& lists);
 
 // Experience gems bobbing and turning, larger and pinker for elites.
 void addGemInstances(const GemPool& gems, const GameConfig::Pickup& pickup, float t,

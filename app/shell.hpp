@@ -164,6 +164,8 @@ struct Shell {
   void drawRunScreens(UiContext& ui);
   // Over every screen: the status list, then the debug window while it is open.
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
+  // The menus' 3-D part: the backdrop with the hub's character, and the creation screen's inset.
+  void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   void renderMenu(const BakedModel* character, bool backdrop);
 
   // Login, hub and the menu flow between them (shell_menu.cpp).
@@ -234,7 +236,10 @@ struct Shell {
   void challengeFromHub();
   void enterLobbyFromHub();
   // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
-  void renderStandsFigures();
+  // The watched bout at `now`, when one is shown and its snapshot is fresh.
+  bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
+  // The other players and, with a watched bout, its fighters (shell_pit_render.cpp).
+  void renderStandsFigures(const BoutSnapshot* bout, double now);
   std::vector<ModelInstance> figureInstances;  // reused for each figure
 
   // Character select and creation (shell_characters.cpp, shell_character_screens.cpp), over

@@ -17,17 +17,20 @@ constexpr uint8_t kHiddenFighter = 4;
 
 }  // namespace
 
-void Shell::renderStandsFigures() {
+bool Shell::sampleWatchedBout(double now, BoutSnapshot& bout) const {
+  const LobbyLink* link = objects.lobbyLink;
+  bout = BoutSnapshot{};
+  return link && link->showBout && link->hasFreshSnapshot(now) && link->sampleBout(now, bout);
+}
+
+void Shell::renderStandsFigures(const BoutSnapshot* bout, double now) {
   const LobbyLink* link = objects.lobbyLink;
   ModelCaches* caches = objects.modelCaches;
   const ModelRenderer* models = objects.modelRenderer;
   if (!link || !caches || !models) return;
-  const double now = nowSeconds();
 
-  BoutSnapshot bout;
-  const bool boutShown = link->showBout && link->hasFreshSnapshot(now) && link->sampleBout(now, bout);
   const auto isFighter = [&](uint32_t id) {
-    return boutShown && id != 0 && (bout.fighters[0].playerId == id || bout.fighters[1].playerId == id);
+    return bout && id != 0 && (bout->fighters[0].playerId == id || bout->fighters[1].playerId == id);
   };
 
   for (const auto& [id, player] : link->players) {
@@ -40,11 +43,11 @@ void Shell::renderStandsFigures() {
     advanceModelAnimation(*models, figureInstances, now, model.get(), pose.x, pose.y, pose.z, pose.heading,
                           pose.speed, airborne);
   }
-  if (!boutShown) return;
+  if (!bout) return;
 
   const int own = link->inBout ? (link->mySide != 0 ? 1 : 0) : -1;
   for (int f = 0; f < 2; ++f) {
-    const FighterState& fighter = bout.fighters[static_cast<size_t>(f)];
+    const FighterState& fighter = bout->fighters[static_cast<size_t>(f)];
     if (f == own || (fighter.flags & kHiddenFighter) != 0) continue;
     std::shared_ptr<const BakedModel> model;
     const BakedModel* drawn = nullptr;

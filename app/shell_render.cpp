@@ -2,12 +2,15 @@
 // then projectiles, gems, the portal and lifestones (opaque models before additive sprites), and
 // the player last. The menus: the backdrop portal and the shown character, without fog.
 #include <chrono>
+#include <memory>
 
 #include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
 #include "app/scene_lighting.hpp"
 #include "app/shell.hpp"
 #include "app/static_batches.hpp"
+#include "net/lobby_link.hpp"
+#include "platform/clock.hpp"
 #include "platform/gfx_math.hpp"
 #include "render/arena_scene.hpp"
 #include "render/frustum_planes.hpp"
@@ -67,10 +70,15 @@ void Shell::renderRun() {
   const StaticModelLookup lookup = [caches](uint32_t id) {
     return caches ? caches->preloadModel(id) : nullptr;
   };
+  const double now = nowSeconds();
+  BoutSnapshot bout;
+  const bool boutShown = loop.inStands && sampleWatchedBout(now, bout);
   if (run) {
     const float t = run->seconds;
     addProjectileInstances(run->projectiles, config.abilities, run->setup.pitBout != 0, t, runCamera.yaw,
                            planes, lookup, runFrame.statics);
+    if (boutShown)
+      addBoutProjectileInstances(bout.projectiles, config.abilities, t, runCamera.yaw, planes, lookup, runFrame.statics);
     addGemInstances(run->gems, config.pickup, t, planes, lookup, runFrame.statics);
     addPortalInstance(*run, worldMap, config.portal.setup, t, lookup, runFrame.statics);
     const LifestoneView view{.t = t,
@@ -95,8 +103,26 @@ void Shell::renderRun() {
                                              runFrame.drawnZ, pose));
     models.drawInstances(*playerModel, runFrame.player, kViewScene, false);
   }
-  if (loop.inStands) renderStandsFigures();
+  if (loop.inStands) renderStandsFigures(boutShown ? &bout : nullptr, now);
   runFrame.crowdMs = millisecondsSince(crowdStart);
+}
+
+void Shell::renderMenuFrame(float framebufferScaleX, float framebufferScaleY) {
+  // The backdrop stands behind the hub and the login overlay; character select shows only its UI.
+  const bool backdrop = screen == Screen::Hub || loginNeeded();
+  std::shared_ptr<const BakedModel> look;
+  const BakedModel* character = nullptr;
+  if (backdrop && objects.modelCaches) {
+    if (const CharacterRecord* selected = hub.mode == 0 ? hub.selectedCharacter(hubData) : nullptr) {
+      look = objects.modelCaches->previewForCharacter(*selected);
+      character = look.get();
+    }
+    if (!character) {
+      if (const uint32_t setup = hub.previewSetupId(hubData)) character = objects.modelCaches->buildPlayerModel(setup);
+    }
+  }
+  renderMenu(character, backdrop);
+  drawCreationPreview(framebufferScaleX, framebufferScaleY);
 }
 
 void Shell::renderMenu(const BakedModel* character, bool backdrop) {

@@ -129,6 +129,20 @@ RgbaImage iconImage(int32_t size, Argb colour, uint32_t seed) {
   return image;
 }
 
+RgbaImage glowImage(int32_t size, Argb colour) {
+  RgbaImage image = blank(size, size);
+  const float centre = (size - 1) / 2.0f;
+  for (int32_t y = 0; y < size; ++y) {
+    for (int32_t x = 0; x < size; ++x) {
+      // Black adds nothing under additive blending, so the ground needs no alpha.
+      const float d = std::min(1.0f, std::hypot(x - centre, y - centre) / (size / 2.0f));
+      const float falloff = (1.0f - d) * (1.0f - d);
+      put(image, x, y, shade(colour, falloff) | 0xFF000000u);
+    }
+  }
+  return image;
+}
+
 RenderSurface encodeImage(const RgbaImage& image, uint32_t format) {
   RenderSurface s;
   s.width = image.width;

@@ -22,6 +22,9 @@ RgbaImage patternImage(int32_t width, int32_t height, Argb colour, uint32_t seed
 // A filled round mark with a darker rim on a transparent ground: icons and sprites.
 RgbaImage iconImage(int32_t size, Argb colour, uint32_t seed);
 
+// A soft round glow fading to black at the edges: additive projectile sprites.
+RgbaImage glowImage(int32_t size, Argb colour);
+
 // Encodes an RGBA image. Formats: R8G8B8, A8R8G8B8, X8R8G8B8, R5G6B5, X1R5G5B5, A1R5G5B5,
 // A4R4G4B4, L8, DXT1, DXT5, JPEG. Throws std::invalid_argument for any other.
 RenderSurface encodeImage(const RgbaImage& image, uint32_t format);

@@ -53,6 +53,14 @@ void MeshBuilder::face(const std::vector<Vec3>& corners, int16_t surface) {
   obj_.polygons.push_back(std::move(polygon));
 }
 
+void MeshBuilder::card(Vec3 c, float w, float h, int16_t surface) {
+  const size_t first = obj_.vertices.size();
+  face({{c[0] - w, c[1], c[2] - h}, {c[0] + w, c[1], c[2] - h}, {c[0] + w, c[1], c[2] + h}, {c[0] - w, c[1], c[2] + h}},
+       surface);
+  const std::pair<float, float> corners[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+  for (size_t k = 0; k < 4; ++k) obj_.vertices[first + k].uvs = {corners[k]};
+}
+
 void MeshBuilder::box(Vec3 a, Vec3 b, int16_t surface) {
   const float x0 = a[0], y0 = a[1], z0 = a[2], x1 = b[0], y1 = b[1], z1 = b[2];
   face({{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, surface);  // top

@@ -22,6 +22,8 @@ class MeshBuilder {
   void prism(Vec3 centre, float radius, float z0, float z1, int sides, int16_t surface);
   // A double pyramid: a square waist of half-width radius at centre, tips height / 2 above and below.
   void diamond(Vec3 centre, float radius, float height, int16_t surface);
+  // An upright card in the x-z plane facing -y, its texture spread once over it.
+  void card(Vec3 centre, float halfWidth, float halfHeight, int16_t surface);
   // A four-sided pyramid standing on a square of half-width radius at centre.
   void pyramid(Vec3 centre, float radius, float height, int16_t surface);
 

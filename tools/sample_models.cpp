@@ -293,6 +293,7 @@ StaticLook lookOf(Shape shape, uint32_t index) {
     case Shape::ArenaRing: return {argb(170, 150, 120), argb(120, 40, 40)};
     case Shape::Portal: return {argb(150, 90, 220), argb(230, 200, 255)};
     case Shape::Gem: return {argb(80, 230, 220), argb(255, 255, 255)};
+    case Shape::Sprite: return {argb(255, 255, 255), argb(255, 255, 255)};  // the ability's tint colours it
     case Shape::Wall:
     case Shape::Column: return {argb(200, 180, 140), argb(150, 130, 100)};
     default: return {distinctColour(index), shade(distinctColour(index + 3), 0.6f)};
@@ -347,6 +348,8 @@ void staticShape(MeshBuilder& m, Shape shape, float s, uint32_t index) {
       m.diamond({0, 0, 0}, 0.12f, 0.5f, main);
       m.diamond({0, 0, 0}, 0.2f, 0.2f, accent);
       break;
+    // Centred about where the drawn sprite is lowered to, so the glow sits on the bolt's path.
+    case Shape::Sprite: m.card({0, 0, 0.3f}, 0.6f, 0.6f, main); break;
     case Shape::Weapon:
       m.box({-0.02f, -0.02f, 0}, {0.02f, 0.02f, 0.15f}, accent);
       m.box({-0.12f, -0.03f, 0.13f}, {0.12f, 0.03f, 0.17f}, accent);
@@ -438,7 +441,9 @@ void addModel(SampleArchives& a, const ModelPlan& plan, uint32_t index) {
   const uint32_t format = kRotatingFormats[index % std::size(kRotatingFormats)];
   RenderSurface image;
   uint32_t palette = 0;
-  if (format == PixelFormat::kP8) {
+  if (plan.shape == Shape::Sprite) {
+    image = encodeImage(glowImage(kTextureSide, look.main), PixelFormat::kR8G8B8);
+  } else if (format == PixelFormat::kP8) {
     palette = 0x04100000 + index;
     a.portal.add(palette, test::paletteRecord(Palette{palette, rampPalette(256, look.main)}));
     image = indexedImage(kTextureSide, kTextureSide, regionPattern(0, 64, index), palette, false);

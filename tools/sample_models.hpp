@@ -10,8 +10,8 @@
 
 namespace ve::sample {
 
-enum class Shape { Figure, Tree, Rock, Bush, Chest, Shrine, Lifestone, ArenaRing, Portal, Gem, Projectile, Weapon,
-                   Armour, Trinket, Wall, Column, Landmark };
+enum class Shape { Figure, Tree, Rock, Bush, Chest, Shrine, Lifestone, ArenaRing, Portal, Gem, Projectile, Sprite,
+                   Weapon, Armour, Trinket, Wall, Column, Landmark };
 
 // Ids of the figures' palette regions: the player's 512-colour palette keeps skin at 0..191,
 // hair at 192..255, eyes at 256..319 and clothing above; a creature's 256 colours keep
@@ -21,7 +21,7 @@ inline constexpr uint16_t kSkinStart = 0, kHairStart = 192, kEyeStart = 256, kSh
 inline constexpr uint16_t kCreatureClothes = 0, kCreatureBody = 64, kCreatureColours = 256;
 
 struct ModelPlan {
-  uint32_t id = 0;  // a Setup (0x02) or, for walls, columns and landmark parts, a GfxObj (0x01)
+  uint32_t id = 0;  // a Setup (0x02) or, for walls, columns, landmark parts and sprites, a GfxObj (0x01)
   Shape shape = Shape::Rock;
   float scale = 1.0f;
   uint32_t palette = 0;     // figures: the palette their textures index

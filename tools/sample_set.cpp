@@ -75,7 +75,10 @@ std::map<uint32_t, ModelPlan> modelsOf(const Rules& rules) {
   }
   add(c.pickup.setup, Shape::Gem);
   add(c.portal.setup, Shape::Portal);
-  for (const AbilityDef& a : c.abilities) add(a.model, Shape::Projectile);
+  for (const AbilityDef& a : c.abilities) {
+    add(a.model, Shape::Projectile);
+    add(a.sprite, Shape::Sprite);
+  }
   for (const SpellDef& s : c.spells) add(s.projectileSetup, Shape::Projectile);
   const Biome& b = rules.biome;
   add(b.interactables.chest.id, Shape::Chest);

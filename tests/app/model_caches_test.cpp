@@ -182,6 +182,14 @@ TEST_F(ModelCachesTest, EqualLooksShareOnePreview) {
   EXPECT_NE(caches_->previewForCharacter(b), first);
   EXPECT_EQ(caches_->previews.size(), 2u);
 
+  // Shades from the service beyond 0..1 (or not numbers) show as the nearest valid look.
+  b.appearance = a.appearance;
+  a.appearance.skinShade = 1.0f;
+  a.appearance.shirtShade = 0.5f;
+  b.appearance.skinShade = 1e30f;
+  b.appearance.shirtShade = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(caches_->previewForCharacter(b), caches_->previewForCharacter(a));
+
   b.heritage = "Nobody";
   EXPECT_EQ(caches_->previewForCharacter(b), nullptr);
   b.heritage = a.heritage;

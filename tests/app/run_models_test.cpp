@@ -13,6 +13,7 @@
 #include "platform/gfx_recording.hpp"
 #include "render/model_instances.hpp"
 #include "render/renderer.hpp"
+#include "render/static_model.hpp"
 #include "tests/support/png_read.hpp"
 #include "tests/support/sample_archives.hpp"
 
@@ -204,6 +205,49 @@ TEST_F(RunModelsOnScreen, TheSampleCreaturesAreDrawnAndLit) {
   }
   EXPECT_GT(covered, static_cast<size_t>(png.width * png.height) / 50);
   EXPECT_GT(shades.size(), 20u);
+}
+
+TEST_F(RunModelsOnScreen, ASpellSpriteGlowsAdditivelyOverTheScene) {
+  const AbilityDef* bolt = nullptr;
+  for (const AbilityDef& ability : config_.abilities)
+    if (ability.sprite != 0 && !bolt) bolt = &ability;
+  ASSERT_NE(bolt, nullptr);
+  DatSet set(archives_);
+  DatCache cache(&set);
+  BakedModel sprite;
+  std::string error;
+  ASSERT_TRUE(bakeStaticModel(cache, bolt->sprite, sprite, &error)) << error;
+  modelRenderer_.upload(sprite);
+
+  const CameraRig camera{.targetX = 0, .targetY = 0, .targetZ = 0, .distance = 2.0f, .yaw = 0.4f, .pitch = 0.1f,
+                         .fovDegrees = 50};
+  modelRenderer_.fogParams = {0.0f, 0.0f, 0.45f, 0.7f};
+  modelRenderer_.lightDir = {0.38f, -0.52f, 0.76f, 0.0f};
+  constexpr uint32_t kClear = 0x203040FF;
+  renderer_.beginFrame(camera, kClear);
+  // Facing the camera and lowered onto the bolt's path, as the run draws it.
+  const ModelInstance instance{.z = -0.3f, .yaw = camera.yaw + std::numbers::pi_v<float> / 2, .scale = 1.0f,
+                               .tintR = bolt->tint[0] * 2.2f, .tintG = bolt->tint[1] * 2.2f,
+                               .tintB = bolt->tint[2] * 2.2f, .tintA = 1.0f};
+  EXPECT_TRUE(modelRenderer_.drawInstances(sprite, std::span(&instance, 1), kViewScene, true));
+  const std::filesystem::path path = std::filesystem::absolute("sample_sprite.png");
+  renderer_.callback->pending = true;
+  gfx::requestScreenShot(path.c_str());
+  gfx::frame();
+  modelRenderer_.release(sprite);
+  ASSERT_EQ(renderer_.callback->lastError, "");
+  const test::Png png = test::readPng(path);
+  ASSERT_EQ(png.width, width_);
+
+  // The glow's core is far brighter than the clear and coloured by the ability's tint; its
+  // black ground adds nothing, so the view's corners keep the clear colour.
+  const auto centre = png.at(png.width / 2, png.height / 2);
+  EXPECT_GT(centre[0], 0x20 + 100);
+  EXPECT_GT(centre[0], centre[2]);
+  for (const auto& [x, y] : {std::pair{0, 0}, {png.width - 1, 0}, {0, png.height - 1}}) {
+    const auto p = png.at(x, y);
+    EXPECT_EQ(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2], kClear >> 8) << x << "," << y;
+  }
 }
 
 }  // namespace

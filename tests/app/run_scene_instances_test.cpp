@@ -160,6 +160,56 @@ TEST(ProjectileInstances, WithoutAbilityRowsNothingIsBorrowedAndCulledOnesAreSki
   EXPECT_TRUE(lists[kBolt].empty());
 }
 
+TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRowOnly) {
+  std::vector<AbilityDef> rows = abilities();
+  rows[1].speed = 10.0f;
+  const float t = 1.0f, cameraYaw = 0.3f, direction = kPi / 2;  // travelling along +y
+  // Ground x, ground y, height, as the snapshot carries them.
+  const std::vector<BoutProjectile> projectiles = {
+      {.x = 10.0f, .y = 20.0f, .z = 1.5f, .direction = direction, .ability = 1, .flag = 0},
+      {.x = 10.0f, .y = 20.0f, .z = 1.5f, .direction = direction, .ability = 1, .flag = 1},  // hostile tint
+      {.x = 5.0f, .y = 6.0f, .z = 1.0f, .direction = 0.25f, .ability = 0, .flag = 0},       // the bolt model
+      {.x = 5.0f, .y = 6.0f, .z = 1.0f, .direction = 0.0f, .ability = 2, .flag = 0},        // past the table
+  };
+  Models models;
+  StaticInstanceLists lists;
+  addBoutProjectileInstances(projectiles, rows, t, cameraYaw, openPlanes(), models.lookup(), lists);
+
+  const std::vector<ModelInstance>& sprites = lists[kSpark];
+  ASSERT_EQ(sprites.size(), 8u);  // two projectiles, trail 3
+  for (size_t k = 0; k < 4; ++k) {
+    const float fk = static_cast<float>(k);
+    const float s = std::sin(30.0f * t + fk);
+    const float e = (1.0f - 0.14f * fk) * 2.0f;
+    EXPECT_NEAR(sprites[k].x, 10.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(sprites[k].y, 20.0f - 0.035f * fk * 10.0f);
+    EXPECT_FLOAT_EQ(sprites[k].z, 1.5f - e * (0.27f + 0.03f * s));
+    EXPECT_FLOAT_EQ(sprites[k].yaw, cameraYaw + kPi / 2);
+    EXPECT_FLOAT_EQ(sprites[k].tintR, 1.0f * 2.2f / (0.8f * fk + 1.0f));
+  }
+  EXPECT_FLOAT_EQ(sprites[4].tintR, 1.2f * 2.2f);
+  EXPECT_FLOAT_EQ(sprites[4].tintG, 0.35f * 2.2f);
+
+  ASSERT_EQ(lists[kBolt].size(), 1u);
+  const ModelInstance& bolt = lists[kBolt][0];
+  EXPECT_FLOAT_EQ(bolt.x, 5.0f);
+  EXPECT_FLOAT_EQ(bolt.y, 6.0f);
+  EXPECT_FLOAT_EQ(bolt.z, 1.0f - 0.3f * 0.9f);
+  EXPECT_FLOAT_EQ(bolt.yaw, 0.25f);  // a missile does not spin
+  EXPECT_FLOAT_EQ(bolt.tintB, 0.7f * 1.6f);
+
+  // No borrowed model: a row without a model of its own draws nothing; culled ones are skipped.
+  rows[0].model = 0;
+  lists.clear();
+  addBoutProjectileInstances(projectiles, rows, t, cameraYaw, openPlanes(), models.lookup(), lists);
+  EXPECT_TRUE(lists[kBolt].empty());
+  FrustumPlanes planes = openPlanes();
+  planes[0] = {1.0f, 0.0f, 0.0f, -12.0f};  // x >= 12: everything here is out
+  lists.clear();
+  addBoutProjectileInstances(projectiles, abilities(), t, cameraYaw, planes, models.lookup(), lists);
+  for (const auto& [id, list] : lists) EXPECT_TRUE(list.empty()) << id;
+}
+
 TEST(GemInstances, BobAndTurnAndEliteGemsAreLargerAndPinker) {
   GemPool gems;
   gems.reset();

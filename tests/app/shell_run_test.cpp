@@ -1,5 +1,6 @@
 // A Shell over the sample archives and the shipped rules on the recording back end: a run started
-// headless on a generated map, stepped frame by frame, and its frame drawn in order.
+// headless on a generated map, stepped frame by frame, and its frame drawn in order; and the menus'
+// backdrop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +157,77 @@ TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   for (const auto& list : shell_.runFrame.creatures) creatures += list.size();
   EXPECT_GT(creatures, 0u);
   EXPECT_GT(shell_.runFrame.crowdMs, 0.0);
+}
+
+TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
+  for (const AbilityDef& ability : world_.config.abilities) {
+    if (ability.sprite == 0) continue;
+    EXPECT_NE(world_.caches->preloadModel(ability.sprite), nullptr) << ability.key;
+    EXPECT_TRUE(shell_.spriteModels.count(ability.sprite)) << ability.key;
+  }
+  options_.god = true;
+  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  // The starting fire bolt flies once creatures come near; a few seconds of play are enough.
+  const auto boltInFlight = [&] {
+    const ProjectilePool& pool = shell_.run->projectiles;
+    for (size_t i = 0; i < pool.size(); ++i)
+      if (pool.hostile[i] == 0 && world_.config.abilities.at(pool.ability[i]).sprite != 0) return true;
+    return false;
+  };
+  for (int i = 0; i < 1200 && !boltInFlight(); ++i) frame();
+  ASSERT_TRUE(boltInFlight());
+  size_t glowing = 0;
+  for (const gfx::Draw& d : gfx::recording().lastFrame.draws)
+    glowing += d.program == modelRenderer_.program && (d.state & gfx::kStateBlendMask) != 0 ? d.instances.num : 0;
+  EXPECT_GT(glowing, 0u);
+}
+
+// The model draws of the last submitted frame, in submission order.
+std::vector<gfx::Draw> modelDraws(const ModelRenderer& models) {
+  std::vector<gfx::Draw> draws;
+  for (const gfx::Draw& d : gfx::recording().lastFrame.draws)
+    if (d.program == models.program) draws.push_back(d);
+  std::sort(draws.begin(), draws.end(),
+            [](const gfx::Draw& a, const gfx::Draw& b) { return a.sequence < b.sequence; });
+  return draws;
+}
+
+TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
+  shell_.setupMenus();
+  shell_.roster.push_back(shell_.makeCharacter("Ann"));
+  const auto menuFrame = [&] {
+    shell_.renderMenuFrame(1.0f, 1.0f);
+    gfx::frame();
+    return modelDraws(modelRenderer_);
+  };
+  const BakedModel* portal = world_.caches->preloadModel(world_.config.portal.setup);
+  ASSERT_NE(portal, nullptr);
+
+  // The hub without a selection: the portal alone, without fog.
+  shell_.screen = Screen::Hub;
+  std::vector<gfx::Draw> draws = menuFrame();
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].vertices.handle.idx, portal->vertexBuffer.idx);
+  EXPECT_EQ(modelRenderer_.fogParams[0], 0.0f);
+
+  // A selected character stands in front of it, in the selected character's own look.
+  shell_.hub.selected = 0;
+  draws = menuFrame();
+  ASSERT_EQ(draws.size(), 2u);
+  const std::shared_ptr<const BakedModel> look = world_.caches->previewForCharacter(shell_.roster[0]);
+  ASSERT_TRUE(look);
+  EXPECT_EQ(draws[1].vertices.handle.idx, look->vertexBuffer.idx);
+  EXPECT_EQ(draws[1].instances.num, 1u);
+
+  // A character of an unknown heritage falls back to the hub's preview model.
+  shell_.roster[0].heritage = "Nowhere";
+  draws = menuFrame();
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[1].vertices.handle.idx, world_.caches->buildPlayerModel(kFallbackSetupId)->vertexBuffer.idx);
+
+  // Character select draws nothing behind its screen when no login is needed.
+  shell_.screen = Screen::Select;
+  EXPECT_TRUE(menuFrame().empty());
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The main viewport's work area, measured in the in-run screens' unit u = its height / 900.
+#include <imgui.h>
+
+namespace ve {
+
+struct WorkArea {
+  float x0 = 0.0f, y0 = 0.0f, w = 0.0f, h = 0.0f, u = 1.0f;
+  ImVec2 at(float x, float y) const { return {x0 + x, y0 + y}; }
+};
+
+inline WorkArea workArea() {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  return {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y,
+          viewport->WorkSize.y / 900.0f};
+}
+
+}  // namespace ve

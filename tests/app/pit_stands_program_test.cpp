@@ -327,6 +327,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const test::ProcessResult result = game.wait();
   ASSERT_FALSE(result.timedOut) << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "") << "nothing went wrong on the way";
 
   // It logged in by itself with the remembered session and fetched its roster.
   const std::vector<test::RecordedRequest> requests = service.requests();

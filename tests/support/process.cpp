@@ -49,11 +49,16 @@ std::vector<std::string> childEnvironment(const ProcessOptions& options) {
 
 }  // namespace
 
-ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
-  ProcessResult result;
-  const std::string outPath = uniqueTempPath(".out");
-  const std::string errPath = uniqueTempPath(".err");
+namespace {
 
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const ProcessOptions& options)
+    : options_(options), outPath_(uniqueTempPath(".out")), errPath_(uniqueTempPath(".err")) {
   std::vector<std::string> argStrings{program};
   argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
@@ -66,11 +71,15 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
   for (auto& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  start_ = secondsNow();
   const pid_t pid = fork();
-  if (pid < 0) return result;
+  if (pid < 0) {
+    reaped_ = true;
+    return;
+  }
   if (pid == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0) _exit(127);
     dup2(in, 0);
@@ -79,33 +88,52 @@ ProcessResult runProcess(const std::string& program, const ProcessOptions& optio
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  pid_ = pid;
+}
 
-  const auto start = std::chrono::steady_clock::now();
-  bool terminated = false;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (elapsed > options.timeoutSeconds) {
-      result.timedOut = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    if (!terminated && options.terminateWhen && options.terminateWhen(pid)) {
-      kill(pid, SIGTERM);
-      terminated = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+ChildProcess::~ChildProcess() {
+  if (!reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
   }
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = readAll(outPath);
-  result.err = readAll(errPath);
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
+  std::remove(outPath_.c_str());
+  std::remove(errPath_.c_str());
+}
+
+bool ChildProcess::running() {
+  if (reaped_) return false;
+  if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+    reaped_ = true;
+    return false;
+  }
+  if (secondsNow() - start_ > options_.timeoutSeconds) {
+    timedOut_ = true;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status_, 0);
+    reaped_ = true;
+    return false;
+  }
+  if (!terminated_ && options_.terminateWhen && options_.terminateWhen(pid_)) {
+    kill(pid_, SIGTERM);
+    terminated_ = true;
+  }
+  return true;
+}
+
+ProcessResult ChildProcess::wait() {
+  while (running()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ProcessResult result;
+  if (pid_ < 0) return result;
+  result.timedOut = timedOut_;
+  if (WIFEXITED(status_)) result.exitCode = WEXITSTATUS(status_);
+  if (WIFSIGNALED(status_)) result.signal = WTERMSIG(status_);
+  result.out = readAll(outPath_);
+  result.err = readAll(errPath_);
   return result;
+}
+
+ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
+  return ChildProcess(program, options).wait();
 }
 
 bool processMaps(int pid, const std::string& fileName) {

@@ -27,6 +27,33 @@ struct ProcessResult {
 
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options);
 
+// A child started without waiting for it, so a test can play the other side while it runs.
+// The options' time limit counts from the start; a child still running when this is destroyed
+// is killed.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const ProcessOptions& options);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  int pid() const { return pid_; }
+  // False once the child has ended (or was killed at the time limit, or never started).
+  bool running();
+  // Waits for the end (the time limit still applies) and collects the exit and the output.
+  ProcessResult wait();
+
+ private:
+  ProcessOptions options_;
+  std::string outPath_, errPath_;
+  int pid_ = -1;
+  int status_ = 0;
+  bool reaped_ = false;
+  bool timedOut_ = false;
+  bool terminated_ = false;
+  double start_ = 0.0;
+};
+
 // True once the process has the named file mapped (a sign of how far start-up got).
 bool processMaps(int pid, const std::string& fileName);
 

@@ -202,11 +202,6 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   options.env.emplace_back("VE_EXIT_LOG", (work.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.env.emplace_back("XDG_CONFIG_HOME", configHome.string());
-  // The software renderer this runs on takes seconds a frame for anisotropic filtering at the
-  // stands' grazing angles; hidden from it, the program samples without, as on hardware that
-  // lacks the extension.
-  options.env.emplace_back("MESA_EXTENSION_OVERRIDE",
-                           "-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic");
   options.timeoutSeconds = 120.0;
   test::ChildProcess game(kUnshare, options);
 

@@ -149,7 +149,11 @@ ProcessOptions headlessGame(std::vector<std::string> args) {
                  {"LSAN_OPTIONS",
                   "suppressions=" + std::string(VE_SOURCE_DIR) + "/tests/lsan.supp:print_suppressions=0"},
                  // A save folder that does not exist: the player's own save is never read.
-                 {"VE_SAVE_DIR", (tempFolder() / ("ve_test_no_save_" + std::to_string(getpid()))).string()}};
+                 {"VE_SAVE_DIR", (tempFolder() / ("ve_test_no_save_" + std::to_string(getpid()))).string()},
+                 // The software renderer takes up to seconds a frame for anisotropic filtering at
+                 // grazing angles; hidden from it, the program samples without, as on hardware
+                 // that lacks the extension.
+                 {"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"}};
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};
   return options;
 }

@@ -108,7 +108,8 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
   }
 }
 
-void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const WorkArea& a) {
+void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time,
+                    const WorkArea& a) {
   const float u = a.u;
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(a.x0, a.y0), ImVec2(a.x0 + a.w, a.y0 + a.h), 0x9600060A);
   const float top = a.y0 + (a.h - 300.0f * u) / 2.0f;

@@ -28,8 +28,8 @@ constexpr ImU32 kBuffFill = 0xDC1E0E08;
 constexpr ImU32 kWhite = 0xFFFFFFFF;
 
 // A centred panel with a title line and a health bar under it (opponent, giant, boss).
-void namedHealthPanel(UiContext& ui, ImDrawList* dl, const WorkArea& a, float widthShare, const char* name, ImU32 nameColour,
-                      float fraction, const char* barText) {
+void namedHealthPanel(UiContext& ui, ImDrawList* dl, const WorkArea& a, float widthShare, const char* name,
+                      ImU32 nameColour, float fraction, const char* barText) {
   const float u = a.u;
   const float width = widthShare * a.w;
   const ImVec2 min(a.x0 + (a.w - width) / 2.0f, a.y0 + 48.0f * u);
@@ -136,7 +136,8 @@ void drawAirJumps(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& r
   drawTextAt(dl, ui.smallFont, 14.0f * u, ImVec2(a.x0 + 316.0f * u, top + 40.0f * u), 0xFF96E6FF, text.c_str());
 }
 
-void drawAbilityBar(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run, const AbilityIconSources& sources) {
+void drawAbilityBar(UiContext& ui, ImDrawList* dl, const WorkArea& a, const Run& run,
+                    const AbilityIconSources& sources) {
   const std::vector<AbilityDef>& rows = run.config->abilities;
   const size_t rowCount = std::min(rows.size(), run.abilityLevels.size());
   size_t owned = 0;

@@ -40,26 +40,27 @@ namespace {
 
 // The glowing sprite and its afterimages trailing back along the velocity, facing the camera.
 void addSpriteTrail(std::vector<ModelInstance>& list, const AbilityDef& row, const std::array<float, 3>& tint,
-                    float index, float x, float y, float z, float vx, float vy, float vz, float t, float cameraYaw) {
+                    float index, float x, float y, float z, float vx, float vy, float vz, float t,
+                    float cameraYaw) {
   for (uint32_t k = 0; k <= row.trail; ++k) {
     const float fk = static_cast<float>(k);
     const float s = std::sin(30.0f * t + index + fk);
     const float e = (1.0f - 0.14f * fk) * row.spriteScale;
     const float glow = 2.2f / (0.8f * fk + 1.0f);
-    list.push_back(instanceAt(x - 0.035f * fk * vx, y - 0.035f * fk * vy, z - 0.035f * fk * vz - e * (0.27f + 0.03f * s),
-                              cameraYaw + kPi / 2, (0.9f + 0.1f * s) * e, tint[0] * glow, tint[1] * glow,
-                              tint[2] * glow));
+    list.push_back(instanceAt(x - 0.035f * fk * vx, y - 0.035f * fk * vy,
+                              z - 0.035f * fk * vz - e * (0.27f + 0.03f * s), cameraYaw + kPi / 2,
+                              (0.9f + 0.1f * s) * e, tint[0] * glow, tint[1] * glow, tint[2] * glow));
   }
 }
 
 // A projectile's own model, lowered by its scale; anything but a missile spins.
-ModelInstance projectileModelInstance(const AbilityDef* row, bool hostile, float x, float y, float z, float yaw,
-                                      float t) {
+ModelInstance projectileModelInstance(const AbilityDef* row, bool hostile, float x, float y, float z,
+                                      float yaw, float t) {
   const float scale = row ? row->modelScale : 0.7f;
   const std::array<float, 3> tint = !row ? kRowlessTint : hostile ? kHostileTint : row->tint;
   const bool spins = !(row && row->schoolMissile);
-  return instanceAt(x, y, z - 0.3f * scale, yaw + (spins ? 6.0f * t : 0.0f), scale, tint[0] * 1.6f, tint[1] * 1.6f,
-                    tint[2] * 1.6f);
+  return instanceAt(x, y, z - 0.3f * scale, yaw + (spins ? 6.0f * t : 0.0f), scale, tint[0] * 1.6f,
+                    tint[1] * 1.6f, tint[2] * 1.6f);
 }
 
 }  // namespace
@@ -75,8 +76,8 @@ void addProjectileInstances(const ProjectilePool& pool, const std::vector<Abilit
 
     if (row && row->sprite != 0) {
       if (!models(row->sprite) || !sphereInFrustum(planes, x, y, z, 1.5f)) continue;
-      addSpriteTrail(lists[row->sprite], *row, hostile ? kHostileTint : row->tint, static_cast<float>(i), x, y, z,
-                     pool.vx[i], pool.vz[i], pool.vy[i], t, cameraYaw);
+      addSpriteTrail(lists[row->sprite], *row, hostile ? kHostileTint : row->tint, static_cast<float>(i), x,
+                     y, z, pool.vx[i], pool.vz[i], pool.vy[i], t, cameraYaw);
       continue;
     }
 
@@ -100,8 +101,9 @@ void addBoutProjectileInstances(const std::vector<BoutProjectile>& projectiles,
     if (row.sprite != 0) {
       if (!models(row.sprite)) continue;
       // Snapshots carry no velocity: the afterimages trail along the direction of travel.
-      addSpriteTrail(lists[row.sprite], row, hostile ? kHostileTint : row.tint, static_cast<float>(i), p.x, p.y, p.z,
-                     std::cos(p.direction) * row.speed, std::sin(p.direction) * row.speed, 0.0f, t, cameraYaw);
+      addSpriteTrail(lists[row.sprite], row, hostile ? kHostileTint : row.tint, static_cast<float>(i), p.x,
+                     p.y, p.z, std::cos(p.direction) * row.speed, std::sin(p.direction) * row.speed, 0.0f, t,
+                     cameraYaw);
       continue;
     }
     if (row.model == 0 || !models(row.model)) continue;

@@ -235,7 +235,6 @@ struct Shell {
   // offline a local bout) and entering the stands.
   void challengeFromHub();
   void enterLobbyFromHub();
-  // The other players and a watched bout's fighters, drawn after the player (shell_pit_render.cpp).
   // The watched bout at `now`, when one is shown and its snapshot is fresh.
   bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
   // The other players and, with a watched bout, its fighters (shell_pit_render.cpp).

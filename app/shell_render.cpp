@@ -78,7 +78,8 @@ void Shell::renderRun() {
     addProjectileInstances(run->projectiles, config.abilities, run->setup.pitBout != 0, t, runCamera.yaw,
                            planes, lookup, runFrame.statics);
     if (boutShown)
-      addBoutProjectileInstances(bout.projectiles, config.abilities, t, runCamera.yaw, planes, lookup, runFrame.statics);
+      addBoutProjectileInstances(bout.projectiles, config.abilities, t, runCamera.yaw, planes, lookup,
+                                 runFrame.statics);
     addGemInstances(run->gems, config.pickup, t, planes, lookup, runFrame.statics);
     addPortalInstance(*run, worldMap, config.portal.setup, t, lookup, runFrame.statics);
     const LifestoneView view{.t = t,
@@ -118,7 +119,8 @@ void Shell::renderMenuFrame(float framebufferScaleX, float framebufferScaleY) {
       character = look.get();
     }
     if (!character) {
-      if (const uint32_t setup = hub.previewSetupId(hubData)) character = objects.modelCaches->buildPlayerModel(setup);
+      if (const uint32_t setup = hub.previewSetupId(hubData))
+        character = objects.modelCaches->buildPlayerModel(setup);
     }
   }
   renderMenu(character, backdrop);

@@ -8,16 +8,14 @@
 #include "platform/gfx.hpp"
 #include "platform/task_scheduler.hpp"
 #include "tests/app/shell_world.hpp"
-#include "tests/support/sample_archives.hpp"
 
 namespace {
 
 void BM_RunFramePreparation(benchmark::State& state) {
   std::string error;
-  const std::filesystem::path archives = ve::test::sampleArchives(VE_SAMPLE_EXE, &error);
   ve::TaskScheduler scheduler;
   ve::test::ShellWorld world;
-  if (archives.empty() || !world.build(archives, &scheduler, error)) {
+  if (!world.buildOnSampleSet(&scheduler, error)) {
     state.SkipWithError(error.c_str());
     return;
   }

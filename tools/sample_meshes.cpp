@@ -55,7 +55,10 @@ void MeshBuilder::face(const std::vector<Vec3>& corners, int16_t surface) {
 
 void MeshBuilder::card(Vec3 c, float w, float h, int16_t surface) {
   const size_t first = obj_.vertices.size();
-  face({{c[0] - w, c[1], c[2] - h}, {c[0] + w, c[1], c[2] - h}, {c[0] + w, c[1], c[2] + h}, {c[0] - w, c[1], c[2] + h}},
+  face({{c[0] - w, c[1], c[2] - h},
+        {c[0] + w, c[1], c[2] - h},
+        {c[0] + w, c[1], c[2] + h},
+        {c[0] - w, c[1], c[2] + h}},
        surface);
   const std::pair<float, float> corners[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
   for (size_t k = 0; k < 4; ++k) obj_.vertices[first + k].uvs = {corners[k]};

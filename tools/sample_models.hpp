@@ -10,8 +10,8 @@
 
 namespace ve::sample {
 
-enum class Shape { Figure, Tree, Rock, Bush, Chest, Shrine, Lifestone, ArenaRing, Portal, Gem, Projectile, Sprite,
-                   Weapon, Armour, Trinket, Wall, Column, Landmark };
+enum class Shape { Figure, Tree, Rock, Bush, Chest, Shrine, Lifestone, ArenaRing, Portal, Gem, Projectile,
+                   Sprite, Weapon, Armour, Trinket, Wall, Column, Landmark };
 
 // Ids of the figures' palette regions: the player's 512-colour palette keeps skin at 0..191,
 // hair at 192..255, eyes at 256..319 and clothing above; a creature's 256 colours keep

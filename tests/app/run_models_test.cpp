@@ -219,8 +219,8 @@ TEST_F(RunModelsOnScreen, ASpellSpriteGlowsAdditivelyOverTheScene) {
   ASSERT_TRUE(bakeStaticModel(cache, bolt->sprite, sprite, &error)) << error;
   modelRenderer_.upload(sprite);
 
-  const CameraRig camera{.targetX = 0, .targetY = 0, .targetZ = 0, .distance = 2.0f, .yaw = 0.4f, .pitch = 0.1f,
-                         .fovDegrees = 50};
+  const CameraRig camera{
+      .targetX = 0, .targetY = 0, .targetZ = 0, .distance = 2.0f, .yaw = 0.4f, .pitch = 0.1f, .fovDegrees = 50};
   modelRenderer_.fogParams = {0.0f, 0.0f, 0.45f, 0.7f};
   modelRenderer_.lightDir = {0.38f, -0.52f, 0.76f, 0.0f};
   constexpr uint32_t kClear = 0x203040FF;

@@ -14,7 +14,6 @@
 #include "gamedata/clone_snapshot_json.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
-#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -24,9 +23,7 @@ class ShellFinishTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
-    ASSERT_FALSE(archives.empty()) << error;
-    ASSERT_TRUE(world_.build(archives, nullptr, error)) << error;
+    ASSERT_TRUE(world_.buildOnSampleSet(nullptr, error)) << error;
     shell_.hubData.roster = &shell_.roster;
   }
 

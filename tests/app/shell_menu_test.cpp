@@ -9,7 +9,6 @@
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/imgui_harness.hpp"
-#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 #include "ui/ui_context.hpp"
@@ -21,9 +20,7 @@ class ShellMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
-    ASSERT_FALSE(archives.empty()) << error;
-    ASSERT_TRUE(world.build(archives, nullptr, error)) << error;
+    ASSERT_TRUE(world.buildOnSampleSet(nullptr, error)) << error;
     shell.objects.ui = &ui;
     shell.objects.saveFolder = folder / "save";
     shell.objects.snapshotsFolder = folder / "save" / "snapshots";

@@ -11,7 +11,6 @@
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "tests/app/shell_world.hpp"
-#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "ui/char_screen_data.hpp"
 
@@ -24,9 +23,7 @@ class ShellRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
-    ASSERT_FALSE(archives.empty()) << error;
-    ASSERT_TRUE(world_.build(archives, nullptr, error)) << error;
+    ASSERT_TRUE(world_.buildOnSampleSet(nullptr, error)) << error;
   }
   void frame(double dt = kStep, const RunKeys& keys = {}) { world_.frame(dt, keys); }
 
@@ -183,7 +180,8 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
   ASSERT_TRUE(boltInFlight());
   size_t glowing = 0;
   for (const gfx::Draw& d : gfx::recording().lastFrame.draws)
-    glowing += d.program == modelRenderer_.program && (d.state & gfx::kStateBlendMask) != 0 ? d.instances.num : 0;
+    glowing +=
+        d.program == modelRenderer_.program && (d.state & gfx::kStateBlendMask) != 0 ? d.instances.num : 0;
   EXPECT_GT(glowing, 0u);
 }
 
@@ -266,7 +264,8 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   shell_.roster[0].heritage = "Nowhere";
   draws = menuFrame();
   ASSERT_EQ(draws.size(), 2u);
-  EXPECT_EQ(draws[1].vertices.handle.idx, world_.caches->buildPlayerModel(kFallbackSetupId)->vertexBuffer.idx);
+  EXPECT_EQ(draws[1].vertices.handle.idx,
+            world_.caches->buildPlayerModel(kFallbackSetupId)->vertexBuffer.idx);
 
   // Character select draws nothing behind its screen when no login is needed.
   shell_.screen = Screen::Select;

@@ -17,6 +17,7 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
+#include "tests/support/sample_archives.hpp"
 
 namespace ve::test {
 
@@ -74,6 +75,12 @@ struct ShellWorld {
                      .snapshotsFolder = {}};
     applyCameraSettings(config.camera, shell.runCamera, true);
     return true;
+  }
+
+  // The same over the generated sample set (made once per test run).
+  bool buildOnSampleSet(TaskScheduler* scheduler, std::string& error) {
+    const std::filesystem::path archives = sampleArchives(VE_SAMPLE_EXE, &error);
+    return !archives.empty() && build(archives, scheduler, error);
   }
 
   // One frame of dt seconds: the run's update, then its drawing submitted.

@@ -153,7 +153,8 @@ ProcessOptions headlessGame(std::vector<std::string> args) {
                  // The software renderer takes up to seconds a frame for anisotropic filtering at
                  // grazing angles; hidden from it, the program samples without, as on hardware
                  // that lacks the extension.
-                 {"MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"}};
+                 {"MESA_EXTENSION_OVERRIDE",
+                  "-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"}};
   options.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "VE_DAT_DIR", "VE_EXIT_LOG"};
   return options;
 }

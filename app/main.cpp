@@ -24,7 +24,6 @@
 #include "app/legacy_tables.hpp"
 #include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
-#include "app/pit_stands_screen.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -337,23 +336,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
-    shell.pumpServer();
-    updateStatusList(shell.statusList, static_cast<float>(dt));
-    shell.drainLobbyMessages();
-    if (loop.inRun && loop.inStands) {
-      const double pitNow = nowSeconds();
-      shell.updateStands(pitNow);
-      drawPitStands(shell, uiContext, static_cast<float>(dt), pitNow);
-    }
-    if (loop.inRun) {
-      shell.drawRunScreens(uiContext);
-    } else {
-      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
-      else shell.drawMenus();
-    }
-
-    loop.frameMs.advance();
-    shell.drawOverlays(uiContext, gpuName, renderTimings);
+    shell.frameInterface(uiContext, serverApi, static_cast<float>(dt), gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted.
     ImGui::Render();

@@ -164,6 +164,11 @@ struct Shell {
   void drawRunScreens(UiContext& ui);
   // Over every screen: the status list, then the debug window while it is open.
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
+  // The frame's interface between Dear ImGui's new frame and its render: the service's replies,
+  // the status list and the lobby link's work, then the stands, the run's screens or the menus,
+  // and the overlays.
+  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, const std::string& gpuName,
+                      const RenderTimings& render);
   // The menus' 3-D part: the backdrop with the hub's character, and the creation screen's inset.
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   void renderMenu(const BakedModel* character, bool backdrop);

@@ -1,8 +1,9 @@
-// The run's interface each frame, and what is drawn over every screen.
+// The frame's interface: the run's screens each frame, and what is drawn over every screen.
 #include <imgui.h>
 
 #include "app/choice_cards.hpp"
 #include "app/debug_window.hpp"
+#include "app/pit_stands_screen.hpp"
 #include "app/results_panel.hpp"
 #include "app/results_text.hpp"
 #include "app/run_hud.hpp"
@@ -10,6 +11,7 @@
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
+#include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "ui/ui_context.hpp"
 
@@ -47,6 +49,27 @@ void Shell::drawRunScreens(UiContext& ui) {
       break;
     case ResultsAction::None: break;
   }
+}
+
+void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+                           const std::string& gpuName, const RenderTimings& render) {
+  pumpServer();
+  updateStatusList(statusList, dt);
+  drainLobbyMessages();
+  if (loop.inRun && loop.inStands) {
+    const double now = nowSeconds();
+    updateStands(now);
+    drawPitStands(*this, ui, dt, now);
+  }
+  if (loop.inRun) {
+    drawRunScreens(ui);
+  } else {
+    if (loginNeeded()) drawLogin(ui, serverApi);
+    else drawMenus();
+  }
+
+  loop.frameMs.advance();
+  drawOverlays(ui, gpuName, render);
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {

@@ -149,6 +149,11 @@ struct Shell {
   // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
   // fixed steps and the camera.
   void updateRun(double dt, const RunKeys& keys);
+  // A run that has ended (won or dying) gets its finish, whatever ends the frame: a key that
+  // leaves it may come before the frame's update.
+  void finishEndedRun();
+  // Back to the menus, the run finished first when it has ended.
+  void leaveRun();
   // What a key press does (shell_keys.cpp).
   void applyKey(const KeyCommand& command);
   // Window events after the UI has seen them (shell_events.cpp).

@@ -42,7 +42,7 @@ void Shell::drawRunScreens(UiContext& ui) {
     case ResultsAction::PlayAgain:
       if (runCharacterRef) startRun(*runCharacterRef, replaySeed(runSeed));
       break;
-    case ResultsAction::ReturnToHub: loop.inRun = false; break;
+    case ResultsAction::ReturnToHub: leaveRun(); break;
     case ResultsAction::Quit:
       loop.exitReason = "quit button";
       loop.running = false;

@@ -93,7 +93,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                    .timeScale = &loop.timeScale,
                    .config = objects.gameConfig,
                    .camera = &runCamera,
-                   .standsSavedCamera = nullptr,
+                   .standsSavedCamera = loop.inStands ? &savedCamera : nullptr,
                    .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount) : 0u,
                    .dataDir = objects.dataDir,
                    .reloadCamera = [this] {

@@ -103,6 +103,40 @@ TEST_F(RunScreensTest, AnUnknownChestItemStillTakesAndClosesTheChest) {
   EXPECT_EQ(run().rewards.items[0], 0xDEADu);
 }
 
+TEST_F(RunScreensTest, RerollAndSkipStayReachableAfterAClickOnTheOverlay) {
+  for (const uint8_t state : {kRunLevelUp, kRunChest}) {
+    run().state = state;
+    run().chestTaken = -1;
+    run().chestOffer = {0xDEAD, 0xBEEF, 0xF00D};
+    run().pendingLevelUps = 1;
+    LevelUpChoice keep;
+    keep.type = LevelUpChoice::kAttribute;
+    run().choices = {keep};
+    run().paidChoices = 0;
+    // A window made before the cards, as the debug window opened earlier.
+    bool earlierClicked = false;
+    const auto draw = [&] {
+      ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
+      ImGui::Begin("##earlier", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
+      earlierClicked |= ImGui::Button("Earlier", ImVec2(100.0f, 40.0f));
+      ImGui::End();
+      drawChoiceCards(ui_, run(), sources_, 0.0);
+    };
+    frameText(draw);
+    // Empty space of the full-screen overlay, away from every card.
+    imgui_->click(ImVec2(40.0f, 860.0f), draw);
+    EXPECT_EQ(run().paidChoices, 0) << int{state};
+    imgui_->frame(draw);
+    const std::optional<ImVec2> reroll = test::textCentre(imgui_->lists(), "Reroll");
+    ASSERT_TRUE(reroll) << int{state};
+    imgui_->click(*reroll, draw);
+    EXPECT_EQ(run().paidChoices, 1) << "the reroll button took the click, " << int{state};
+    EXPECT_EQ(run().state, state);
+    imgui_->click(ImVec2(20.0f + 8.0f + 50.0f, 20.0f + 8.0f + 20.0f), draw);
+    EXPECT_TRUE(earlierClicked) << int{state};
+  }
+}
+
 TEST_F(RunScreensTest, ResultsPanelOfADeathWithNothingFound) {
   run().state = kRunDying;
   const ResultsInputs dying{.run = &run(), .rules = &progression_, .deathClock = 2.0f};

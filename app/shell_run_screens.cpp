@@ -14,6 +14,7 @@
 #include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "ui/ui_context.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 
@@ -56,10 +57,17 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   pumpServer();
   updateStatusList(statusList, dt);
   drainLobbyMessages();
+  // Widgets of size 0 are refused by Dear ImGui: a minimised window's frame does its work and
+  // draws nothing.
+  const bool drawable = displayHasArea();
   if (loop.inRun && loop.inStands) {
     const double now = nowSeconds();
     updateStands(now);
-    drawPitStands(*this, ui, dt, now);
+    if (drawable) drawPitStands(*this, ui, dt, now);
+  }
+  if (!drawable) {
+    loop.frameMs.advance();
+    return;
   }
   if (loop.inRun) {
     drawRunScreens(ui);

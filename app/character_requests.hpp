@@ -12,6 +12,8 @@ namespace ve {
 struct ApiReply;
 
 inline constexpr const char* kServerRefusedCharacter = "The server refused the character";
+// Finish on a heritage that offers no class template.
+inline constexpr const char* kNoProfession = "This heritage has no profession. Please choose another heritage.";
 
 // {"name", "heritage", "class", "gender", "appearance"}, the appearance in the character's
 // own JSON form.

@@ -17,8 +17,11 @@ constexpr uint32_t kCardImage = 0x06006067;
 constexpr ImGuiWindowFlags kOverlayFlags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
                                            ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
                                            ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoBackground |
-                                           ImGuiWindowFlags_NoSavedSettings;
+                                           ImGuiWindowFlags_NoSavedSettings |
+                                           ImGuiWindowFlags_NoBringToFrontOnFocus;
 
+// The full-screen overlay is made behind every other window and stays there, so neither its late
+// creation nor a click on its empty space covers the reroll panel or a debug window opened before.
 void beginOverlay(const char* name, const WorkArea& a) {
   ImGui::SetNextWindowPos(ImVec2(a.x0, a.y0));
   ImGui::SetNextWindowSize(ImVec2(a.w, a.h));

@@ -24,7 +24,6 @@
 #include "app/legacy_tables.hpp"
 #include "app/menu_backdrop.hpp"
 #include "app/model_caches.hpp"
-#include "app/pit_stands_screen.hpp"
 #include "app/render_timings.hpp"
 #include "app/screenshot_mode.hpp"
 #include "app/shell.hpp"
@@ -66,6 +65,8 @@ namespace ve {
 namespace {
 
 constexpr const char* kWindowTitle = "Velmora's Stalwarts";
+// A minimised window still steps the run and answers the service, about 20 times a second.
+constexpr int32_t kMinimisedWaitMs = 50;
 
 // Headless runs have no one to click the box away, so the text goes to stderr as well.
 void showStartupError(SDL_Window* window, const char* title, const std::string& text) {
@@ -337,35 +338,24 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
-    shell.pumpServer();
-    updateStatusList(shell.statusList, static_cast<float>(dt));
-    shell.drainLobbyMessages();
-    if (loop.inRun && loop.inStands) {
-      const double pitNow = nowSeconds();
-      shell.updateStands(pitNow);
-      drawPitStands(shell, uiContext, static_cast<float>(dt), pitNow);
-    }
-    if (loop.inRun) {
-      shell.drawRunScreens(uiContext);
-    } else {
-      if (shell.loginNeeded()) shell.drawLogin(uiContext, serverApi);
-      else shell.drawMenus();
-    }
+    shell.frameInterface(uiContext, serverApi, static_cast<float>(dt), gpuName, renderTimings);
 
-    loop.frameMs.advance();
-    shell.drawOverlays(uiContext, gpuName, renderTimings);
-
-    // The run's scene or the menu backdrop, the interface over it, the frame submitted.
+    // The run's scene or the menu backdrop, the interface over it, the frame submitted. A
+    // minimised window (a display without area) draws nothing and waits for its events instead.
     ImGui::Render();
-    if (loop.inRun) {
-      shell.renderRun();
+    if (displayHasArea()) {
+      if (loop.inRun) {
+        shell.renderRun();
+      } else {
+        shell.renderMenuFrame(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+      }
+      imguiBgfx.render(ImGui::GetDrawData());
+      gfx::frame();
+      // Previews asked for from here on belong to the next frame; older ones may be evicted.
+      modelCaches.nextFrame();
     } else {
-      shell.renderMenuFrame(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
+      SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
     }
-    imguiBgfx.render(ImGui::GetDrawData());
-    gfx::frame();
-    // Previews asked for from here on belong to the next frame; older ones may be evicted.
-    modelCaches.nextFrame();
 
     // Bench sampling and the screenshot request; either may end the loop.
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;

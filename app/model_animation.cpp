@@ -30,14 +30,17 @@ ModelInstance animatedInstance(const BakedModel& model, double clockSeconds, flo
     slot = kSlotRun;
     rate = speed / std::max(0.1f, model.runSpeed);
   }
-  auto t = static_cast<float>(clockSeconds * rate);
+  double t = clockSeconds * rate;
   if (airborne && model.hasJumpClips) {
     slot = kSlotFalling;
     t = kFallingPoseSeconds;
   }
   ModelInstance instance{.x = x, .y = y, .z = z, .yaw = yaw};
   if (const AnimClip* clip = clipInSlot(model, slot)) {
-    const ClipRows rows = clipRows(*clip, t);
+    // The clock may count days since boot: a float of it moves in steps of a second or more, so
+    // the clip time is reduced to one loop while still a double.
+    if (clip->duration > 0.0f) t = std::fmod(t, static_cast<double>(clip->duration));
+    const ClipRows rows = clipRows(*clip, static_cast<float>(t));
     instance.rowA = static_cast<float>(rows.rowA);
     instance.rowB = static_cast<float>(rows.rowB);
     instance.blend = rows.blend;

@@ -149,6 +149,11 @@ struct Shell {
   // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
   // fixed steps and the camera.
   void updateRun(double dt, const RunKeys& keys);
+  // A run that has ended (won or dying) gets its finish, whatever ends the frame: a key that
+  // leaves it may come before the frame's update.
+  void finishEndedRun();
+  // Back to the menus, the run finished first when it has ended.
+  void leaveRun();
   // What a key press does (shell_keys.cpp).
   void applyKey(const KeyCommand& command);
   // Window events after the UI has seen them (shell_events.cpp).
@@ -164,6 +169,11 @@ struct Shell {
   void drawRunScreens(UiContext& ui);
   // Over every screen: the status list, then the debug window while it is open.
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
+  // The frame's interface between Dear ImGui's new frame and its render: the service's replies,
+  // the status list and the lobby link's work, then the stands, the run's screens or the menus,
+  // and the overlays.
+  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, const std::string& gpuName,
+                      const RenderTimings& render);
   // The menus' 3-D part: the backdrop with the hub's character, and the creation screen's inset.
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   void renderMenu(const BakedModel* character, bool backdrop);

@@ -98,10 +98,11 @@ void Shell::drawCreationPreview(float framebufferScaleX, float framebufferScaleY
     model = objects.modelCaches->buildPlayerModel(charGen.setupId(*objects.charScreens));
   }
   if (!model) return;
-  objects.renderer->beginOverlay(creationCamera, static_cast<int32_t>(rect[0] * framebufferScaleX),
-                                 static_cast<int32_t>(rect[1] * framebufferScaleY),
-                                 static_cast<int32_t>(width * framebufferScaleX),
-                                 static_cast<int32_t>(height * framebufferScaleY));
+  if (!objects.renderer->beginOverlay(creationCamera, static_cast<int32_t>(rect[0] * framebufferScaleX),
+                                      static_cast<int32_t>(rect[1] * framebufferScaleY),
+                                      static_cast<int32_t>(width * framebufferScaleX),
+                                      static_cast<int32_t>(height * framebufferScaleY)))
+    return;
   const float yaw = creationCamera.yaw - std::numbers::pi_v<float> / 2 + loop.menuSpin;
   const ModelInstance instance = animatedInstance(*model, loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);
   objects.modelRenderer->drawInstances(*model, {&instance, 1}, kViewOverlay, false);

@@ -21,6 +21,12 @@ bool answered2xx(const ApiReply& reply) { return reply.ok && reply.status >= 200
 }  // namespace
 
 void Shell::createCharacter() {
+  // A heritage without class templates would make a character of nothing.
+  const Heritage* heritage = charGen.heritage(*objects.charScreens);
+  if (!heritage || !templateAt(*heritage, charGen.templateIndex)) {
+    charGen.message = kNoProfession;
+    return;
+  }
   ServerApi* api = objects.serverApi;
   if (!api) {
     CharacterRecord character = charGen.toCharacterRecord(*objects.charScreens);

@@ -7,6 +7,7 @@ namespace ve {
 void Shell::applyKey(const KeyCommand& command) {
   switch (command.action) {
     case KeyAction::Quit:
+      finishEndedRun();
       loop.running = false;
       loop.exitReason = "escape";
       return;
@@ -19,7 +20,7 @@ void Shell::applyKey(const KeyCommand& command) {
     case KeyAction::ReloadCamera:
       reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
       return;
-    case KeyAction::LeaveRun: loop.inRun = false; return;
+    case KeyAction::LeaveRun: leaveRun(); return;
     case KeyAction::LeavePit: leavePit(); return;
     default: break;
   }

@@ -8,6 +8,18 @@
 
 namespace ve {
 
+void Shell::finishEndedRun() {
+  if (!run || (run->state != kRunWon && run->state != kRunDying)) return;
+  // Pit bouts have a finish of their own; each acts once.
+  if (run->setup.pitBout) finishPitBout();
+  else finishRun();
+}
+
+void Shell::leaveRun() {
+  finishEndedRun();
+  loop.inRun = false;
+}
+
 void Shell::updateRun(double dt, const RunKeys& keys) {
   if (!loop.inRun || !run) {
     loop.alpha = 1.0f;
@@ -68,9 +80,7 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
   if (run->state == kRunWon || run->state == kRunDying) {
     loop.endSeconds += static_cast<float>(dt);
     if (run->state == kRunDying) loop.dyingSeconds += static_cast<float>(dt);
-    // Pit bouts have a finish of their own; each acts once.
-    if (run->setup.pitBout) finishPitBout();
-    else finishRun();
+    finishEndedRun();
   } else {
     loop.endSeconds = loop.dyingSeconds = 0.0f;
   }

@@ -1,8 +1,9 @@
-// The run's interface each frame, and what is drawn over every screen.
+// The frame's interface: the run's screens each frame, and what is drawn over every screen.
 #include <imgui.h>
 
 #include "app/choice_cards.hpp"
 #include "app/debug_window.hpp"
+#include "app/pit_stands_screen.hpp"
 #include "app/results_panel.hpp"
 #include "app/results_text.hpp"
 #include "app/run_hud.hpp"
@@ -10,8 +11,10 @@
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
+#include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "ui/ui_context.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 
@@ -40,13 +43,41 @@ void Shell::drawRunScreens(UiContext& ui) {
     case ResultsAction::PlayAgain:
       if (runCharacterRef) startRun(*runCharacterRef, replaySeed(runSeed));
       break;
-    case ResultsAction::ReturnToHub: loop.inRun = false; break;
+    case ResultsAction::ReturnToHub: leaveRun(); break;
     case ResultsAction::Quit:
       loop.exitReason = "quit button";
       loop.running = false;
       break;
     case ResultsAction::None: break;
   }
+}
+
+void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+                           const std::string& gpuName, const RenderTimings& render) {
+  pumpServer();
+  updateStatusList(statusList, dt);
+  drainLobbyMessages();
+  // Widgets of size 0 are refused by Dear ImGui: a minimised window's frame does its work and
+  // draws nothing.
+  const bool drawable = displayHasArea();
+  if (loop.inRun && loop.inStands) {
+    const double now = nowSeconds();
+    updateStands(now);
+    if (drawable) drawPitStands(*this, ui, dt, now);
+  }
+  if (!drawable) {
+    loop.frameMs.advance();
+    return;
+  }
+  if (loop.inRun) {
+    drawRunScreens(ui);
+  } else {
+    if (loginNeeded()) drawLogin(ui, serverApi);
+    else drawMenus();
+  }
+
+  loop.frameMs.advance();
+  drawOverlays(ui, gpuName, render);
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {
@@ -70,7 +101,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                    .timeScale = &loop.timeScale,
                    .config = objects.gameConfig,
                    .camera = &runCamera,
-                   .standsSavedCamera = nullptr,
+                   .standsSavedCamera = loop.inStands ? &savedCamera : nullptr,
                    .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount) : 0u,
                    .dataDir = objects.dataDir,
                    .reloadCamera = [this] {

@@ -187,8 +187,8 @@ void Renderer::beginFrame(const CameraRig& camera, uint32_t clearRgba) {
   gfx::touch(kViewScene);
 }
 
-void Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const {
-  if (w < 1 || h < 1) return;
+bool Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (w < 1 || h < 1) return false;
   float overlayView[16];
   float overlayProj[16];
   float overlayEye[3];
@@ -200,6 +200,7 @@ void Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32
   gfx::setViewTransform(kViewOverlay, overlayView, overlayProj);
   gfx::setViewName(kViewOverlay, "Overlay");
   gfx::touch(kViewOverlay);
+  return true;
 }
 
 void Renderer::clearCaches() {

@@ -63,7 +63,9 @@ class Renderer {
   void resize(int32_t width, int32_t height);
   // clearRgba is 0xRRGGBBAA.
   void beginFrame(const CameraRig& camera, uint32_t clearRgba);
-  void beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const;
+  // False, with the view left as it was, for a rectangle without a whole pixel: nothing may be
+  // drawn into the overlay view then.
+  bool beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const;
   void clearCaches();
   void shutdown();
 

@@ -49,8 +49,13 @@ constexpr uint32_t kKnobImage = 0x06004D34;
 void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* drawList) {
   const Heritage* chosen = heritage(data);
   const UiElement* root = data.catalog->layout(kCreationLayoutId);
-  if (!chosen || !root) return;
+  if (!root) return;
   UiScreenState& s = screen;
+  // Without a heritage the page still stands, so its Prev and Exit buttons lead on.
+  if (!chosen) {
+    data.painter->drawChildren(drawList, *root, s);
+    return;
+  }
   const float k = s.scale;
 
   int32_t chosenRow = -1;

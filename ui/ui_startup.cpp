@@ -38,4 +38,9 @@ void applyUiScale(UiContext& ui) {
   style.FontScaleMain = ui.scale;
 }
 
+bool displayHasArea() {
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  return display.x >= 1.0f && display.y >= 1.0f;
+}
+
 }  // namespace ve

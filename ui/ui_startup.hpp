@@ -1,6 +1,7 @@
 #pragma once
 // The UI's start-up and per-frame steps the shell runs: the four legacy fonts of the UiContext
-// (Dear ImGui's default font in place of any that fails) and the UI scale of each frame.
+// (Dear ImGui's default font in place of any that fails), the UI scale of each frame and whether
+// the display can be drawn on.
 #include "ui/ui_context.hpp"
 
 namespace ve {
@@ -15,5 +16,8 @@ bool loadUiFonts(UiContext& ui, DatCache& cache);
 // scale, with the base font size 16. Called before Dear ImGui's new frame, which takes the font
 // sizes from the style (set inside a frame, they would be overwritten).
 void applyUiScale(UiContext& ui);
+// False while the display has no whole pixel each way, as a minimised window reports it: the UI
+// scale is then 0, and nothing is drawn.
+bool displayHasArea();
 
 }  // namespace ve

@@ -45,6 +45,9 @@ TEST(AnimatedInstance, SpeedPicksRunOrReadyAndAirPicksFalling) {
       {"a tiny run speed counts as 0.1", true, 0.0125, 1.0f, 0.01f, false, 12, 13, 0.5f},
       {"airborne: the falling pose at 0.3 s", true, 5.0, 4.0f, 3.0f, true, 33, 34, 0.0f},
       {"airborne without jump clips runs on", false, 0.25, 1.5f, 3.0f, true, 12, 13, 0.5f},
+      // A clock of time since boot: after 10 or 100 days the clip time keeps its fraction.
+      {"standing after 10 days", true, 864000.0 + 0.2875, 0.0f, 3.0f, false, 2, 3, 0.875f},
+      {"running after 100 days", true, 8640000.0 + 0.25, 1.5f, 3.0f, false, 12, 13, 0.5f},
   };
   for (const Case& c : cases) {
     BakedModel model = walker(c.jumps);

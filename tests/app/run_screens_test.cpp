@@ -6,9 +6,12 @@
 #include "app/choice_cards.hpp"
 #include "app/results_panel.hpp"
 #include "app/run_hud.hpp"
+#include "app/shell.hpp"
+#include "net/server_api.hpp"
 #include "run/run.hpp"
 #include "tests/run/run_fixtures.hpp"
 #include "tests/ui/ui_fixture.hpp"
+#include "ui/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -48,6 +51,7 @@ class RunScreensTest : public test::UiFixture {
   LegacyTables tables_;
   std::unique_ptr<test::RunWorld> world_;
   AbilityIconSources sources_;
+  std::unique_ptr<ServerApi> serverApi_;
 };
 
 TEST_F(RunScreensTest, HudShowsLevelClockKillsAndWave) {
@@ -101,6 +105,70 @@ TEST_F(RunScreensTest, AnUnknownChestItemStillTakesAndClosesTheChest) {
   EXPECT_EQ(run().state, kRunPlaying);
   ASSERT_EQ(run().rewards.items.size(), 1u);
   EXPECT_EQ(run().rewards.items[0], 0xDEADu);
+}
+
+TEST_F(RunScreensTest, RerollAndSkipStayReachableAfterAClickOnTheOverlay) {
+  for (const uint8_t state : {kRunLevelUp, kRunChest}) {
+    run().state = state;
+    run().chestTaken = -1;
+    run().chestOffer = {0xDEAD, 0xBEEF, 0xF00D};
+    run().pendingLevelUps = 1;
+    LevelUpChoice keep;
+    keep.type = LevelUpChoice::kAttribute;
+    run().choices = {keep};
+    run().paidChoices = 0;
+    // A window made before the cards, as the debug window opened earlier.
+    bool earlierClicked = false;
+    const auto draw = [&] {
+      ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
+      ImGui::Begin("##earlier", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
+      earlierClicked |= ImGui::Button("Earlier", ImVec2(100.0f, 40.0f));
+      ImGui::End();
+      drawChoiceCards(ui_, run(), sources_, 0.0);
+    };
+    frameText(draw);
+    // Empty space of the full-screen overlay, away from every card.
+    imgui_->click(ImVec2(40.0f, 860.0f), draw);
+    EXPECT_EQ(run().paidChoices, 0) << int{state};
+    imgui_->frame(draw);
+    const std::optional<ImVec2> reroll = test::textCentre(imgui_->lists(), "Reroll");
+    ASSERT_TRUE(reroll) << int{state};
+    imgui_->click(*reroll, draw);
+    EXPECT_EQ(run().paidChoices, 1) << "the reroll button took the click, " << int{state};
+    EXPECT_EQ(run().state, state);
+    imgui_->click(ImVec2(20.0f + 8.0f + 50.0f, 20.0f + 8.0f + 20.0f), draw);
+    EXPECT_TRUE(earlierClicked) << int{state};
+  }
+}
+
+TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
+  LaunchOptions options;
+  Shell shell;
+  shell.objects.options = &options;
+  shell.objects.gameConfig = &world_->rules;
+  shell.objects.rules = &progression_;
+  shell.objects.legacyTables = &tables_;
+  shell.objects.simulation = &world_->sim();
+  run().state = kRunLevelUp;
+  run().pendingLevelUps = 1;
+  run().choices = {LevelUpChoice{}};
+  shell.run = std::move(world_->run);
+  shell.loop.inRun = true;
+  shell.loop.debugOpen = true;
+  pushStatus(shell.statusList, "Welcome back", 1.0f);
+
+  // The platform back end reports a minimised window as a display of 0 x 0.
+  test::ImGuiHarness minimised(ImVec2(0.0f, 0.0f));
+  for (int frame = 0; frame < 2; ++frame) {
+    minimised.frame([&] {
+      applyUiScale(ui_);
+      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, "", RenderTimings{});
+    });
+  }
+  EXPECT_TRUE(minimised.lists().empty());
+  // The frame's work goes on without drawing.
+  ASSERT_EQ(shell.statusList.size(), 1u);
+  EXPECT_NEAR(shell.statusList[0].seconds, 1.0f - 2.0f / 60.0f, 1e-5f);
 }
 
 TEST_F(RunScreensTest, ResultsPanelOfADeathWithNothingFound) {

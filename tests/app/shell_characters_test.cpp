@@ -82,6 +82,18 @@ TEST_F(ShellCharactersTest, OfflineCreateAppendsSelectsAndShowsSelect) {
   EXPECT_EQ(shell.hub.selected, 1);
 }
 
+TEST_F(ShellCharactersTest, AHeritageWithoutClassTemplatesMakesNoCharacter) {
+  tables.heritages[1].templates.clear();
+  name("Ayla");
+  shell.charGen.heritageIndex = 1;
+  shell.charGen.tab = 5;
+  shell.createCharacter();
+  EXPECT_TRUE(shell.roster.empty());
+  EXPECT_EQ(shell.charGen.message, "This heritage has no profession. Please choose another heritage.");
+  EXPECT_EQ(shell.screen, Screen::Creation);
+  EXPECT_EQ(shell.charGen.tab, 5) << "the choices stay";
+}
+
 TEST_F(ShellCharactersTest, OfflineDeleteTable) {
   for (const char* who : {"Ayla", "Bran", "Cato"}) {
     name(who);

@@ -1,8 +1,11 @@
-// Key events reaching the shell: a held key's repeats do nothing.
+// Key events reaching the shell: a held key's repeats do nothing, and a run ended by a key is
+// finished before a second key can leave it.
 #include <SDL3/SDL_events.h>
 #include <gtest/gtest.h>
 
 #include "app/shell.hpp"
+#include "gamedata/biome.hpp"
+#include "run/simulation.hpp"
 
 namespace ve {
 namespace {
@@ -33,6 +36,47 @@ TEST(ShellEvents, OnlyTheFirstKeyDownOfAHeldKeyActs) {
   shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
   EXPECT_FALSE(shell.loop.running);
   EXPECT_EQ(shell.loop.exitReason, "escape");
+}
+
+TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
+  GameConfig config;
+  ProgressionRules rules;
+  Biome biome;
+  std::string error;
+  ASSERT_TRUE(loadGameConfig(VE_SOURCE_DIR "/data", config, &error)) << error;
+  ASSERT_TRUE(loadProgression(VE_SOURCE_DIR "/data", rules, &error)) << error;
+  ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
+  LaunchOptions options;
+  LegacyTables tables;
+  Simulation sim(nullptr);
+
+  for (const bool bout : {false, true}) {
+    Shell shell;
+    shell.objects.options = &options;
+    shell.objects.biome = &biome;
+    shell.objects.gameConfig = &config;
+    shell.objects.rules = &rules;
+    shell.objects.legacyTables = &tables;
+    shell.objects.simulation = &sim;
+    CharacterRecord ann;
+    ann.id = 5;
+    ann.name = "Ann";
+    ann.className = config.classTemplate;
+    shell.roster = {ann};
+    if (bout) shell.startPitBout(shell.roster[0], characterToCloneSnapshot("bot", ann, config.abilities, rules), 3);
+    else shell.startRun(shell.roster[0], 3);
+    ASSERT_TRUE(shell.run);
+
+    // Both key-downs reach the shell before the frame's update: the first forfeits, the second
+    // leaves the ended run.
+    shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
+    shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
+    shell.updateRun(1.0 / 60.0, {});
+    EXPECT_FALSE(shell.loop.inRun) << bout;
+    EXPECT_TRUE(shell.runFinished) << bout;
+    EXPECT_EQ(shell.roster[0].runs, bout ? 0 : 1) << bout;
+    EXPECT_EQ(shell.roster[0].pitLosses, bout ? 1 : 0) << bout;
+  }
 }
 
 }  // namespace

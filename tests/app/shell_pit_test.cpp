@@ -6,6 +6,8 @@
 #include <cmath>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/pit_texts.hpp"
 #include "app/shell.hpp"
 #include "gamedata/biome.hpp"
@@ -17,8 +19,10 @@
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
 #include "run/simulation.hpp"
+#include "ui/ui_context.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/pit_test_peer.hpp"
+#include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 
@@ -123,6 +127,31 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   expected.lobby.distance = 9.5f;
   EXPECT_EQ(config.camera, expected);
   EXPECT_TRUE(shell.run);  // kept until the next run replaces it
+}
+
+TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
+  test::TempFolder data;
+  std::filesystem::copy_file(VE_SOURCE_DIR "/data/game.json", data.path() / "game.json");
+  shell.objects.dataDir = data.path();
+  config.camera.distance = 21.0f;
+  config.camera.lobby.distance = 7.5f;
+  CharacterRecord ann = character();
+  shell.enterPit(ann);
+  shell.loop.debugOpen = true;
+
+  test::ImGuiHarness imgui;
+  UiContext ui;
+  const auto draw = [&] { shell.drawOverlays(ui, "", RenderTimings{}); };
+  imgui.frame(draw);
+  imgui.frame(draw);
+  const std::optional<ImVec2> save = test::textCentre(imgui.lists(), "Save to game.json");
+  ASSERT_TRUE(save) << test::drawnText(imgui.lists());
+  imgui.click(*save, draw);
+  EXPECT_EQ(shell.cameraMessage, "Saved to " + (data.path() / "game.json").string());
+
+  const nlohmann::json saved = nlohmann::json::parse(data.read("game.json"))["camera"];
+  EXPECT_FLOAT_EQ(saved["distance"].get<float>(), 21.0f) << "the run camera stays the main block";
+  EXPECT_FLOAT_EQ(saved["lobby"]["distance"].get<float>(), 7.5f) << "the stands' values go to the lobby";
 }
 
 TEST_F(ShellPitTest, ReturningToTheStands) {

@@ -294,6 +294,13 @@ TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   std::vector<gfx::Draw> draws = menuFrame();
   EXPECT_EQ(onView(draws, kViewOverlay), 1);
   EXPECT_EQ(onView(draws, kViewScene), 0);
+  // A rectangle that rounds to no pixel draws nothing, not into the last frame's inset.
+  for (const std::array<float, 4> thin : {std::array<float, 4>{100.0f, 100.0f, 100.5f, 500.0f},
+                                          std::array<float, 4>{100.0f, 100.0f, 400.0f, 100.9f}}) {
+    shell_.charGen.previewRect = thin;
+    EXPECT_EQ(onView(menuFrame(), kViewOverlay), 0) << thin[2] << " " << thin[3];
+  }
+  shell_.charGen.previewRect = {100.0f, 100.0f, 400.0f, 500.0f};
 
   // A service without a session: the login overlay stands over the backdrop on any screen, and
   // the creation screen is not drawn, so the rectangle it left behind shows nothing.

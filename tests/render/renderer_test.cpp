@@ -110,12 +110,12 @@ TEST_F(RendererTest, AWindowOfHeightZeroTakesItsWidthAsTheAspect) {
 
 TEST_F(RendererTest, OverlayIsPreparedOnlyWithAnArea) {
   const CameraRig rig;
-  renderer_.beginOverlay(rig, 10, 10, 0, 50);
-  renderer_.beginOverlay(rig, 10, 10, 50, 0);
+  EXPECT_FALSE(renderer_.beginOverlay(rig, 10, 10, 0, 50));
+  EXPECT_FALSE(renderer_.beginOverlay(rig, 10, 10, 50, 0));
   gfx::frame();
   EXPECT_FALSE(gfx::recording().lastFrame.views[4].touched);
 
-  renderer_.beginOverlay(rig, -5, 20, 200, 100);
+  EXPECT_TRUE(renderer_.beginOverlay(rig, -5, 20, 200, 100));
   gfx::frame();
   const gfx::ViewSetup& overlay = gfx::recording().lastFrame.views[4];
   EXPECT_TRUE(overlay.touched);

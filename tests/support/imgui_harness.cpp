@@ -128,13 +128,16 @@ std::vector<DrawnQuad> quadsOf(const ImDrawList& list) {
   const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
   for (const ImDrawCmd& cmd : list.CmdBuffer) {
     if (cmd.UserCallback) continue;
-    for (unsigned int i = 0; i + 6 <= cmd.ElemCount; i += 6) {
+    // Shapes of odd triangle counts (arrows, polygons) sit between the quads: a group that is
+    // no quad moves on by one triangle, so the quads after it are still found.
+    for (unsigned int i = 0; i + 6 <= cmd.ElemCount;) {
       unsigned int corners[6];
       for (int k = 0; k < 6; ++k) corners[k] = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i) + k];
       const unsigned int first = *std::min_element(corners, corners + 6);
       // A rectangle uses exactly four consecutive vertices: first, +1, +2 / first, +2, +3.
       const bool quad = corners[0] == first && corners[1] == first + 1 && corners[2] == first + 2 &&
                         corners[3] == first && corners[4] == first + 2 && corners[5] == first + 3;
+      i += quad ? 6 : 3;
       if (!quad) continue;
       const ImDrawVert& a = list.VtxBuffer[static_cast<int>(first)];
       const ImDrawVert& c = list.VtxBuffer[static_cast<int>(first + 2)];

@@ -200,6 +200,21 @@ TEST_F(CharCreationDrawTest, FinishChecksTheNameAndTypingClearsTheMessage) {
   EXPECT_NE(text().find("Contactingtheserver..."), std::string::npos);
 }
 
+TEST_F(CharCreationDrawTest, WithoutHeritagesEveryPageKeepsItsWayOut) {
+  heritages.clear();
+  state.reset(data);
+  for (const int32_t page : {0, 1, 2, 3, 5}) {
+    state.tab = page;
+    frame();
+    click(kExit);
+    EXPECT_TRUE(returned(kCreationExit)) << "page " << page;
+  }
+  state.tab = 1;
+  frame();
+  click(kBack);
+  EXPECT_EQ(state.tab, 0);
+}
+
 TEST_F(CharCreationDrawTest, RandomKeepsThePageAndExitReturns) {
   state.tab = 2;
   frame();

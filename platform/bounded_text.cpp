@@ -1,8 +1,24 @@
-#include "app/bounded_text.hpp"
+#include "platform/bounded_text.hpp"
 
 #include <cstdio>
 
 namespace ve {
+
+size_t wholeCharacterLength(std::string_view head) {
+  // Step back over continuation bytes to the lead byte of the last character, then drop that
+  // character unless all of its bytes are in the head.
+  const size_t length = head.size();
+  size_t lead = length;
+  while (lead > 0 && (static_cast<unsigned char>(head[lead - 1]) & 0xC0) == 0x80) --lead;
+  if (lead == 0) return length;
+  const unsigned char first = static_cast<unsigned char>(head[lead - 1]);
+  const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return length - (lead - 1) < need ? lead - 1 : length;
+}
+
+void cutToBytes(std::string& text, size_t limit) {
+  if (text.size() > limit) text.resize(wholeCharacterLength(std::string_view(text).substr(0, limit)));
+}
 
 size_t formatBoundedV(char* buffer, size_t size, const char* format, va_list args) {
   const int wanted = std::vsnprintf(buffer, size, format, args);
@@ -12,16 +28,7 @@ size_t formatBoundedV(char* buffer, size_t size, const char* format, va_list arg
   }
   size_t length = static_cast<size_t>(wanted);
   if (length < size) return length;
-  // Cut: step back over continuation bytes to the lead byte of the last character, then drop
-  // that character unless all of its bytes fit.
-  length = size - 1;
-  size_t lead = length;
-  while (lead > 0 && (static_cast<unsigned char>(buffer[lead - 1]) & 0xC0) == 0x80) --lead;
-  if (lead > 0) {
-    const unsigned char first = static_cast<unsigned char>(buffer[lead - 1]);
-    const size_t need = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
-    if (length - (lead - 1) < need) length = lead - 1;
-  }
+  length = wholeCharacterLength(std::string_view(buffer, size - 1));
   buffer[length] = '\0';
   return length;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/char_creation_screen.hpp"
+#include "ui/preview_key.hpp"
 
 namespace ve {
 
@@ -29,8 +30,10 @@ void applyCreationOptions(const LaunchOptions& options, CharGenState& charGen) {
   }
   if (options.hairColor >= 0) {
     look.hairColor = options.hairColor;
-    look.hairShade = std::max(0.0f, options.hairShade);
+    look.hairShade = options.hairShade;
   }
+  // The command line may ask for any float; a look holds shades in 0..1.
+  look = clampedAppearance(look);
 }
 
 }  // namespace ve

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/bounded_text.hpp"
 #include "app/hud_text.hpp"
+#include "platform/bounded_text.hpp"
 #include "run/ability_rules.hpp"
 #include "run/run.hpp"
 

@@ -38,17 +38,7 @@ std::shared_ptr<const BakedModel> unowned(const BakedModel* model) {
   return std::shared_ptr<const BakedModel>(std::shared_ptr<const BakedModel>{}, model);
 }
 
-float clampedShade(float shade) { return std::isnan(shade) ? 0.5f : std::clamp(shade, 0.0f, 1.0f); }
-
 }  // namespace
-
-Appearance clampedAppearance(const Appearance& appearance) {
-  Appearance out = appearance;
-  for (float* shade : {&out.skinShade, &out.hairShade, &out.headgearShade, &out.shirtShade, &out.pantsShade,
-                       &out.footwearShade})
-    *shade = clampedShade(*shade);
-  return out;
-}
 
 ModelFootprint footprintOf(const BakedModel* model) {
   return model && model->footprint.valid ? model->footprint : ModelFootprint{};
@@ -152,7 +142,10 @@ ModelOverrides ModelCaches::previewLook(const SexCG& sex, const Appearance& a) {
 }
 
 std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& sex,
-                                                                 const Appearance& appearance) {
+                                                                 const Appearance& outside) {
+  // Looks come from the service, the Pit link and the launch options: shades outside 0..1 would
+  // overflow the key and bake a look other than the one the key names.
+  const Appearance appearance = clampedAppearance(outside);
   const std::string key = appearanceKey(sex.setupId, appearance);
   auto found = previews.find(key);
   if (found == previews.end()) {
@@ -187,9 +180,8 @@ void ModelCaches::evictPreviews() {
 std::shared_ptr<const BakedModel> ModelCaches::previewForCharacter(const CharacterRecord& character) {
   for (const Heritage& heritage : *sources_.heritages) {
     if (heritage.name != character.heritage) continue;
-    // The roster comes from the service: shades outside 0..1 would overflow the look's key and palette.
     if (const SexCG* sex = at(heritage.genders, character.gender))
-      return buildPreviewModel(*sex, clampedAppearance(character.appearance));
+      return buildPreviewModel(*sex, character.appearance);
   }
   return nullptr;
 }

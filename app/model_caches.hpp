@@ -57,7 +57,8 @@ class ModelCaches {
   // Setup 0 means the rules' player Setup. A Setup that cannot be baked gets the default player
   // model under its own key. Null when neither bakes.
   const BakedModel* buildPlayerModel(uint32_t setupId);
-  // The model of a look, shared while a caller holds it. Null when it cannot be baked.
+  // The model of a look (shades clamped first), shared while a caller holds it. Null when it
+  // cannot be baked.
   std::shared_ptr<const BakedModel> buildPreviewModel(const SexCG& sex, const Appearance& appearance);
   // The preview of the character's heritage and gender; null when neither is found.
   std::shared_ptr<const BakedModel> previewForCharacter(const CharacterRecord& character);
@@ -99,9 +100,6 @@ class ModelCaches {
 // the lifestone. Returns the sprite model ids (drawn with additive blending).
 std::unordered_set<uint32_t> preloadStartupModels(ModelCaches& caches, const GameConfig& config,
                                                   const Biome& biome);
-
-// Shades into 0..1 (NaN as 0.5): a look from outside cannot index palettes out of range.
-Appearance clampedAppearance(const Appearance& appearance);
 
 // The model's footprint when its bake succeeded, else the default footprint (valid false).
 ModelFootprint footprintOf(const BakedModel* model);

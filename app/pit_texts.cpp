@@ -1,19 +1,18 @@
 #include "app/pit_texts.hpp"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "platform/bounded_text.hpp"
 
 namespace ve {
 
 namespace {
 
-// The screens format into fixed buffers; longer texts are cut, never overrun.
+// The screens format into fixed buffers; longer texts are cut at a whole character, never overrun.
 template <size_t N, typename... Args>
 std::string bounded(const char* format, Args... args) {
-  char buffer[N];
-  std::snprintf(buffer, sizeof(buffer), format, args...);
-  return buffer;
+  const BoundedText<N> text = boundedText<N>(format, args...);
+  return std::string(text.text, text.length);
 }
 
 }  // namespace

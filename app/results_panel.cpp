@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/bounded_text.hpp"
 #include "app/results_text.hpp"
+#include "platform/bounded_text.hpp"
 #include "run/run.hpp"
 #include "ui/ui_context.hpp"
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/bounded_text.hpp"
 #include "app/work_area.hpp"
+#include "platform/bounded_text.hpp"
 #include "run/run.hpp"
 #include "ui/ui_context.hpp"
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 
 #include "net/little_endian.hpp"
 
@@ -74,6 +77,32 @@ void MessageWriter::writeString(std::string_view text) {
 }
 
 namespace {
+
+// Places and clocks: far beyond any arena, stands or bout length, yet small enough for every
+// conversion to cells, pixels and whole seconds.
+constexpr float kMaxMagnitude = 1.0e6f;
+constexpr float kMaxFinite = std::numeric_limits<float>::max();
+
+// Every value within +-bound; NaN never is.
+bool within(float bound, std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [bound](float v) { return std::fabs(v) <= bound; });
+}
+
+bool usable(const LobbyState& s) {
+  return within(kMaxMagnitude, {s.x, s.y, s.z}) && within(kMaxFinite, {s.heading, s.speed});
+}
+
+bool usable(const BoutSnapshot& s) {
+  if (!within(kMaxMagnitude, {s.clock})) return false;
+  for (const FighterState& f : s.fighters) {
+    if (!within(kMaxMagnitude, {f.x, f.y, f.z}) ||
+        !within(kMaxFinite, {f.heading, f.speed, f.health, f.maxHealth, f.mana, f.maxMana}))
+      return false;
+  }
+  return std::all_of(s.projectiles.begin(), s.projectiles.end(), [](const BoutProjectile& p) {
+    return within(kMaxMagnitude, {p.x, p.y, p.z}) && within(kMaxFinite, {p.direction});
+  });
+}
 
 void readFighter(MessageReader& reader, FighterState& fighter) {
   fighter.playerId = reader.readU32();
@@ -149,7 +178,8 @@ bool decodePositions(std::span<const uint8_t> payload, std::vector<PositionEntry
     entry.playerId = reader.readU32();
     readLobbyState(reader, entry.state);
   }
-  return reader.done();
+  return reader.done() &&
+         std::all_of(out.begin(), out.end(), [](const PositionEntry& e) { return usable(e.state); });
 }
 
 bool decodeChallengeQueue(std::span<const uint8_t> payload, ChallengeQueue& out) {
@@ -203,7 +233,7 @@ bool decodeBoutSnapshot(std::span<const uint8_t> payload, BoutSnapshot& out) {
     projectile.ability = reader.readU8();
     projectile.flag = reader.readU8();
   }
-  return reader.done();
+  return reader.done() && usable(out);
 }
 
 bool decodeBoutInfo(std::span<const uint8_t> payload, BoutInfo& out) {

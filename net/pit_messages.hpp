@@ -16,7 +16,8 @@
 //   27 BoutInfo       bout u32, reserved u32 u32, clone sex u8, reserved u32, 3 strings 17 + strings
 //   28 BoutOutcome    bout u32, victory u8, pyreals u32, reward item u32, reserved u32,
 //                     opponent string                                                  17 + string
-// A decoder succeeds only when its payload is consumed exactly.
+// A decoder succeeds only when its payload is consumed exactly. Positions and snapshots also
+// fail when a value is not finite, or a place (x, y, z) or the clock lies beyond +-1e6.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,15 @@
 
 namespace ve {
 
-void secureClear(std::string& text) {
+void secureClear(void* bytes, size_t size) {
+  if (!bytes) return;
   // Writes through a volatile pointer are not dropped as dead stores.
-  volatile char* bytes = text.data();
-  for (size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
+  volatile char* p = static_cast<char*>(bytes);
+  for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+void secureClear(std::string& text) {
+  secureClear(text.data(), text.size());
   text.clear();
 }
 

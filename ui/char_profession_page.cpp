@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "platform/saturating_cast.hpp"
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
 #include "ui/ui_catalog.hpp"
@@ -18,8 +19,9 @@ namespace ve {
 Vitals startingVitals(const CharacterRecord& record) {
   const float endurance = record.attributes[1];
   const float self = record.attributes[5];
-  return {static_cast<int32_t>(std::round(endurance * 0.5f)), static_cast<int32_t>(endurance),
-          static_cast<int32_t>(self)};
+  // Attributes come from the character-generation tables: any value must show as a number.
+  return {saturatingCast<int32_t>(std::round(endurance * 0.5f)), saturatingCast<int32_t>(endurance),
+          saturatingCast<int32_t>(self)};
 }
 
 float attributeBarFraction(float value) { return std::clamp((value - 10.0f) / 90.0f, 0.0f, 1.0f); }
@@ -78,7 +80,8 @@ void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* dra
   for (size_t r = 0; r < kAttributeCount; ++r) {
     const uint32_t row = kAttributeRowElements[r];
     s.textOverrides[uiKey(row, kAttributeEmptied)] = "";
-    s.textOverrides[uiKey(row, kAttributeValue)] = std::to_string(static_cast<int32_t>(record.attributes[r]));
+    s.textOverrides[uiKey(row, kAttributeValue)] =
+        std::to_string(saturatingCast<int32_t>(record.attributes[r]));
     s.visualStates[uiKey(row, kUnlockedMark)] = record.attributeUnlocked[r] ? 0x10000019 : 0x10000018;
     s.hidden.insert(uiKey(row, kAttributeHidden));
   }

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "gamedata/character_build.hpp"
+#include "platform/saturating_cast.hpp"
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
 #include "ui/ui_catalog.hpp"
@@ -38,7 +39,8 @@ int32_t skillLevel(const SkillTableEntry& skill, const CharacterRecord& record) 
     const float divisor = skill.divisor == 0 ? 1.0f : static_cast<float>(skill.divisor);
     part = (static_cast<float>(skill.multiplier1) * attributeOf(record, skill.attribute1) + second) / divisor;
   }
-  return static_cast<int32_t>(std::round(static_cast<float>(skill.baseValue) + (bonus + part)));
+  // The formula's numbers come from the skill table: any value must show as a number.
+  return saturatingCast<int32_t>(std::round(static_cast<float>(skill.baseValue) + (bonus + part)));
 }
 
 SkillSections skillSections(const std::vector<SkillTableEntry>& skills, const CharacterRecord& record) {

@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include "platform/saturating_cast.hpp"
 #include "ui/char_creation_screen.hpp"
 #include "ui/char_heritage_page.hpp"
 #include "ui/char_profession_page.hpp"
@@ -31,7 +32,8 @@ std::vector<SummaryRow> summaryRows(const CharGenState& state, const CharScreenD
   line("Heritage: " + heritageDisplayName(heritage->name), {}, 0xFFFFFFFF);
   header("Attributes");
   for (size_t i = 0; i < kAttributeCount; ++i)
-    line(kAttributeNames[i], std::to_string(static_cast<int32_t>(record.attributes[i])), kSummaryValueColour);
+    line(kAttributeNames[i], std::to_string(saturatingCast<int32_t>(record.attributes[i])),
+         kSummaryValueColour);
   const Vitals vitals = startingVitals(record);
   line("Health", std::to_string(vitals.health), kSummaryValueColour);
   line("Stamina", std::to_string(vitals.stamina), kSummaryValueColour);

@@ -10,26 +10,26 @@
 #include "net/service_requests.hpp"
 #include "platform/secure_clear.hpp"
 
+// The edit state's layout (with its undo store), which Dear ImGui keeps out of its headers;
+// declared here as Dear ImGui declares it for itself, with the configuration imgui_internal.h sets.
+namespace ImStb {
+#include <imstb_textedit.h>
+}
+
 namespace ve {
 
 namespace {
 
-void wipeBytes(char* bytes, size_t size) {
-  volatile char* p = bytes;
-  for (size_t i = 0; i < size; ++i) p[i] = 0;
-}
-
 template <size_t N>
 void wipe(char (&buffer)[N]) {
-  wipeBytes(buffer, N);
+  secureClear(buffer, N);
 }
 
-void wipe(ImVector<char>& text) {
-  if (text.Data) wipeBytes(text.Data, static_cast<size_t>(text.Capacity));
-}
+void wipe(ImVector<char>& text) { secureClear(text.Data, static_cast<size_t>(text.Capacity)); }
 
-// Dear ImGui keeps its own copy of the text being edited (and of the text to revert to); a
-// submitted password must not linger there either.
+// Dear ImGui keeps its own copies of the text being edited: the edit buffer, the text to revert
+// to, the callback backup, the undo store (replaced text) and the copy of a field just left. A
+// password, submitted or dropped, must not linger there either.
 void wipeEditedText() {
   ImGuiContext* context = ImGui::GetCurrentContext();
   if (!context) return;
@@ -38,7 +38,10 @@ void wipeEditedText() {
   wipe(state.TextToRevertTo);
   wipe(state.CallbackTextBackup);
   state.TextLen = 0;
+  // A zero ID below makes the next edit start the undo store afresh.
+  secureClear(state.Stb, sizeof(*state.Stb));
   wipe(context->InputTextDeactivatedState.TextA);
+  // Leaving the field copies the (now empty) edit buffer into the deactivated copy.
   if (context->ActiveId != 0 && context->ActiveId == state.ID) ImGui::ClearActiveID();
   state.ID = 0;
 }
@@ -70,6 +73,7 @@ void LoginScreen::wipePasswords() {
 
 void LoginScreen::reset(std::string noticeText) {
   wipePasswords();
+  wipeEditedText();
   state = kLoginNotStarted;
   ++epoch_;
   notice = std::move(noticeText);
@@ -86,6 +90,7 @@ void LoginScreen::toggleMode() {
   createMode = !createMode;
   error.clear();
   wipe(repeatPassword);
+  wipeEditedText();
 }
 
 void LoginScreen::begin(ServerApi& api) {

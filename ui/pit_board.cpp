@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "gamedata/clone_snapshot_json.hpp"
+#include "platform/bounded_text.hpp"
+#include "run/ability_rules.hpp"
 
 namespace ve {
 
@@ -14,8 +16,24 @@ namespace {
 constexpr size_t kLineLimit = 159;
 
 std::string limited(std::string text) {
-  if (text.size() > kLineLimit) text.resize(kLineLimit);
+  cutToBytes(text, kLineLimit);
   return text;
+}
+
+// The name the level-up cards give the ability, without the verb.
+std::string abilityName(const SnapshotAbility& ability, const GameConfig* config,
+                        const std::unordered_map<uint32_t, SpellTableEntry>* spells) {
+  if (!config) return ability.key;
+  const auto def = std::find_if(config->abilities.begin(), config->abilities.end(),
+                                [&](const AbilityDef& d) { return d.key == ability.key; });
+  if (def == config->abilities.end()) return ability.key;
+  if (def->schoolMelee) return "Strike";
+  if (def->schoolMissile) return "Archery";
+  if (spells) {
+    const auto spell = spells->find(spellAtLevel(*def, ability.level));
+    if (spell != spells->end() && !spell->second.name.empty()) return spell->second.name;
+  }
+  return ability.key;
 }
 
 }  // namespace
@@ -58,11 +76,13 @@ std::string pitRowRecord(const CloneSnapshot& s) {
                  std::to_string(s.losses));
 }
 
-std::string pitRowBuild(const CloneSnapshot& s, std::span<const SkillTableEntry> skills) {
+std::string pitRowBuild(const CloneSnapshot& s, std::span<const SkillTableEntry> skills,
+                        const GameConfig* config,
+                        const std::unordered_map<uint32_t, SpellTableEntry>* spells) {
   std::string abilities;
   for (size_t i = 0; i < s.abilities.size() && i < 4; ++i) {
     if (i > 0) abilities += ", ";
-    abilities += s.abilities[i].key + " " + std::to_string(s.abilities[i].level);
+    abilities += abilityName(s.abilities[i], config, spells) + " " + std::to_string(s.abilities[i].level);
   }
   const auto items = std::count_if(s.equipped.begin(), s.equipped.end(), [](uint32_t id) { return id != 0; });
   std::string spec;

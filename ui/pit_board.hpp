@@ -5,11 +5,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dat/spell_skill_tables.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
+#include "gamedata/game_config.hpp"
 
 namespace ve {
 
@@ -27,6 +29,10 @@ std::vector<CloneSnapshot> pitBoardOrder(std::span<const CloneSnapshot> candidat
 // Row lines: the name with its tag, "heritage class   |   won w, lost l", and the build line.
 std::string pitRowName(const CloneSnapshot& snapshot, std::string_view accountPrefix);
 std::string pitRowRecord(const CloneSnapshot& snapshot);
-std::string pitRowBuild(const CloneSnapshot& snapshot, std::span<const SkillTableEntry> skills);
+// Abilities by name where one exists (a spell's at the ability's level, "Strike", "Archery"),
+// else by key; the rules and spell table may be null.
+std::string pitRowBuild(const CloneSnapshot& snapshot, std::span<const SkillTableEntry> skills,
+                        const GameConfig* config,
+                        const std::unordered_map<uint32_t, SpellTableEntry>* spells);
 
 }  // namespace ve

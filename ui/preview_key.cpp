@@ -1,10 +1,21 @@
 #include "ui/preview_key.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace ve {
 
-std::string appearanceKey(uint32_t setupId, const Appearance& a) {
+Appearance clampedAppearance(const Appearance& appearance) {
+  Appearance out = appearance;
+  for (float* shade : {&out.skinShade, &out.hairShade, &out.headgearShade, &out.shirtShade, &out.pantsShade,
+                       &out.footwearShade})
+    *shade = std::isnan(*shade) ? 0.5f : std::clamp(*shade, 0.0f, 1.0f);
+  return out;
+}
+
+std::string appearanceKey(uint32_t setupId, const Appearance& appearance) {
+  const Appearance a = clampedAppearance(appearance);
   char buffer[128];
   std::snprintf(buffer, sizeof buffer, "%08X:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d:%d", setupId,
                 a.hair, a.eyes, a.nose, a.mouth, a.hairColor, a.eyeColor, static_cast<int>(a.skinShade * 50.0f),

@@ -10,7 +10,9 @@
 
 namespace ve {
 
-// Shades are quantised: skin and hair to 1/50, clothing to 1/20.
+// Shades into 0..1 (NaN as 0.5): a look from outside cannot index palettes out of range.
+Appearance clampedAppearance(const Appearance& appearance);
+// Shades are clamped as above and quantised: skin and hair to 1/50, clothing to 1/20.
 std::string appearanceKey(uint32_t setupId, const Appearance& appearance);
 // Later part and texture changes replace earlier ones.
 void buildPartMap(ModelOverrides& overrides, const LookDesc& look);

@@ -24,6 +24,16 @@ ImVec2 measureText(ImFont* font, float size, const char* text, float wrapWidth) 
   return (font ? font : ImGui::GetFont())->CalcTextSizeA(size, FLT_MAX, wrapWidth, text);
 }
 
+std::string fitText(ImFont* font, float size, const std::string& text, float width) {
+  if (measureText(font, size, text.c_str()).x <= width) return text;
+  const float room = width - measureText(font, size, "...").x;
+  if (room <= 0.0f) return std::string();
+  // Stops before the first character that would pass `room`; characters are decoded whole.
+  const char* end = text.c_str();
+  (font ? font : ImGui::GetFont())->CalcTextSizeA(size, room, 0.0f, text.c_str(), nullptr, &end);
+  return std::string(text.c_str(), end) + "...";
+}
+
 void drawTextCentered(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, ImU32 colour, const char* text) {
   const ImVec2 extent = measureText(font, size, text);
   drawTextAt(drawList, font, size, ImVec2(centre.x - extent.x / 2.0f, centre.y - extent.y / 2.0f), colour, text);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct UiContext {
 void drawTextAt(ImDrawList* drawList, ImFont* font, float size, ImVec2 pos, ImU32 colour, const char* text,
                 float wrapWidth = 0.0f);
 ImVec2 measureText(ImFont* font, float size, const char* text, float wrapWidth = 0.0f);
+// The text as it fits in `width` pixels on one line: whole, or cut at a whole character and
+// ended with "..."; empty when not even that fits.
+std::string fitText(ImFont* font, float size, const std::string& text, float width);
 // Centred on a point, the top-left corner rounded down.
 void drawTextCentered(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, ImU32 colour, const char* text);
 

@@ -39,20 +39,22 @@ const std::vector<UiMediaDesc>& mediaToDraw(const UiElement& element, uint32_t v
 }
 
 // Room kept free right of wrapped text for type-11 children in the right half (a scroll bar).
-int32_t wrapReserve(const UiElement& element) {
-  int32_t reserve = 0;
+// In 64 bits: a layout's sizes and places may be anything 32 bits hold.
+int64_t wrapReserve(const UiElement& element) {
+  int64_t reserve = 0;
   for (const UiElement& child : element.children) {
-    if (child.type == 11 && child.x > element.width / 2) reserve = std::max(reserve, element.width - child.x);
+    if (child.type == 11 && child.x > element.width / 2)
+      reserve = std::max(reserve, int64_t{element.width} - child.x);
   }
-  return std::max(reserve, 0);
+  return reserve;
 }
 
 // Left inset of left-justified text: past an icon at the element's left edge.
-int32_t leftInset(const UiElement& element, int32_t effectiveWidth) {
-  int32_t inset = 4;
+int64_t leftInset(const UiElement& element, float effectiveWidth) {
+  int64_t inset = 4;
   for (const UiElement& child : element.children) {
     if (child.x <= 2 && child.width > 0 && child.width < effectiveWidth / 2.0f) {
-      inset = std::max(inset, child.x + child.width + 14);
+      inset = std::max(inset, int64_t{child.x} + child.width + 14);
     }
   }
   return inset;
@@ -189,7 +191,7 @@ void UiPainter::drawElement(ImDrawList* drawList, const UiElement& element, floa
       } else {
         float tx = 0.0f;
         if (element.hJustify == 2) {
-          tx = rect.x0 + static_cast<float>(leftInset(element, static_cast<int32_t>(w))) * s;
+          tx = rect.x0 + static_cast<float>(leftInset(element, w)) * s;
         } else if (element.hJustify == 3) {
           tx = rect.x1 - extent.x - 4 * s;
         } else {

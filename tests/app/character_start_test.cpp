@@ -59,6 +59,13 @@ TEST(CharacterStart, LookPresetsApplyOnlyWhenGiven) {
   EXPECT_EQ(a.hairColor, 2);
   EXPECT_FLOAT_EQ(a.hairShade, 0.0f) << "the shade is held at 0 from below";
 
+  // Shades from the command line are held inside 0..1 from above too.
+  options.skin = 1e30f;
+  options.hairShade = 1e30f;
+  applyCreationOptions(options, charGen);
+  EXPECT_EQ(a.skinShade, 1.0f);
+  EXPECT_EQ(a.hairShade, 1.0f);
+
   LaunchOptions firstNegative;
   firstNegative.look = {-1, 3, 3, 3};
   CharGenState kept;

@@ -269,24 +269,5 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   EXPECT_EQ(caches_->remotePlayerModel(9, stranger)->name, "Player");
 }
 
-TEST(ClampedAppearance, ShadesFromOutsideStayInsideTheirRange) {
-  Appearance a;
-  a.skinShade = std::numeric_limits<float>::quiet_NaN();
-  a.hairShade = -3;
-  a.headgearShade = 7;
-  a.shirtShade = 0.3f;
-  a.pantsShade = std::numeric_limits<float>::infinity();
-  a.footwearShade = -std::numeric_limits<float>::infinity();
-  a.hair = 999;  // choices are checked where they index
-  const Appearance c = clampedAppearance(a);
-  EXPECT_EQ(c.skinShade, 0.5f);
-  EXPECT_EQ(c.hairShade, 0.0f);
-  EXPECT_EQ(c.headgearShade, 1.0f);
-  EXPECT_EQ(c.shirtShade, 0.3f);
-  EXPECT_EQ(c.pantsShade, 1.0f);
-  EXPECT_EQ(c.footwearShade, 0.0f);
-  EXPECT_EQ(c.hair, 999);
-}
-
 }  // namespace
 }  // namespace ve

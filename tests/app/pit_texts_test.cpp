@@ -43,6 +43,23 @@ LobbyLink& linkWith(LobbyLink& link, std::vector<ChallengeQueueEntry> rows, uint
   return link;
 }
 
+// Names of other players are cut with their characters whole: "\xC3\xA9" is two bytes.
+TEST(PitTexts, CutsKeepCharactersWhole) {
+  const auto accents = [](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "\xC3\xA9";
+    return text;
+  };
+  // 199 bytes: "Victory vs a" (12) and 93 whole characters (186); the 94th would need 188.
+  EXPECT_EQ(boutOutcomeMessage({1, 1, 5, 0, 0, "a" + accents(150)}), "Victory vs a" + accents(93));
+  EXPECT_EQ(pitResultLine(true, "a" + accents(150), 7, 120), "Victory vs a" + accents(93));
+  EXPECT_EQ(pitStandsTitle(true, LinkState::Failed, 0, "x" + accents(150)), "The Pit - x" + accents(94));
+  // 159 bytes of a queue line: "1. " and 78 whole characters (156).
+  LobbyLink link;
+  const QueueView view = pitQueueView(linkWith(link, {{1, 0, accents(150), "Bo"}}, 1), false);
+  EXPECT_EQ(view.lines.at(0).text, "1. " + accents(78));
+}
+
 TEST(PitTexts, QueueLinesAndTheOwnPlace) {
   LobbyLink link;
   QueueView view = pitQueueView(linkWith(link, {}, 0), false);

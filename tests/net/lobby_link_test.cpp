@@ -4,6 +4,7 @@
 #include <sodium.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
@@ -626,6 +627,13 @@ TEST_F(LobbyLinkTest, BoutDisplay) {
   exchange(1.2);
   ASSERT_EQ(link.snapshots.size(), 2u);
   EXPECT_EQ(link.latestSnapshot()->tick, 8u);
+  // A place no arena holds is never taken in.
+  snapshot.tick = 10;
+  snapshot.fighters[0].x = std::numeric_limits<float>::infinity();
+  peer.sendUnreliable(MsgKind::BoutSnapshot, test::encodeBoutSnapshot(snapshot));
+  exchange(1.25);
+  EXPECT_EQ(link.latestSnapshot()->tick, 8u);
+  snapshot.fighters[0].x = 0.0f;
 
   snapshot.bout = 9;
   snapshot.tick = 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,43 @@ TEST(PitMessagesTest, CountLimits) {
 
   BoutSnapshot snapshot;
   EXPECT_FALSE(decodeBoutSnapshot(test::encodeBoutSnapshot(snapshotWith(49)), snapshot));
+}
+
+// Clocks, places and vitals from the Pit server are refused when no screen or simulation could
+// use them: not finite, or a place or clock beyond a million.
+TEST(PitMessagesTest, SnapshotsAndPositionsOutOfBoundsFail) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  using Change = std::function<void(BoutSnapshot&)>;
+  const std::pair<const char*, Change> changes[] = {
+      {"clock NaN", [&](BoutSnapshot& s) { s.clock = kNaN; }},
+      {"clock huge", [](BoutSnapshot& s) { s.clock = 3e9f; }},
+      {"x infinite", [&](BoutSnapshot& s) { s.fighters[0].x = kInf; }},
+      {"y huge", [](BoutSnapshot& s) { s.fighters[1].y = -1e30f; }},
+      {"z NaN", [&](BoutSnapshot& s) { s.fighters[1].z = kNaN; }},
+      {"heading NaN", [&](BoutSnapshot& s) { s.fighters[0].heading = kNaN; }},
+      {"health infinite", [&](BoutSnapshot& s) { s.fighters[0].health = kInf; }},
+      {"max mana NaN", [&](BoutSnapshot& s) { s.fighters[1].maxMana = kNaN; }},
+      {"projectile x huge", [](BoutSnapshot& s) { s.projectiles[1].x = 2e6f; }},
+      {"projectile direction NaN", [&](BoutSnapshot& s) { s.projectiles[0].direction = kNaN; }},
+  };
+  BoutSnapshot out;
+  BoutSnapshot edge = snapshotWith(2);
+  edge.clock = 1e6f;
+  edge.fighters[0].x = -1e6f;
+  edge.fighters[1].health = 1e30f;  // vitals are only shown: any finite value will do
+  EXPECT_TRUE(decodeBoutSnapshot(test::encodeBoutSnapshot(edge), out));
+  for (const auto& [what, change] : changes) {
+    BoutSnapshot snapshot = snapshotWith(2);
+    change(snapshot);
+    EXPECT_FALSE(decodeBoutSnapshot(test::encodeBoutSnapshot(snapshot), out)) << what;
+  }
+
+  std::vector<PositionEntry> entries;
+  EXPECT_TRUE(decodePositions(test::encodePositions({{1, {1e6f, 2, 3, 4, 5, 0}}}), entries));
+  for (const LobbyState state : {LobbyState{kNaN, 0, 0, 0, 0, 0}, LobbyState{0, 0, -2e6f, 0, 0, 0},
+                                 LobbyState{0, 0, 0, kInf, 0, 0}, LobbyState{0, 0, 0, 0, kNaN, 0}})
+    EXPECT_FALSE(decodePositions(test::encodePositions({{1, {}}, {2, state}}), entries));
 }
 
 TEST(PitMessagesTest, StringPastTheEndFailsTheMessage) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/ui/char_gen_fixture.hpp"
 
 namespace ve {
@@ -18,6 +20,9 @@ TEST(CharProfessionPage, Vitals) {
       {44.0f, 39.9f, {22, 44, 39}},
       {10.9f, 0.5f, {5, 10, 0}},
       {0.0f, 0.0f, {0, 0, 0}},
+      // Crafted tables: every value still shows as a number.
+      {4294967295.0f, 3e9f, {2147483647, 2147483647, 2147483647}},
+      {-1e30f, std::numeric_limits<float>::quiet_NaN(), {-2147483647 - 1, -2147483647 - 1, 0}},
   };
   for (const Case& c : cases) {
     CharacterRecord record;

@@ -44,6 +44,7 @@ TEST(CharSkillsPage, SkillLevels) {
       {"whole quotient", formula(0, 1, 0, 4, 2, 0), 0, 5},             // 20 / 4 = 5
       {"rounds to nearest", formula(0, 1, 0, 4, 5, 0), 0, 4},          // 15 / 4 = 3.75
       {"a half rounds away from zero", formula(0, 1, 0, 2, 5, 0), 0, 8},  // 7.5
+      {"a crafted table saturates", formula(4294967295u, 4294967295u, 0, 1, 1, 0), 0, 2147483647},
   };
   for (const Case& c : cases) {
     CharacterRecord r = record;

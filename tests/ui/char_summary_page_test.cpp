@@ -30,6 +30,23 @@ TEST(CharSummaryPage, RowsInOrder) {
   EXPECT_EQ(rows[4].colour, 0xFF77A1B1u);
 }
 
+TEST(CharSummaryPage, CraftedAttributesShowAsNumbers) {
+  CharGenTables tables(1);
+  HeritageTemplate& chosen = tables.heritages[0].templates[1];
+  chosen.strength = 4294967295u;
+  chosen.endurance = 4294967295u;
+  chosen.focus = 4294967295u;
+  chosen.self = 4294967295u;
+  CharGenState state;
+  state.templateIndex = 1;
+  std::map<std::string, std::string> values;
+  for (const SummaryRow& row : summaryRows(state, tables.data)) values[row.label] = row.value;
+  EXPECT_EQ(values["Strength"], "2147483647");
+  EXPECT_EQ(values["Health"], "2147483647");
+  EXPECT_EQ(values["Mana"], "2147483647");
+  EXPECT_EQ(values["War Magic"], "2147483647");
+}
+
 TEST(CharSummaryPage, EmptySectionsKeepTheirHeaders) {
   CharGenTables tables(1);
   CharGenState state;

@@ -1,6 +1,9 @@
 // The hub's Pit tab, drawn in the headless Dear ImGui harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/ui/hub_fixture.hpp"
 
 namespace ve {
@@ -56,6 +59,65 @@ TEST_F(HubPitTest, TheReportAndOnlineWaitingLine) {
   EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos);
   EXPECT_EQ(drawn.find("[botfiller]"), std::string::npos) << "online the board is the service's list";
   EXPECT_EQ(hub.pitListCharacterId, 1);
+}
+
+// The visible part of a quad, inside its clip rectangle.
+ImVec4 visible(const test::DrawnQuad& q) {
+  return ImVec4(std::max(q.min.x, q.clip.x), std::max(q.min.y, q.clip.y), std::min(q.max.x, q.clip.z),
+                std::min(q.max.y, q.clip.w));
+}
+
+bool meet(const ImVec4& a, const ImVec4& b) {
+  return std::min(a.z, b.z) - std::max(a.x, b.x) > 0.5f && std::min(a.w, b.w) - std::max(a.y, b.y) > 0.5f;
+}
+
+TEST_F(HubPitTest, LongNamesNeverRunUnderEachOtherOrTheButtons) {
+  std::string longName = "Gorm";
+  for (int i = 0; i < 40; ++i) longName += "W\xC3\xA9";
+  for (CloneSnapshot& bot : bots) {
+    bot.name = longName;
+    bot.heritage = std::string(60, 'H');
+    bot.className = std::string(60, 'C');
+    bot.abilities = {{std::string(40, 'a'), 2}, {std::string(40, 'b'), 3}, {std::string(40, 'c'), 4}};
+  }
+  // Out of the level band: no outline is drawn over the rows.
+  bots[0].level = 2147483647;
+  bots[1].level = 50;
+  drawFrame();
+  drawFrame();
+  const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+  std::vector<ImVec4> rows;
+  std::vector<ImVec4> glyphs;
+  for (const test::DrawnQuad& q : quads) {
+    if (!q.fontAtlas) continue;
+    if (q.uvMin.x == q.uvMax.x) {
+      if (q.colour == 0xC8143446u || q.colour == 0xA0101C28u) rows.push_back(visible(q));
+    } else {
+      glyphs.push_back(visible(q));
+    }
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  size_t inRows = 0;
+  size_t outside = 0;
+  size_t overlaps = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const ImVec4& g = glyphs[i];
+    if (g.z <= g.x || g.w <= g.y) continue;  // clipped away
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const ImVec4& r) { return g.y >= r.y && g.w <= r.w; });
+    if (row == rows.end()) continue;
+    ++inRows;
+    if (g.x < row->x || g.z > row->z) ++outside;
+    // Glyphs of one text follow each other; any other pair sharing pixels is text over text.
+    for (size_t j = i + 2; j < glyphs.size(); ++j) overlaps += meet(g, glyphs[j]) ? 1 : 0;
+  }
+  EXPECT_GT(inRows, 100u);
+  EXPECT_EQ(outside, 0u) << "glyphs past their row's end";
+  EXPECT_EQ(overlaps, 0u) << "pairs of glyphs over each other";
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Gorm"), std::string::npos) << "the names start as given";
+  EXPECT_NE(drawn.find("Challenge"), std::string::npos);
+  EXPECT_EQ(clickText("Challenge"), kHubChallenge) << "the button is still where its label is";
 }
 
 }  // namespace

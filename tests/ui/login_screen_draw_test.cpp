@@ -1,7 +1,13 @@
 // The login screen drawn in the headless Dear ImGui harness against the loopback service.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <memory>
+
+// The edit state's layout, declared as Dear ImGui declares it for itself.
+namespace ImStb {
+#include <imstb_textedit.h>
+}
 
 #include "net/server_api.hpp"
 #include "tests/net/service_test_helpers.hpp"
@@ -40,6 +46,30 @@ class LoginScreenDrawTest : public ::testing::Test {
     harness.click(*at, [&] { screen.draw(ui, *api); });
   }
   std::string text() const { return test::drawnText(harness.lists()); }
+  // Clicks the field under a label and types into it, without submitting.
+  void typeInto(std::string_view label, const char* typed) {
+    drawFrame();
+    const auto field = test::textCentre(harness.lists(), label);
+    ASSERT_TRUE(field) << label;
+    harness.click(ImVec2(field->x, field->y + 24.0f), [&] { screen.draw(ui, *api); });
+    harness.typeText(typed);
+    drawFrame();
+  }
+  // Whether any of Dear ImGui's own copies of edited text holds `secret`: the edit buffer, the
+  // text to revert to, the callback backup, the undo store and the deactivated field's copy.
+  bool imguiHolds(std::string_view secret) const {
+    const ImGuiContext& g = *harness.context();
+    const auto holds = [&](const char* data, size_t size) {
+      return data && std::string_view(data, size).find(secret) != std::string_view::npos;
+    };
+    const auto vectorHolds = [&](const ImVector<char>& v) {
+      return holds(v.Data, static_cast<size_t>(v.Capacity));
+    };
+    const ImGuiInputTextState& state = g.InputTextState;
+    return vectorHolds(state.TextA) || vectorHolds(state.TextToRevertTo) ||
+           vectorHolds(state.CallbackTextBackup) || vectorHolds(g.InputTextDeactivatedState.TextA) ||
+           holds(reinterpret_cast<const char*>(state.Stb), sizeof(*state.Stb));
+  }
 
   test::TempFolder folder;
   test::TestService service;
@@ -104,6 +134,52 @@ TEST_F(LoginScreenDrawTest, EnterNeverSubmitsTheCreateForm) {
   EXPECT_EQ(screen.state, kLoginSubmitting);
   framesWhile(kLoginSubmitting);
   EXPECT_EQ(screen.state, kLoginLoggedIn);
+}
+
+TEST_F(LoginScreenDrawTest, AResetWipesDearImGuisCopiesOfAnUnsubmittedPassword) {
+  framesWhile(kLoginNotStarted);
+  framesWhile(kLoginContacting);
+  typeInto("Password", "hunter22");
+  // Typing over the whole text keeps the old one in the undo store.
+  harness.key(ImGuiMod_Ctrl, true);
+  harness.key(ImGuiKey_A, true);
+  drawFrame();
+  drawFrame();
+  harness.key(ImGuiKey_A, false);
+  harness.key(ImGuiMod_Ctrl, false);
+  drawFrame();
+  drawFrame();
+  harness.typeText("hunter2");
+  drawFrame();
+  EXPECT_STREQ(screen.password, "hunter2");
+  ASSERT_TRUE(imguiHolds("hunter22")) << "the undo store";
+  // Clicking elsewhere leaves the text in the deactivated field's copy as well.
+  harness.click(ImVec2(4.0f, 4.0f), [&] { screen.draw(ui, *api); });
+  ASSERT_TRUE(imguiHolds("hunter2"));
+  screen.reset("You have logged out.");
+  EXPECT_FALSE(imguiHolds("hunter2"));
+  EXPECT_STREQ(screen.password, "");
+  // Typed and still being edited when the session ends.
+  framesWhile(kLoginNotStarted);
+  framesWhile(kLoginContacting);
+  typeInto("Password", "hunter23");
+  ASSERT_TRUE(imguiHolds("hunter23"));
+  screen.reset("You have logged out.");
+  EXPECT_FALSE(imguiHolds("hunter23"));
+  drawFrame();
+  EXPECT_STREQ(screen.password, "") << "the field did not write its old text back";
+}
+
+TEST_F(LoginScreenDrawTest, TheModeToggleWipesDearImGuisCopiesOfTheRepeatedPassword) {
+  framesWhile(kLoginNotStarted);
+  framesWhile(kLoginContacting);
+  drawFrame();
+  click("New account");
+  typeInto("Repeat password", "hunter33");
+  EXPECT_STREQ(screen.repeatPassword, "hunter33");
+  click("Back to log in");
+  EXPECT_FALSE(screen.createMode);
+  EXPECT_FALSE(imguiHolds("hunter33"));
 }
 
 TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {

@@ -74,12 +74,43 @@ TEST(PitBoardTest, RowLines) {
   s.bot = true;
   EXPECT_EQ(pitRowName(s, "a7"), "Ann   [bot filler]");
   EXPECT_EQ(pitRowRecord(s), "Aluvian War Mage   |   won 4, lost 2");
-  EXPECT_EQ(pitRowBuild(s, skills), "bolt 3, arc 1, nova 2, heal 1   |   3 items   |   spec: Run, War Magic");
+  EXPECT_EQ(pitRowBuild(s, skills, nullptr, nullptr),
+            "bolt 3, arc 1, nova 2, heal 1   |   3 items   |   spec: Run, War Magic");
   s.abilities.clear();
   s.skills.clear();
-  EXPECT_EQ(pitRowBuild(s, skills), "   |   3 items   |   spec: -");
+  EXPECT_EQ(pitRowBuild(s, skills, nullptr, nullptr), "   |   3 items   |   spec: -");
   s.name = std::string(300, 'n');
   EXPECT_EQ(pitRowName(s, "").size(), 159u);
+  // Cut with characters whole: 79 two-byte characters, the 80th would need byte 160.
+  std::string accents;
+  for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+  s.name = accents;
+  EXPECT_EQ(pitRowName(s, ""), accents.substr(0, 158));
+}
+
+TEST(PitBoardTest, AbilitiesShowTheirNamesWhereOneExists) {
+  GameConfig config;
+  const auto ability = [&](const char* key, std::vector<uint32_t> spells, bool melee, bool missile) {
+    AbilityDef def;
+    def.key = key;
+    def.spells = std::move(spells);
+    def.schoolMelee = melee;
+    def.schoolMissile = missile;
+    config.abilities.push_back(def);
+  };
+  ability("flameBolt", {27, 81}, false, false);
+  ability("strike", {}, true, false);
+  ability("arrowVolley", {}, false, true);
+  ability("unnamed", {99}, false, false);
+  std::unordered_map<uint32_t, SpellTableEntry> spells;
+  spells[27].name = "Flame Bolt I";
+  spells[81].name = "Flame Bolt II";
+  CloneSnapshot s = clone("c", 5, true);
+  s.abilities = {{"flameBolt", 3}, {"strike", 2}, {"arrowVolley", 1}, {"unnamed", 4}};
+  EXPECT_EQ(pitRowBuild(s, {}, &config, &spells),
+            "Flame Bolt II 3, Strike 2, Archery 1, unnamed 4   |   0 items   |   spec: -");
+  s.abilities = {{"flameBolt", 1}, {"gone", 2}};
+  EXPECT_EQ(pitRowBuild(s, {}, &config, &spells), "Flame Bolt I 1, gone 2   |   0 items   |   spec: -");
 }
 
 }  // namespace

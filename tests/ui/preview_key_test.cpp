@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ve {
 namespace {
 
@@ -36,6 +38,44 @@ TEST(AppearanceKey, FieldsComeInTheirOwnOrderAndShadesAreQuantised) {
   Appearance b = a;
   b.skinShade = 0.5f;  // 0.5 and 0.51 share a step of 1/50
   EXPECT_EQ(appearanceKey(0xABCDEF01, a), appearanceKey(0xABCDEF01, b));
+}
+
+TEST(ClampedAppearance, ShadesFromOutsideStayInsideTheirRange) {
+  Appearance a;
+  a.skinShade = std::numeric_limits<float>::quiet_NaN();
+  a.hairShade = -3;
+  a.headgearShade = 7;
+  a.shirtShade = 0.3f;
+  a.pantsShade = std::numeric_limits<float>::infinity();
+  a.footwearShade = -std::numeric_limits<float>::infinity();
+  a.hair = 999;  // choices are checked where they index
+  const Appearance c = clampedAppearance(a);
+  EXPECT_EQ(c.skinShade, 0.5f);
+  EXPECT_EQ(c.hairShade, 0.0f);
+  EXPECT_EQ(c.headgearShade, 1.0f);
+  EXPECT_EQ(c.shirtShade, 0.3f);
+  EXPECT_EQ(c.pantsShade, 1.0f);
+  EXPECT_EQ(c.footwearShade, 0.0f);
+  EXPECT_EQ(c.hair, 999);
+}
+
+TEST(AppearanceKey, ShadesFromOutsideAreClampedBeforeTheyAreQuantised) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  Appearance wild;
+  wild.skinShade = 1e30f;
+  wild.hairShade = -1e30f;
+  wild.headgearShade = kInf;
+  wild.shirtShade = -kInf;
+  wild.pantsShade = std::numeric_limits<float>::quiet_NaN();
+  wild.footwearShade = 3e9f;
+  Appearance tame;
+  tame.skinShade = 1.0f;
+  tame.hairShade = 0.0f;
+  tame.headgearShade = 1.0f;
+  tame.shirtShade = 0.0f;
+  tame.pantsShade = 0.5f;
+  tame.footwearShade = 1.0f;
+  EXPECT_EQ(appearanceKey(0x02000001, wild), appearanceKey(0x02000001, tame));
 }
 
 TEST(BuildPartMap, LaterChangesWinAndAnEmptyLookChangesNothing) {

@@ -291,6 +291,34 @@ TEST_F(UiPainterTest, TextIsPlacedByJustificationAndColouredByPrecedence) {
   }
 }
 
+TEST_F(UiPainterTest, ElementsOfAnySizeFromALayoutPlaceTheirText) {
+  // Left-justified past an icon in an element as wide as a layout record may ask for.
+  UiElement wide = element(1, 0, 0, INT32_MAX, 40);
+  wide.fontId = kFontId;
+  wide.hJustify = 2;
+  wide.children = {element(2, 0, 0, 10, 10)};
+  UiElement root;
+  root.children = {wide};
+  state_.textOverrides[uiKey(0, 1)] = "AA";
+  paint(root);
+  ASSERT_EQ(glyphs().size(), 2u);
+  EXPECT_FLOAT_EQ(glyphs()[0].min.x, 24) << "10 + 14 past the icon";
+
+  // A width below zero takes its image's; a scroll bar child far right of it reserves nothing odd.
+  UiElement narrow = element(1, 0, 0, INT32_MIN, 0);
+  narrow.fontId = kFontId;
+  narrow.media = {media(kOwn)};
+  UiElement bar = element(3, 1, 0, 4, 10);
+  bar.type = 11;
+  narrow.children = {bar};
+  root.children = {narrow};
+  state_ = UiScreenState{};
+  state_.textOverrides[uiKey(0, 1)] = "AAAAAAAAAA";
+  paint(root);
+  ASSERT_FALSE(glyphs().empty());
+  EXPECT_FLOAT_EQ(glyphs()[0].clip.z, 20) << "wrapped inside the 20 pixel image";
+}
+
 TEST_F(UiPainterTest, AFontThatDidNotLoadFallsBackToTheScreenDefault) {
   UiElement box = element(1, 0, 0, 200, 60);
   box.fontId = 0x4000000B;  // never loaded

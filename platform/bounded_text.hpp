@@ -1,11 +1,19 @@
 #pragma once
-// printf-style formatting into fixed stack buffers. Per-frame texts of the in-run screens are
-// bounded; a text cut at the end of its buffer is cut at a whole UTF-8 character, so a long
-// name from outside never leaves half a character behind.
+// printf-style formatting into fixed stack buffers, and cuts of longer texts. Per-frame texts
+// of the screens are bounded; a text cut at its limit is cut at a whole UTF-8 character, so a
+// long name from outside never leaves half a character behind.
 #include <cstdarg>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace ve {
+
+// The length of the longest start of `head` that ends with a whole character, where `head` is
+// the first bytes of a longer text.
+size_t wholeCharacterLength(std::string_view head);
+// Cuts `text` to at most `limit` bytes, keeping characters whole.
+void cutToBytes(std::string& text, size_t limit);
 
 // Formats into buffer (size > 0) and returns the length written.
 size_t formatBounded(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));

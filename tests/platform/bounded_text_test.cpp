@@ -1,4 +1,4 @@
-#include "app/bounded_text.hpp"
+#include "platform/bounded_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,26 @@ TEST(BoundedText, CutsAtAWholeUtf8Character) {
     const size_t length = formatBounded(buffer, sizeof buffer, "%s", c.input);
     EXPECT_STREQ(buffer, c.expected) << c.input;
     EXPECT_EQ(length, std::string(c.expected).size());
+  }
+}
+
+TEST(BoundedText, CutToBytesKeepsCharactersWhole) {
+  struct Case {
+    const char* input;
+    size_t limit;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "abcd"},
+      {"ab\xC3\xA9", 3, "ab"},
+      {"ab\xC3\xA9z", 4, "ab\xC3\xA9"},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+      {"short", 9, "short"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.input;
+    cutToBytes(text, c.limit);
+    EXPECT_EQ(text, c.expected) << c.input;
   }
 }
 

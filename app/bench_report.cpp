@@ -12,6 +12,8 @@ namespace {
 // The load the bench run keeps topped up besides its 1000 enemies.
 constexpr unsigned kBenchProjectiles = 2000;
 constexpr unsigned kBenchPickups = 2000;
+// Below this many frames in the window one slow frame decides the average.
+constexpr size_t kBenchFewFrames = 10;
 
 // Sized by a first pass, so a long adapter name is never cut off.
 template <typename... Args>
@@ -27,8 +29,12 @@ void appendf(std::string& out, const char* format, Args... args) {
 }  // namespace
 
 bool sampleBenchFrame(BenchSamples& samples, double seconds, const BenchFrame& frame) {
+  // Timed to this frame's end, so a frame that straddles the window's start or end counts in full.
+  const double frameSeconds = seconds - samples.lastFrameEnd;
+  samples.lastFrameEnd = seconds;
+  if (!frame.inRun) return true;
   if (seconds > kBenchStartSeconds) {
-    samples.frameMs.push_back(frame.frameMs);
+    samples.frameMs.push_back(static_cast<float>(frameSeconds * 1000.0));
     samples.tickSum += frame.tickMs;
     samples.simSum += frame.simMs;
     samples.sceneSum += frame.sceneMs;
@@ -38,6 +44,16 @@ bool sampleBenchFrame(BenchSamples& samples, double seconds, const BenchFrame& f
     samples.drawSum += frame.draws;
   }
   return !(seconds > kBenchEndSeconds);
+}
+
+std::string benchWarning(const BenchSamples& samples) {
+  if (samples.frameMs.size() >= kBenchFewFrames) return {};
+  if (samples.frameMs.empty()) return "bench: no frame of a run was sampled, so no report is written";
+  std::string line;
+  const float longest = *std::max_element(samples.frameMs.begin(), samples.frameMs.end());
+  appendf(line, "bench: only %zu frames in the 8 s window, the longest %.0f ms: too few for steady figures",
+          samples.frameMs.size(), static_cast<double>(longest));
+  return line;
 }
 
 std::string formatBenchReport(const BenchSamples& samples, const BenchReportInfo& info) {

@@ -10,7 +10,7 @@ namespace ve {
 
 // One frame's figures, all in milliseconds.
 struct BenchFrame {
-  float frameMs = 0.0f;  // unclamped
+  bool inRun = true;  // only frames of a shown run are sampled
   double tickMs = 0.0;
   double simMs = 0.0;
   double sceneMs = 0.0;
@@ -21,7 +21,8 @@ struct BenchFrame {
 };
 
 struct BenchSamples {
-  std::vector<float> frameMs;
+  std::vector<float> frameMs;  // each frame's whole time, from the end of the frame before
+  double lastFrameEnd = 0.0;   // seconds since the loop started
   double tickSum = 0.0;
   double simSum = 0.0;
   double sceneSum = 0.0;
@@ -34,9 +35,12 @@ struct BenchSamples {
 inline constexpr double kBenchStartSeconds = 4.0;
 inline constexpr double kBenchEndSeconds = 12.0;
 
-// Samples the frame when more than 4 s have passed since the loop started; returns false once
-// more than 12 s have passed, when the loop is to stop.
+// Called at the end of every frame. Samples a run's frame when more than 4 s have passed since the
+// loop started; returns false once more than 12 s have passed in a run, when the window is closed.
 bool sampleBenchFrame(BenchSamples& samples, double secondsSinceLoopStart, const BenchFrame& frame);
+
+// A line for stderr when the window held too few frames for its figures to mean much; else empty.
+std::string benchWarning(const BenchSamples& samples);
 
 struct BenchReportInfo {
   std::string gpuName;

@@ -17,7 +17,9 @@ struct FrameTimes {
 
 struct LoopState {
   bool running = true;
-  std::string exitReason = "loop";  // "window", "escape", "exit" or "quit button" after a user action
+  // "window", "escape", "exit" or "quit button" after a user action, "sigint" or "sigterm" after a
+  // signal
+  std::string exitReason = "loop";
   bool inRun = false;
   bool inStands = false;
   bool debugOpen = false;

@@ -1,5 +1,6 @@
 #include "app/launch_options.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -137,6 +138,39 @@ bool isPlainProfileName(const std::string& name) {
 
 bool isDevMode(const LaunchOptions& o) {
   return o.quick || !o.bench.empty() || o.offline || o.start || o.pit >= 0 || o.demoLoot;
+}
+
+std::vector<std::string> launchOptionWarnings(const LaunchOptions& o,
+                                              const std::vector<std::string>& classNames) {
+  std::vector<std::string> lines;
+  if (o.grantXp > 0.0f && (!o.start || o.quick)) {
+    lines.push_back(
+        "--grant-xp works only with --start, and not with --quick or --bench: no experience is granted");
+  }
+  // Online, logging in always opens character select.
+  const bool online = !isDevMode(o);
+  if (online && !o.hubTab.empty())
+    lines.push_back("--hub-tab works offline only: logging in opens character select");
+  if (online && !o.menu.empty())
+    lines.push_back("--menu works offline only: logging in opens character select");
+  static const char* const kHubTabs[] = {"create", "skills", "items", "pit", "shop"};
+  if (!o.hubTab.empty() && std::none_of(std::begin(kHubTabs), std::end(kHubTabs),
+                                        [&](const char* tab) { return o.hubTab == tab; })) {
+    lines.push_back("--hub-tab \"" + o.hubTab +
+                    "\" is not one of create, skills, items, pit, shop: the hub opens on its first tab");
+  }
+  if (!o.className.empty() &&
+      std::find(classNames.begin(), classNames.end(), o.className) == classNames.end()) {
+    std::string known;
+    for (const std::string& name : classNames) {
+      if (known.find("\"" + name + "\"") != std::string::npos) continue;
+      known += (known.empty() ? "" : ", ") + ("\"" + name + "\"");
+    }
+    lines.push_back("--class \"" + o.className + "\": no heritage offers that class (" +
+                    (known.empty() ? std::string("the archives hold no classes") : "classes: " + known) +
+                    "); characters the game makes itself get no class");
+  }
+  return lines;
 }
 
 }  // namespace ve

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ve {
 
@@ -86,5 +87,11 @@ bool isPlainProfileName(const std::string& name);
 
 // No server connection and no legacy save import.
 bool isDevMode(const LaunchOptions& options);
+
+// One line for stderr per option that this start cannot honour, saying why: options of another
+// start mode, a hub tab that does not exist, a class no heritage offers (`classNames` holds every
+// class template name of the archives). Call after the implications.
+std::vector<std::string> launchOptionWarnings(const LaunchOptions& options,
+                                              const std::vector<std::string>& classNames);
 
 }  // namespace ve

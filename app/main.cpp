@@ -29,6 +29,7 @@
 #include "app/shell.hpp"
 #include "app/startup_messages.hpp"
 #include "app/startup_settings.hpp"
+#include "app/stop_signals.hpp"
 #include "app/window_size.hpp"
 #include "dat/dat_set.hpp"
 #include "gamedata/biome.hpp"
@@ -81,6 +82,9 @@ void showStartupError(SDL_Window* window, const char* title, const std::string& 
 extern "C" int SDL_main(int argc, char* argv[]) {
   using namespace ve;
 
+  // Ours rather than SDL's, whose quit event would read as a closed window.
+  catchStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   LaunchOptions options = parseArgs(argc, argv);
   applyLaunchImplications(options, nowNanoseconds());
   if (!options.profile.empty() && !isPlainProfileName(options.profile)) {
@@ -166,6 +170,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     shell.botClones = generateBotClones(legacyTables.heritages, legacyTables.skillList, gameConfig, rules,
                                         shell.serviceConfig.botSeed, shell.serviceConfig.botCount);
   }
+  std::vector<std::string> classNames;
+  for (const Heritage& heritage : legacyTables.heritages)
+    for (const HeritageTemplate& classTemplate : heritage.templates) classNames.push_back(classTemplate.name);
+  for (const std::string& line : launchOptionWarnings(options, classNames))
+    std::fprintf(stderr, "%s\n", printableText(line).c_str());
   if (!options.className.empty()) gameConfig.classTemplate = options.className;
   if (options.quick) shell.quickCharacter = shell.makeCharacter("Wanderer");
 
@@ -279,7 +288,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   RenderTimings renderTimings;
   BenchSamples bench;
+  bool benchClosed = false;
   ScreenshotMode shot{.path = options.screenshot, .delay = options.shotDelay};
+  bool shotWritten = false;
   int exitCode = 0;
 
   LoopState& loop = shell.loop;
@@ -312,6 +323,10 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     while (SDL_PollEvent(&event)) {
       ImGui_ImplSDL3_ProcessEvent(&event);
       shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
+    }
+    if (const int signal = takeStopSignal()) {
+      loop.running = false;
+      loop.exitReason = stopSignalReason(signal);
     }
 
     const uint64_t now = nowNanoseconds();
@@ -357,10 +372,11 @@ extern "C" int SDL_main(int argc, char* argv[]) {
       SDL_WaitEventTimeout(nullptr, kMinimisedWaitMs);
     }
 
-    // Bench sampling and the screenshot request; either may end the loop.
+    // Bench sampling and the screenshot. Given both, the loop ends once both are done, and a
+    // shot still waiting for its delay is taken when the bench window closes.
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
-    if (!options.bench.empty() && loop.inRun) {
-      const BenchFrame frame{.frameMs = static_cast<float>(elapsed * 1000.0),
+    if (!options.bench.empty() && !benchClosed) {
+      const BenchFrame frame{.inRun = loop.inRun,
                              .tickMs = shell.run ? shell.run->tickMs : 0.0,
                              .simMs = simulation.stepMs,
                              .sceneMs = shell.runFrame.sceneMs,
@@ -368,7 +384,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
                              .submitMs = renderTimings.submitMs,
                              .gpuMs = renderTimings.gpuMs,
                              .draws = renderTimings.draws};
-      if (!sampleBenchFrame(bench, loopSeconds, frame)) loop.running = false;
+      benchClosed = !sampleBenchFrame(bench, loopSeconds, frame);
+      if (benchClosed) shot.delay = std::min(shot.delay, 0.0f);
     }
     std::string shotMessage;
     switch (screenshotAction(shot, loopSeconds, renderer.callback->pending, renderer.callback->lastPath,
@@ -377,7 +394,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
         renderer.callback->pending = true;
         gfx::requestScreenShot(options.screenshot.c_str());
         break;
-      case ShotAction::Finished: loop.running = false; break;
+      case ShotAction::Finished:
+        shotWritten = true;
+        break;
       case ShotAction::Failed:
         std::fprintf(stderr, "%s\n", shotMessage.c_str());
         exitCode = 1;
@@ -385,12 +404,22 @@ extern "C" int SDL_main(int argc, char* argv[]) {
         break;
       case ShotAction::None: break;
     }
+    if ((benchClosed || shotWritten) && (options.bench.empty() || benchClosed) &&
+        (options.screenshot.empty() || shotWritten)) {
+      loop.running = false;
+    }
     loop.lastFrameTime = now;
   }
 
   lobbyLink.close();
   // A run result or a log-out of the last frames still reaches the service, within a few seconds.
   if (serverApi) serverApi->finishQueued(3.0);
+  if (!options.screenshot.empty() && !shotWritten && exitCode == 0) {
+    std::fprintf(stderr, "screenshot %s not written: the game ended before it was taken\n",
+                 options.screenshot.c_str());
+  }
+  if (const std::string warning = benchWarning(bench); !options.bench.empty() && !warning.empty())
+    std::fprintf(stderr, "%s\n", warning.c_str());
   if (!options.bench.empty() && !bench.frameMs.empty()) {
     const BenchReportInfo info{.gpuName = gpuName, .width = renderer.width, .height = renderer.height,
                                 .workerThreads = scheduler.numTaskThreads(),

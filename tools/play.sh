@@ -3,6 +3,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/release"
+source "$root/tools/play_settings.sh"
+play_scan_options "$@"
+
+# Run directly, the game asks for a login even when no service was ever set up; from here a
+# first start plays at once instead, and says how to go online.
+if ! play_service_configured "$root"; then
+  echo "play: no game service is set up, so the game starts offline and keeps nothing between" \
+    "launches; to play online, start with --server-host <host> or --server-url <url>, or put a" \
+    "server.json in $(play_save_folder) or $root" >&2
+  set -- --offline "$@"
+fi
+
 # The package checks and the cmake configure take seconds; they are skipped while the stamp of
 # the last configure is newer than the setup and this script and the dependency prefix it names
 # is complete. Changes to the CMake files are caught by the build itself.
@@ -22,12 +34,8 @@ cmake --build "$build" -j "$(nproc)" >&2
 
 # Without "--dat", VE_DAT_DIR or an installed legacy game, play on the sample archive set,
 # generated once and again whenever the generator or the rule files change.
-dat_given=0
-for arg in "$@"; do
-  if [[ "$arg" == --dat ]]; then dat_given=1; fi
-done
 legacy="${XDG_DATA_HOME:-$HOME/.local/share}/Quorlan/Velmora's Edge"
-if (( !dat_given )) && [[ -z "${VE_DAT_DIR:-}" && ! -f "$legacy/client_portal.dat" ]]; then
+if (( !play_dat_given )) && [[ -z "${VE_DAT_DIR:-}" && ! -f "$legacy/client_portal.dat" ]]; then
   samples="$build/sample-dat"
   stamp="$samples/client_portal.dat"
   if [[ ! -f "$stamp" || "$build/bin/make-sample-archives" -nt "$stamp" ||

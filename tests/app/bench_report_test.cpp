@@ -9,14 +9,8 @@ namespace {
 
 TEST(BenchReport, SamplesTheEightSecondsAfterTheFourthAndThenStops) {
   BenchSamples samples;
-  const BenchFrame frame{.frameMs = 16.0f,
-                         .tickMs = 1,
-                         .simMs = 0.5,
-                         .sceneMs = 2,
-                         .crowdMs = 3,
-                         .submitMs = 4,
-                         .gpuMs = 5,
-                         .draws = 7};
+  const BenchFrame frame{
+      .tickMs = 1, .simMs = 0.5, .sceneMs = 2, .crowdMs = 3, .submitMs = 4, .gpuMs = 5, .draws = 7};
   EXPECT_TRUE(sampleBenchFrame(samples, 3.9, frame));
   EXPECT_TRUE(sampleBenchFrame(samples, 4.0, frame));
   EXPECT_TRUE(samples.frameMs.empty());
@@ -26,6 +20,27 @@ TEST(BenchReport, SamplesTheEightSecondsAfterTheFourthAndThenStops) {
   EXPECT_EQ(samples.frameMs.size(), 3u);
   EXPECT_EQ(samples.drawSum, 21u);
   EXPECT_DOUBLE_EQ(samples.gpuSum, 15.0);
+}
+
+// A frame is timed from the end of the frame before to its own end, so one that straddles the
+// whole window counts in full, and frames outside a run still mark where the next one starts.
+TEST(BenchReport, EachSampleIsItsOwnFramesWholeTime) {
+  BenchSamples samples;
+  EXPECT_TRUE(sampleBenchFrame(samples, 1.0, {.inRun = false}));
+  EXPECT_TRUE(sampleBenchFrame(samples, 3.75, {}));
+  EXPECT_TRUE(sampleBenchFrame(samples, 4.0, {}));
+  EXPECT_FALSE(sampleBenchFrame(samples, 12.5, {}));
+  EXPECT_EQ(samples.frameMs, std::vector<float>{8500.0f});
+  EXPECT_EQ(benchWarning(samples),
+            "bench: only 1 frames in the 8 s window, the longest 8500 ms: too few for steady figures");
+
+  BenchSamples steady;
+  EXPECT_TRUE(sampleBenchFrame(steady, 3.5, {.inRun = false}));
+  EXPECT_TRUE(sampleBenchFrame(steady, 4.25, {}));
+  EXPECT_EQ(steady.frameMs, std::vector<float>{750.0f});
+  for (double t = 4.5; t < 12.1; t += 0.25) sampleBenchFrame(steady, t, {});
+  EXPECT_EQ(benchWarning(steady), "");
+  EXPECT_EQ(benchWarning({}), "bench: no frame of a run was sampled, so no report is written");
 }
 
 TEST(BenchReport, WritesTheRunReport) {

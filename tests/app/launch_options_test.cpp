@@ -200,5 +200,43 @@ TEST(LaunchOptions, DevModeFlags) {
   EXPECT_FALSE(isDevMode(parse({"--bench"})));  // an empty bench path is no bench
 }
 
+// Options this start cannot honour are named on stderr with the reason; the rest pass silently.
+TEST(LaunchOptions, WarningsNameWhatThisStartCannotDo) {
+  const std::vector<std::string> classes = {"War Mage", "Soldier", "War Mage"};
+  const std::string grantXp =
+      "--grant-xp works only with --start, and not with --quick or --bench: no experience is granted";
+  const std::string hubTabOnline = "--hub-tab works offline only: logging in opens character select";
+  const std::string menuOnline = "--menu works offline only: logging in opens character select";
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {{"--start", "--grant-xp", "50", "--class", "Soldier", "--hub-tab", "pit"}, {}},
+      {{"--offline", "--menu", "create", "--grant-xp", "0"}, {}},
+      {{"--quick", "--grant-xp", "50"}, {grantXp}},
+      {{"--start", "--quick", "--grant-xp", "50"}, {grantXp}},
+      {{"--bench", "b.txt", "--start", "--grant-xp", "50"}, {grantXp}},
+      {{"--hub-tab", "shop", "--menu", "select"}, {hubTabOnline, menuOnline}},
+      {{"--offline", "--hub-tab", "Skills"},
+       {"--hub-tab \"Skills\" is not one of create, skills, items, pit, shop: the hub opens on its first "
+        "tab"}},
+      {{"--offline", "--class", "Wizard"},
+       {"--class \"Wizard\": no heritage offers that class (classes: \"War Mage\", \"Soldier\"); characters "
+        "the "
+        "game makes itself get no class"}},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions options = parse(c.args);
+    applyLaunchImplications(options, 1);
+    EXPECT_EQ(launchOptionWarnings(options, classes), c.lines) << c.args[0] << " " << c.args[1];
+  }
+  LaunchOptions noTables = parse({"--quick", "--class", "War Mage"});
+  applyLaunchImplications(noTables, 1);
+  EXPECT_EQ(
+      launchOptionWarnings(noTables, {}),
+      std::vector<std::string>{"--class \"War Mage\": no heritage offers that class (the archives hold no "
+                               "classes); characters the game makes itself get no class"});
+}
+
 }  // namespace
 }  // namespace ve

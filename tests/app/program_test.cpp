@@ -72,7 +72,7 @@ TEST(Program, DatFolderComesFromTheEnvironmentUnlessGiven) {
   EXPECT_EQ(ran.exitCode, 0) << ran.err;
 }
 
-TEST(Program, RunsItsFrameLoopUntilAQuitEvent) {
+TEST(Program, RunsItsFrameLoopUntilATerminateSignal) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   test::TempFolder logs;
@@ -80,14 +80,14 @@ TEST(Program, RunsItsFrameLoopUntilAQuitEvent) {
 
   test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden"});
   options.env.emplace_back("VE_EXIT_LOG", exitLog.string());
-  // SDL turns SIGTERM into a quit event once video is up; the mapped portal archive shows that
-  // start-up got past the window.
+  // SIGTERM ends the loop in order; the mapped portal archive shows that start-up got past the
+  // window.
   options.terminateWhen = [](int pid) { return test::processMaps(pid, "client_portal.dat"); };
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(readFile(exitLog), "window inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(readFile(exitLog), "sigterm inRun 0 state -1 time 0.0\n");
 }
 
 TEST(Program, MissingSecondaryArchivesAreReportedButNotFatal) {

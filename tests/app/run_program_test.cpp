@@ -108,11 +108,15 @@ TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
   }
 }
 
+// A screenshot whose delay outlasts the bench window is taken when the window closes.
 TEST_F(RunProgram, TheBenchSamplesAQuickRunAndWritesItsReport) {
   const auto report = output_ / "bench.txt";
-  const test::ProcessResult result = run({"--bench", report.string()}, 300.0);
+  const auto shot = output_ / "late.png";
+  const test::ProcessResult result =
+      run({"--bench", report.string(), "--screenshot", shot.string(), "--shot-delay", "600"}, 300.0);
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_GT(test::readPng(shot).width, 0) << result.err;
   const std::string text = output_.read("bench.txt");
   EXPECT_TRUE(std::regex_search(
       text, std::regex("Load: [1-9][0-9]* frames sampled over 8 s with 1000 enemies, 2000 projectiles, 2000 "

@@ -12,6 +12,7 @@
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
 #include "tests/net/service_test_helpers.hpp"
+#include "tests/support/game_characters.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 #include "tests/ui/char_gen_fixture.hpp"
@@ -40,8 +41,8 @@ class ShellCharactersTest : public ::testing::Test {
     shell.objects.serverApi = api.get();
   }
 
-  void connect() {
-    service = std::make_unique<test::TestService>();
+  void connect(test::TestServiceOptions options = {}) {
+    service = std::make_unique<test::TestService>(std::move(options));
     service->addAccount("ayla", "secret-words");
     const ServerConfig config = test::configFor(*service);
     api = std::make_unique<ServerApi>(config, folder.path(), test::trustingTransport(config, *service));
@@ -158,6 +159,33 @@ TEST_F(ShellCharactersTest, OnlineCreatePostsTheRequestAndResetsOnAcceptance) {
   EXPECT_EQ(body.at("gender"), 1);
   EXPECT_EQ(body.at("appearance").at("hair"), 3);
   EXPECT_TRUE(sent->hasHeader("Authorization"));
+}
+
+// The service applies the same creation rules as offline play: one choice, one character.
+TEST_F(ShellCharactersTest, OnlineCreateGivesTheOfflineCharacter) {
+  name("Ayla");
+  shell.charGen.heritageIndex = 1;
+  shell.charGen.templateIndex = 1;
+  shell.charGen.genderIndex = 1;
+  shell.charGen.appearance.hair = 3;
+  shell.charGen.appearance.skinShade = 0.25f;
+  const CharGenState choice = shell.charGen;
+  shell.createCharacter();
+  ASSERT_EQ(shell.roster.size(), 1u);
+  CharacterRecord offline = shell.roster[0];
+
+  test::TestServiceOptions byTheRules;
+  byTheRules.makeCharacter = test::gameCharacterMaker(tables.heritages, tables.skills, tables.rules);
+  connect(std::move(byTheRules));
+  shell.roster.clear();
+  shell.charGen = choice;
+  shell.createCharacter();
+  settle();
+  ASSERT_EQ(shell.roster.size(), 1u) << shell.charGen.message;
+  offline.id = shell.roster[0].id;
+  EXPECT_EQ(characterRecordToJson(shell.roster[0]), characterRecordToJson(offline));
+  EXPECT_EQ(shell.roster[0].className, "War Mage");
+  EXPECT_EQ(shell.roster[0].attributeUnlocked, (std::array<uint8_t, 6>{1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(ShellCharactersTest, RefusedCreateShowsTheMessageOnTheSummary) {

@@ -2,19 +2,19 @@
 // the roster entry replaced or appended, the Pit build kept, and the run posted to the loopback
 // game service with its reply replacing the roster entry.
 #include <gtest/gtest.h>
-
 #include <imgui_internal.h>
+
 #include <nlohmann/json.hpp>
+#include <tuple>
 
 #include "app/results_text.hpp"
-#include "tests/support/imgui_harness.hpp"
-#include "ui/ui_context.hpp"
-
 #include "gamedata/character_json.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
+#include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "ui/ui_context.hpp"
 
 namespace ve {
 namespace {
@@ -149,6 +149,33 @@ TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntr
   ASSERT_TRUE(parseCharacterRecord(service_->characterJson(runner.id), stored));
   ASSERT_EQ(shell_.roster.size(), 1u);
   EXPECT_EQ(shell_.roster[0], stored);
+}
+
+// The service banks a run as offline play does: a forfeited 3 s run is the best time so far.
+TEST_F(ShellFinishTest, AForfeitedRunCountsTheSameOnlineAndOffline) {
+  goOnline();
+  const CharacterRecord runner = serviceCharacter();
+  auto forfeitRun = [&] {
+    shell_.roster = {runner};
+    endRun(runner, false);  // a forfeit ends the run as a death does
+    shell_.run->seconds = 3.5f;
+    shell_.finishRun();
+  };
+  shell_.objects.serverApi = nullptr;
+  forfeitRun();
+  const CharacterRecord offline = shell_.runCharacter;
+  shell_.objects.serverApi = api_.get();
+  forfeitRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
+  ASSERT_EQ(shell_.roster.size(), 1u);
+  const CharacterRecord& online = shell_.roster[0];
+  EXPECT_FLOAT_EQ(offline.bestSeconds, 3.5f);
+  EXPECT_FLOAT_EQ(online.bestSeconds, offline.bestSeconds);
+  EXPECT_EQ(online.pyreals, offline.pyreals);
+  EXPECT_EQ(std::tie(online.runs, online.victories, online.bossKills, online.totalKills),
+            std::tie(offline.runs, offline.victories, offline.bossKills, offline.totalKills));
+  EXPECT_EQ(std::tie(online.attributeTokens, online.skillTokens, online.specTokens),
+            std::tie(offline.attributeTokens, offline.skillTokens, offline.specTokens));
 }
 
 TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheServiceSavedTheRun) {

@@ -277,8 +277,15 @@ void TestService::Impl::routes() {
     if (!parseObject(req, res, body)) return;
     if (!body.contains("name") || !body["name"].is_string() || body["name"].get<std::string>().empty())
       return replyError(res, 400, "name required");
+    Character made = newCharacter(0, body);
+    if (options.makeCharacter) {
+      std::string error;
+      made = Character::parse(options.makeCharacter(req.body, error), nullptr, false);
+      if (!made.is_object()) return replyError(res, 400, error.empty() ? "character not made" : error);
+    }
     const int64_t id = nextCharacter++;
-    characters[id] = newCharacter(id, body);
+    made["id"] = id;
+    characters[id] = made;
     owners[id] = account;
     replyJson(res, 201, characters[id]);
   });
@@ -324,7 +331,10 @@ void TestService::Impl::routes() {
                   ch["tokens"][2] = ch["tokens"][2].get<int>() + loot.value("specTokens", 0);
                   for (const Json& wcid : loot.value("items", Json::array()))
                     ch["collection"].push_back(Character(wcid));
-                  ch["pyreals"] = ch["pyreals"].get<int64_t>() - run.value("pyrealsSpent", int64_t{0});
+                  // As the game banks a run offline: any run's clock counts for the best time.
+                  ch["bestSeconds"] = std::max(ch["bestSeconds"].get<double>(), run.value("seconds", 0.0));
+                  ch["pyreals"] = std::max<int64_t>(
+                      0, ch["pyreals"].get<int64_t>() - run.value("pyrealsSpent", int64_t{0}));
                   if (run.contains("build")) {
                     ch["lastBuild"] = run["build"].dump();
                     builds["a" + std::to_string(account) + ":" + ch["id"].dump()] = run["build"];

@@ -6,6 +6,7 @@
 // Refresh tokens are not rotated: a refresh answers with the same one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct RecordedRequest {
   bool hasHeader(std::string_view name) const;
 };
 
+// A new character's JSON text from a create request's body (the service gives it its id), or
+// empty with `error` set, which refuses the request with 400.
+using CharacterMaker = std::function<std::string(const std::string& requestBody, std::string& error)>;
+
 struct TestServiceOptions {
   bool inviteRequired = false;
   std::string inviteCode = "open-sesame";
@@ -34,6 +39,9 @@ struct TestServiceOptions {
   // sessions count up from 1.
   std::string sessionKey;
   uint32_t sessionId = 0;
+  // How created characters are made. Unset: a flat one, every attribute 10 and locked, whatever
+  // class was asked for (game_characters.hpp makes them by the game's own rules).
+  CharacterMaker makeCharacter;
 };
 
 class TestService {

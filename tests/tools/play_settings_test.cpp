@@ -1,0 +1,80 @@
+// The play command's reading of the launch options and settings files: whether a game service
+// is set up (else it starts offline), where the save folder is, and whether archives were named.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/process.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+// "online"/"offline", the save folder and the archive flag, one per line.
+std::string playSettings(const test::TempFolder& home, std::vector<std::string> args,
+                         std::vector<std::pair<std::string, std::string>> env = {}) {
+  test::ProcessOptions options;
+  options.args = {"-c",
+                  "source \"$0\"/tools/play_settings.sh && play_scan_options \"$@\" && "
+                  "{ play_service_configured \"$HOME/install\" && echo online || echo offline; } && "
+                  "play_save_folder && echo \"dat $play_dat_given\"",
+                  VE_SOURCE_DIR};
+  options.args.insert(options.args.end(), args.begin(), args.end());
+  options.env = {{"HOME", home.path().string()}};
+  options.env.insert(options.env.end(), env.begin(), env.end());
+  options.unsetEnv = {"VE_SAVE_DIR", "XDG_DATA_HOME"};
+  const test::ProcessResult result = test::runProcess("/bin/bash", options);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  return result.out;
+}
+
+TEST(PlaySettings, NoSettingsAndNoServerOptionMeanOffline) {
+  test::TempFolder home;
+  const std::string save = (home / ".local/share/VelmorasStalwarts").string();
+  EXPECT_EQ(playSettings(home, {}), "offline\n" + save + "\ndat 0\n");
+  // A value is the next argument, whatever it looks like, and empty or "none" values set nothing.
+  EXPECT_EQ(playSettings(home, {"--profile", "--server-host", "x"}),
+            "offline\n" + save + "/profiles/--server-host\ndat 0\n");
+  EXPECT_EQ(playSettings(home, {"--server-lan", "none", "--server-url", "", "--no-lan"}),
+            "offline\n" + save + "\ndat 0\n");
+  EXPECT_EQ(playSettings(home, {"--character", "--dat", "--dat"}), "offline\n" + save + "\ndat 0\n");
+}
+
+TEST(PlaySettings, AServerOptionOrSettingsFileMeansOnline) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* settingsFile;  // relative to the home folder, or null
+  };
+  const std::vector<Case> cases = {
+      {{"--server-host", "play.example"}, nullptr},
+      {{"--server-url", "https://127.0.0.1:8443"}, nullptr},
+      {{"--server-lan", "127.0.0.1"}, nullptr},
+      {{}, "install/server.json"},
+      {{}, ".local/share/VelmorasStalwarts/server.json"},
+      {{"--profile", "alt"}, ".local/share/VelmorasStalwarts/profiles/alt/server.json"},
+  };
+  for (const Case& c : cases) {
+    test::TempFolder home;
+    if (c.settingsFile) home.write(c.settingsFile, "{}");
+    EXPECT_EQ(playSettings(home, c.args).substr(0, 7), "online\n")
+        << (c.settingsFile ? c.settingsFile : c.args[0]);
+  }
+  // The other profile's settings are not this one's.
+  test::TempFolder home;
+  home.write(".local/share/VelmorasStalwarts/profiles/alt/server.json", "{}");
+  EXPECT_EQ(playSettings(home, {"--profile", "main"}).substr(0, 8), "offline\n");
+}
+
+TEST(PlaySettings, SaveFolderFollowsTheEnvironmentAndArchivesFollowDat) {
+  test::TempFolder home;
+  EXPECT_EQ(playSettings(home, {"--dat", "/x"}, {{"XDG_DATA_HOME", "/data"}}),
+            "offline\n/data/VelmorasStalwarts\ndat 1\n");
+  EXPECT_EQ(playSettings(home, {}, {{"XDG_DATA_HOME", "/data"}, {"VE_SAVE_DIR", "/saves"}}),
+            "offline\n/saves\ndat 0\n");
+  home.write("saves/server.json", "{}");
+  EXPECT_EQ(playSettings(home, {}, {{"VE_SAVE_DIR", (home / "saves").string()}}).substr(0, 7), "online\n");
+}
+
+}  // namespace
+}  // namespace ve

@@ -31,6 +31,9 @@ struct DatFontFace {
 // Every face handed to the atlas, owned until program exit.
 std::vector<std::unique_ptr<DatFontFace>>& loadedDatFonts();
 
+// The font record with its sheets and glyph index; null when the record or the glyph sheet cannot
+// be read. The outline is left empty unless asked for and of the glyph sheet's size.
+std::unique_ptr<DatFontFace> readDatFontFace(DatCache& cache, uint32_t fontId, bool outline);
 // Null when the font, its record or its glyph sheet cannot be read.
 ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float sizePixels, bool outline);
 // The font record's maxGlyphHeight; 0 when it cannot be read.

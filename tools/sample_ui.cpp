@@ -152,9 +152,11 @@ void addKitArt(SampleArchives& a) {
   knob.fill(6, 6, 31, 18, kGold);
   knob.fill(17, 4, 20, 20, kInk);
   add(a, 0x06004D34, knob);
-  // The choice card of level-up, blessing and chest offers.
+  // The choice card of level-up, blessing and chest offers: light parchment, since the offers
+  // write their numbers, kinds and detail lines on it in dark ink.
   Canvas card(96, 128);
-  card.gradient(0xFF3A2C1E, 0xFF18120C);
+  card.gradient(0xFFEEE2C6, 0xFFD6C6A0);
+  for (int32_t y = 11; y < 120; y += 9) card.fill(8, y, 88, y + 1, 0xFFE2D4B0);
   card.border(3, kGold);
   card.fill(6, 6, 90, 8, kDarkGold);
   card.fill(6, 120, 90, 122, kDarkGold);

@@ -1,8 +1,9 @@
 #pragma once
 // The legacy bitmap fonts in Dear ImGui: a custom font loader ("ve-dat-font") that bakes a legacy
 // font at any pixel size the UI asks for, scaling each glyph from its sheet by nearest-pixel
-// sampling; the outline sheet, when used, becomes dark pixels around the white glyph. The atlas
-// only points at a face, so every face given to it lives in loadedDatFonts until exit.
+// sampling, or below the design size by merging the rows that differ least and averaging columns;
+// the outline sheet, when used, becomes dark pixels around the white glyph. The atlas only points
+// at a face, so every face given to it lives in loadedDatFonts until exit.
 #include <imgui.h>
 
 #include <cstdint>

@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tools/sample_id_check.hpp"
+#include "ui/char_heritage_page.hpp"
 #include "ui/dat_fonts.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
@@ -103,9 +105,18 @@ TEST_F(SampleUi, StatesAndTextsOfTheCreationPages) {
                           "SWASHBUCKLERS"}) {
     EXPECT_FALSE(catalog_->findText(key).empty()) << key;
   }
+  // Every people has texts of its own: a description and the summary's three sentences.
+  std::set<std::string> texts;
   for (const std::string& name : sample::kSampleHeritages) {
-    EXPECT_FALSE(catalog_->findText(name + " women").empty());
-    EXPECT_FALSE(catalog_->findText(name + " men").empty());
+    for (const std::string& key : {heritageDescriptionKey(name), name + " women", name + " men", name + " names"}) {
+      const std::string text = catalog_->findText(key);
+      EXPECT_FALSE(text.empty()) << key;
+      // Compared without the people's own name, so a sentence with only the name swapped counts as the same.
+      std::string said = text;
+      for (const std::string& own : {name, heritageDescriptionKey(name)})
+        for (size_t at = said.find(own); at != std::string::npos; at = said.find(own)) said.erase(at, own.size());
+      EXPECT_TRUE(texts.insert(said).second) << "said of another people too: " << text;
+    }
   }
   EXPECT_NE(catalog_->text(0x080E6375).find('\n'), std::string::npos) << "stored line breaks become newlines";
 }

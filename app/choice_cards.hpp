@@ -4,9 +4,28 @@
 // the number keys.
 #include "app/choice_text.hpp"
 
+#include <cstdint>
+
 namespace ve {
 
 class Run;
+
+// The card art, its tints and the dark texts written straight on it (these need light art).
+namespace cardart {
+inline constexpr uint32_t kImage = 0x06006067;
+inline constexpr uint32_t kTint = 0xFFC4DCE8;
+inline constexpr uint32_t kTintHovered = 0xFFE1F8FF;
+inline constexpr uint32_t kBlessingTint = 0xFFF0D6C4;
+inline constexpr uint32_t kBlessingTintHovered = 0xFFFFF0E1;
+inline constexpr uint32_t kNumber = 0xFF0E223A;
+inline constexpr uint32_t kTag = 0xFF0A286E;
+inline constexpr uint32_t kBlessingTag = 0xFF6E3214;
+inline constexpr uint32_t kLine = 0xFF081628;
+inline constexpr uint32_t kItemName = 0xFF0E223A;
+inline constexpr uint32_t kSlot = 0xFF0C223C;
+inline constexpr uint32_t kOwned = 0xFF32465A;
+inline constexpr uint32_t kNew = 0xFF1E6E14;
+}  // namespace cardart
 struct UiContext;
 
 // Draws whatever choice the run has open (nothing otherwise); `time` is the program's running

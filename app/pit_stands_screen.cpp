@@ -109,6 +109,19 @@ void drawBout(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, Im
   drawTextCentered(draw, ui.smallFont, 14 * u, ImVec2(a.x + a.width / 2, a.y + 136 * u), kHintText, clock);
 }
 
+// Light text over the 3D stands, so it sits on a dark band like the title.
+void drawKeyHelp(UiContext& ui, const ScreenArea& a, bool inBout, ImDrawList* draw) {
+  const float u = ui.scale;
+  const char* text = inBout ? "Fight!  WASD to move, Space to jump. Your spells cast themselves."
+                            : "WASD to walk, Space to jump, mouse to look (Tab toggles, hold Alt for the cursor)   "
+                              "|   Esc: leave the Pit";
+  const ImVec2 centre(a.x + a.width / 2, a.y + a.height - 18 * u);
+  const ImVec2 extent = measureText(ui.smallFont, 14 * u, text);
+  draw->AddRectFilled(ImVec2(centre.x - extent.x / 2 - 12 * u, centre.y - extent.y / 2 - 4 * u),
+                      ImVec2(centre.x + extent.x / 2 + 12 * u, centre.y + extent.y / 2 + 4 * u), kPanelFill);
+  drawTextCentered(draw, ui.smallFont, 14 * u, centre, kHintText, text);
+}
+
 void drawQueueWindow(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
   LobbyLink& link = *shell.objects.lobbyLink;
   const float u = ui.scale;
@@ -193,12 +206,7 @@ void drawPitStands(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
   drawTitle(shell, ui, frame, draw);
   drawNameLabels(shell, ui, frame, draw);
   drawBout(shell, ui, frame, draw);
-  const ScreenArea& a = frame.area;
-  drawTextCentered(draw, ui.smallFont, 14 * ui.scale, ImVec2(a.x + a.width / 2, a.y + a.height - 18 * ui.scale),
-                   kHintText,
-                   link.inBout ? "Fight!  WASD to move, Space to jump. Your spells cast themselves."
-                               : "WASD to walk, Space to jump, mouse to look (Tab toggles, hold Alt for the "
-                                 "cursor)   |   Esc: leave the Pit");
+  drawKeyHelp(ui, frame.area, link.inBout, draw);
   const bool connected = shell.objects.serverApi && link.state == LinkState::Connected;
   if (connected) drawQueueWindow(shell, ui, frame);
   const CharacterRecord* selected = shell.hub.selectedCharacter(shell.hubData);

@@ -36,11 +36,13 @@ bool addFont(SampleArchives& archives, const std::filesystem::path& ttf, const F
     error = "cannot read the font " + ttf.string();
     return false;
   }
-  const float scale = stbtt_ScaleForPixelHeight(&info, wanted.pixelHeight);
+  // The game scales a font by the size it is drawn at over its line height, so a line height
+  // equal to that size keeps every stroke where it was rasterised.
+  const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(wanted.lineHeight));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  const int baseline = static_cast<int>(std::ceil(ascent * scale)) + kPad;
-  const int lineHeight = baseline + static_cast<int>(std::ceil(-descent * scale)) + kPad;
+  const int baseline = static_cast<int>(std::lround(ascent * scale));
+  const int lineHeight = static_cast<int>(wanted.lineHeight);
 
   struct Raster {
     DatGlyph glyph;

@@ -11,7 +11,7 @@ namespace ve::sample {
 
 struct FontPlan {
   uint32_t id = 0;
-  float pixelHeight = 16.0f;  // the TrueType font's em height in sheet pixels
+  uint32_t lineHeight = 16;  // ascent plus descent in sheet pixels: the size that draws one to one
   uint32_t sheetId = 0;       // RenderSurface of the glyphs; the outline sheet is the next id
 };
 

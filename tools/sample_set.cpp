@@ -28,11 +28,11 @@ namespace fs = std::filesystem;
 constexpr uint32_t kPlayerPalette = 0x04000100;
 constexpr float kBossScale = 1.6f;
 
-// The fonts the game's screens load: small, body and title text, and the legacy screens' roster
-// names, name field and attribute names.
-constexpr FontPlan kFonts[] = {{0x40000008, 14.0f, 0x06300000}, {0x40000009, 17.0f, 0x06300002},
-                               {0x4000000F, 30.0f, 0x06300004}, {0x4000000B, 20.0f, 0x06300006},
-                               {0x4000000C, 18.0f, 0x06300008}, {0x4000000D, 15.0f, 0x0630000A}};
+// The fonts the game's screens load: small, body and title text at the kit's sizes, and the
+// legacy screens' roster names, name field and attribute names.
+constexpr FontPlan kFonts[] = {{0x40000008, 14, 0x06300000}, {0x40000009, 16, 0x06300002},
+                               {0x4000000F, 30, 0x06300004}, {0x4000000B, 23, 0x06300006},
+                               {0x4000000C, 21, 0x06300008}, {0x4000000D, 17, 0x0630000A}};
 
 struct Rules {
   GameConfig config;

@@ -152,9 +152,11 @@ void addKitArt(SampleArchives& a) {
   knob.fill(6, 6, 31, 18, kGold);
   knob.fill(17, 4, 20, 20, kInk);
   add(a, 0x06004D34, knob);
-  // The choice card of level-up, blessing and chest offers.
+  // The choice card of level-up, blessing and chest offers: light parchment, since the offers
+  // write their numbers, kinds and detail lines on it in dark ink.
   Canvas card(96, 128);
-  card.gradient(0xFF3A2C1E, 0xFF18120C);
+  card.gradient(0xFFEEE2C6, 0xFFD6C6A0);
+  for (int32_t y = 11; y < 120; y += 9) card.fill(8, y, 88, y + 1, 0xFFE2D4B0);
   card.border(3, kGold);
   card.fill(6, 6, 90, 8, kDarkGold);
   card.fill(6, 120, 90, 122, kDarkGold);
@@ -362,9 +364,14 @@ Entries creationTexts() {
       {0x0EC3FDAE, u"Spells\\nSpells are learned during runs, not at creation."},
       {0x03C0369F, u"Name your stalwart and check the summary. When everything looks right, press Finish to "
                    u"enter the world."},
-      {0x0A100001, u"WARNING: The Olthoi are not among the peoples of these sample archives. The Vale Folk, the "
-                   u"Coastborn and the Steppe Riders are stand-ins of our own: hardy settlers of valleys, coasts "
-                   u"and open grassland who took up arms when the hordes came."},
+      {0x0A100001, u"WARNING: The Olthoi are not among the peoples of these sample archives."},
+      {0x0A100002, u"VALE FOLK are farmers and millers of the river valleys, slow to anger and hard to move. "
+                   u"They hold a line the way they hold a field: stubbornly, season after season. When the "
+                   u"hordes came down the valleys, the Vale Folk were the first to stand."},
+      {0x0A100003, u"The COASTBORN grew up on wind-bitten shores and in fishing boats. They read the weather "
+                   u"like a book and fight like the tide: they fall back, gather, and come in again harder."},
+      {0x0A100004, u"STEPPE RIDERS follow their herds across the open grassland and never stay long in one "
+                   u"place. They see trouble coming from a day away and strike before it has found its feet."},
       {0x0A100010, u"BOW HUNTERS strike from afar with bow and arrow and keep their distance from the horde."},
       {0x0A100011, u"LIFE CASTERS mend wounds and ward off harm with the magic of life."},
       {0x0A100012, u"WAR MAGES hurl bolts of fire, frost and lightning into the horde."},
@@ -372,12 +379,20 @@ Entries creationTexts() {
       {0x0A100014, u"SOLDIERS stand in the front line, sword in hand and armour on their backs."},
       {0x0A100015, u"SWASHBUCKLERS fight with flair, light blades and quick feet."},
   };
+  // What the summary says of each people's women and men and of their names.
+  const char16_t* sayings[] = {
+      u"Vale Folk women keep the granaries and the ledgers, and are said never to forget a debt.",
+      u"Vale Folk men walk to every market and every war, and grumble about both the whole way.",
+      u"Vale Folk names are old and plain, handed down with the family plough: Aldo, Berta, Hale, Wenna.",
+      u"Coastborn women mend nets and sails, and splice a rope faster than most can tie a knot.",
+      u"Coastborn men sing at the oars, swear at the tide and trust nothing that cannot float.",
+      u"Coastborn names come from the sea and the shore: Brine, Gull, Marra, Tarn.",
+      u"Steppe Rider women ride before they walk and can count a herd at a gallop.",
+      u"Steppe Rider men sleep under the open sky and measure a journey in horizons, not miles.",
+      u"Steppe Rider names are short and easy to shout across a battlefield: Ard, Kesh, Tamsin, Yul.",
+  };
   uint32_t id = 0x0A100020;
-  for (const std::string& name : kSampleHeritages) {
-    entries.emplace_back(id++, wide(name + " women are known for their steady hands and sharp eyes."));
-    entries.emplace_back(id++, wide(name + " men are known for their long marches and short tempers."));
-    entries.emplace_back(id++, wide(name + " names are short and easy to shout across a battlefield."));
-  }
+  for (const char16_t* saying : sayings) entries.emplace_back(id++, saying);
   return entries;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/char_heritage_page.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 
@@ -32,8 +33,7 @@ constexpr DescriptionKey kDescriptionKeys[] = {
     {"Viamontian", "VIAMONTIANS"},         {"Umbraen", "UMBRAEN and PENUMBRAEN"},
     {"Penumbraen", "UMBRAEN and PENUMBRAEN"}, {"Gear", "GEAR KNIGHTS"}, {"Tumerok", "TUMEROK are"},
     {"Lugian", "LUGIANS are"},             {"Empyrean", "EMPYREANS"},        {"Undead", "UNDEAD have"}};
-// Every heritage the table does not know is an Olthoi one.
-constexpr std::string_view kOtherDescriptionKey = "WARNING: The Olthoi";
+constexpr std::string_view kOlthoiDescriptionKey = "WARNING: The Olthoi";
 
 }  // namespace
 
@@ -52,7 +52,12 @@ std::string heritageDisplayName(const std::string& heritageName) {
 std::string heritageDescriptionKey(const std::string& heritageName) {
   for (const DescriptionKey& entry : kDescriptionKeys)
     if (entry.heritage == heritageName) return std::string(entry.key);
-  return std::string(kOtherDescriptionKey);
+  if (heritageName == "Olthoi" || heritageName == "OlthoiAcid") return std::string(kOlthoiDescriptionKey);
+  // Any other people's description opens with its name in capitals, as the legacy ones do; with
+  // the Olthoi warning every such people would read the same text.
+  std::string key = heritageName;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
 void chooseHeritage(CharGenState& state, const CharScreenData& data, int32_t index) {

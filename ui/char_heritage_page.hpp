@@ -19,7 +19,8 @@ inline constexpr uint32_t kHeritagePanelId = 0x100003D1;
 std::string heritageKey(const std::string& displayName);
 // Heritage name -> display name, the inverse of heritageKey.
 std::string heritageDisplayName(const std::string& heritageName);
-// The opening words of the heritage's description in the legacy string tables.
+// The opening words of the heritage's description in the legacy string tables: the legacy
+// peoples' own, the Olthoi warning for the Olthoi, else the heritage name in capitals.
 std::string heritageDescriptionKey(const std::string& heritageName);
 
 // Chooses another heritage: its starting class template, the gender kept where the new

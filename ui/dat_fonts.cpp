@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -29,6 +30,126 @@ std::optional<std::vector<uint8_t>> portalRecord(DatCache& cache, uint32_t id) {
 
 float bakedScale(const DatFontFace& face, float size) {
   return size / static_cast<float>(std::max<uint32_t>(face.font.maxGlyphHeight, 1));
+}
+
+// The neighbouring sheet rows one output row averages, counted from the glyph's first row; rows
+// outside the glyph count as empty.
+struct SheetRun {
+  int32_t first = 0;
+  int32_t count = 1;
+};
+
+// The sheet columns one output column reads, from the glyph's first column, with the share of each.
+struct SheetSpan {
+  int32_t first = 0;
+  std::vector<float> weights;
+};
+
+uint32_t sheetAt(const DatFontFace& face, const std::vector<uint8_t>& sheet, int32_t c, int32_t r) {
+  if (c < 0 || r < 0 || c >= face.sheetWidth || r >= face.sheetHeight) return 0;
+  return sheet[static_cast<size_t>(r) * face.sheetWidth + c];
+}
+
+// Splits steps.size() + 1 neighbouring lines into `groups` runs, merging where neighbours differ
+// least (steps[k]: how much line k + 1 differs from line k). Returns where each run starts,
+// then the line count.
+std::vector<int32_t> mergeLines(const std::vector<float>& steps, int32_t groups) {
+  const auto n = static_cast<int32_t>(steps.size()) + 1;
+  groups = std::clamp(groups, 1, n);
+  const int32_t longest = (n + groups - 1) / groups + 1;
+  const auto width = static_cast<size_t>(groups) + 1;
+  // loss[i * width + g]: the least difference merged away covering the first i lines with g runs.
+  std::vector<float> loss((static_cast<size_t>(n) + 1) * width, std::numeric_limits<float>::infinity());
+  std::vector<int32_t> previous(loss.size(), 0);
+  loss[0] = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    for (int32_t g = 0; g < groups; ++g) {
+      const float base = loss[static_cast<size_t>(i) * width + g];
+      if (std::isinf(base)) continue;
+      float merged = 0.0f;
+      for (int32_t k = 1; k <= longest && i + k <= n; ++k) {
+        if (k > 1) merged += steps[static_cast<size_t>(i + k - 2)];
+        const size_t next = static_cast<size_t>(i + k) * width + g + 1;
+        if (base + merged < loss[next]) {
+          loss[next] = base + merged;
+          previous[next] = i;
+        }
+      }
+    }
+  }
+  std::vector<int32_t> starts(width, n);
+  for (int32_t i = n, g = groups; g > 0; --g) starts[static_cast<size_t>(g - 1)] = i = previous[static_cast<size_t>(i) * width + g];
+  return starts;
+}
+
+// The rows of the whole face, from the top of its highest glyph: how much each differs from the
+// next over every glyph. The face's rows are merged alike in every glyph, so glyphs keep sharing
+// their baseline and x-height.
+struct FaceRows {
+  int32_t top = 0;
+  std::vector<float> steps;
+};
+
+FaceRows faceRows(const DatFontFace& face) {
+  int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+  for (const DatGlyph& g : face.font.glyphs) {
+    if (g.width == 0 || g.height == 0) continue;
+    top = std::min<int32_t>(top, g.offsetY);
+    bottom = std::max<int32_t>(bottom, g.offsetY + g.height);
+  }
+  FaceRows rows;
+  if (bottom <= top) return rows;
+  rows.top = top;
+  rows.steps.assign(static_cast<size_t>(bottom - top - 1), 0.0f);
+  for (const DatGlyph& g : face.font.glyphs) {
+    for (int32_t r = -1; r < g.height && g.width > 0; ++r) {
+      const int32_t line = g.offsetY + r - top;
+      if (line < 0 || line >= static_cast<int32_t>(rows.steps.size())) continue;
+      for (int32_t c = 0; c < g.width; ++c) {
+        const int32_t x = g.atlasX + c, y = g.atlasY + r;
+        const uint32_t here = r < 0 ? 0 : sheetAt(face, face.foreground, x, y);
+        const uint32_t below = r + 1 < g.height ? sheetAt(face, face.foreground, x, y + 1) : 0;
+        rows.steps[static_cast<size_t>(line)] += static_cast<float>(here > below ? here - below : below - here);
+      }
+    }
+  }
+  return rows;
+}
+
+// Rows of a glyph shrunk by s: the face's rows merged into round(rows x s) runs, alike in every
+// glyph. Sets y0, the glyph's top in whole pixels.
+std::vector<SheetRun> shrunkRows(const DatFontFace& face, const DatGlyph& g, float s, float& y0) {
+  const FaceRows lines = faceRows(face);
+  const auto count = static_cast<float>(lines.steps.size() + 1);
+  const std::vector<int32_t> starts = mergeLines(lines.steps, static_cast<int32_t>(std::lround(count * s)));
+  auto runOf = [&](int32_t row) {
+    return std::upper_bound(starts.begin(), starts.end() - 1, row - lines.top) - starts.begin() - 1;
+  };
+  const auto first = runOf(g.offsetY), last = runOf(g.offsetY + g.height - 1);
+  y0 = static_cast<float>(std::lround(static_cast<float>(lines.top) * s) + first);
+  std::vector<SheetRun> rows;
+  for (auto k = static_cast<size_t>(first); k <= static_cast<size_t>(last); ++k)
+    rows.push_back({starts[k] + lines.top - g.offsetY, starts[k + 1] - starts[k]});
+  return rows;
+}
+
+// Columns of a glyph shrunk by s: each output column averages the sheet columns it covers, the
+// first starting on a whole screen pixel so that drawing does not filter the glyph a second time.
+// Sets x0, the glyph's left edge.
+std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float& x0) {
+  const float exact = static_cast<float>(g.spaceBefore) * s;
+  x0 = std::floor(exact);
+  const float shift = exact - x0, end = static_cast<float>(g.width);
+  std::vector<SheetSpan> columns(static_cast<size_t>(std::ceil(shift + end * s)));
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const float from = std::clamp((static_cast<float>(k) - shift) / s, 0.0f, end);
+    const float to = std::clamp((static_cast<float>(k) + 1.0f - shift) / s, 0.0f, end);
+    SheetSpan& span = columns[k];
+    span.first = std::min(static_cast<int32_t>(from), g.width - 1);
+    for (int32_t c = span.first; static_cast<float>(c) < to; ++c)
+      span.weights.push_back((std::min(to, static_cast<float>(c + 1)) - std::max(from, static_cast<float>(c))) * s);
+  }
+  return columns;
 }
 
 const DatFontFace& faceOf(const ImFontConfig* src) { return *static_cast<const DatFontFace*>(src->FontLoaderData); }
@@ -135,27 +256,45 @@ DatGlyphBitmap rasteriseDatGlyph(const DatFontFace& face, uint32_t glyphNumber, 
   out.advance = static_cast<float>(g.spaceBefore + g.width + g.spaceAfter) * s;
   if (advanceOnly || g.width == 0 || g.height == 0) return out;
 
-  const int32_t w = std::max(static_cast<int32_t>(std::lround(g.width * s)), 1);
-  const int32_t h = std::max(static_cast<int32_t>(std::lround(g.height * s)), 1);
+  // At or above the design size each output pixel takes its nearest sheet pixel. Below it, nearest
+  // sampling would drop whole rows and columns, and with them the one-pixel strokes of small text.
+  std::vector<SheetRun> rows;
+  std::vector<SheetSpan> columns;
+  if (s < 1.0f) {
+    rows = shrunkRows(face, g, s, out.y0);
+    columns = shrunkColumns(g, s, out.x0);
+  } else {
+    out.x0 = static_cast<float>(g.spaceBefore) * s;
+    out.y0 = static_cast<float>(g.offsetY) * s;
+    const float inverse = 1.0f / s;
+    auto nearest = [inverse](int32_t k, int32_t lines) {
+      return std::min(static_cast<int32_t>(static_cast<float>(k) * inverse), lines - 1);
+    };
+    for (int32_t i = 0; i < std::max(static_cast<int32_t>(std::lround(g.height * s)), 1); ++i)
+      rows.push_back({nearest(i, g.height), 1});
+    for (int32_t j = 0; j < std::max(static_cast<int32_t>(std::lround(g.width * s)), 1); ++j)
+      columns.push_back({nearest(j, g.width), {1.0f}});
+  }
+  const auto w = static_cast<int32_t>(columns.size()), h = static_cast<int32_t>(rows.size());
   out.width = w;
   out.height = h;
-  out.x0 = static_cast<float>(g.spaceBefore) * s;
-  out.y0 = static_cast<float>(g.offsetY) * s;
   out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
-  const float inverse = 1.0f / s;
   const bool outlined = !face.outline.empty();
-  auto coverage = [&](const std::vector<uint8_t>& sheet, int32_t c, int32_t r) -> uint32_t {
-    if (c >= face.sheetWidth || r >= face.sheetHeight) return 0;
-    return sheet[static_cast<size_t>(r) * face.sheetWidth + c];
+  auto coverage = [&](const std::vector<uint8_t>& sheet, const SheetRun& row, const SheetSpan& column) -> uint32_t {
+    float sum = 0.0f;
+    for (int32_t r = std::max(row.first, 0); r < std::min(row.first + row.count, int32_t(g.height)); ++r)
+      for (size_t k = 0; k < column.weights.size(); ++k)
+        sum += column.weights[k] * static_cast<float>(sheetAt(face, sheet, g.atlasX + column.first + int32_t(k), g.atlasY + r));
+    return std::min<uint32_t>(static_cast<uint32_t>(std::lround(sum / static_cast<float>(row.count))), 255);
   };
   for (int32_t i = 0; i < h; ++i) {
-    const int32_t r = std::min(static_cast<int32_t>(i * inverse), int32_t(g.height) - 1) + g.atlasY;
     for (int32_t j = 0; j < w; ++j) {
-      const int32_t c = std::min(static_cast<int32_t>(j * inverse), int32_t(g.width) - 1) + g.atlasX;
-      const uint32_t f = coverage(face.foreground, c, r);
+      const SheetRun& row = rows[static_cast<size_t>(i)];
+      const SheetSpan& column = columns[static_cast<size_t>(j)];
+      const uint32_t f = coverage(face.foreground, row, column);
       uint8_t* px = &out.rgba[(static_cast<size_t>(i) * w + j) * 4];
       if (outlined) {
-        const uint32_t a = std::max(f, coverage(face.outline, c, r));
+        const uint32_t a = std::max(f, coverage(face.outline, row, column));
         const uint32_t grey = a > 0 ? std::min<uint32_t>(f * 255 / a, 255) : 0;
         px[0] = px[1] = px[2] = static_cast<uint8_t>(grey);
         px[3] = static_cast<uint8_t>(a);
@@ -192,8 +331,7 @@ float datFontHeight(DatCache& cache, uint32_t fontId) {
   }
 }
 
-ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float sizePixels, bool outline) {
-  if (!atlas) return nullptr;
+std::unique_ptr<DatFontFace> readDatFontFace(DatCache& cache, uint32_t fontId, bool outline) {
   const auto bytes = portalRecord(cache, fontId);
   if (!bytes) return nullptr;
   auto face = std::make_unique<DatFontFace>();
@@ -214,6 +352,13 @@ ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float 
     }
   }
   for (uint32_t i = 0; i < face->font.glyphs.size(); ++i) face->glyphIndex.emplace(face->font.glyphs[i].codePoint, i);
+  return face;
+}
+
+ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float sizePixels, bool outline) {
+  if (!atlas) return nullptr;
+  std::unique_ptr<DatFontFace> face = readDatFontFace(cache, fontId, outline);
+  if (!face) return nullptr;
 
   DatFontFace* address = face.get();
   ImFontConfig config;
@@ -222,6 +367,8 @@ ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float 
   config.FontDataSize = sizeof address;
   config.FontDataOwnedByAtlas = false;
   config.SizePixels = sizePixels;
+  // Whole-pixel advances keep every glyph on the pixel grid it was baked for.
+  config.PixelSnapH = true;
   std::snprintf(config.Name, sizeof config.Name, "VE font %08X", fontId);
   ImFont* font = atlas->AddFont(&config);
   if (font) loadedDatFonts().push_back(std::move(face));

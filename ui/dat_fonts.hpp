@@ -1,8 +1,9 @@
 #pragma once
 // The legacy bitmap fonts in Dear ImGui: a custom font loader ("ve-dat-font") that bakes a legacy
 // font at any pixel size the UI asks for, scaling each glyph from its sheet by nearest-pixel
-// sampling; the outline sheet, when used, becomes dark pixels around the white glyph. The atlas
-// only points at a face, so every face given to it lives in loadedDatFonts until exit.
+// sampling, or below the design size by merging the rows that differ least and averaging columns;
+// the outline sheet, when used, becomes dark pixels around the white glyph. The atlas only points
+// at a face, so every face given to it lives in loadedDatFonts until exit.
 #include <imgui.h>
 
 #include <cstdint>
@@ -31,6 +32,9 @@ struct DatFontFace {
 // Every face handed to the atlas, owned until program exit.
 std::vector<std::unique_ptr<DatFontFace>>& loadedDatFonts();
 
+// The font record with its sheets and glyph index; null when the record or the glyph sheet cannot
+// be read. The outline is left empty unless asked for and of the glyph sheet's size.
+std::unique_ptr<DatFontFace> readDatFontFace(DatCache& cache, uint32_t fontId, bool outline);
 // Null when the font, its record or its glyph sheet cannot be read.
 ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float sizePixels, bool outline);
 // The font record's maxGlyphHeight; 0 when it cannot be read.

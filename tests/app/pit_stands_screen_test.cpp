@@ -63,6 +63,26 @@ TEST_F(PitStandsScreenTest, OfflineTheStandsAreAWalkingArea) {
   EXPECT_FALSE(has(text, "Challenge queue")) << text;
 }
 
+// The key help is light text over the 3D stands: a dark band behind it keeps it readable over
+// whatever the camera shows.
+TEST_F(PitStandsScreenTest, TheKeyHelpSitsOnADarkBand) {
+  draw();
+  const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+  ImVec2 min(1e9f, 1e9f), max(-1e9f, -1e9f);
+  for (const test::DrawnQuad& q : quads) {
+    if (q.colour != 0xFFBED2DCu || q.min.y < 850.0f) continue;
+    min = ImVec2(std::min(min.x, q.min.x), std::min(min.y, q.min.y));
+    max = ImVec2(std::max(max.x, q.max.x), std::max(max.y, q.max.y));
+  }
+  ASSERT_LT(min.x, max.x) << "the key help is drawn";
+  auto darkBehind = [&](const test::DrawnQuad& q) {
+    const bool dark = (q.colour >> 24) >= 0xC0 && (q.colour & 0xFF) < 0x30 && ((q.colour >> 8) & 0xFF) < 0x30 &&
+                      ((q.colour >> 16) & 0xFF) < 0x30;
+    return dark && q.min.x <= min.x && q.min.y <= min.y && q.max.x >= max.x && q.max.y >= max.y;
+  };
+  EXPECT_TRUE(std::any_of(quads.begin(), quads.end(), darkBehind));
+}
+
 TEST_F(PitStandsScreenTest, JoinedTheQueueWindowShows) {
   goOnline();
   link.state = LinkState::Requesting;

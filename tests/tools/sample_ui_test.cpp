@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tools/sample_id_check.hpp"
+#include "ui/char_heritage_page.hpp"
 #include "ui/dat_fonts.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
@@ -101,9 +105,18 @@ TEST_F(SampleUi, StatesAndTextsOfTheCreationPages) {
                           "SWASHBUCKLERS"}) {
     EXPECT_FALSE(catalog_->findText(key).empty()) << key;
   }
+  // Every people has texts of its own: a description and the summary's three sentences.
+  std::set<std::string> texts;
   for (const std::string& name : sample::kSampleHeritages) {
-    EXPECT_FALSE(catalog_->findText(name + " women").empty());
-    EXPECT_FALSE(catalog_->findText(name + " men").empty());
+    for (const std::string& key : {heritageDescriptionKey(name), name + " women", name + " men", name + " names"}) {
+      const std::string text = catalog_->findText(key);
+      EXPECT_FALSE(text.empty()) << key;
+      // Compared without the people's own name, so a sentence with only the name swapped counts as the same.
+      std::string said = text;
+      for (const std::string& own : {name, heritageDescriptionKey(name)})
+        for (size_t at = said.find(own); at != std::string::npos; at = said.find(own)) said.erase(at, own.size());
+      EXPECT_TRUE(texts.insert(said).second) << "said of another people too: " << text;
+    }
   }
   EXPECT_NE(catalog_->text(0x080E6375).find('\n'), std::string::npos) << "stored line breaks become newlines";
 }
@@ -117,6 +130,63 @@ TEST_F(SampleUi, FontsCarryOutlinesAndTheKitArtLoads) {
     const auto image = cache_->image(id);
     ASSERT_NE(image, nullptr) << hex8(id);
     EXPECT_GT(image->rgba.width, 0);
+  }
+}
+
+// Ink of each row of a glyph baked at a pixel size: the white of the glyph, not its dark outline.
+std::vector<int> rowInk(const DatFontFace& face, char c, float size) {
+  const DatGlyphBitmap b = rasteriseDatGlyph(face, face.glyphNumber(static_cast<uint8_t>(c)), size, false);
+  std::vector<int> rows(static_cast<size_t>(b.height), 0);
+  for (int32_t y = 0; y < b.height; ++y)
+    for (int32_t x = 0; x < b.width; ++x) {
+      const uint8_t* px = &b.rgba[(static_cast<size_t>(y) * b.width + x) * 4];
+      rows[static_cast<size_t>(y)] += px[0] * px[3] / 255;
+    }
+  return rows;
+}
+
+// A row at least twice as inked as the stem's middle row: the cross-bar of a "t".
+bool hasCrossBar(std::vector<int> rows) {
+  std::erase(rows, 0);
+  if (rows.empty()) return false;
+  const int widest = *std::max_element(rows.begin(), rows.end());
+  std::nth_element(rows.begin(), rows.begin() + rows.size() / 2, rows.end());
+  return widest >= 2 * rows[rows.size() / 2];
+}
+
+// Two inked runs of rows with a lighter row between them: the dot of an "i" apart from its stem.
+bool hasDot(const std::vector<int>& rows) {
+  const int most = rows.empty() ? 0 : *std::max_element(rows.begin(), rows.end());
+  int runs = 0;
+  bool inked = false;
+  for (const int ink : rows) {
+    if (!inked && 2 * ink >= most) ++runs;
+    if (2 * ink >= most) inked = true;
+    else if (3 * ink <= most) inked = false;
+  }
+  return runs >= 2;
+}
+
+// The kit's fonts at their sizes in a 900- and a 720-line window keep the thin strokes that tell
+// "t" and "i" from "l", with and without the outline.
+TEST_F(SampleUi, KitFontsKeepThinStrokesAtBothWindowSizes) {
+  const UiContext kit;
+  const std::pair<uint32_t, float> fonts[] = {
+      {0x40000008u, kit.smallSize}, {0x40000009u, kit.bodySize}, {0x4000000Fu, kit.titleSize}};
+  for (const auto& [id, size] : fonts) {
+    EXPECT_FLOAT_EQ(datFontHeight(*cache_, id), size) << hex8(id) << " is drawn one to one at 900 lines";
+    for (const bool outline : {true, false}) {
+      const std::unique_ptr<DatFontFace> face = readDatFontFace(*cache_, id, outline);
+      ASSERT_NE(face, nullptr);
+      ASSERT_EQ(face->outline.empty(), !outline);
+      for (const float scale : {1.0f, 0.8f}) {
+        SCOPED_TRACE(hex8(id) + (outline ? " outlined at " : " plain at ") + std::to_string(size * scale));
+        EXPECT_TRUE(hasCrossBar(rowInk(*face, 't', size * scale)));
+        EXPECT_FALSE(hasCrossBar(rowInk(*face, 'l', size * scale)));
+        EXPECT_TRUE(hasDot(rowInk(*face, 'i', size * scale)));
+        EXPECT_FALSE(hasDot(rowInk(*face, 'l', size * scale)));
+      }
+    }
   }
 }
 

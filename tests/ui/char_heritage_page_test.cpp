@@ -30,7 +30,9 @@ TEST(CharHeritagePage, DescriptionKeys) {
       {"Gear", "GEAR KNIGHTS"},          {"Tumerok", "TUMEROK are"},
       {"Lugian", "LUGIANS are"},         {"Empyrean", "EMPYREANS"},
       {"Undead", "UNDEAD have"},         {"Olthoi", "WARNING: The Olthoi"},
-      {"OlthoiAcid", "WARNING: The Olthoi"}, {"aluvian", "WARNING: The Olthoi"},
+      {"OlthoiAcid", "WARNING: The Olthoi"},
+      // Any other people opens its description with its name in capitals.
+      {"aluvian", "ALUVIAN"},            {"Vale Folk", "VALE FOLK"},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(heritageDescriptionKey(name), key) << name;
 }

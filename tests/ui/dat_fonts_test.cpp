@@ -74,6 +74,43 @@ TEST(DatFontMetrics, AtTwiceTheDesignHeightEverythingDoubles) {
   EXPECT_TRUE(advanceOnly.rgba.empty());
 }
 
+// Below the design height every sheet pixel still counts: a one-pixel stroke on the last column
+// and row of a 5x5 glyph survives a bake at 0.8, and a solid block stays solid.
+TEST(DatFontMetrics, ThinStrokesSurviveASmallerSize) {
+  DatFontFace face;
+  face.font = testFont();
+  face.font.glyphs = {DatGlyph{'L', 0, 0, 5, 5, 0, 0, 0}, DatGlyph{'M', 5, 0, 5, 5, 0, 0, 0}};
+  face.sheetWidth = 10;
+  face.sheetHeight = 5;
+  face.foreground.assign(50, 0);
+  for (int i = 0; i < 5; ++i) {
+    face.foreground[static_cast<size_t>(i * 10 + 4)] = 255;
+    face.foreground[static_cast<size_t>(4 * 10 + i)] = 255;
+    for (int j = 5; j < 10; ++j) face.foreground[static_cast<size_t>(i * 10 + j)] = 255;
+  }
+  face.outline = face.foreground;
+  for (const bool outlined : {false, true}) {
+    if (!outlined) face.outline.clear();
+    const DatGlyphBitmap stroke = rasteriseDatGlyph(face, 1, 8.0f, false);
+    ASSERT_EQ(stroke.width, 4);
+    ASSERT_EQ(stroke.height, 4);
+    auto ink = [&](int32_t i, int32_t j) {
+      const uint8_t* px = &stroke.rgba[static_cast<size_t>(i * 4 + j) * 4];
+      return px[0] * px[3] / 255;
+    };
+    for (int32_t k = 0; k < 4; ++k) {
+      EXPECT_GE(ink(k, 3), 128) << "column stroke, row " << k;
+      EXPECT_GE(ink(3, k), 128) << "row stroke, column " << k;
+    }
+    EXPECT_EQ(ink(0, 0), 0);
+    const DatGlyphBitmap solid = rasteriseDatGlyph(face, 2, 8.0f, false);
+    for (size_t p = 0; p < solid.rgba.size(); p += 4) {
+      EXPECT_EQ(solid.rgba[p], 255);
+      EXPECT_EQ(solid.rgba[p + 3], 255);
+    }
+  }
+}
+
 TEST(DatFontMetrics, OutlineBecomesDarkAroundAWhiteGlyph) {
   const DatFontFace face = faceOf(testFont(), true);
   const DatGlyphBitmap b = rasteriseDatGlyph(face, 2, 10.0f, false);

@@ -1,0 +1,84 @@
+// The choice cards' dark texts against the sample set's card art under every tint they are drawn
+// with: the art must be light enough for them to read.
+#include "app/choice_cards.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
+#include "tests/support/sample_archives.hpp"
+
+namespace ve {
+namespace {
+
+struct Rgb {
+  double r = 0, g = 0, b = 0;
+};
+
+// Relative luminance of an sRGB colour with channels 0..255.
+double luminance(Rgb c) {
+  auto linear = [](double v) {
+    v /= 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double contrast(Rgb a, Rgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A packed 0xAABBGGRR colour.
+Rgb unpacked(uint32_t c) { return {double(c & 0xFF), double((c >> 8) & 0xFF), double((c >> 16) & 0xFF)}; }
+
+Rgb tinted(Rgb c, uint32_t tint) {
+  const Rgb t = unpacked(tint);
+  return {c.r * t.r / 255.0, c.g * t.g / 255.0, c.b * t.b / 255.0};
+}
+
+TEST(ChoiceCards, DarkTextsReadOnTheSampleCardArt) {
+  std::string error;
+  const auto folder = test::sampleArchives(VE_SAMPLE_EXE, &error);
+  ASSERT_FALSE(folder.empty()) << error;
+  DatSet set(folder);
+  DatCache cache(&set);
+  const auto image = cache.image(cardart::kImage);
+  ASSERT_NE(image, nullptr);
+  Rgb average;
+  const size_t count = static_cast<size_t>(image->rgba.width) * image->rgba.height;
+  ASSERT_GT(count, 0u);
+  for (size_t i = 0; i < count; ++i) {
+    average.r += image->rgba.pixels[i * 4] / double(count);
+    average.g += image->rgba.pixels[i * 4 + 1] / double(count);
+    average.b += image->rgba.pixels[i * 4 + 2] / double(count);
+  }
+  struct Card {
+    const char* kind;
+    uint32_t tints[2];
+    std::vector<uint32_t> texts;
+  };
+  const Card cards[] = {
+      {"level-up", {cardart::kTint, cardart::kTintHovered}, {cardart::kNumber, cardart::kTag, cardart::kLine}},
+      {"blessing",
+       {cardart::kBlessingTint, cardart::kBlessingTintHovered},
+       {cardart::kNumber, cardart::kBlessingTag, cardart::kLine}},
+      {"chest",
+       {cardart::kTint, cardart::kTintHovered},
+       {cardart::kNumber, cardart::kItemName, cardart::kSlot, cardart::kOwned, cardart::kNew}},
+  };
+  // 3:1, the least contrast text may have.
+  for (const Card& card : cards) {
+    for (const uint32_t tint : card.tints) {
+      for (const uint32_t text : card.texts) {
+        EXPECT_GE(contrast(tinted(average, tint), unpacked(text)), 3.0)
+            << card.kind << " text " << std::hex << text << " under tint " << tint;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ve

@@ -5,19 +5,19 @@
 # Runs are fixed in number and seeded, so the same tree always gives the same verdict:
 # FUZZ_RUNS (default 200000; the archive target a tenth of it, the rule-file target FUZZ_RULE_RUNS,
 # default 200) sets the inputs per target,
-# FUZZ_SECONDS (default 120) caps the time per target, FUZZ_PARALLEL (default 4) how many run at once.
+# FUZZ_SECONDS (default 120) caps the time per target, FUZZ_PARALLEL (default: the cores) how many run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(bash "$root/tools/setup.sh" | tail -n1)
 build="$root/build/fuzz"
 seconds=${FUZZ_SECONDS:-120}
 runs=${FUZZ_RUNS:-200000}
-parallel=${FUZZ_PARALLEL:-4}
+parallel=${FUZZ_PARALLEL:-$(nproc)}
 
 # -O1 with assertions kept; the sanitizers come from VE_SANITIZE, coverage from fuzz/CMakeLists.txt.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DVE_SANITIZE=ON -DVE_FUZZ=ON -DVE_BUILD_TESTS=ON -DVE_BUILD_BENCH=OFF -DVE_DEPS_PREFIX="$prefix" >/dev/null
+  -DVE_SANITIZE=ON -DVE_FUZZ=ON -DVE_BUILD_TESTS=OFF -DVE_BUILD_BENCH=OFF -DVE_DEPS_PREFIX="$prefix" >/dev/null
 cmake --build "$build" --target ve_fuzz -j "$parallel"
 
 rm -rf "$build/seeds" "$build/logs" "$build/artifacts"

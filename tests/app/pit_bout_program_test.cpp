@@ -22,7 +22,7 @@ TEST(PitBoutProgram, ALostBoutReturnsToTheHubOnItsOwn) {
   // more wall time than the 1 s + 3.5 s of the bout: the screenshot waits long enough for both.
   test::ProcessOptions options =
       test::headlessGame({"--dat", archives.string(), "--pit", "0", "--hidden", "--stand", "--end-after", "1",
-                          "--size", "320x180", "--screenshot", shot.string(), "--shot-delay", "30"});
+                          "--size", "160x90", "--screenshot", shot.string(), "--shot-delay", "30"});
   options.env.emplace_back("VE_EXIT_LOG", (output.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.timeoutSeconds = 240.0;

@@ -45,7 +45,7 @@ constexpr uint32_t kEntry = 41;  // the challenge's queue entry and its bout
 constexpr uint32_t kPyreals = 120;
 // The program's own screenshot time, from its loop's start: the whole script fits before it with
 // room to spare on a slow sanitized build.
-constexpr double kShotDelay = 20.0;
+constexpr double kShotDelay = 25.0;
 // The outcome goes out this long before the screenshot is due, so its toast (7 s) is on it.
 constexpr double kOutcomeLead = 5.0;
 // This player's fighter walks round the arena for this long, then stands.
@@ -195,7 +195,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const std::filesystem::path shot = work.path() / "stands.png";
   std::vector<std::string> args = launcher;
   args.insert(args.end(),
-              {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size", "1280x720",
+              {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size", "640x360",
                "--server-url", service.url(), "--lobby", "--challenge", rivalClone, "--screenshot",
                shot.string(), "--shot-delay", std::to_string(static_cast<int>(kShotDelay))});
   test::ProcessOptions options = test::headlessGame(std::move(args));
@@ -365,8 +365,8 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const std::string log = work.read("exit.log");
   EXPECT_TRUE(std::regex_match(log, std::regex("loop inRun 1 state 0 time [0-9]+\\.[0-9]\n"))) << log;
   const test::Png png = test::readPng(shot);
-  EXPECT_EQ(png.width, 1280);
-  EXPECT_EQ(png.height, 720);
+  EXPECT_EQ(png.width, 640);
+  EXPECT_EQ(png.height, 360);
 }
 
 }  // namespace

@@ -16,9 +16,11 @@ TEST(RunEndProgram, AQuickRunEndedAfterASecondWaitsInItsEndState) {
   const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
   ASSERT_FALSE(archives.empty()) << error;
   test::TempFolder output;
+  // The run clock moves at most 0.1 s a frame, so a loaded machine needs many wall seconds to reach
+  // the end: the shot comes long after it, in a small window.
   test::ProcessOptions options = test::headlessGame({"--quick", "--hidden", "--stand", "--end-after", "1", "--size",
-                                                     "640x360", "--screenshot", (output / "end.png").string(),
-                                                     "--shot-delay", "8", "--dat", archives.string()});
+                                                     "160x90", "--screenshot", (output / "end.png").string(),
+                                                     "--shot-delay", "20", "--dat", archives.string()});
   options.env.emplace_back("VE_EXIT_LOG", (output / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", (output / "save").string());
   options.timeoutSeconds = 180.0;

@@ -98,8 +98,8 @@ TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
   };
   for (const Case c : {Case{"30", 240.0, 250.0}, Case{"0", 4.0, 12.0}}) {
     const test::ProcessResult result =
-        run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes", c.minutes, "--screenshot",
-             (output_ / "s.png").string(), "--shot-delay", "1"});
+        run({"--quick", "--god", "--stand", "--skip-to", "120", "--run-minutes", c.minutes, "--size", "160x90",
+             "--screenshot", (output_ / "s.png").string(), "--shot-delay", "1"});
     ASSERT_FALSE(result.timedOut);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const double clock = exitClock();
@@ -112,8 +112,8 @@ TEST_F(RunProgram, TheRunLengthScalesTheSkippedClock) {
 TEST_F(RunProgram, TheBenchSamplesAQuickRunAndWritesItsReport) {
   const auto report = output_ / "bench.txt";
   const auto shot = output_ / "late.png";
-  const test::ProcessResult result =
-      run({"--bench", report.string(), "--screenshot", shot.string(), "--shot-delay", "600"}, 300.0);
+  const test::ProcessResult result = run(
+      {"--bench", report.string(), "--size", "160x90", "--screenshot", shot.string(), "--shot-delay", "600"}, 300.0);
   ASSERT_FALSE(result.timedOut);
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_GT(test::readPng(shot).width, 0) << result.err;

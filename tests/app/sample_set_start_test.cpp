@@ -28,7 +28,7 @@ class SampleSetStart : public ::testing::Test {
   test::ProcessResult runGame(std::vector<std::string> args, const std::filesystem::path& saveDir,
                               const std::filesystem::path& tempDir,
                               const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    args.insert(args.end(), {"--hidden", "--dat", archives_.string()});
+    args.insert(args.end(), {"--hidden", "--size", "160x90", "--dat", archives_.string()});
     test::ProcessOptions options = test::headlessGame(std::move(args));
     options.env.insert(options.env.end(), env.begin(), env.end());
     options.env.emplace_back("VE_EXIT_LOG", (logs_ / "exit.log").string());

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,15 @@ std::vector<std::string> childEnvironment(const ProcessOptions& options) {
   auto drop = [&](const std::string& name) {
     std::erase_if(entries, [&](const std::string& entry) { return nameOf(entry) == name; });
   };
+  // Children never check for leaks at exit: LeakSanitizer's tracer can crash on a loaded machine
+  // and fail a test that found nothing. The in-process tests run the same code with leaks checked.
+  // A test that sets ASAN_OPTIONS itself gets exactly what it sets.
+  const auto asan = std::find_if(entries.begin(), entries.end(),
+                                 [&](const std::string& entry) { return nameOf(entry) == "ASAN_OPTIONS"; });
+  if (asan == entries.end())
+    entries.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  else
+    *asan += std::string(asan->back() == '=' ? "" : ":") + "detect_leaks=0";
   for (const std::string& name : options.unsetEnv) drop(name);
   // In order, as setenv would: a later setting of a name replaces an earlier one.
   for (const auto& [name, value] : options.env) {

@@ -9,7 +9,8 @@ namespace ve::test {
 
 struct ProcessOptions {
   std::vector<std::string> args;                            // without the program itself
-  std::vector<std::pair<std::string, std::string>> env;     // set in the child
+  // Set in the child. The child inherits ASAN_OPTIONS with detect_leaks=0 added, unless set here.
+  std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unsetEnv;                        // removed from the child
   double timeoutSeconds = 60.0;                             // then SIGKILL
   // Called every few milliseconds with the child's pid while it runs; returning true sends

@@ -1,13 +1,13 @@
 // The rule-file loaders on the shipped rules changed by the input, then what the game does with
-// rules that load: a run map and a Pit arena are generated and a run plays a few hundred ticks.
-// A value that loads must neither crash, hang nor exhaust memory downstream; refusing it at load
-// is fine. The input is a list of changes separated by NUL bytes, each a byte naming the file
-// (its value modulo 6; the digits '0' to '5' in the seeds) followed by a JSON merge patch for
-// that file (RFC 7386: objects merge, anything else replaces).
+// rules that load (tests/support/rule_playthrough.hpp, the path the rule-range test drives too): a
+// run map and a Pit arena are generated, a horde run plays from its start, at the boss and in
+// overtime, and a Pit bout follows. A value that loads must neither crash, hang nor exhaust memory
+// downstream; refusing it at load is fine. The input is a list of changes separated by NUL bytes,
+// each a byte naming the file (its value modulo 6; the digits '0' to '5' in the seeds) followed by
+// a JSON merge patch for that file (RFC 7386: objects merge, anything else replaces).
 #include <unistd.h>
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,13 +16,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "gamedata/biome.hpp"
 #include "gamedata/data_folder.hpp"
-#include "gamedata/game_config.hpp"
-#include "gamedata/progression_rules.hpp"
 #include "platform/os.hpp"
-#include "run/map_generation.hpp"
-#include "run/run.hpp"
+#include "tests/support/rule_playthrough.hpp"
 
 namespace ve {
 namespace {
@@ -34,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr std::array<const char*, 6> kRuleFiles = {
     "game.json",        "waves.json",         "biomes/grassland.json",
     "progression.json", "vem/creatures.json", "vem/spells.json"};
-constexpr int kRunTicks = 300;
+constexpr int kTicks = 100;  // per phase
 
 struct Shipped {
   std::array<Json, kRuleFiles.size()> docs;
@@ -61,31 +57,6 @@ void writeText(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Plays like the game's automatic modes: every offer takes its first choice, the player circles
-// the spawn point.
-void playRun(const GameConfig& config, const ProgressionRules& rules, const MapData& map) {
-  Simulation sim(nullptr);
-  sim.setMap(&map);
-  RunSetup setup;
-  setup.seed = 7;
-  setup.timelineScale = 0.5f / 15.0f;
-  for (size_t k = 0; k < config.creatures.size(); ++k) {
-    setup.creatureModels.push_back({config.creatures[k].wcid, static_cast<int32_t>(k % 4)});
-  }
-  for (const Placement& p : map.placements) {
-    if (p.category == PlacementCategory::Chest) setup.chests.push_back({p.x, p.z});
-    if (p.category == PlacementCategory::Lifestone) setup.lifestones.push_back({p.x, p.z});
-    if (p.category == PlacementCategory::Shrine) setup.shrines.push_back({p.x, p.z});
-  }
-  setup.rules = &rules;
-  Run run(config, sim, setup);
-  for (int t = 0; t < kRunTicks; ++t) {
-    run.autoPick();
-    const float phase = static_cast<float>(t) * 0.02f;
-    run.tick(P2{std::cos(phase), std::sin(phase)});
-  }
-}
-
 }  // namespace
 }  // namespace ve
 
@@ -108,25 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeText(shipped.folder / kRuleFiles[i], docs[i].dump(-1, ' ', false, Json::error_handler_t::replace));
   }
 
-  Biome biome;
-  GameConfig config;
-  ProgressionRules rules;
-  if (!loadBiome(shipped.folder / "biomes" / "grassland.json", biome) ||
-      !loadGameConfig(shipped.folder, config) || !loadProgression(shipped.folder, rules)) {
-    return 0;  // refused at load: nothing downstream sees the values
-  }
+  test::RuleSet set;
+  if (!test::loadRuleSet(shipped.folder, set)) return 0;  // refused at load: nothing downstream sees it
   // Map generation is most of an input's time; the same biome always gives the same maps, so the
-  // last biome's run map is kept for inputs that change only other files.
+  // last biome's maps are kept for inputs that change only other files.
   static Biome lastBiome;
-  static MapData lastMap;
-  static bool haveMap = false;
-  if (!haveMap || !(biome == lastBiome)) {
-    const FootprintProvider footprints = [](uint32_t) { return ModelFootprint{}; };
-    (void)generateMap({3, kMapKindPitArena}, biome, footprints);
-    lastMap = generateMap({5, kMapKindRun}, biome, footprints);
-    lastBiome = biome;
-    haveMap = true;
+  static MapData runMap, arena;
+  static bool haveMaps = false;
+  if (!haveMaps || !(set.biome == lastBiome)) {
+    arena = test::playthroughMap(set.biome, kMapKindPitArena);
+    runMap = test::playthroughMap(set.biome, kMapKindRun);
+    lastBiome = set.biome;
+    haveMaps = true;
   }
-  playRun(config, rules, lastMap);
+  test::playRuleSet(set, runMap, arena, kTicks);
   return 0;
 }

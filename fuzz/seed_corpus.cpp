@@ -287,6 +287,16 @@ void addRulePatches(Corpus& c) {
       "3{\"drops\":{\"eliteItemChance\":0.5}}"s,
       "4{}"s,
       "5{}"s + '\0' + "2{\"terrain\":{\"pathWidth\":6}}"s,
+      // Values that once hung or crashed a run; each is refused at load now.
+      "0{\"runSeconds\":-1e308}"s,
+      "0{\"overtime\":{\"spawnPerMinute\":1e39}}"s,
+      "0{\"abilities\":[{\"key\":\"a\",\"kind\":\"streak\",\"startUnlocked\":true,\"spells\":[27],\"sprite\":1,"
+      "\"trail\":4294967295}]}"s,
+      "1{\"waves\":[{\"spawnPerSecond\":1e10,\"mix\":{\"swarmer\":1}}]}"s,
+      "2{\"heightmap\":{\"baseAmplitude\":1e9}}"s,
+      "2{\"scatter\":[{\"category\":\"tree\",\"spacing\":1e308,\"density\":1e308,\"maxSlope\":1e308,"
+      "\"models\":[{\"id\":\"0x02000D01\",\"weight\":1e308,\"scale\":[1e308,1e308]}]}]}"s,
+      "3{\"lockedAttributeBase\":4294967295}"s,
   };
   for (const std::string& patch : patches) seeds.emplace_back(patch.begin(), patch.end());
 }

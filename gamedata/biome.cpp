@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "gamedata/data_folder.hpp"
+#include "gamedata/rule_ranges.hpp"
 
 namespace ve {
 
@@ -16,7 +17,6 @@ void refuse(const std::string& file, const std::string& what) {
   throw std::runtime_error(file + ": " + what);
 }
 
-std::string mostText(uint32_t most) { return "must be at most " + std::to_string(most); }
 std::string leastText(float least) {
   char text[48];
   std::snprintf(text, sizeof text, "must be at least %g", static_cast<double>(least));
@@ -25,7 +25,7 @@ std::string leastText(float least) {
 
 void readTerrain(const Json& o, Biome::Terrain& t, const std::string& file) {
   forEachEntry(o.at("layers"), [&](const Json& e) {
-    t.layers.push_back({jsonString(e.at("name")), jsonString(e.at("terrainType"))});
+    t.layers.push_back({readRequired(e, "name", jsonString), readRequired(e, "terrainType", jsonString)});
   });
   readIfPresent(o, "tileMeters", t.tileMeters);
   readIfPresent(o, "lushNoiseScale", t.lushNoiseScale);
@@ -34,13 +34,13 @@ void readTerrain(const Json& o, Biome::Terrain& t, const std::string& file) {
   readIfPresent(o, "rockSlopeFull", t.rockSlopeFull);
   readIfPresent(o, "rockHeightStart", t.rockHeightStart);
   readIfPresent(o, "pathWidth", t.pathWidth);
+  // The rock weight divides by their difference.
   if (t.rockSlopeFull == t.rockSlopeStart) {
     refuse(file, "terrain \"rockSlopeFull\" must differ from \"rockSlopeStart\"");
   }
-  if (t.pathWidth == 0.0f) refuse(file, "terrain \"pathWidth\" must not be 0");
 }
 
-void readHeightmap(const Json& o, Biome::Heightmap& h, const std::string& file) {
+void readHeightmap(const Json& o, Biome::Heightmap& h) {
   readIfPresent(o, "baseScale", h.baseScale);
   readIfPresent(o, "baseOctaves", h.baseOctaves);
   readIfPresent(o, "baseAmplitude", h.baseAmplitude);
@@ -55,33 +55,19 @@ void readHeightmap(const Json& o, Biome::Heightmap& h, const std::string& file) 
   readIfPresent(o, "flattenBlend", h.flattenBlend);
   readIfPresent(o, "edgeWidth", h.edgeWidth);
   readIfPresent(o, "edgeHeight", h.edgeHeight);
-  if (h.flattenBlend == 0.0f) refuse(file, "heightmap \"flattenBlend\" must not be 0");
-  // Every octave is one more noise pass over the whole map.
-  if (h.baseOctaves > kMaxNoiseOctaves)
-    refuse(file, "heightmap \"baseOctaves\" " + mostText(kMaxNoiseOctaves));
-  if (h.ridgeOctaves > kMaxNoiseOctaves)
-    refuse(file, "heightmap \"ridgeOctaves\" " + mostText(kMaxNoiseOctaves));
 }
 
-ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file) {
+ScatterRule readScatterRule(const Json& e) {
   ScatterRule r;
-  r.categoryName = jsonString(e.at("category"));
+  r.categoryName = readRequired(e, "category", jsonString);
   r.category = parseScatterCategory(r.categoryName);
   readIfPresent(e, "spacing", r.spacing);
   readIfPresent(e, "density", r.density);
   readIfPresent(e, "maxSlope", r.maxSlope);
   readIfPresent(e, "collide", r.collide);
-  // Poisson-disc sampling with no spacing would never finish, and a tiny one fills memory.
-  if (!(r.spacing > 0.0f)) {
-    refuse(file, "\"spacing\" of scatter rule " + std::to_string(index) + " must be above 0");
-  }
-  if (r.spacing < kMinPlacementSpacing) {
-    refuse(file,
-           "\"spacing\" of scatter rule " + std::to_string(index) + " " + leastText(kMinPlacementSpacing));
-  }
   forEachEntry(e.at("models"), [&](const Json& m) {
     ScatterModel model;
-    model.id = hexStringId(m.at("id"));
+    model.id = readRequired(m, "id", hexStringId);
     readIfPresent(m, "weight", model.weight);
     readIfPresent(m, "scale", model.scale);
     r.models.push_back(model);
@@ -92,17 +78,15 @@ ScatterRule readScatterRule(const Json& e, size_t index, const std::string& file
 void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) {
   readIfPresent(o, "count", l.count);
   if (l.count[0] > l.count[1]) refuse(file, "landmarks \"count\" least must not exceed most");
-  // Each landmark is searched for against every one placed before it.
-  if (l.count[1] > kMaxPlacedCount) refuse(file, "landmarks \"count\" most " + mostText(kMaxPlacedCount));
   readIfPresent(o, "minSpacing", l.minSpacing);
   forEachEntry(o.at("templates"), [&](const Json& e) {
     LandmarkTemplate t;
-    t.name = jsonString(e.at("name"));
+    t.name = readRequired(e, "name", jsonString);
     readIfPresent(e, "radius", t.radius);
     forEachEntry(e.at("parts"), [&](const Json& p) {
       LandmarkPart part;
-      part.id = hexStringId(p.at("id"));
-      readFloatPair(p.at("at"), part.at);
+      part.id = readRequired(p, "id", hexStringId);
+      readRequired(p, "at", [&](const Json& at) { readFloatPair(at, part.at); });
       readIfPresent(p, "yaw", part.yaw);
       t.parts.push_back(part);
     });
@@ -112,14 +96,14 @@ void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) 
 
 void readInteractables(const Json& o, Biome::Interactables& i, const std::string& file) {
   const Json& chest = o.at("chest");
-  i.chest.id = hexStringId(chest.at("id"));
+  i.chest.id = readRequired(chest, "id", hexStringId);
   readIfPresent(chest, "spacing", i.chest.spacing);
   const Json& shrine = o.at("shrine");
-  i.shrine.id = hexStringId(shrine.at("id"));
+  i.shrine.id = readRequired(shrine, "id", hexStringId);
   readIfPresent(shrine, "spacing", i.shrine.spacing);
   readIfPresent(shrine, "scale", i.shrine.scale);
   if (const Json* lifestone = findKey(o, "lifestone")) {
-    i.lifestone.id = hexStringId(lifestone->at("id"));
+    i.lifestone.id = readRequired(*lifestone, "id", hexStringId);
     readIfPresent(*lifestone, "count", i.lifestone.count);
     readIfPresent(*lifestone, "pitCount", i.lifestone.pitCount);
     readIfPresent(*lifestone, "scale", i.lifestone.scale);
@@ -129,15 +113,12 @@ void readInteractables(const Json& o, Biome::Interactables& i, const std::string
   auto tiny = [](float spacing) { return spacing > 0.0f && spacing < kMinPlacementSpacing; };
   if (tiny(i.chest.spacing)) refuse(file, "chest \"spacing\" " + leastText(kMinPlacementSpacing));
   if (tiny(i.shrine.spacing)) refuse(file, "shrine \"spacing\" " + leastText(kMinPlacementSpacing));
-  if (i.lifestone.count > kMaxPlacedCount) refuse(file, "lifestone \"count\" " + mostText(kMaxPlacedCount));
-  if (i.lifestone.pitCount > kMaxPlacedCount)
-    refuse(file, "lifestone \"pitCount\" " + mostText(kMaxPlacedCount));
 }
 
 void readBiome(const Json& doc, Biome& b, const std::string& file) {
   readIfPresent(doc, "name", b.name);
   readTerrain(doc.at("terrain"), b.terrain, file);
-  readHeightmap(doc.at("heightmap"), b.heightmap, file);
+  readHeightmap(doc.at("heightmap"), b.heightmap);
   if (const Json* fog = findKey(doc, "fog")) {
     readIfPresent(*fog, "color", b.fog.color);
     readIfPresent(*fog, "start", b.fog.start);
@@ -152,14 +133,14 @@ void readBiome(const Json& doc, Biome& b, const std::string& file) {
     readIfPresent(*player, "maxSlope", b.player.maxSlope);
     readIfPresent(*player, "radius", b.player.radius);
   }
-  forEachEntry(doc.at("scatter"),
-               [&](const Json& e) { b.scatter.push_back(readScatterRule(e, b.scatter.size(), file)); });
+  forEachEntry(doc.at("scatter"), [&](const Json& e) { b.scatter.push_back(readScatterRule(e)); });
   readLandmarks(doc.at("landmarks"), b.landmarks, file);
   readInteractables(doc.at("interactables"), b.interactables, file);
   if (const Json* arena = findKey(doc, "bossArena")) {
     readIfPresent(*arena, "distance", b.bossArena.distance);
-    if (const Json* ring = findKey(*arena, "ring")) b.bossArena.ring = hexStringId(*ring);
+    if (findKey(*arena, "ring")) b.bossArena.ring = readRequired(*arena, "ring", hexStringId);
   }
+  checkRuleRanges(doc, RuleFile::Biome, file);
 }
 
 }  // namespace
@@ -172,13 +153,14 @@ ScatterCategory parseScatterCategory(std::string_view text) {
 }
 
 bool loadBiome(const fs::path& path, Biome& biome, std::string* error) {
+  const std::string file = path.filename().string();
   try {
     Json doc = readJsonFile(path);
     biome = Biome{};
-    readBiome(doc, biome, path.filename().string());
+    readBiome(doc, biome, file);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = ruleFileErrorText(e, file);
     return false;
   }
 }

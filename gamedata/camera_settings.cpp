@@ -8,6 +8,7 @@
 #include "gamedata/data_folder.hpp"
 #include "gamedata/file_write.hpp"
 #include "gamedata/game_config.hpp"
+#include "gamedata/rule_ranges.hpp"
 #include "platform/file_io.hpp"
 
 namespace ve {
@@ -121,10 +122,11 @@ bool reloadCameraSettings(const fs::path& dataDir, GameConfig& config, std::stri
     Json doc = readJsonFile(dataDir / "game.json");
     CameraSettings fresh;
     if (const Json* camera = findKey(doc, "camera")) readCameraSettings(*camera, fresh);
+    checkRuleRanges(doc, RuleFile::Camera, "game.json");
     config.camera = fresh;
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = ruleFileErrorText(e, "game.json");
     return false;
   }
 }

@@ -1,6 +1,7 @@
 #include "gamedata/colosseum_settings.hpp"
 
 #include "gamedata/data_folder.hpp"
+#include "gamedata/rule_ranges.hpp"
 
 namespace ve {
 
@@ -9,17 +10,8 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     Json doc = readJsonFile(dataDir / "game.json");
     const Json* c = findKey(doc, "colosseum");
     if (!c || !c->is_object()) return true;
-    int32_t size = s.size;
-    readIfPresent(*c, "size", size);
-    // The stands map allocates size x size cells.
-    if (size < kMinColosseumSize || size > kMaxColosseumSize) {
-      if (error) {
-        *error = "game.json: colosseum \"size\" must lie in " + std::to_string(kMinColosseumSize) + ".." +
-                 std::to_string(kMaxColosseumSize);
-      }
-      return false;
-    }
-    s.size = size;
+    checkRuleRanges(doc, RuleFile::Colosseum, "game.json");  // before any field changes
+    readIfPresent(*c, "size", s.size);
     readIfPresent(*c, "arenaRadius", s.arenaRadius);
     readIfPresent(*c, "firstTierHeight", s.firstTierHeight);
     readIfPresent(*c, "tierRise", s.tierRise);
@@ -45,7 +37,7 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "columnScale", s.columnScale);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = ruleFileErrorText(e, "game.json");
     return false;
   }
 }

@@ -30,9 +30,9 @@ inline constexpr int32_t kMinColosseumSize = 16;
 inline constexpr int32_t kMaxColosseumSize = 1024;
 
 // Reads the keys present in the "colosseum" object. True also without the object; false
-// when game.json cannot be read, a value has the wrong type, "size" is outside 16..1024 or
-// "tierWidth" + "rampWidth" is not above 0, keeping what was read before, with the reason in
-// `error` when given. Never throws.
+// when game.json cannot be read, a value has the wrong type, a value lies outside its range
+// ("size" 16..1024, the rest in rule_ranges.cpp) or "tierWidth" + "rampWidth" is not above 0,
+// keeping what was read before, with the reason in `error` when given. Never throws.
 bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& settings,
                            std::string* error = nullptr);
 

@@ -62,4 +62,9 @@ Json readJsonFile(const fs::path& path) {
   return Json::parse(text);
 }
 
+std::string ruleFileErrorText(const std::exception& e, const std::string& fileName) {
+  if (dynamic_cast<const JsonKeyError*>(&e)) return fileName + ": " + e.what();
+  return e.what();
+}
+
 }  // namespace ve

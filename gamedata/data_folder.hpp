@@ -31,4 +31,9 @@ std::filesystem::path fallbackDataDir();
 // opened, and the JSON library's parse error when it is not JSON.
 Json readJsonFile(const std::filesystem::path& path);
 
+// A loader's error text for an exception raised while reading `fileName`: a value that did not
+// convert is named with the file in front ("game.json: \"runSeconds\": ..."), any other
+// exception keeps its own text.
+std::string ruleFileErrorText(const std::exception& e, const std::string& fileName);
+
 }  // namespace ve

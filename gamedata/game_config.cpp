@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "gamedata/data_folder.hpp"
+#include "gamedata/rule_ranges.hpp"
 
 namespace ve {
 
@@ -44,7 +45,7 @@ void readJump(const Json& o, GameConfig::Jump& j) {
 }
 
 void readPlayer(const Json& o, GameConfig::Player& p) {
-  p.setup = jsonToId(o.at("setup"));
+  p.setup = readRequired(o, "setup", jsonToId);
   readIfPresent(o, "baseSpeed", p.baseSpeed);
   readIfPresent(o, "speedPerQuickness", p.speedPerQuickness);
   readIfPresent(o, "healthBase", p.healthBase);
@@ -62,8 +63,8 @@ void readPlayer(const Json& o, GameConfig::Player& p) {
 
 void readSkills(const Json& o, GameConfig::Skills& s) {
   const Json& war = o.at("war");
-  s.war.id = jsonI32(war.at("id"));
-  s.life.id = jsonI32(o.at("life").at("id"));
+  s.war.id = readRequired(war, "id", jsonI32);
+  s.life.id = readRequired(o.at("life"), "id", jsonI32);
   readIfPresent(war, "specializedBonus", s.war.specializedBonus);
   readIfPresent(war, "trainedBonus", s.war.trainedBonus);
   readIfPresent(o, "damagePerSkillPoint", s.damagePerSkillPoint);
@@ -114,14 +115,7 @@ void readLevelUp(const Json& o, GameConfig::LevelUp& l) {
 }
 
 void readAbilities(const Json& table, std::vector<AbilityDef>& abilities) {
-  forEachEntry(table, [&](const Json& e) {
-    AbilityDef a = readAbility(e);
-    // Projectile lifetimes divide by it.
-    if (!(a.speed > 0.0f)) {
-      throw std::runtime_error("game.json: \"speed\" of ability \"" + a.key + "\" must be above 0");
-    }
-    abilities.push_back(std::move(a));
-  });
+  forEachEntry(table, [&](const Json& e) { abilities.push_back(readAbility(e)); });
 }
 
 void readTiers(const Json& o, GameConfig::Tiers& t) {
@@ -153,7 +147,7 @@ void readEnemy(const Json& o, GameConfig::Enemy& e) {
 }
 
 void readBoss(const Json& o, GameConfig::Boss& b) {
-  b.creature = jsonI32(o.at("creature"));
+  b.creature = readRequired(o, "creature", jsonI32);
   readIfPresent(o, "shrineRadius", b.shrineRadius);
   readIfPresent(o, "shrineOpensAt", b.shrineOpensAt);
   readIfPresent(o, "scale", b.scale);
@@ -204,10 +198,6 @@ void readGameJson(const Json& doc, GameConfig& c) {
     readIfPresent(*o, "maxPerRun", c.choiceOptions.maxPerRun);
     readIfPresent(*o, "free", c.choiceOptions.free);
     readIfPresent(*o, "costs", c.choiceOptions.costs);
-    // A negative price would pay the player for every reroll or skip.
-    for (const int32_t cost : c.choiceOptions.costs) {
-      if (cost < 0) throw std::runtime_error("game.json: \"costs\" of \"choiceOptions\" must not be negative");
-    }
   }
   if (const Json* o = findKey(doc, "overtime")) {
     readIfPresent(*o, "speedPerMinute", c.overtime.speedPerMinute);
@@ -217,10 +207,10 @@ void readGameJson(const Json& doc, GameConfig& c) {
   readEnemy(doc.at("enemy"), c.enemy);
   readBoss(doc.at("boss"), c.boss);
   const Json& portal = doc.at("portal");
-  c.portal.setup = jsonToId(portal.at("setup"));
+  c.portal.setup = readRequired(portal, "setup", jsonToId);
   readIfPresent(portal, "radius", c.portal.radius);
   const Json& pickup = doc.at("pickup");
-  c.pickup.setup = jsonToId(pickup.at("setup"));
+  c.pickup.setup = readRequired(pickup, "setup", jsonToId);
   readIfPresent(pickup, "scale", c.pickup.scale);
   readIfPresent(pickup, "eliteScale", c.pickup.eliteScale);
   const Json& rewards = doc.at("rewards");
@@ -231,15 +221,7 @@ void readGameJson(const Json& doc, GameConfig& c) {
 }
 
 void readWaves(const Json& doc, std::vector<WaveDef>& waves) {
-  forEachEntry(doc.at("waves"), [&](const Json& e) {
-    WaveDef w = readWave(e);
-    // A group of 0 would never be paid off by the spawn accumulator.
-    if (w.group < 1) {
-      throw std::runtime_error("waves.json: \"group\" of wave " + std::to_string(waves.size()) +
-                               " must be at least 1");
-    }
-    waves.push_back(std::move(w));
-  });
+  forEachEntry(doc.at("waves"), [&](const Json& e) { waves.push_back(readWave(e)); });
 }
 
 // A spell's projectile model, when one of the ability's spells has one, replaces the
@@ -286,20 +268,27 @@ bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* er
   fs::path file;  // the one being read, for the caller's message
   try {
     file = dataDir / "game.json";
-    readGameJson(readJsonFile(file), config);
+    const Json game = readJsonFile(file);
+    readGameJson(game, config);
+    checkRuleRanges(game, RuleFile::Camera, "game.json");
+    checkRuleRanges(game, RuleFile::Game, "game.json");
     file = dataDir / "waves.json";
-    readWaves(readJsonFile(file), config.waves);
+    const Json waves = readJsonFile(file);
+    readWaves(waves, config.waves);
+    checkRuleRanges(waves, RuleFile::Waves, "waves.json");
     file = dataDir / "vem" / "creatures.json";
-    Json creatures = readJsonFile(file);
+    const Json creatures = readJsonFile(file);
     forEachEntry(creatures.at("creatures"),
                  [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
+    checkRuleRanges(creatures, RuleFile::Creatures, "creatures.json");
     file = dataDir / "vem" / "spells.json";
-    Json spells = readJsonFile(file);
+    const Json spells = readJsonFile(file);
     forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
+    checkRuleRanges(spells, RuleFile::Spells, "spells.json");
     linkProjectileModels(config);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = ruleFileErrorText(e, file.filename().string());
     if (failedFile) *failedFile = file;
     return false;
   }

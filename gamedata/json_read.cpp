@@ -43,13 +43,11 @@ Int jsonInteger(const Json& value, bool acceptBoolean) {
 }
 
 template <typename T, typename Convert>
-void readList(const Json& object, const char* key, std::vector<T>& field, Convert convert) {
-  const Json* value = findKey(object, key);
-  if (!value) return;
-  requireArray(*value);
+void readList(const Json& value, std::vector<T>& field, Convert convert) {
+  if (!value.is_array()) throwTypeError(value, "array");
   std::vector<T> list;
-  list.reserve(value->size());
-  for (const Json& element : *value) list.push_back(convert(element));
+  list.reserve(value.size());
+  for (const Json& element : value) list.push_back(convert(element));
   field = std::move(list);
 }
 
@@ -123,39 +121,52 @@ const Json* findKey(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
+JsonKeyError::JsonKeyError(const char* key, const std::exception& cause)
+    : std::runtime_error(std::string("\"") + key + "\": " + cause.what()) {}
+
+namespace {
+
+// Reads the value under key, when present, through read(value).
+template <typename Read>
+void readPresent(const Json& object, const char* key, Read&& read) {
+  if (const Json* v = findKey(object, key)) readUnderKey(key, [&] { read(*v); });
+}
+
+}  // namespace
+
 void readIfPresent(const Json& object, const char* key, float& field) {
-  if (const Json* v = findKey(object, key)) field = jsonFloat(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonFloat(v); });
 }
 void readIfPresent(const Json& object, const char* key, int32_t& field) {
-  if (const Json* v = findKey(object, key)) field = jsonI32(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonI32(v); });
 }
 void readIfPresent(const Json& object, const char* key, uint32_t& field) {
-  if (const Json* v = findKey(object, key)) field = jsonU32(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonU32(v); });
 }
 void readIfPresent(const Json& object, const char* key, bool& field) {
-  if (const Json* v = findKey(object, key)) field = jsonBool(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonBool(v); });
 }
 void readIfPresent(const Json& object, const char* key, std::string& field) {
-  if (const Json* v = findKey(object, key)) field = jsonString(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonString(v); });
 }
 void readIfPresent(const Json& object, const char* key, std::vector<float>& field) {
-  readList(object, key, field, jsonFloat);
+  readPresent(object, key, [&](const Json& v) { readList(v, field, jsonFloat); });
 }
 void readIfPresent(const Json& object, const char* key, std::vector<int32_t>& field) {
-  readList(object, key, field, jsonI32);
+  readPresent(object, key, [&](const Json& v) { readList(v, field, jsonI32); });
 }
 void readIfPresent(const Json& object, const char* key, std::vector<uint32_t>& field) {
-  readList(object, key, field, jsonU32);
+  readPresent(object, key, [&](const Json& v) { readList(v, field, jsonU32); });
 }
 void readIfPresent(const Json& object, const char* key, std::vector<std::string>& field) {
-  readList(object, key, field, jsonString);
+  readPresent(object, key, [&](const Json& v) { readList(v, field, jsonString); });
 }
 
 void readIfPresent(const Json& object, const char* key, std::array<float, 3>& field) {
-  const Json* v = findKey(object, key);
-  if (!v) return;
-  if (!v->is_array()) throwTypeError(*v, "array");
-  for (size_t i = 0; i < 3; ++i) field[i] = jsonFloat(v->at(i));
+  readPresent(object, key, [&](const Json& v) {
+    if (!v.is_array()) throwTypeError(v, "array");
+    for (size_t i = 0; i < 3; ++i) field[i] = jsonFloat(v.at(i));
+  });
 }
 
 void readFloatPair(const Json& value, std::array<float, 2>& pair) {
@@ -165,28 +176,28 @@ void readFloatPair(const Json& value, std::array<float, 2>& pair) {
 }
 
 void readIfPresent(const Json& object, const char* key, std::array<float, 2>& field) {
-  if (const Json* v = findKey(object, key)) readFloatPair(*v, field);
+  readPresent(object, key, [&](const Json& v) { readFloatPair(v, field); });
 }
 
 void readIfPresent(const Json& object, const char* key, std::array<uint32_t, 2>& field) {
-  const Json* v = findKey(object, key);
-  if (!v) return;
-  const Json& pair = requirePairArray(*v);
-  field[0] = jsonU32(pair.at(0));
-  field[1] = jsonU32(pair.at(1));
+  readPresent(object, key, [&](const Json& v) {
+    const Json& pair = requirePairArray(v);
+    field[0] = jsonU32(pair.at(0));
+    field[1] = jsonU32(pair.at(1));
+  });
 }
 
 void readIfPresent(const Json& object, const char* key, std::map<std::string, float>& field) {
-  const Json* v = findKey(object, key);
-  if (!v) return;
-  requireObject(*v);
-  std::map<std::string, float> map;
-  for (auto it = v->begin(); it != v->end(); ++it) map[it.key()] = jsonFloat(it.value());
-  field = std::move(map);
+  readPresent(object, key, [&](const Json& v) {
+    requireObject(v);
+    std::map<std::string, float> map;
+    for (auto it = v.begin(); it != v.end(); ++it) map[it.key()] = jsonFloat(it.value());
+    field = std::move(map);
+  });
 }
 
 void readIdIfPresent(const Json& object, const char* key, uint32_t& field) {
-  if (const Json* v = findKey(object, key)) field = jsonToId(*v);
+  readPresent(object, key, [&](const Json& v) { field = jsonToId(v); });
 }
 
 }  // namespace ve

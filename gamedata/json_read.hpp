@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,34 @@ uint32_t jsonToId(const Json& value);
 // A DAT id from a hexadecimal text only.
 uint32_t hexStringId(const Json& value);
 
-// Read-if-present: nothing happens when `object` is not an object or lacks `key`.
+// A JSON error raised while converting the value under a key: the key in quotes, a colon and the
+// library's own text ("\"runSeconds\": [json.exception.type_error.302] type must be number, but
+// is string"). The rule-file loaders put their file's name in front.
+class JsonKeyError : public std::runtime_error {
+ public:
+  JsonKeyError(const char* key, const std::exception& cause);
+};
+
+// Runs read(), naming `key` in any JSON error it raises.
+template <typename Read>
+decltype(auto) readUnderKey(const char* key, Read&& read) {
+  try {
+    return read();
+  } catch (const Json::exception& e) {
+    throw JsonKeyError(key, e);
+  }
+}
+
+// A required key's value through convert: the library's error when the key is missing, the key
+// named when its value does not convert.
+template <typename Convert>
+auto readRequired(const Json& object, const char* key, Convert&& convert) {
+  const Json& value = object.at(key);
+  return readUnderKey(key, [&] { return convert(value); });
+}
+
+// Read-if-present: nothing happens when `object` is not an object or lacks `key`; a value that
+// does not convert raises JsonKeyError.
 void readIfPresent(const Json& object, const char* key, float& field);
 void readIfPresent(const Json& object, const char* key, int32_t& field);
 void readIfPresent(const Json& object, const char* key, uint32_t& field);

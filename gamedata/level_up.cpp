@@ -58,7 +58,9 @@ float xpToNextLevel(const GameConfig::Xp& xp, int32_t level) {
 int32_t addExperience(const GameConfig::Xp& rules, float amount, int32_t& level, float& xp) {
   int32_t gained = 0;
   xp += amount;
-  for (float need = xpToNextLevel(rules, level); xp >= need; need = xpToNextLevel(rules, level)) {
+  // Bounded: a need too small for a subtraction to change xp in f32 would never end the loop.
+  for (float need = xpToNextLevel(rules, level); xp >= need && gained < kMaxLevelsPerGain;
+       need = xpToNextLevel(rules, level)) {
     xp -= need;
     ++level;
     ++gained;

@@ -33,6 +33,9 @@ const char* attributeName(int32_t index);
 // Experience from `level` to the next: first x growth^p + flat x p, p = level - 1 (0 below 1).
 float xpToNextLevel(const GameConfig::Xp& xp, int32_t level);
 
+// Levels one gain may give at most; what is left stays in `xp` for the next gain.
+inline constexpr int32_t kMaxLevelsPerGain = 100;
+
 // Adds experience, raising `level` while the need is met; returns the levels gained.
 int32_t addExperience(const GameConfig::Xp& rules, float amount, int32_t& level, float& xp);
 

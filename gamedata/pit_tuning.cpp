@@ -1,6 +1,7 @@
 #include "gamedata/pit_tuning.hpp"
 
 #include "gamedata/data_folder.hpp"
+#include "gamedata/rule_ranges.hpp"
 
 namespace ve {
 
@@ -17,11 +18,12 @@ bool readTriple(const Json& pit, const char* key, std::array<float, 3>& field) {
 
 }  // namespace
 
-bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t) {
+bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t, std::string* error) {
   try {
     Json doc = readJsonFile(dataDir / "game.json");
     const Json* pit = findKey(doc, "pit");
     if (!pit || !pit->is_object()) return true;
+    checkRuleRanges(doc, RuleFile::Pit, "game.json");  // before any field changes
     readIfPresent(*pit, "healthScale", t.healthScale);
     readIfPresent(*pit, "arenaRadius", t.arenaRadius);
     readIfPresent(*pit, "trickle", t.trickle);
@@ -33,8 +35,11 @@ bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t) {
     readIfPresent(*pit, "healThreshold", t.healThreshold);
     readIfPresent(*pit, "dodgeWindow", t.dodgeWindow);
     readIfPresent(*pit, "dodgeRadius", t.dodgeRadius);
-    return readTriple(*pit, "reaction", t.reaction) && readTriple(*pit, "aimError", t.aimError);
-  } catch (const std::exception&) {
+    if (readTriple(*pit, "reaction", t.reaction) && readTriple(*pit, "aimError", t.aimError)) return true;
+    if (error) *error = "game.json: \"pit\" \"reaction\" and \"aimError\" must be arrays of three numbers";
+    return false;
+  } catch (const std::exception& e) {
+    if (error) *error = ruleFileErrorText(e, "game.json");
     return false;
   }
 }

@@ -3,6 +3,7 @@
 // optional "pit" object of game.json.
 #include <array>
 #include <filesystem>
+#include <string>
 
 namespace ve {
 
@@ -25,8 +26,9 @@ struct PitTuning {
 };
 
 // Overwrites the fields whose keys are present. True when game.json was read (with or
-// without a "pit" object); false when it cannot be opened or a value has the wrong type,
-// keeping what was read before. Never throws.
-bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& tuning);
+// without a "pit" object); false with the reason in `error` when it cannot be opened, a value
+// has the wrong type (keeping what was read before) or a value lies outside its range (before
+// any field changes). Never throws.
+bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& tuning, std::string* error = nullptr);
 
 }  // namespace ve

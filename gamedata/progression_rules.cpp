@@ -2,7 +2,9 @@
 
 #include <stdexcept>
 
+#include "gamedata/data_folder.hpp"
 #include "gamedata/json_read.hpp"
+#include "gamedata/rule_ranges.hpp"
 #include "gamedata/number_text.hpp"
 #include "platform/file_io.hpp"
 
@@ -28,7 +30,7 @@ void readTokens(const Json& o, ProgressionRules::Tokens& t) {
   readIfPresent(o.at("victory"), "specialization", t.victory.specialization);
   for (const Json& e : requireArray(o.at("milestones"))) {
     Milestone m;
-    m.minute = jsonFloat(e.at("minute"));
+    m.minute = readRequired(e, "minute", jsonFloat);
     readIfPresent(e, "attribute", m.attribute);
     readIfPresent(e, "skill", m.skill);
     t.milestones.push_back(m);
@@ -78,22 +80,22 @@ void readShop(const Json& o, ProgressionRules::Shop& s) {
   readIfPresent(o, "pricePerDamage", s.pricePerDamage);
   readIfPresent(o, "pricePerMod", s.pricePerMod);
   readIfPresent(o, "stockSize", s.stockSize);
-  if (const Json* icon = findKey(o, "pyrealIcon")) s.pyrealIcon = hexStringId(*icon);
+  if (findKey(o, "pyrealIcon")) s.pyrealIcon = readRequired(o, "pyrealIcon", hexStringId);
   if (const Json* overrides = findKey(o, "priceOverrides")) {
     requireObject(*overrides);
     for (auto it = overrides->begin(); it != overrides->end(); ++it) {
-      s.priceOverrides[parseUnsignedText(it.key(), 10)] = jsonI32(it.value());
+      s.priceOverrides[parseUnsignedText(it.key(), 10)] = readUnderKey("priceOverrides", [&] { return jsonI32(it.value()); });
     }
   }
 }
 
 ItemDef readItem(const Json& e) {
   ItemDef item;
-  item.wcid = jsonU32(e.at("wcid"));
-  item.name = jsonString(e.at("name"));
+  item.wcid = readRequired(e, "wcid", jsonU32);
+  item.name = readRequired(e, "name", jsonString);
   readIfPresent(e, "weenieType", item.weenieType);
-  item.setup = itemId(e.at("setup"));
-  item.icon = itemId(e.at("icon"));
+  item.setup = readRequired(e, "setup", itemId);
+  item.icon = readRequired(e, "icon", itemId);
   readIfPresent(e, "validLocations", item.validLocations);
   readIfPresent(e, "armorLevel", item.armorLevel);
   readIfPresent(e, "damage", item.damage);
@@ -122,8 +124,8 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
   readIfPresent(magic, "life", r.magicSkills.life);
   for (const Json& e : requireArray(doc.at("runSkills"))) {
     RunSkillDef s;
-    s.id = jsonU32(e.at("id"));
-    s.effect = jsonString(e.at("effect"));
+    s.id = readRequired(e, "id", jsonU32);
+    s.effect = readRequired(e, "effect", jsonString);
     readIfPresent(e, "perRank", s.perRank);
     r.runSkills.push_back(std::move(s));
   }
@@ -134,10 +136,11 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
   if (const Json* weapons = findKey(doc, "classWeapons")) {
     requireObject(*weapons);
     for (auto it = weapons->begin(); it != weapons->end(); ++it) {
+      const uint32_t wcid = readUnderKey("classWeapons", [&] { return jsonU32(it.value()); });
       if (it.key() == "default") {
-        r.defaultWeapon = jsonU32(it.value());
+        r.defaultWeapon = wcid;
       } else {
-        r.classWeapons[it.key()] = jsonU32(it.value());
+        r.classWeapons[it.key()] = wcid;
       }
     }
   }
@@ -157,6 +160,7 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
     readIfPresent(*pit, "lossPyreals", r.pitRewards.lossPyreals);
     readIfPresent(*pit, "itemChance", r.pitRewards.itemChance);
   }
+  checkRuleRanges(doc, RuleFile::Progression, "progression.json");
 }
 
 }  // namespace
@@ -196,9 +200,10 @@ bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::stri
       if (mark != rarity.end()) item.rarity = mark->second;
       rules.items.push_back(std::move(item));
     }
+    checkRuleRanges(catalogue, RuleFile::Items, "items.json");
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    if (error) *error = ruleFileErrorText(e, file.filename().string());
     if (failedFile) *failedFile = file;
     return false;
   }

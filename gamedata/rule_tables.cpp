@@ -10,12 +10,14 @@ uint32_t animationId(const Json& value) { return value.is_null() ? 0 : jsonToId(
 void readCastAnimation(const Json& entry, CastAnimation& cast) {
   const Json* value = findKey(entry, "castAnimation");
   if (!value) return;
-  if (value->is_object()) {
-    if (const Json* horde = findKey(*value, "horde")) cast.horde = animationId(*horde);
-    if (const Json* pit = findKey(*value, "pit")) cast.pit = animationId(*pit);
-  } else {
-    cast.horde = cast.pit = animationId(*value);
-  }
+  readUnderKey("castAnimation", [&] {
+    if (value->is_object()) {
+      if (const Json* horde = findKey(*value, "horde")) cast.horde = animationId(*horde);
+      if (const Json* pit = findKey(*value, "pit")) cast.pit = animationId(*pit);
+    } else {
+      cast.horde = cast.pit = animationId(*value);
+    }
+  });
 }
 
 }  // namespace
@@ -34,13 +36,13 @@ AbilityKind parseAbilityKind(std::string_view text) {
 
 AbilityDef readAbility(const Json& entry) {
   AbilityDef a;
-  a.key = jsonString(entry.at("key"));
+  a.key = readRequired(entry, "key", jsonString);
   std::string school = "war";
   readIfPresent(entry, "school", school);
   a.schoolWar = school == "war";
   a.schoolMelee = school == "melee";
   a.schoolMissile = school == "missile";
-  a.kind = parseAbilityKind(jsonString(entry.at("kind")));
+  a.kind = parseAbilityKind(readRequired(entry, "kind", jsonString));
   readIfPresent(entry, "startUnlocked", a.startUnlocked);
   readIfPresent(entry, "spells", a.spells);
   readIfPresent(entry, "maxLevel", a.maxLevel);
@@ -66,7 +68,8 @@ AbilityDef readAbility(const Json& entry) {
 }
 
 void readArchetype(const Json& object, ArchetypeConfig& row) {
-  forEachEntry(object.at("creatures"), [&](const Json& c) { row.creatures.push_back(jsonI32(c)); });
+  const Json& creatures = object.at("creatures");
+  readUnderKey("creatures", [&] { forEachEntry(creatures, [&](const Json& c) { row.creatures.push_back(jsonI32(c)); }); });
   readIfPresent(object, "speed", row.speed);
   readIfPresent(object, "contactDamageScale", row.contactDamageScale);
   readIfPresent(object, "knockback", row.knockback);
@@ -102,9 +105,9 @@ WaveDef readWave(const Json& entry) {
 
 CreatureDef readCreature(const Json& entry) {
   CreatureDef c;
-  c.wcid = jsonI32(entry.at("wcid"));
-  c.name = jsonString(entry.at("name"));
-  c.setup = jsonToId(entry.at("setup"));
+  c.wcid = readRequired(entry, "wcid", jsonI32);
+  c.name = readRequired(entry, "name", jsonString);
+  c.setup = readRequired(entry, "setup", jsonToId);
   readIdIfPresent(entry, "paletteBase", c.paletteBase);
   readIdIfPresent(entry, "clothingBase", c.clothingBase);
   readIfPresent(entry, "paletteTemplate", c.paletteTemplate);
@@ -119,23 +122,23 @@ CreatureDef readCreature(const Json& entry) {
 
 SpellDef readSpell(const Json& entry) {
   SpellDef s;
-  s.id = jsonI32(entry.at("id"));
-  s.name = jsonString(entry.at("name"));
+  s.id = readRequired(entry, "id", jsonI32);
+  s.name = readRequired(entry, "name", jsonString);
   readIfPresent(entry, "damageType", s.damageType);
   readIfPresent(entry, "baseIntensity", s.baseIntensity);
   readIfPresent(entry, "variance", s.variance);
   readIfPresent(entry, "numProjectiles", s.numProjectiles);
   readIfPresent(entry, "spreadAngle", s.spreadAngle);
   const Json* setup = findKey(entry, "projectileSetup");
-  if (setup && !setup->is_null()) s.projectileSetup = jsonToId(*setup);
+  if (setup && !setup->is_null()) s.projectileSetup = readUnderKey("projectileSetup", [&] { return jsonToId(*setup); });
   readIfPresent(entry, "maxVelocity", s.maxVelocity);
   return s;
 }
 
 PowerupDef readPowerup(const Json& entry) {
   PowerupDef p;
-  p.key = jsonString(entry.at("key"));
-  p.effect = jsonString(entry.at("effect"));
+  p.key = readRequired(entry, "key", jsonString);
+  p.effect = readRequired(entry, "effect", jsonString);
   readIfPresent(entry, "name", p.name);
   readIfPresent(entry, "spell", p.spell);
   readIfPresent(entry, "weight", p.weight);

@@ -203,7 +203,8 @@ std::vector<P2> samplePoissonDisc(int32_t size, float r, uint64_t& stream) {
   const float sizeF = static_cast<float>(size);
   const float toCell = 1.4142135f / r;
   const double cellsD = std::ceil(static_cast<double>(sizeF) * 1.4142135 / static_cast<double>(r));
-  const int32_t n = static_cast<int32_t>(std::min(cellsD, 65536.0));
+  // At least one cell: a spacing wider than the map (or endless) leaves the first point alone.
+  const int32_t n = static_cast<int32_t>(std::clamp(cellsD, 1.0, 65536.0));
   const size_t cellCount = static_cast<size_t>(n) * static_cast<size_t>(n);
   std::vector<P2> grid(cellCount, P2{-1e9f, -1e9f});
   result.reserve(cellCount / 2);

@@ -48,6 +48,8 @@ inline constexpr float kTickSeconds = 0.016666668f;
 inline constexpr uint8_t kBossRingAbility = 255;
 // Live enemies the spawn director never exceeds.
 inline constexpr int32_t kAliveCapLimit = 1400;
+// Live enemies no rule goes beyond (boss summons and the Pit trickle have no cap of their own).
+inline constexpr int32_t kEnemyLimit = 2 * kAliveCapLimit;
 
 // Up to count distinct powerup indices drawn by weight from the stream.
 std::vector<int32_t> buildOfferPool(const std::vector<PowerupDef>& powerups, uint64_t& stream,

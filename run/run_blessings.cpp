@@ -62,7 +62,8 @@ void Run::tickBuffs() {
       lastLifestone = static_cast<int32_t>(j);
       nearLifestone = -1;
       rollBlessings();
-      state = kRunBlessing;
+      // A roll with nothing in it uses the lifestone up; an offer without cards could not be closed.
+      if (!blessingOffers.empty()) state = kRunBlessing;
     }
   }
 }

@@ -102,7 +102,15 @@ void Run::updateSpawns() {
   // A wave with groups of 0 spawns nothing; owing it would never end.
   if (wave.group == 0) return;
   const float group = static_cast<float>(wave.group);
+  // Every pack adds at least one enemy, so past kAliveCapLimit packs the cap drops the rest
+  // anyway; stopping there keeps a huge or endless debt (one a group no longer changes in f32)
+  // from spinning the tick.
+  int32_t packs = 0;
   while (spawnAccumulator >= group && weight > 0.0f) {
+    if (++packs > kAliveCapLimit) {
+      spawnAccumulator = 0.0f;
+      break;
+    }
     spawnAccumulator -= group;
     if (static_cast<int64_t>(sim->enemies.size()) < cap) {
       const bool elite = wave.elite && nextUnitFloat(rng) < 0.06f;
@@ -135,7 +143,7 @@ void Run::spawnPack(int32_t count, bool elite) {
 }
 
 void Run::spawnEnemy(int32_t row, float x, float z, bool elite) {
-  if (row < 0 || row > 2) return;
+  if (row < 0 || row > 2 || sim->enemies.size() >= static_cast<size_t>(kEnemyLimit)) return;
   const float scale = setup.timelineScale;
   const float t = seconds;
   const float minutes = t * (1.0f / 60.0f) / scale;

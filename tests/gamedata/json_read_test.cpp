@@ -126,7 +126,8 @@ TEST(ReadIfPresent, ErrorTexts) {
   };
   for (const Case& c : cases) {
     Json j = Json::parse(c.json);
-    EXPECT_EQ(thrownMessage<std::exception>([&] { c.read(j); }), c.error) << c.json;
+    // The key comes first, then the library's own text.
+    EXPECT_EQ(thrownMessage<std::exception>([&] { c.read(j); }), std::string("\"k\": ") + c.error) << c.json;
   }
 }
 

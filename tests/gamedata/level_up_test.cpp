@@ -34,6 +34,22 @@ TEST(LevelUp, OneLargeAmountGivesSeveralLevels) {
   EXPECT_EQ(addExperience(rules, 0.0f, level, xp), 0);
 }
 
+// Needs a gain no longer changes in f32, or an endless gain, must not spin: levels come at most
+// kMaxLevelsPerGain at a time and the rest waits for the next gain.
+TEST(LevelUp, LevelsPerGainAreBounded) {
+  GameConfig::Xp rules;
+  rules.first = 0.01f;
+  rules.growth = 1.0f;
+  rules.flat = 0.0f;
+  for (const float amount : {1e6f, INFINITY}) {
+    int32_t level = 1;
+    float xp = 0.0f;
+    EXPECT_EQ(addExperience(rules, amount, level, xp), kMaxLevelsPerGain) << amount;
+    EXPECT_EQ(level, 1 + kMaxLevelsPerGain) << amount;
+    EXPECT_EQ(addExperience(rules, 0.0f, level, xp), kMaxLevelsPerGain) << amount;
+  }
+}
+
 TEST(LevelUp, AttributeNames) {
   const std::pair<int32_t, const char*> cases[] = {{0, "Strength"},  {1, "Endurance"}, {2, "Coordination"},
                                                    {3, "Quickness"}, {4, "Focus"},     {5, "Self"},

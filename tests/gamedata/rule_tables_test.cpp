@@ -33,7 +33,7 @@ TEST(ReadAbility, SchoolFlags) {
     EXPECT_EQ(a.schoolMissile, c.missile) << c.json;
   }
   EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a", "kind": "arc", "school": 1})"); }),
-            "[json.exception.type_error.302] type must be string, but is number");
+            "\"school\": [json.exception.type_error.302] type must be string, but is number");
 }
 
 TEST(ParseAbilityKind, ExactLowerCaseNames) {
@@ -73,7 +73,7 @@ TEST(ReadAbility, DefaultsAndTint) {
   expected.kind = AbilityKind::Arc;
   EXPECT_EQ(a, expected);
   EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a", "kind": "arc", "tint": [1, 0]})"); }),
-            "[json.exception.out_of_range.401] array index 2 is out of range");
+            "\"tint\": [json.exception.out_of_range.401] array index 2 is out of range");
   EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a"})"); }),
             "[json.exception.out_of_range.403] key 'kind' not found");
 }
@@ -98,7 +98,7 @@ TEST(ReadArchetype, CreaturesWalkedAsATable) {
   EXPECT_EQ(thrownMessage<std::exception>([&] { readArchetype(Json::parse("{}"), row); }),
             "[json.exception.out_of_range.403] key 'creatures' not found");
   EXPECT_EQ(thrownMessage<std::exception>([&] { readArchetype(Json::parse(R"({"creatures": ["x"]})"), row); }),
-            "[json.exception.type_error.302] type must be number, but is string");
+            "\"creatures\": [json.exception.type_error.302] type must be number, but is string");
 }
 
 TEST(ReadSpell, NullProjectileSetupIsIgnored) {
@@ -108,7 +108,7 @@ TEST(ReadSpell, NullProjectileSetupIsIgnored) {
   s = readSpell(Json::parse(R"({"id": 7, "name": "Flame Bolt", "projectileSetup": "0x02000A01"})"));
   EXPECT_EQ(s.projectileSetup, 0x02000A01u);
   EXPECT_EQ(thrownMessage<std::exception>([] { readSpell(Json::parse(R"({"id": 7, "name": 7})")); }),
-            "[json.exception.type_error.302] type must be string, but is number");
+            "\"name\": [json.exception.type_error.302] type must be string, but is number");
 }
 
 TEST(LoadGameConfig, SpellProjectileModelsReplaceAbilityModels) {
@@ -174,11 +174,11 @@ TEST(LoadGameConfig, TableErrorTexts) {
   };
   const Case cases[] = {
       {R"({"waves": [{"group": 0}]})", nullptr, nullptr,
-       "waves.json: \"group\" of wave 0 must be at least 1"},
+       "waves.json: \"waves[0].group\" must lie in 1..100"},
       {R"({"waves": [{}, {"group": 0}]})", nullptr, nullptr,
-       "waves.json: \"group\" of wave 1 must be at least 1"},
+       "waves.json: \"waves[1].group\" must lie in 1..100"},
       {R"({"waves": [{"mix": [1]}]})", nullptr, nullptr,
-       "[json.exception.type_error.302] type must be object, but is array"},
+       "waves.json: \"mix\": [json.exception.type_error.302] type must be object, but is array"},
       {"{}", nullptr, nullptr, "[json.exception.out_of_range.403] key 'waves' not found"},
       {nullptr, R"({"creatures": [{"wcid": 1, "name": "x"}]})", nullptr,
        "[json.exception.out_of_range.403] key 'setup' not found"},

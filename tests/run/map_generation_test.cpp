@@ -470,6 +470,11 @@ TEST(MapGenerationTest, PoissonPointsKeepTheirSpacing) {
   EXPECT_EQ(points[0].z, z);
   uint64_t none = 1;
   EXPECT_TRUE(samplePoissonDisc(60, 0.0f, none).empty());
+  // A spacing wider than the map keeps one cell: the first point alone.
+  for (const float wide : {1e30f, INFINITY}) {
+    uint64_t one = 1;
+    EXPECT_EQ(samplePoissonDisc(60, wide, one).size(), 1u) << wide;
+  }
 }
 
 TEST(MapGenerationTest, ReservationMask) {

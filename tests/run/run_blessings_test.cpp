@@ -87,6 +87,26 @@ TEST(RunBlessings, ChargingALifestoneOpensTheOffer) {
   EXPECT_EQ(r.seconds, seconds);
 }
 
+// A roll with nothing to offer (no weight left, or no choices) uses the lifestone up without
+// opening an offer the player could never close.
+TEST(RunBlessings, AnEmptyRollKeepsTheRunGoing) {
+  for (const bool noWeight : {true, false}) {
+    GameConfig rules = blessingRules(true);
+    if (noWeight) {
+      for (PowerupDef& p : rules.lifestone.powerups) p.weight = 0.0f;
+    } else {
+      rules.lifestone.choices = 0;
+    }
+    RunSetup setup;
+    setup.lifestones = {{51.0f, 50.0f}};
+    RunWorld w(rules, setup);
+    w.tick(31);
+    EXPECT_EQ(w.run->state, kRunPlaying) << noWeight;
+    EXPECT_EQ(w.run->lifestones[0].used, 1) << noWeight;
+    EXPECT_TRUE(w.run->blessingOffers.empty()) << noWeight;
+  }
+}
+
 TEST(RunBlessings, TakingATimedBlessingTwiceStacksOnlyForTheWholeRun) {
   for (bool wholeRun : {true, false}) {
     RunWorld w(blessingRules(wholeRun), RunSetup{});

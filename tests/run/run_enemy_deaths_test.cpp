@@ -227,6 +227,26 @@ TEST(RunEnemyDeaths, BossCyclesChargeRingSummon) {
   EXPECT_EQ(r.bossNextPattern, 0);
 }
 
+TEST(RunEnemyDeaths, BossRingsAndSummonsStopAtThePoolAndTheEnemyLimit) {
+  GameConfig rules = quietRules();
+  rules.boss.ringCount = 4000000000u;
+  rules.boss.summonCount = 4000000000u;
+  RunWorld w(rules, bossSetup(nullptr));
+  ve::Run& r = *w.run;
+  r.spawnFinalBoss();
+  for (const int32_t pattern : {1, 2}) {
+    r.bossNextPattern = pattern;
+    r.bossAttackTimer = 0.0f;
+    r.updateFinalBoss();
+  }
+  EXPECT_EQ(r.projectiles.size(), kMaxProjectiles);
+  EXPECT_EQ(w.sim().enemies.size(), static_cast<size_t>(kEnemyLimit));
+  r.bossNextPattern = 2;
+  r.bossAttackTimer = 0.0f;
+  r.updateFinalBoss();  // summons past the limit make nothing
+  EXPECT_EQ(w.sim().enemies.size(), static_cast<size_t>(kEnemyLimit));
+}
+
 TEST(RunEnemyDeaths, BossEnragesBelowHalfHealth) {
   RunWorld w(quietRules(), bossSetup(nullptr));
   ve::Run& r = *w.run;

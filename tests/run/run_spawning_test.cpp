@@ -158,6 +158,18 @@ TEST(RunSpawning, GroupOfZeroNeitherSpawnsNorHangs) {
   EXPECT_EQ(w.sim().enemies.size(), 0u);
 }
 
+// A rate whose debt a group no longer changes in f32 (or an endless one) must not spin the tick.
+TEST(RunSpawning, AHugeRateSpawnsOnlyWhatTheCapTakes) {
+  for (const float rate : {1e10f, INFINITY}) {
+    GameConfig rules = packEveryTick(30);
+    rules.waves[0].spawnPerSecond = rate;
+    RunWorld w(rules, RunSetup{});
+    w.tick(2);
+    EXPECT_EQ(w.sim().enemies.size(), 30u) << rate;
+    EXPECT_EQ(w.run->spawnAccumulator, 0.0f) << rate;  // owed beyond what the cap takes is dropped
+  }
+}
+
 TEST(RunSpawning, EliteBurstOpensEachEliteWaveOnce) {
   GameConfig rules = smallRules();
   rules.waves[0].elite = true;

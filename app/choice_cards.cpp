@@ -41,7 +41,8 @@ void drawGlow(ImDrawList* dl, ImVec2 min, ImVec2 max, float u, float rounding, f
 // The card art inset by 2.5 u, tinted, with the kit's frame over it.
 void drawCardBase(UiContext& ui, ImDrawList* dl, ImVec2 min, ImVec2 max, float u, ImU32 tint) {
   const float inset = 2.5f * u;
-  ui.drawImage(dl, cardart::kImage, ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset), tint);
+  ui.drawImage(dl, cardart::kImage, ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+               tint);
   ui.drawPanel(dl, min, max, 0);
 }
 
@@ -94,8 +95,8 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
                           : (hovered ? cardart::kTintHovered : cardart::kTint));
     if (hovered) dl->AddRect(min, max, titleColour, 0.0f, 0, 2.0f * u);
     const auto number = boundedText<16>("%zu", j + 1);
-    drawTextAt(dl, ui.titleFont, 26.0f * u, ImVec2(std::floor(x + 14.0f * u), std::floor(y + 10.0f * u)), cardart::kNumber,
-               number.c_str());
+    drawTextAt(dl, ui.titleFont, 26.0f * u, ImVec2(std::floor(x + 14.0f * u), std::floor(y + 10.0f * u)),
+               cardart::kNumber, number.c_str());
     ui.drawItemSlot(dl, ImVec2(x + 126.0f * u, y + 18.0f * u), 48.0f * u, card.icon, false, 0xFFFFFFFF);
     drawTextCentered(dl, ui.plainFont, 16.0f * u, ImVec2(x + 150.0f * u, y + 80.0f * u),
                      blessing ? cardart::kBlessingTag : cardart::kTag, card.tag.c_str());
@@ -143,8 +144,8 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
     drawCardBase(ui, dl, min, max, u, hovered ? cardart::kTintHovered : cardart::kTint);
     dl->AddRect(min, max, hovered ? 0xFF78D6FF : look.colour, 0.0f, 0, (hovered ? 3.0f : 2.0f) * u);
     const auto number = boundedText<16>("%d", i + 1);
-    drawTextAt(dl, ui.titleFont, 26.0f * u, ImVec2(std::floor(x + 14.0f * u), std::floor(top + 10.0f * u)), cardart::kNumber,
-               number.c_str());
+    drawTextAt(dl, ui.titleFont, 26.0f * u, ImVec2(std::floor(x + 14.0f * u), std::floor(top + 10.0f * u)),
+               cardart::kNumber, number.c_str());
     drawTextCentered(dl, ui.titleFont, 28.0f * u, ImVec2(x + 125.0f * u, top + 30.0f * u), look.colour, look.word);
     ui.drawItemSlot(dl, ImVec2(x + 93.0f * u, top + 62.0f * u), 64.0f * u, item ? item->icon : 0, false, 0xFFFFFFFF);
     drawWrappedTitle(dl, ui.titleFont, 22.0f * u, x, 250.0f * u, top + 146.0f * u, 226.0f * u, cardart::kItemName,
@@ -152,7 +153,8 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
     drawTextCentered(dl, ui.plainFont, 16.0f * u, ImVec2(x + 125.0f * u, top + 210.0f * u), cardart::kSlot,
                      item ? equipSlotWord(static_cast<int32_t>(item->slot)) : "");
     drawTextCentered(dl, ui.plainFont, 16.0f * u, ImVec2(x + 125.0f * u, top + 270.0f * u),
-                     owned ? cardart::kOwned : cardart::kNew, owned ? "Already owned" : rarity > 0 ? "New unlock" : "New");
+                     owned ? cardart::kOwned : cardart::kNew,
+                     owned ? "Already owned" : rarity > 0 ? "New unlock" : "New");
   }
   ImGui::End();
   if (clicked >= 0) {

@@ -2,9 +2,9 @@
 // The cards of an open choice over the dimmed scene: level-ups, lifestone blessings and the
 // chest, with the reroll and skip panel under them. A click calls the same run operation as
 // the number keys.
-#include "app/choice_text.hpp"
-
 #include <cstdint>
+
+#include "app/choice_text.hpp"
 
 namespace ve {
 

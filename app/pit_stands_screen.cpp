@@ -112,9 +112,10 @@ void drawBout(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, Im
 // Light text over the 3D stands, so it sits on a dark band like the title.
 void drawKeyHelp(UiContext& ui, const ScreenArea& a, bool inBout, ImDrawList* draw) {
   const float u = ui.scale;
-  const char* text = inBout ? "Fight!  WASD to move, Space to jump. Your spells cast themselves."
-                            : "WASD to walk, Space to jump, mouse to look (Tab toggles, hold Alt for the cursor)   "
-                              "|   Esc: leave the Pit";
+  const char* text =
+      inBout ? "Fight!  WASD to move, Space to jump. Your spells cast themselves."
+             : "WASD to walk, Space to jump, mouse to look (Tab toggles, hold Alt for the cursor)   "
+               "|   Esc: leave the Pit";
   const ImVec2 centre(a.x + a.width / 2, a.y + a.height - 18 * u);
   const ImVec2 extent = measureText(ui.smallFont, 14 * u, text);
   draw->AddRectFilled(ImVec2(centre.x - extent.x / 2 - 12 * u, centre.y - extent.y / 2 - 4 * u),

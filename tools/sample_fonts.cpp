@@ -22,7 +22,6 @@ namespace ve::sample {
 namespace {
 
 constexpr int kSheetWidth = 256;
-constexpr int kPad = 1;  // room for the outline around every glyph
 
 int8_t clampI8(int v) { return static_cast<int8_t>(std::clamp(v, -128, 127)); }
 
@@ -38,6 +37,7 @@ bool addFont(SampleArchives& archives, const std::filesystem::path& ttf, const F
   }
   // The game scales a font by the size it is drawn at over its line height, so a line height
   // equal to that size keeps every stroke where it was rasterised.
+  const int pad = std::max(wanted.outline, 1);  // room for the outline around every glyph
   const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(wanted.lineHeight));
   int ascent = 0, descent = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
@@ -61,17 +61,17 @@ bool addFont(SampleArchives& archives, const std::filesystem::path& ttf, const F
     r.glyph.codePoint = static_cast<uint16_t>(cp);
     const int advancePx = static_cast<int>(std::lround(advance * scale));
     if (x1 > x0 && y1 > y0) {
-      const int w = x1 - x0 + 2 * kPad, h = y1 - y0 + 2 * kPad;
+      const int w = x1 - x0 + 2 * pad, h = y1 - y0 + 2 * pad;
       std::vector<uint8_t> inner(static_cast<size_t>(x1 - x0) * (y1 - y0));
       stbtt_MakeGlyphBitmap(&info, inner.data(), x1 - x0, y1 - y0, x1 - x0, scale, scale, index);
       r.pixels.assign(static_cast<size_t>(w) * h, 0);
       for (int y = 0; y < y1 - y0; ++y) {
-        std::copy_n(&inner[static_cast<size_t>(y) * (x1 - x0)], x1 - x0, &r.pixels[(y + kPad) * w + kPad]);
+        std::copy_n(&inner[static_cast<size_t>(y) * (x1 - x0)], x1 - x0, &r.pixels[(y + pad) * w + pad]);
       }
       r.glyph.width = static_cast<uint8_t>(w);
       r.glyph.height = static_cast<uint8_t>(h);
-      r.glyph.spaceBefore = clampI8(x0 - kPad);
-      r.glyph.offsetY = clampI8(baseline + y0 - kPad);
+      r.glyph.spaceBefore = clampI8(x0 - pad);
+      r.glyph.offsetY = clampI8(baseline + y0 - pad);
     }
     r.glyph.spaceAfter = clampI8(advancePx - r.glyph.spaceBefore - r.glyph.width);
     rasters.push_back(std::move(r));
@@ -99,13 +99,15 @@ bool addFont(SampleArchives& archives, const std::filesystem::path& ttf, const F
                   &sheet[static_cast<size_t>(r.glyph.atlasY + gy) * kSheetWidth + r.glyph.atlasX]);
     }
   }
-  // The outline: every pixel takes the strongest coverage of its 3x3 neighbourhood.
+  // The outline: every pixel takes the strongest coverage within the outline's reach (a 3x3
+  // square for one pixel, a rounded square beyond).
   std::vector<uint8_t> outline(sheet.size(), 0);
   for (int sy = 0; sy < sheetHeight; ++sy) {
     for (int sx = 0; sx < kSheetWidth; ++sx) {
       uint8_t best = 0;
-      for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -pad; dy <= pad; ++dy) {
+        for (int dx = -pad; dx <= pad; ++dx) {
+          if (dx * dx + dy * dy > pad * pad + pad) continue;
           const int nx = sx + dx, ny = sy + dy;
           if (nx >= 0 && ny >= 0 && nx < kSheetWidth && ny < sheetHeight) best = std::max(best, sheet[ny * kSheetWidth + nx]);
         }

@@ -78,48 +78,17 @@ std::vector<int32_t> mergeLines(const std::vector<float>& steps, int32_t groups)
     }
   }
   std::vector<int32_t> starts(width, n);
-  for (int32_t i = n, g = groups; g > 0; --g) starts[static_cast<size_t>(g - 1)] = i = previous[static_cast<size_t>(i) * width + g];
+  for (int32_t i = n, g = groups; g > 0; --g)
+    starts[static_cast<size_t>(g - 1)] = i = previous[static_cast<size_t>(i) * width + g];
   return starts;
 }
 
-// The rows of the whole face, from the top of its highest glyph: how much each differs from the
-// next over every glyph. The face's rows are merged alike in every glyph, so glyphs keep sharing
-// their baseline and x-height.
-struct FaceRows {
-  int32_t top = 0;
-  std::vector<float> steps;
-};
-
-FaceRows faceRows(const DatFontFace& face) {
-  int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
-  for (const DatGlyph& g : face.font.glyphs) {
-    if (g.width == 0 || g.height == 0) continue;
-    top = std::min<int32_t>(top, g.offsetY);
-    bottom = std::max<int32_t>(bottom, g.offsetY + g.height);
-  }
-  FaceRows rows;
-  if (bottom <= top) return rows;
-  rows.top = top;
-  rows.steps.assign(static_cast<size_t>(bottom - top - 1), 0.0f);
-  for (const DatGlyph& g : face.font.glyphs) {
-    for (int32_t r = -1; r < g.height && g.width > 0; ++r) {
-      const int32_t line = g.offsetY + r - top;
-      if (line < 0 || line >= static_cast<int32_t>(rows.steps.size())) continue;
-      for (int32_t c = 0; c < g.width; ++c) {
-        const int32_t x = g.atlasX + c, y = g.atlasY + r;
-        const uint32_t here = r < 0 ? 0 : sheetAt(face, face.foreground, x, y);
-        const uint32_t below = r + 1 < g.height ? sheetAt(face, face.foreground, x, y + 1) : 0;
-        rows.steps[static_cast<size_t>(line)] += static_cast<float>(here > below ? here - below : below - here);
-      }
-    }
-  }
-  return rows;
-}
-
 // Rows of a glyph shrunk by s: the face's rows merged into round(rows x s) runs, alike in every
-// glyph. Sets y0, the glyph's top in whole pixels.
+// glyph so that glyphs keep sharing their baseline and x-height. Sets y0, the glyph's top in whole
+// pixels.
 std::vector<SheetRun> shrunkRows(const DatFontFace& face, const DatGlyph& g, float s, float& y0) {
-  const FaceRows lines = faceRows(face);
+  DatFaceRows measured;
+  const DatFaceRows& lines = face.rows.steps.empty() ? (measured = measureDatFaceRows(face)) : face.rows;
   const auto count = static_cast<float>(lines.steps.size() + 1);
   const std::vector<int32_t> starts = mergeLines(lines.steps, static_cast<int32_t>(std::lround(count * s)));
   auto runOf = [&](int32_t row) {
@@ -147,7 +116,8 @@ std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float& x0) {
     SheetSpan& span = columns[k];
     span.first = std::min(static_cast<int32_t>(from), g.width - 1);
     for (int32_t c = span.first; static_cast<float>(c) < to; ++c)
-      span.weights.push_back((std::min(to, static_cast<float>(c + 1)) - std::max(from, static_cast<float>(c))) * s);
+      span.weights.push_back(
+          (std::min(to, static_cast<float>(c + 1)) - std::max(from, static_cast<float>(c))) * s);
   }
   return columns;
 }
@@ -239,6 +209,33 @@ uint32_t DatFontFace::glyphNumber(uint32_t codePoint) const {
 
 std::vector<std::unique_ptr<DatFontFace>>& loadedDatFonts() { return fontList(); }
 
+DatFaceRows measureDatFaceRows(const DatFontFace& face) {
+  int32_t top = std::numeric_limits<int32_t>::max(), bottom = std::numeric_limits<int32_t>::min();
+  for (const DatGlyph& g : face.font.glyphs) {
+    if (g.width == 0 || g.height == 0) continue;
+    top = std::min<int32_t>(top, g.offsetY);
+    bottom = std::max<int32_t>(bottom, g.offsetY + g.height);
+  }
+  DatFaceRows rows;
+  if (bottom <= top) return rows;
+  rows.top = top;
+  rows.steps.assign(static_cast<size_t>(bottom - top - 1), 0.0f);
+  for (const DatGlyph& g : face.font.glyphs) {
+    for (int32_t r = -1; r < g.height && g.width > 0; ++r) {
+      const int32_t line = g.offsetY + r - top;
+      if (line < 0 || line >= static_cast<int32_t>(rows.steps.size())) continue;
+      for (int32_t c = 0; c < g.width; ++c) {
+        const int32_t x = g.atlasX + c, y = g.atlasY + r;
+        const uint32_t here = r < 0 ? 0 : sheetAt(face, face.foreground, x, y);
+        const uint32_t below = r + 1 < g.height ? sheetAt(face, face.foreground, x, y + 1) : 0;
+        rows.steps[static_cast<size_t>(line)] +=
+            static_cast<float>(here > below ? here - below : below - here);
+      }
+    }
+  }
+  return rows;
+}
+
 float datFontAscent(const DatFontFace& face, float size) {
   return std::ceil(static_cast<float>(face.font.baseline) * bakedScale(face, size));
 }
@@ -280,11 +277,13 @@ DatGlyphBitmap rasteriseDatGlyph(const DatFontFace& face, uint32_t glyphNumber, 
   out.height = h;
   out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
   const bool outlined = !face.outline.empty();
-  auto coverage = [&](const std::vector<uint8_t>& sheet, const SheetRun& row, const SheetSpan& column) -> uint32_t {
+  auto coverage = [&](const std::vector<uint8_t>& sheet, const SheetRun& row,
+                      const SheetSpan& column) -> uint32_t {
     float sum = 0.0f;
     for (int32_t r = std::max(row.first, 0); r < std::min(row.first + row.count, int32_t(g.height)); ++r)
       for (size_t k = 0; k < column.weights.size(); ++k)
-        sum += column.weights[k] * static_cast<float>(sheetAt(face, sheet, g.atlasX + column.first + int32_t(k), g.atlasY + r));
+        sum += column.weights[k] *
+               static_cast<float>(sheetAt(face, sheet, g.atlasX + column.first + int32_t(k), g.atlasY + r));
     return std::min<uint32_t>(static_cast<uint32_t>(std::lround(sum / static_cast<float>(row.count))), 255);
   };
   for (int32_t i = 0; i < h; ++i) {
@@ -352,6 +351,7 @@ std::unique_ptr<DatFontFace> readDatFontFace(DatCache& cache, uint32_t fontId, b
     }
   }
   for (uint32_t i = 0; i < face->font.glyphs.size(); ++i) face->glyphIndex.emplace(face->font.glyphs[i].codePoint, i);
+  face->rows = measureDatFaceRows(*face);
   return face;
 }
 

@@ -17,6 +17,13 @@ namespace ve {
 
 class DatCache;
 
+// How much each row of a face differs from the next over all its glyphs, from the top row of its
+// highest glyph: a glyph shrunk below the design size merges the rows that differ least.
+struct DatFaceRows {
+  int32_t top = 0;
+  std::vector<float> steps;
+};
+
 struct DatFontFace {
   DatFont font;
   int32_t sheetWidth = 0;
@@ -24,6 +31,7 @@ struct DatFontFace {
   std::vector<uint8_t> foreground;  // coverage, row by row
   std::vector<uint8_t> outline;     // same size as foreground, or empty without outline
   std::unordered_map<uint16_t, uint32_t> glyphIndex;  // code point -> glyph list index
+  DatFaceRows rows;  // measured by readDatFontFace; measured on each use while empty
 
   // 1 + the glyph's index, 0 when the font has no glyph for the code point.
   uint32_t glyphNumber(uint32_t codePoint) const;
@@ -52,6 +60,7 @@ struct DatGlyphBitmap {
   float y0 = 0.0f;
   std::vector<uint8_t> rgba;  // width x height x 4
 };
+DatFaceRows measureDatFaceRows(const DatFontFace& face);
 // Ascent and descent of the font baked at a pixel size.
 float datFontAscent(const DatFontFace& face, float size);
 float datFontDescent(const DatFontFace& face, float size);

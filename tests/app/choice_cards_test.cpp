@@ -61,7 +61,9 @@ TEST(ChoiceCards, DarkTextsReadOnTheSampleCardArt) {
     std::vector<uint32_t> texts;
   };
   const Card cards[] = {
-      {"level-up", {cardart::kTint, cardart::kTintHovered}, {cardart::kNumber, cardart::kTag, cardart::kLine}},
+      {"level-up",
+       {cardart::kTint, cardart::kTintHovered},
+       {cardart::kNumber, cardart::kTag, cardart::kLine}},
       {"blessing",
        {cardart::kBlessingTint, cardart::kBlessingTintHovered},
        {cardart::kNumber, cardart::kBlessingTag, cardart::kLine}},

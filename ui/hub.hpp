@@ -29,7 +29,7 @@ struct HubData {
   const ProgressionRules* rules = nullptr;
   const std::vector<Heritage>* heritages = nullptr;
   const std::vector<SkillTableEntry>* skills = nullptr;
-  const std::unordered_map<uint32_t, SpellTableEntry>* spells = nullptr;  // not read by the hub
+  const std::unordered_map<uint32_t, SpellTableEntry>* spells = nullptr;  // names on the Pit board
   ServerApi* api = nullptr;  // null offline and in the developer modes
   std::vector<CharacterRecord>* roster = nullptr;
   std::filesystem::path snapshotsFolder;

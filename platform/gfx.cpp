@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -266,6 +267,15 @@ uint32_t frame() {
 const Caps& getCaps() {
   static const Caps none;
   return g ? g->caps : none;
+}
+
+bool isSoftwareRasterizer(std::string_view rendererName) {
+  std::string name(rendererName);
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+  for (const char* word : {"llvmpipe", "softpipe", "swiftshader", "software", "gdi generic"})
+    if (name.find(word) != std::string::npos) return true;
+  return false;
 }
 
 const Stats& getStats() {

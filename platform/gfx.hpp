@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ve::gfx {
 
@@ -260,6 +261,9 @@ uint32_t frame();
 
 const Caps& getCaps();
 const Stats& getStats();
+// Whether a GL_RENDERER names a rasterizer that runs on the CPU (llvmpipe, softpipe, SwiftShader
+// and the like).
+bool isSoftwareRasterizer(std::string_view rendererName);
 
 void setViewName(ViewId id, const char* name);
 void setViewRect(ViewId id, uint16_t x, uint16_t y, uint16_t width, uint16_t height);  // top-left origin

@@ -147,8 +147,11 @@ class GlBackend final : public Backend {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     caps.maxFramebufferSide = static_cast<uint32_t>(
         std::max(0, std::min({textureSide, renderbufferSide, viewport[0], viewport[1]})));
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    // A software rasterizer takes seconds a frame for anisotropic filtering at grazing angles (a
+    // level camera over the terrain); it samples without, as hardware lacking the extension does.
+    if (!isSoftwareRasterizer(caps.rendererName) &&
+        (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+         epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic"))) {
       glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy_);
     }
     glGenVertexArrays(1, &vao_);

@@ -1,6 +1,7 @@
 // Real pixels through the OpenGL back end under SDL's offscreen driver: clears, a triangle,
 // culling and blending, read back through a screenshot request.
 #include <SDL3/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,6 +194,53 @@ void main() { o_color = texture(s_tex, v_uv); }
   frame();
   EXPECT_EQ(capture_.at(kWidth / 2, kHeight / 2), 0x00FF00FFu);
   EXPECT_EQ(capture_.at(0, 0), 0x00FF00FFu);
+}
+
+TEST(GfxSoftwareRasterizer, KnownBySoftwareRendererNames) {
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Mesa Software Rasterizer",
+                           "SwiftShader Device (Subzero)", "GDI Generic", "Apple Software Renderer"})
+    EXPECT_TRUE(isSoftwareRasterizer(name)) << name;
+  for (const char* name : {"", "unknown", "NVIDIA GeForce RTX 3060/PCIe/SSE2", "AMD Radeon RX 6600 (radeonsi)",
+                           "Mesa Intel(R) UHD Graphics 620 (KBL GT2)"})
+    EXPECT_FALSE(isSoftwareRasterizer(name)) << name;
+}
+
+TEST_F(GfxGl, ASoftwareRasterizerSamplesWithoutAnisotropy) {
+  // Anisotropic filtering at grazing angles costs software rasterizers seconds a frame.
+  if (!isSoftwareRasterizer(getCaps().rendererName)) GTEST_SKIP() << getCaps().rendererName;
+  const char* const texturedVertex = R"(#version 330 core
+in vec3 a_position;
+void main() { gl_Position = vec4(a_position, 1.0); }
+)";
+  const char* const texturedFragment = R"(#version 330 core
+uniform sampler2D s_tex;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = texture(s_tex, gl_FragCoord.xy / 64.0); }
+)";
+  const ProgramHandle textured = createProgram(texturedVertex, texturedFragment);
+  ASSERT_TRUE(isValid(textured));
+  const uint8_t green[4] = {0, 255, 0, 255};
+  const TextureHandle texture = createTexture2D(1, 1, false, 1, TextureFormat::RGBA8,
+                                                kSamplerMinAnisotropic | kSamplerMagAnisotropic, green, 4);
+  const UniformHandle sampler = createUniform("s_tex", UniformType::Sampler);
+  TransientVertexBuffer vertices;
+  allocTransientVertexBuffer(&vertices, 3, layout_);
+  ASSERT_NE(vertices.data, nullptr);
+  std::memcpy(vertices.data, kLeftCounterClockwise.data(), 9 * sizeof(float));
+  setVertexBuffer(&vertices);
+  setTexture(0, sampler, texture);
+  setState(kStateWriteRgb | kStateWriteA);
+  submit(0, textured);
+  frame();
+
+  // The sampler the draw used stays bound to its stage.
+  GLint bound = 0;
+  glActiveTexture(GL_TEXTURE0);
+  glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+  ASSERT_NE(bound, 0);
+  GLfloat anisotropy = 0.0f;
+  glGetSamplerParameterfv(static_cast<GLuint>(bound), GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+  EXPECT_EQ(anisotropy, 1.0f);
 }
 
 TEST_F(GfxGl, InstancesReadTheirOwnDataAndArrayAndFloatTexturesSample) {

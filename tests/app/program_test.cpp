@@ -246,7 +246,7 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
   ASSERT_FALSE(result.timedOut) << "start-up waited on a FIFO\n" << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(readFile(logs / "exit.log"), "window inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
   for (const std::string& line :
        {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() +
             ": not a regular file\n",

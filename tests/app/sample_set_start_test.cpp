@@ -24,7 +24,7 @@ class SampleSetStart : public ::testing::Test {
     ASSERT_FALSE(archives_.empty()) << error;
   }
 
-  // Runs the game until it has opened its archives, then sends SIGTERM (a quit event).
+  // Runs the game until it has opened its archives, then sends SIGTERM.
   test::ProcessResult runGame(std::vector<std::string> args, const std::filesystem::path& saveDir,
                               const std::filesystem::path& tempDir,
                               const std::vector<std::pair<std::string, std::string>>& env = {}) {
@@ -52,7 +52,7 @@ TEST_F(SampleSetStart, OfflineStartRunsCleanly) {
   EXPECT_EQ(result.err, "") << "every archive, table and rule file is there";
   EXPECT_TRUE(std::regex_search(result.out, std::regex("^loaded 13 of 13 creature types in [0-9]+ ms\n")))
       << result.out;
-  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(logs_.read("exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
 }
 
 TEST_F(SampleSetStart, TheExitLogListsTheUiImagesThatLoadedWhenAsked) {
@@ -63,7 +63,7 @@ TEST_F(SampleSetStart, TheExitLogListsTheUiImagesThatLoadedWhenAsked) {
   // The vital bar middle and the panel corner the UI context tries at start-up, and whatever
   // the frames drawn before the quit loaded (the select screen's art), ascending, one per line.
   const std::string log = logs_.read("exit.log");
-  const std::string head = "window inRun 0 state -1 time 0.0\n";
+  const std::string head = "sigterm inRun 0 state -1 time 0.0\n";
   ASSERT_EQ(log.substr(0, head.size()), head);
   std::vector<std::string> ids;
   for (size_t at = head.size(); at < log.size();) {
@@ -89,7 +89,7 @@ TEST_F(SampleSetStart, OnlineStartReadsTheOldSaveThroughACopyAndLeavesItAlone) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.err, "legacy save not read: integrity check failed\n");
-  EXPECT_EQ(logs_.read("exit.log"), "window inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(logs_.read("exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
   EXPECT_EQ(save_.read("save.db"), notADatabase);
   EXPECT_TRUE(std::filesystem::is_empty(temp_.path())) << "the working copy is removed";
 }

@@ -1,12 +1,33 @@
 #include "app/run_start.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "gamedata/character_build.hpp"
+#include "run/run.hpp"
 
 namespace ve {
 
 float timelineScaleFor(float runMinutes) { return std::max(0.5f, runMinutes) * 0.06666667f; }
+
+SkipClock skipToClock(float skipTo, float timelineScale, const GameConfig& config) {
+  const float perMinute = config.overtime.maxAlivePerMinute;
+  const float overtimeMinutes = perMinute > 0.0f ? static_cast<float>(kAliveCapLimit) / perMinute : 0.0f;
+  float end = timelineScale * (config.runSeconds + 60.0f * overtimeMinutes);
+  if (!std::isfinite(end) || end < 0.0f) end = 0.0f;
+  const float wanted = skipTo * timelineScale;
+  if (!(wanted >= 0.0f)) return {0.0f, false};
+  if (wanted > end) return {end, true};
+  return {wanted, false};
+}
+
+std::string skipLimitMessage(float skipTo, float seconds) {
+  char text[160];
+  std::snprintf(text, sizeof text, "--skip-to %g is past the end of the run; it starts at %.0f s",
+                static_cast<double>(skipTo), static_cast<double>(seconds));
+  return text;
+}
 
 std::array<std::vector<uint32_t>, 3> runItemPools(const std::vector<ItemDef>& catalogue,
                                                   const std::set<uint32_t>& collection) {

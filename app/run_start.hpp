@@ -22,6 +22,17 @@ namespace ve {
 // max(0.5, minutes) / 15: a 15-minute run keeps its schedule, shorter and longer runs scale it.
 float timelineScaleFor(float runMinutes);
 
+// The clock --skip-to starts a run at: the option times the timeline scale, at most the run's end,
+// its length and the overtime its alive cap grows through. Past that only the spawn and speed
+// factors grow, without end, and a clock that large no longer moves in ticks.
+struct SkipClock {
+  float seconds = 0.0f;
+  bool limited = false;  // the option asked for more
+};
+SkipClock skipToClock(float skipTo, float timelineScale, const GameConfig& config);
+// What is said on stderr when the option was limited.
+std::string skipLimitMessage(float skipTo, float seconds);
+
 // Chest pools by rarity (common, rare, legendary): the common items and the rare and legendary ones
 // not yet collected; the whole catalogue when that leaves the rare or legendary pool empty; all
 // three empty when even the whole catalogue lacks a rare or a legendary item.

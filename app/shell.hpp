@@ -145,6 +145,8 @@ struct Shell {
   // Map generation's model footprints, from the scene's model cache.
   FootprintProvider sceneFootprints() const;
   void startRun(const CharacterRecord& character, uint64_t seed);
+  // The clock --skip-to starts a run or bout at, limited to the run's end (said on stderr).
+  float skippedClock(float timelineScale) const;
   void startFromLaunchOptions();
   // One frame of a shown run (shell_run_frame.cpp): the player's input or the automation, the
   // fixed steps and the camera.

@@ -246,7 +246,7 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   run = std::move(bout);
   const LaunchOptions* options = objects.options;
   run->god = options && options->god ? 1 : 0;
-  if (options && options->skipTo >= 0.0f) run->seconds = std::max(run->seconds, options->skipTo);
+  if (options && options->skipTo >= 0.0f) run->seconds = std::max(run->seconds, skippedClock(1.0f));
 
   choosePlayerModel(*this, playerSetupFor(runCharacter.heritage, runCharacter.gender));
 

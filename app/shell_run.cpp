@@ -1,6 +1,7 @@
 // Starting a run: the character copied, the map generated and drawn, the movement model reset,
 // the setup filled from the character and the rules, a new Run, the player's model and camera.
 #include <chrono>
+#include <cstdio>
 
 #include "app/camera_control.hpp"
 #include "app/model_caches.hpp"
@@ -21,6 +22,13 @@ FootprintProvider Shell::sceneFootprints() const {
     const SceneModel& entry = scene->model(id);
     return entry.loaded ? &entry.model : nullptr;
   });
+}
+
+float Shell::skippedClock(float timelineScale) const {
+  const float skipTo = objects.options->skipTo;
+  const SkipClock skip = skipToClock(skipTo, timelineScale, *objects.gameConfig);
+  if (skip.limited) std::fprintf(stderr, "%s\n", skipLimitMessage(skipTo, skip.seconds).c_str());
+  return skip.seconds;
 }
 
 CharacterRecord Shell::makeCharacter(const std::string& name) const {
@@ -68,8 +76,7 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   // The old run goes only once the new one stands.
   auto next = std::make_unique<Run>(config, simulation, runSetup);
   next->god = objects.options->god ? 1 : 0;
-  if (objects.options->skipTo >= 0.0f)
-    next->seconds = std::max(next->seconds, objects.options->skipTo * runSetup.timelineScale);
+  if (objects.options->skipTo >= 0.0f) next->seconds = std::max(next->seconds, skippedClock(runSetup.timelineScale));
   run = std::move(next);
 
   playerLook.reset();

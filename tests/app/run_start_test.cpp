@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ve {
 namespace {
 
@@ -20,6 +22,29 @@ TEST(TimelineScale, FifteenMinutesIsOneAndShortRunsStopAtHalfAMinute) {
   EXPECT_FLOAT_EQ(timelineScaleFor(0.0f), 0.5f / 15.0f);
   EXPECT_FLOAT_EQ(timelineScaleFor(-3.0f), 0.5f / 15.0f);
   EXPECT_FLOAT_EQ(timelineScaleFor(0.4f), timelineScaleFor(0.5f));
+}
+
+TEST(SkipToClock, StopsAtTheRunsEndWithWhatOvertimeCanUse) {
+  // 900 s, then 1400 / 60 minutes of overtime until the alive cap stops growing: 2300 s.
+  GameConfig config;
+  config.runSeconds = 900.0f;
+  config.overtime.maxAlivePerMinute = 60.0f;
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float skipTo, scale, maxAlivePerMinute, clock;
+    bool limited;
+  };
+  for (const Case c : {Case{120.0f, 1.0f, 60.0f, 120.0f, false}, Case{2300.0f, 1.0f, 60.0f, 2300.0f, false},
+                       Case{100000.0f, 1.0f, 60.0f, 2300.0f, true}, Case{1e30f, 1.0f, 60.0f, 2300.0f, true},
+                       Case{inf, 1.0f, 60.0f, 2300.0f, true}, Case{120.0f, 2.0f, 60.0f, 240.0f, false},
+                       Case{100000.0f, 2.0f, 60.0f, 4600.0f, true}, Case{1000.0f, 1.0f, 0.0f, 900.0f, true}}) {
+    config.overtime.maxAlivePerMinute = c.maxAlivePerMinute;
+    const SkipClock skip = skipToClock(c.skipTo, c.scale, config);
+    EXPECT_NEAR(skip.seconds, c.clock, 1e-2f) << c.skipTo << " x " << c.scale;
+    EXPECT_EQ(skip.limited, c.limited) << c.skipTo << " x " << c.scale;
+  }
+  EXPECT_EQ(skipLimitMessage(100000.0f, 2300.0f),
+            "--skip-to 100000 is past the end of the run; it starts at 2300 s");
 }
 
 TEST(RunItemPools, CollectedRaresAndLegendariesLeaveThePoolsUnlessNothingWouldBeLeft) {

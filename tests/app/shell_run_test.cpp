@@ -73,7 +73,7 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
     float runMinutes, skipTo, clock;
   };
   for (const Case c : {Case{15.0f, 120.0f, 120.0f}, Case{30.0f, 120.0f, 240.0f}, Case{0.0f, 120.0f, 4.0f},
-                       Case{15.0f, -1.0f, 0.0f}}) {
+                       Case{15.0f, -1.0f, 0.0f}, Case{15.0f, 1e30f, 2300.0f}}) {
     options_.runMinutes = c.runMinutes;
     options_.skipTo = c.skipTo;
     const ve::Run* before = shell_.run.get();
@@ -82,7 +82,8 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
     if (before) {
       EXPECT_NE(shell_.run.get(), before);
     }
-    EXPECT_NEAR(shell_.run->seconds, c.clock, 1e-3f) << c.runMinutes << " " << c.skipTo;
+    // Never past the run's end: 900 s and the 1400 / 60 minutes the overtime's alive cap grows.
+    EXPECT_NEAR(shell_.run->seconds, c.clock, 1e-2f) << c.runMinutes << " " << c.skipTo;
   }
 }
 

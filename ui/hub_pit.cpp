@@ -75,22 +75,24 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       drawList->AddRectFilled(p, end, band ? 0xC8143446u : 0xA0101C28u);
       if (band) drawList->AddRect(p, end, 0xFF78D6FFu, 0.0f, 0, 1.5f * s);
       // The button keeps the row's right end (never left of where a narrow row puts it), the level
-      // sits left of it, and the lines are cut to the room left of the level: long names from
-      // other players never run under either.
+      // sits left of it; the two lines beside the level are cut to the room left of it, the build
+      // line below the level to the room left of the button: long texts never run under either.
       const float buttonX = std::max(420.0f * s, w - 128.0f * s);
       char levelText[32];
       std::snprintf(levelText, sizeof(levelText), "Lv %d", clone.level);
       const std::string level = fitText(ui.titleFont, 24.0f * s, levelText, 120.0f * s);
       const float levelX = buttonX - 12.0f * s - measureText(ui.titleFont, 24.0f * s, level.c_str()).x;
       const float room = levelX - 16.0f * s;
+      const std::string name = fitText(ui.bodyFont, 16.0f * s, pitRowName(clone, accountPrefix), room);
+      const std::string record = fitText(ui.smallFont, 14.0f * s, pitRowRecord(clone), room);
+      const std::string build = fitText(
+          ui.smallFont, 14.0f * s, pitRowBuild(clone, skills, data.config, data.spells), buttonX - 16.0f * s);
       drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 8.0f * s, p.y + 4.0f * s),
-                 clone.bot ? 0xFF8CA0AAu : 0xFF78D6FFu,
-                 fitText(ui.bodyFont, 16.0f * s, pitRowName(clone, accountPrefix), room).c_str());
+                 clone.bot ? 0xFF8CA0AAu : 0xFF78D6FFu, name.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 22.0f * s), 0xFFBED2DCu,
-                 fitText(ui.smallFont, 14.0f * s, pitRowRecord(clone), room).c_str());
+                 record.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 38.0f * s), 0xFF96AAB4u,
-                 fitText(ui.smallFont, 14.0f * s, pitRowBuild(clone, skills, data.config, data.spells), room)
-                     .c_str());
+                 build.c_str());
       drawTextAt(drawList, ui.titleFont, 24.0f * s, ImVec2(p.x + levelX, p.y + 6.0f * s), 0xFF78D6FFu,
                  level.c_str());
       ImGui::SetCursorScreenPos(ImVec2(p.x + buttonX, p.y + 12.0f * s));

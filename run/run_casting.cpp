@@ -153,7 +153,8 @@ void Run::castAbilities() {
                     dz = sim->enemies.z[static_cast<size_t>(t)] - pz;
         const float a0 = std::atan2(dz, dx);
         const int32_t k = (lvl - 1) / 3;
-        for (int32_t j = 0; j <= k; ++j) {
+        // A bout's starting level comes from a snapshot: stop once the pool is full.
+        for (int32_t j = 0; j <= k && !projectiles.full(); ++j) {
           const float a = a0 + (static_cast<float>(j) - 0.5f * static_cast<float>(k)) * 0.12f;
           spawnProjectile(px, pz, launchY, std::cos(a) * ab.speed, std::sin(a) * ab.speed, 0.0f,
                           ab.range / ab.speed * 1.1f, damage, ab.radius, 0.0f,

@@ -375,7 +375,8 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(
-      result.err.find("data/game.json: [json.exception.type_error.302] type must be number, but is string\n"),
+      result.err.find(
+          "data/game.json: \"runSeconds\": [json.exception.type_error.302] type must be number, but is string\n"),
       std::string::npos)
       << result.err;
 
@@ -397,7 +398,7 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
                             test::headlessGame({"--dat", archives.path().string(), "--hidden"}));
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.err.find("data/biomes/grassland.json: heightmap \"baseOctaves\" must be at most 16\n"),
+  EXPECT_NE(result.err.find("data/biomes/grassland.json: \"heightmap.baseOctaves\" must lie in 0..16\n"),
             std::string::npos)
       << result.err;
 }
@@ -443,7 +444,7 @@ TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
        {(copy.root / "server.json").string() + ": not a JSON object but array;",
         (save / "session.json").string() + ": not valid JSON; the saved login is not used\n",
         (copy.data / "service.json").string() +
-            ": [json.exception.type_error.302] type must be number, but is string;"}) {
+            ": \"botCount\": [json.exception.type_error.302] type must be number, but is string;"}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
   }
 }

@@ -211,6 +211,23 @@ TEST(RunCasting, ShotFansArrowsByLevel) {
   EXPECT_FLOAT_EQ(r.projectiles.damage[0], 8.0f);
 }
 
+// A bout's starting levels come from a snapshot, unbounded by the level caps: the fan stops once
+// the pool is full instead of trying hundreds of millions of arrows.
+TEST(RunCasting, AShotOfAHugeLevelStopsAtAFullPool) {
+  AbilityDef bow = ability(AbilityKind::Shot);
+  bow.schoolWar = false, bow.schoolMissile = true;
+  bow.amount = {8.0f};
+  RunSetup setup = casterSetup();
+  setup.loadout.missileUsable = true;
+  RunWorld w(casterRules(bow), setup);
+  ve::Run& r = *w.run;
+  enemyAt(w, 5.0f, 0.0f);
+  r.abilityLevels[0] = INT32_MAX;
+  r.cooldowns[0] = 0.0f;
+  r.castAbilities();
+  EXPECT_EQ(r.projectiles.size(), kMaxProjectiles);
+}
+
 TEST(RunCasting, ArcExplodesOnLandingNearItsTarget) {
   AbilityDef arc = ability(AbilityKind::Arc);
   arc.splash = 4.0f;  // launched from 1.1 m up, it comes down about 3.5 m past the target

@@ -1,10 +1,10 @@
 #include "app/bench_report.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <numeric>
+
+#include "platform/file_io.hpp"
 
 namespace ve {
 namespace {
@@ -87,17 +87,10 @@ std::string formatBenchReport(const BenchSamples& samples, const BenchReportInfo
 }
 
 bool writeBenchReport(const std::filesystem::path& path, const std::string& text, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) {
-    error = "cannot write the benchmark report " + path.string() + ": " + std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  if (std::fclose(file) != 0 || !written) {
-    error = "cannot write the benchmark report " + path.string() + ": write failed";
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (writeWholeFile(path, text, &reason)) return true;
+  error = "cannot write the benchmark report " + path.string() + ": " + reason;
+  return false;
 }
 
 }  // namespace ve

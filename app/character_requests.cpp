@@ -20,9 +20,11 @@ size_t countOf(const OrderedJson& value) {
   return 1;
 }
 
+// A missing text reads as empty; a value that is not a text throws, so the reply counts as
+// unreadable instead of passing for an answer.
 std::string textOr(const OrderedJson& entry, const char* key) {
   auto it = entry.find(key);
-  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return it != entry.end() ? it->get<std::string>() : std::string();
 }
 
 }  // namespace

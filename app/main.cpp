@@ -108,8 +108,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
     showStartupError(window, kWindowTitle, portalMessage(datSet));
-    std::fputs(printableText(datFolderHint(datSet.folder, datFolderSource(!options.datDir.empty()))).c_str(),
-               stderr);
+    std::fputs(printableText(portalHint(datSet, datFolderSource(!options.datDir.empty()))).c_str(), stderr);
     return 1;
   }
 
@@ -139,6 +138,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   const std::filesystem::path saveFile = savePath();
   const std::filesystem::path saveFolder = saveFolderFor(options, saveFile);
   shell.objects.saveFolder = saveFolder;
+  reportSaveFolder(saveFolder, stderr);
   shell.objects.snapshotsFolder = saveFolder / "snapshots";
 
   // The install folder's settings first, then the player's own; each file overrides what it holds.
@@ -215,7 +215,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   // The terrain and props of every map; lifestones are drawn by the run with their glow.
   ArenaScene scene(&datCache, &modelRenderer);
   scene.skipLifestones = true;
-  scene.loadBiome(biome, &startupError);
+  if (std::string terrainError; !scene.loadBiome(biome, &terrainError)) {
+    std::fprintf(stderr, "%s\n", printableText(terrainTextureMessage(terrainError)).c_str());
+  }
   shell.objects.scene = &scene;
   shell.loadMs = (nowSeconds() - loadStart) * 1000.0;
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),

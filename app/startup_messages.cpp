@@ -85,11 +85,10 @@ std::string ruleFileMessage(const fs::path& dataDir, const fs::path& failedFile,
 }
 
 std::string portalMessage(const DatSet& datSet) {
-  const fs::path path = datSet.folder / kPortalDatName;
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::string(kPortalDatName) + " not found";
+  const std::string prefix = std::string(kPortalDatName) + ": ";
   for (const std::string& problem : datSet.problems) {
-    if (problem.rfind(std::string(kPortalDatName) + ": ", 0) == 0) return problem;
+    if (problem == prefix + "not found") return std::string(kPortalDatName) + " not found";
+    if (problem.rfind(prefix, 0) == 0) return problem;
   }
   return std::string(kPortalDatName) + " cannot be opened";
 }
@@ -104,14 +103,43 @@ std::string profileNameMessage(const std::string& name) {
          std::to_string(kMaxProfileNameLength) + "), not \"" + printableText(name) + "\"";
 }
 
-std::string datFolderHint(const fs::path& folder, DatFolderSource source) {
+namespace {
+
+std::string folderHint(const fs::path& folder, DatFolderSource source, const char* note) {
   const char* from = source == DatFolderSource::Option        ? " (given with --dat)"
                      : source == DatFolderSource::Environment ? " (from VE_DAT_DIR)"
                                                               : " (the legacy game's default folder)";
-  return "looked for the archives in " + folder.string() + from +
+  return "looked for the archives in " + folder.string() + from + note +
          "\n"
          "give the folder of the legacy game's four archives with --dat <folder> or VE_DAT_DIR, or start "
          "tools/play.sh to play on a generated sample set\n";
+}
+
+}  // namespace
+
+std::string datFolderHint(const fs::path& folder, DatFolderSource source) {
+  return folderHint(folder, source, "");
+}
+
+std::string portalHint(const DatSet& datSet, DatFolderSource source) {
+  const fs::path path = datSet.folder / kPortalDatName;
+  std::error_code ec;
+  // Something in the archive's place (a damaged file, a folder, a FIFO, a link loop): the folder
+  // was the right one.
+  const fs::file_type type = fs::symlink_status(path, ec).type();
+  if (type != fs::file_type::not_found && type != fs::file_type::none) {
+    return path.string() +
+           " is there but cannot be read as an archive\n"
+           "copy it again from the legacy game's installation, or give another folder of the four archives "
+           "with --dat <folder> or VE_DAT_DIR\n";
+  }
+  const bool notAFolder = fs::exists(datSet.folder, ec) && !fs::is_directory(datSet.folder, ec);
+  return folderHint(datSet.folder, source, notAFolder ? ", which is not a folder" : "");
+}
+
+std::string terrainTextureMessage(const std::string& error) {
+  return "terrain textures not loaded: " + error + "; the ground is drawn grey (a damaged " +
+         std::string(kPortalDatName) + " can be copied again from the legacy game's installation)";
 }
 
 std::string dataDirReport(const DataDirSearch& search) {

@@ -21,7 +21,7 @@ std::string ruleFileMessage(const std::filesystem::path& dataDir, const std::fil
                             const std::string& error);
 
 // The error box's text when the portal archive is not open: "client_portal.dat not found", or
-// the system's reason when the file is there but cannot be opened.
+// the set's problem line for it (the system's reason, or the archive's error).
 std::string portalMessage(const DatSet& datSet);
 
 enum class DatFolderSource { Option, Environment, Default };
@@ -32,6 +32,13 @@ DatFolderSource datFolderSource(bool datOptionGiven);
 // The lines that follow the portal message on stderr: where the archives were looked for and
 // how to point the game at them.
 std::string datFolderHint(const std::filesystem::path& folder, DatFolderSource source);
+
+// The lines that follow the portal message on stderr: for an archive that is there but broken,
+// what to do about it; otherwise datFolderHint, noting a folder that is not a folder.
+std::string portalHint(const DatSet& datSet, DatFolderSource source);
+
+// Why the terrain is grey: "terrain textures not loaded: " + the scene's error and what to do.
+std::string terrainTextureMessage(const std::string& error);
 
 // Why a --profile value is refused.
 std::string profileNameMessage(const std::string& name);

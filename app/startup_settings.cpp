@@ -1,5 +1,12 @@
 #include "app/startup_settings.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <system_error>
+
 #include "app/startup_messages.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/saved_login.hpp"
@@ -43,6 +50,30 @@ void loadServiceSettings(const std::filesystem::path& dataDir, ServiceConfig& co
 void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err) {
   const std::string problem = savedLoginProblem(saveFolder);
   if (!problem.empty()) report(err, savedLoginPath(saveFolder), problem, "the saved login is not used");
+}
+
+namespace {
+
+// Why the save folder cannot be read, or empty: a folder not made yet is no problem (it is made
+// when something is first saved).
+std::string saveFolderProblem(const std::filesystem::path& folder) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return {};
+  if (ec) return ec.message();
+  if (!std::filesystem::is_directory(status)) return "not a folder";
+  if (::access(folder.c_str(), R_OK | X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace
+
+void reportSaveFolder(const std::filesystem::path& saveFolder, std::FILE* err) {
+  const std::string problem = saveFolderProblem(saveFolder);
+  if (problem.empty()) return;
+  report(err, saveFolder, "save folder cannot be read: " + problem,
+         "its settings, saved login and old save are passed over: make it a folder you can read, or set "
+         "VE_SAVE_DIR to another");
 }
 
 void applyServerOverrides(const LaunchOptions& options, ServerConfig& config) {

@@ -26,6 +26,10 @@ void loadServiceSettings(const std::filesystem::path& dataDir, ServiceConfig& co
 // the game asks to log in again.
 void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err);
 
+// Names a save folder that is there but cannot be read (a file, a link loop, no permission) on
+// `err`, since its settings, saved login and old save are then passed over without a word.
+void reportSaveFolder(const std::filesystem::path& saveFolder, std::FILE* err);
+
 // The server options replace what the settings files said; empty options change nothing, and
 // the LAN address "none" empties it.
 void applyServerOverrides(const LaunchOptions& options, ServerConfig& config);

@@ -10,6 +10,15 @@
 
 namespace ve {
 
+namespace {
+
+bool isNonFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec);
+}
+
+}  // namespace
+
 std::filesystem::path defaultDatFolder() {
   if (auto folder = envVarNonEmpty("VE_DAT_DIR")) return *folder;
   return localDataFolder() / "Quorlan" / "Velmora's Edge";
@@ -25,7 +34,9 @@ DatSet::DatSet(std::filesystem::path datFolder) : folder(std::move(datFolder)) {
 void DatSet::openOne(const char* name, std::unique_ptr<DatFile>& slot) {
   const std::filesystem::path path = folder / name;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec) || ec) {
+  // Only a file that is plainly absent is "not found"; a folder that is a file, a link loop or
+  // a folder that cannot be searched gets the system's reason from the open below.
+  if (!std::filesystem::exists(path, ec) && !ec && !isNonFolder(folder)) {
     problems.push_back(std::string(name) + ": not found");
     return;
   }

@@ -23,8 +23,9 @@ class DatSet {
  public:
   explicit DatSet(std::filesystem::path folder);
 
-  // Opens folder / name into slot, or records name + ": not found", name + ": cannot open " +
-  // path + ": " + the system's reason, or name + ": " + the archive's error.
+  // Opens folder / name into slot, or records name + ": not found" (nothing there), name +
+  // ": cannot open " + path + ": " + the system's reason (also for a folder that is a file or a
+  // link loop), or name + ": " + the archive's error.
   void openOne(const char* name, std::unique_ptr<DatFile>& slot);
 
   std::filesystem::path folder;

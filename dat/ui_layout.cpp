@@ -32,8 +32,9 @@ const UiElementDesc* findIn(const std::vector<UiElementDesc>& elements, uint32_t
   return nullptr;
 }
 
-// Shortest stored forms, for bounding reservations.
-constexpr uint64_t kMinPropertyBytes = 4;
+// Shortest stored forms, for bounding reservations. Lists that nest (array members, child
+// elements) reserve nothing ahead: each level would claim the same remaining bytes again, so a
+// deep nest multiplied the record's size.
 constexpr uint64_t kMinStateBytes = 4 + 10 + 2;
 constexpr uint64_t kMinMediaBytes = 8;
 constexpr uint64_t kMinElementBytes = 4 + kMinStateBytes + 24 + 16 + 2;
@@ -105,7 +106,6 @@ UiProperty readUiProperty(DatReader& r, const MasterPropertyTable& master, uint3
       break;
     case 17: {
       const uint32_t count = r.u32();
-      reserveFor(p.items, r, count, kMinPropertyBytes);
       for (uint32_t i = 0; i < count; ++i) addMember(readUiProperty(r, master, nesting + 1));
       p.value = static_cast<int32_t>(count);
       break;
@@ -210,7 +210,6 @@ UiElementDesc readUiElement(DatReader& r, const MasterPropertyTable& master, uin
     e.states.push_back(readUiStateDesc(r, master));
   }
   const uint8_t children = r.u8();
-  reserveFor(e.children, r, children, kMinElementBytes);
   for (uint8_t i = 0; i < children; ++i) {
     const uint32_t key = r.u32();
     UiElementDesc child = readUiElement(r, master, depth + 1);

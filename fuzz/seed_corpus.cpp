@@ -246,7 +246,10 @@ void addInterface(Corpus& c) {
   child.elementId = 0x20;
   root.children = {child};
   layout.elements = {root};
-  c["fuzz_ui_layout"] = {concat(master, test::uiLayoutRecord(layout))};
+  // Elements nested as deep as allowed, each claiming 255 children, once made the parser reserve
+  // the rest of the record again at every level.
+  c["fuzz_ui_layout"] = {concat(master, test::uiLayoutRecord(layout)),
+                         concat(master, test::deepLayoutRecord(false, 8 * 1024))};
 
   DatFont font;
   font.id = 0x40000009;

@@ -1,7 +1,10 @@
 #include "gamedata/file_write.hpp"
 
-#include <fstream>
+#include <unistd.h>
+
 #include <system_error>
+
+#include "platform/file_io.hpp"
 
 namespace ve {
 
@@ -9,14 +12,12 @@ namespace fs = std::filesystem;
 
 bool replaceFileContents(const fs::path& path, std::string_view text, std::string* error) {
   const std::string tempName = path.string() + ".tmp";
-  {
-    std::ofstream out(tempName, std::ios::binary | std::ios::trunc);
-    if (out) out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    if (out) out.close();
-    if (!out) {
-      if (error) *error = "cannot write " + tempName;
-      return false;
-    }
+  // Whatever an earlier run left under the temporary name goes first: a FIFO there would block
+  // the write, and it would be renamed into the file's place.
+  ::unlink(tempName.c_str());
+  if (!writeWholeFile(tempName, text)) {
+    if (error) *error = "cannot write " + tempName;
+    return false;
   }
   std::error_code ec;
   fs::rename(tempName, path, ec);

@@ -43,6 +43,11 @@ std::string systemMessage(const char* what, const std::filesystem::path& path) {
   return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
 }
 
+std::string tooLargeMessage(const std::filesystem::path& path) {
+  return "cannot read " + path.string() + ": larger than " + std::to_string(kMaxLegacySaveBytes >> 20) +
+         " MiB, too large for a save";
+}
+
 // Copies `from` into a new file `to` that must not exist yet, readable by the owner only.
 bool copyPrivately(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
   // Only a regular file: a FIFO in the save's place would block start-up.
@@ -50,6 +55,13 @@ bool copyPrivately(const std::filesystem::path& from, const std::filesystem::pat
   const int in = openRegularFile(from, &reason);
   if (in < 0) {
     error = "cannot read " + from.string() + ": " + reason;
+    return false;
+  }
+  // A save of characters is small; a huge (perhaps sparse) file would be copied in full at every start.
+  struct stat info {};
+  if (::fstat(in, &info) != 0 || static_cast<uint64_t>(info.st_size) > kMaxLegacySaveBytes) {
+    error = tooLargeMessage(from);
+    ::close(in);
     return false;
   }
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
@@ -60,9 +72,16 @@ bool copyPrivately(const std::filesystem::path& from, const std::filesystem::pat
   }
   bool ok = true;
   char buffer[65536];
+  uint64_t copied = 0;
   for (;;) {
     const ssize_t got = ::read(in, buffer, sizeof buffer);
     if (got == 0) break;
+    // The file may still be growing.
+    if (got > 0 && (copied += static_cast<uint64_t>(got)) > kMaxLegacySaveBytes) {
+      error = tooLargeMessage(from);
+      ok = false;
+      break;
+    }
     if (got < 0) {
       if (errno == EINTR) continue;
       error = systemMessage("cannot read", from);
@@ -105,9 +124,12 @@ pid_t ownerPid(const std::string& name) {
   return pid;
 }
 
-bool fail(std::string& error, const std::string& reason) {
+bool fail(const std::filesystem::path& saveFile, std::string& error, const std::string& reason) {
   error = reason;
-  std::fprintf(stderr, "legacy save not read: %s\n", reason.c_str());
+  std::fprintf(stderr,
+               "legacy save %s not read: %s; its characters cannot be imported (the file is left as it "
+               "is: move it away to stop this message)\n",
+               saveFile.c_str(), reason.c_str());
   return false;
 }
 
@@ -142,25 +164,30 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
   characters.clear();
   error.clear();
   std::error_code ec;
-  if (!std::filesystem::exists(saveFile, ec)) return false;
+  if (!std::filesystem::exists(saveFile, ec)) {
+    // Not there is no problem; a save whose folder cannot be looked into is one.
+    if (ec) return fail(saveFile, error, "cannot read " + saveFile.string() + ": " + ec.message());
+    return false;
+  }
   if (std::filesystem::exists(saveFile.parent_path() / kLegacyImportMarker, ec)) return false;
 
   PrivateFolder folder(tempRoot);
-  if (folder.path().empty()) return fail(error, systemMessage("cannot create a folder in", tempRoot));
+  if (folder.path().empty())
+    return fail(saveFile, error, systemMessage("cannot create a folder in", tempRoot));
   const std::filesystem::path copy = folder.path() / "velmoras_legacy_read.db";
-  if (!copyPrivately(saveFile, copy, error)) return fail(error, error);
+  if (!copyPrivately(saveFile, copy, error)) return fail(saveFile, error, error);
   // Recent changes of a save that was not closed cleanly live in its write-ahead log.
   std::filesystem::path wal = saveFile;
   wal += "-wal";
   if (std::filesystem::exists(wal, ec)) {
     std::filesystem::path copyWal = copy;
     copyWal += "-wal";
-    if (!copyPrivately(wal, copyWal, error)) return fail(error, error);
+    if (!copyPrivately(wal, copyWal, error)) return fail(saveFile, error, error);
   }
 
   SaveDb db;
   std::string reason;
-  if (!db.tryOpen(copy, &reason)) return fail(error, reason);
+  if (!db.tryOpen(copy, &reason)) return fail(saveFile, error, reason);
   characters = db.loadCharacters();
   return true;
 }

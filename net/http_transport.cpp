@@ -5,8 +5,18 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace ve {
+
+namespace {
+constexpr int32_t kMaxTimeoutMs = 60000;
+}  // namespace
+
+int32_t boundedTimeoutMs(int32_t timeoutMs) {
+  return timeoutMs >= 1 && timeoutMs <= kMaxTimeoutMs ? timeoutMs : kMaxTimeoutMs;
+}
 
 int32_t connectTimeoutMs(int32_t timeoutMs) { return std::max(timeoutMs / 2, 500); }
 
@@ -35,6 +45,24 @@ HttpResult perform(const Route& route, const HttpRequest& request) {
   for (const auto& [name, value] : request.headers) headers[name] = value;
   session.SetHeader(headers);
 
+  // The body is taken in here so an endless reply stops at the bound instead of filling memory.
+  std::string body;
+  bool tooLong = false;
+  session.SetWriteCallback(cpr::WriteCallback([&](const std::string_view& data, intptr_t) {
+    if (data.size() > kMaxReplyBodyBytes - body.size()) {
+      tooLong = true;
+      return false;
+    }
+    body.append(data);
+    return true;
+  }));
+  // libcurl asks at least once a second while it waits, so a cancel never waits for the time-out.
+  if (const std::atomic<bool>* cancel = request.cancel) {
+    session.SetProgressCallback(
+        cpr::ProgressCallback([cancel](cpr::cpr_pf_arg_t, cpr::cpr_pf_arg_t, cpr::cpr_pf_arg_t,
+                                       cpr::cpr_pf_arg_t, intptr_t) { return !cancel->load(); }));
+  }
+
   cpr::Response response;
   if (request.method == "POST") {
     session.SetBody(cpr::Body{request.body});
@@ -49,9 +77,17 @@ HttpResult perform(const Route& route, const HttpRequest& request) {
   result.elapsedMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   result.status = static_cast<int32_t>(response.status_code);
-  result.body = std::move(response.text);
   result.ok = response.error.code == cpr::ErrorCode::OK && result.status != 0;
-  if (!result.ok) result.error = response.error.message.empty() ? "no response" : response.error.message;
+  if (tooLong) {
+    result.error =
+        "the reply is larger than " + std::to_string(kMaxReplyBodyBytes >> 20) + " MiB and was not read";
+  } else if (request.cancel && request.cancel->load() && !result.ok) {
+    result.error = "request cancelled";
+  } else if (!result.ok) {
+    result.error = response.error.message.empty() ? "no response" : response.error.message;
+  } else {
+    result.body = std::move(body);
+  }
   return result;
 }
 
@@ -60,7 +96,7 @@ HttpResult perform(const Route& route, const HttpRequest& request) {
 HttpTransport cprTransport(const ServerConfig& config, const std::filesystem::path& caBundle) {
   Route route;
   route.base = baseUrl(config);
-  route.timeoutMs = config.timeoutMs;
+  route.timeoutMs = boundedTimeoutMs(config.timeoutMs);
   route.caBundle = caBundle;
   if (config.url.empty() && !config.lanAddress.empty()) {
     route.resolve = cpr::Resolve{config.host, config.lanAddress, {static_cast<uint16_t>(config.webPort)}};

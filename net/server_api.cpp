@@ -38,6 +38,8 @@ ServerApi::ServerApi(ServerConfig config, std::filesystem::path sessionFolder, H
 }
 
 ServerApi::~ServerApi() {
+  // Exit never waits on a service that does not answer.
+  cancelTransfer_ = true;
   stopWorker();
   std::lock_guard lock(mutex_);
   for (PendingRequest& job : queue_) secureClear(job.request.body);
@@ -125,6 +127,7 @@ std::string ServerApi::describeServer() const {
 
 HttpResult ServerApi::perform(const PendingRequest& job) {
   HttpRequest request = job.request;
+  request.cancel = &cancelTransfer_;
   if (job.auth) {
     std::lock_guard lock(mutex_);
     if (!accessToken_.empty()) request.headers.emplace_back("Authorization", "Bearer " + accessToken_);
@@ -160,6 +163,7 @@ bool ServerApi::silentRefresh() {
   refresh.method = "POST";
   refresh.path = "/v1/refresh";
   refresh.body = compactJson(Json{{"refresh", token}});
+  refresh.cancel = &cancelTransfer_;
   secureClear(token);
   const HttpResult answer = send(refresh);
   secureClear(refresh.body);

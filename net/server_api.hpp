@@ -59,8 +59,9 @@ class ServerApi {
   // used as they are; `fallback` may stay empty.
   ServerApi(ServerConfig config, std::filesystem::path sessionFolder, HttpTransport transport = {},
             HttpTransport fallback = {});
-  // Stops the worker without performing what is still queued (only the request in flight
-  // is waited for) and drops every undelivered reply; `takeUndelivered` first to keep them.
+  // Stops the worker without performing what is still queued, cancels the request in flight
+  // (the transport gives up within about a second) and drops every undelivered reply;
+  // `takeUndelivered` first to keep them.
   ~ServerApi();
   ServerApi(const ServerApi&) = delete;
   ServerApi& operator=(const ServerApi&) = delete;
@@ -71,16 +72,15 @@ class ServerApi {
   // Main thread, once per frame: runs the callbacks of every finished request, in order.
   void pump();
 
-  // For replacing this client: stops the worker as the destructor does and returns every
-  // reply not yet pumped, the unperformed requests as failures with kRequestCancelledError.
+  // For replacing this client: stops the worker once the request in flight is done and returns
+  // every reply not yet pumped, the unperformed requests as failures with kRequestCancelledError.
   // Their session bookkeeping is dropped. Hand the result to the next client's `adoptReplies`.
   std::vector<Completion> takeUndelivered();
   // Files replies taken from a previous client; the next `pump` runs them first.
   void adoptReplies(std::vector<Completion> replies);
   // At program exit: lets the worker perform what is queued (a run result, a log-out) until
   // the queue is empty or `seconds` have passed; true when everything was performed. A request
-  // in flight at the deadline still finishes within the transport's time-out when the client
-  // is destroyed. Replies are not delivered.
+  // in flight at the deadline is cancelled when the client is destroyed. Replies are not delivered.
   bool finishQueued(double seconds);
 
   std::string describeServer() const;
@@ -132,6 +132,7 @@ class ServerApi {
   bool sessionExpired_ = false;
   bool performing_ = false;  // the worker holds a request taken from the queue
   std::atomic<bool> running_{true};
+  std::atomic<bool> cancelTransfer_{false};  // set by the destructor: the request in flight stops
   std::thread worker_;
 };
 

@@ -57,23 +57,18 @@ std::string readTextFile(const fs::path& path) {
   return text;
 }
 
-std::FILE* openForWriting(const fs::path& path, std::string* reason) {
+namespace {
+
+int openWriteDescriptor(const fs::path& path, std::string* reason) {
   // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of waiting for one.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
-    return nullptr;
+    return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "w");
-  if (!file) {
-    if (reason) *reason = std::strerror(errno);
-    ::close(fd);
-  }
-  return file;
+  return fd;
 }
-
-namespace {
 
 bool writeAll(int fd, std::string_view text) {
   size_t done = 0;
@@ -87,6 +82,33 @@ bool writeAll(int fd, std::string_view text) {
 }
 
 }  // namespace
+
+std::FILE* openForWriting(const fs::path& path, std::string* reason) {
+  const int fd = openWriteDescriptor(path, reason);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    if (reason) *reason = std::strerror(errno);
+    ::close(fd);
+  }
+  return file;
+}
+
+bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* reason) {
+  const int fd = openWriteDescriptor(path, reason);
+  if (fd < 0) return false;
+  errno = 0;
+  // The system's error of the first failing step; -1 for a write that stopped without one.
+  int failure = writeAll(fd, bytes) ? 0 : (errno != 0 ? errno : -1);
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return true;
+  if (reason) *reason = failure > 0 ? std::strerror(failure) : "write failed";
+  // A cut-off file is no file; only a file of ours goes, never a device.
+  if (regular) ::unlink(path.c_str());
+  return false;
+}
 
 bool writePrivateFileAtomic(const fs::path& path, std::string_view text) {
   std::error_code ignored;  // a failure shows up when the file is opened

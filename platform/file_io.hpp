@@ -23,6 +23,11 @@ std::string readTextFile(const std::filesystem::path& path);
 // a FIFO that nobody reads. Null on failure, the system's error text in `reason`.
 std::FILE* openForWriting(const std::filesystem::path& path, std::string* reason = nullptr);
 
+// Writes `bytes` to `path`, opened as openForWriting opens it, so a FIFO that nobody reads fails
+// at once. False on failure, the system's error text in `reason`; a regular file a failed write
+// left cut off is removed.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
+
 // Writes `text` to path + ".tmp" created with mode 0600 and renames it over `path`, so
 // readers see the old or the new content and nobody else can read it. Missing parent
 // folders are created (mode 0700). On any failure the temporary file is removed, since it

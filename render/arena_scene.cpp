@@ -101,13 +101,15 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
     terrainLoadMs = (nowSeconds() - terrainStart) * 1000.0;
     return result;
   };
-  const std::optional<std::vector<uint8_t>> bytes = readRegionBytes(datCache ? datCache->datSet() : nullptr);
-  if (!bytes) {
-    if (error) *error = "region not found";
-    return finish(false);
-  }
   Region region;
   try {
+    // Reading the archive throws too: an entry may run past the end of a damaged file.
+    const std::optional<std::vector<uint8_t>> bytes =
+        readRegionBytes(datCache ? datCache->datSet() : nullptr);
+    if (!bytes) {
+      if (error) *error = "region not found";
+      return finish(false);
+    }
     region = readRegion(*bytes);
   } catch (const DatError& e) {
     // A broken region costs the textures, not the start-up.

@@ -1,7 +1,6 @@
 #include "render/renderer.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +8,10 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "dat/dat_cache.hpp"
+#include "platform/file_io.hpp"
 #include "platform/gfx_math.hpp"
 #include "platform/os.hpp"
 #include "render/screenshot_png.hpp"
@@ -66,19 +67,9 @@ void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t wid
     lastError = "the back buffer could not be encoded";
     return;
   }
-  std::FILE* file = std::fopen(filePath, "wb");
-  if (!file) {
-    lastError = std::strerror(errno);
-    return;
-  }
-  errno = 0;
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    lastError = errno != 0 ? std::strerror(errno) : "write failed";
-    // A cut-off image is no screenshot: take it away (only a file of ours, never a device).
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(filePath, ignored)) std::filesystem::remove(filePath, ignored);
+  // A FIFO nobody reads fails at once; a cut-off image is taken away.
+  if (!writeWholeFile(filePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                      &lastError)) {
     return;
   }
   lastError.clear();

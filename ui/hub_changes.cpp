@@ -1,11 +1,11 @@
 // The changes the sheet's tabs make to a character: applied locally at once, then posted with
 // Hub::act. Each checks again that the change still applies, so a stale click does nothing.
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "gamedata/build_export.hpp"
 #include "gamedata/character_build.hpp"
+#include "platform/file_io.hpp"
 #include "ui/hub.hpp"
 #include "ui/hub_texts.hpp"
 #include "ui/shop_rules.hpp"
@@ -83,11 +83,11 @@ void Hub::exportSnapshot(HubData& data, const CharacterRecord& character) {
   std::error_code ignored;
   std::filesystem::create_directories(data.snapshotsFolder, ignored);
   const std::filesystem::path path = data.snapshotsFolder / snapshotFileName(character);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << exportCharacterJson(character, *data.config, *data.rules);
-  out.flush();
-  if (out && out.good()) showToast("Snapshot written to " + path.string());
-  else showToast("Could not write snapshot");
+  // A FIFO in the file's place that nobody reads fails at once instead of freezing the game.
+  if (writeWholeFile(path, exportCharacterJson(character, *data.config, *data.rules)))
+    showToast("Snapshot written to " + path.string());
+  else
+    showToast("Could not write snapshot");
 }
 
 void Hub::updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -101,6 +102,15 @@ TEST(BenchReport, AReportThatCannotBeWrittenSaysWhy) {
   const auto missing = folder / "missing" / "bench.txt";
   EXPECT_FALSE(writeBenchReport(missing, "report\n", error));
   EXPECT_EQ(error, "cannot write the benchmark report " + missing.string() + ": No such file or directory");
+
+  // Nobody reads the FIFO: the report fails at once instead of waiting for a reader.
+  const auto fifo = folder / "bench.fifo";
+  test::makeFifo(fifo);
+  bool written = true;
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(fifo, [&] { written = writeBenchReport(fifo, "report\n", error); }));
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "cannot write the benchmark report " + fifo.string() + ": No such device or address");
 }
 
 }  // namespace

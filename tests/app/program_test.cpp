@@ -221,9 +221,11 @@ TEST(Program, AFifoInThePortalArchivesPlaceIsReportedAtOnce) {
   ASSERT_FALSE(result.timedOut) << "start-up waited for a writer";
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("client_portal.dat: cannot open " + (dat / "client_portal.dat").string() +
-                            ": not a regular file\nlooked for the archives in "),
+                            ": not a regular file\n" + (dat / "client_portal.dat").string() +
+                            " is there but cannot be read as an archive\n"),
             std::string::npos)
       << result.err;
+  EXPECT_EQ(result.err.find("looked for the archives in "), std::string::npos) << "the archive was found";
   EXPECT_EQ(result.err.find("client_portal.dat not found"), std::string::npos) << result.err;
 }
 
@@ -252,9 +254,32 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
             ": not a regular file\n",
         (save / "server.json").string() + ": not a regular file;",
         (save / "session.json").string() + ": not a regular file; the saved login is not used\n",
-        "legacy save not read: cannot read " + (save / "save.db").string() + ": not a regular file\n"}) {
+        "legacy save " + (save / "save.db").string() + " not read: cannot read " +
+            (save / "save.db").string() + ": not a regular file; "}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
   }
+}
+
+TEST(Program, APortalArchiveCutInsideItsRegionStartsWithGreyTerrain) {
+  test::TempFolder archives;
+  test::ArchiveWriter portal;
+  // Scattered chains put the first file's blocks last, so the cut falls inside the region.
+  portal.scatterBlocks = true;
+  portal.add(0x13000000, std::vector<uint8_t>(2000, 7)).add(0x0E000002, {1, 2, 3, 4});
+  portal.faults.fileLength = portal.build().size() - 100;
+  test::writeArchiveSet(archives.path(), {.portal = &portal});
+
+  test::ProcessOptions options = test::headlessGame({"--dat", archives.path().string(), "--hidden"});
+  options.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.signal, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_NE(
+      result.err.find("terrain textures not loaded: region 13000000: block past end of file; the ground is "
+                      "drawn grey"),
+      std::string::npos)
+      << result.err;
 }
 
 TEST(Program, AProfileThatIsNoPlainNameStopsStartUp) {

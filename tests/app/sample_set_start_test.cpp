@@ -88,7 +88,10 @@ TEST_F(SampleSetStart, OnlineStartReadsTheOldSaveThroughACopyAndLeavesItAlone) {
   const test::ProcessResult result = runGame({}, save_.path(), temp_.path());
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.err, "legacy save not read: integrity check failed\n");
+  EXPECT_EQ(result.err,
+            "legacy save " + (save_ / "save.db").string() +
+                " not read: integrity check failed; its characters cannot be imported (the file is "
+                "left as it is: move it away to stop this message)\n");
   EXPECT_EQ(logs_.read("exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
   EXPECT_EQ(save_.read("save.db"), notADatabase);
   EXPECT_TRUE(std::filesystem::is_empty(temp_.path())) << "the working copy is removed";

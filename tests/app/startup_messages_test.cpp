@@ -93,6 +93,38 @@ TEST(StartupMessages, TheDatFolderHintSaysWhereItLookedAndWhatToDo) {
   EXPECT_EQ(datFolderSource(true), DatFolderSource::Option);
 }
 
+TEST(StartupMessages, TheHintFollowsWhatIsWrongWithThePortalArchive) {
+  const std::string copyAgain =
+      "copy it again from the legacy game's installation, or give another folder of the four archives with "
+      "--dat <folder> or VE_DAT_DIR\n";
+  test::TempFolder broken;
+  broken.write("client_portal.dat", std::string(64, 'x'));
+  EXPECT_EQ(
+      portalHint(DatSet(broken.path()), DatFolderSource::Option),
+      (broken / "client_portal.dat").string() + " is there but cannot be read as an archive\n" + copyAgain);
+
+  test::TempFolder empty;
+  EXPECT_EQ(portalHint(DatSet(empty.path()), DatFolderSource::Option),
+            datFolderHint(empty.path(), DatFolderSource::Option));
+
+  const auto file = empty.write("archives.txt", "x");
+  const DatSet inFile(file);
+  EXPECT_EQ(portalMessage(inFile),
+            "client_portal.dat: cannot open " + (file / "client_portal.dat").string() + ": Not a directory");
+  EXPECT_EQ(portalHint(inFile, DatFolderSource::Environment)
+                .rfind("looked for the archives in " + file.string() +
+                           " (from VE_DAT_DIR), which is not a folder\n",
+                       0),
+            0u)
+      << portalHint(inFile, DatFolderSource::Environment);
+
+  test::TempFolder looped;
+  fs::create_symlink("client_portal.dat", looped / "client_portal.dat");
+  EXPECT_EQ(portalMessage(DatSet(looped.path())), "client_portal.dat: cannot open " +
+                                                      (looped / "client_portal.dat").string() +
+                                                      ": Too many levels of symbolic links");
+}
+
 TEST(StartupMessages, ADataFolderPassedOverIsReported) {
   test::TempFolder temp;
   temp.write("data/game.json", "{}");

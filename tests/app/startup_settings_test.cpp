@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "gamedata/service_config.hpp"
@@ -106,6 +107,31 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
                 ": \"botCount\" must lie in 0..256; its remaining settings keep their defaults\n" +
                 (save / "session.json").string() +
                 ": not a JSON object but array; the saved login is not used\n");
+}
+
+TEST(StartupSettings, ASaveFolderThatCannotBeReadIsNamed) {
+  test::TempFolder temp;
+  const std::string outcome =
+      "; its settings, saved login and old save are passed over: make it a folder you can read, or set "
+      "VE_SAVE_DIR to another\n";
+  const auto file = temp.write("save-file", "x");
+  std::filesystem::create_symlink("loop", temp / "loop");
+  struct Case {
+    std::filesystem::path folder;
+    std::string printed;
+  };
+  const Case cases[] = {
+      {temp.path(), ""},
+      {temp / "not-yet", ""},  // made when something is first saved
+      {file, file.string() + ": save folder cannot be read: not a folder" + outcome},
+      {temp / "loop", (temp / "loop").string() +
+                          ": save folder cannot be read: Too many levels of symbolic links" + outcome},
+  };
+  for (const Case& c : cases) {
+    CapturedStream err;
+    reportSaveFolder(c.folder, err.get());
+    EXPECT_EQ(err.text(), c.printed) << c.folder;
+  }
 }
 
 }  // namespace

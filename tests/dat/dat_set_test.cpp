@@ -66,6 +66,21 @@ TEST(DatSetTest, EmptyOrMissingFolderListsEveryArchiveInOpeningOrder) {
   }
 }
 
+TEST(DatSetTest, AFolderThatIsAFileOrALinkLoopIsNoMissingArchive) {
+  test::TempFolder folder;
+  const auto file = folder.write("archives.txt", "x");
+  const DatSet inFile(file);
+  ASSERT_EQ(inFile.problems.size(), 4u);
+  EXPECT_EQ(inFile.problems[0],
+            "client_portal.dat: cannot open " + (file / "client_portal.dat").string() + ": Not a directory");
+
+  std::filesystem::create_symlink("client_portal.dat", folder / "client_portal.dat");
+  const DatSet looped(folder.path());
+  ASSERT_FALSE(looped.problems.empty());
+  EXPECT_EQ(looped.problems[0], "client_portal.dat: cannot open " + (folder / "client_portal.dat").string() +
+                                    ": Too many levels of symbolic links");
+}
+
 TEST(DatSetTest, BrokenArchivesAreNamedWithTheirError) {
   test::TempFolder folder;
   auto tooSmall = archiveWith(1);

@@ -7,12 +7,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "dat/dat_error.hpp"
 #include "dat/gfx_obj.hpp"
 #include "dat/setup_animation.hpp"
+#include "dat/ui_layout.hpp"
 #include "tests/support/byte_writer.hpp"
+#include "tests/support/record_writers.hpp"
 #include "tests/support/thrown.hpp"
 
 #if defined(__has_feature)
@@ -27,6 +31,7 @@
 #ifdef VE_HEAP_HOOKS
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 namespace ve {
@@ -35,9 +40,15 @@ namespace {
 using test::ByteWriter;
 using test::thrownMessage;
 
-// The largest single heap block requested while it runs (AddressSanitizer's allocation hooks).
-class LargestBlock {
+// While it runs: the largest single heap block requested, and the most the live heap grew
+// (AddressSanitizer's allocation hooks).
+class HeapUse {
  public:
+  struct Use {
+    size_t largest = 0;
+    int64_t peakGrowth = 0;
+  };
+
   static bool available() {
 #ifdef VE_HEAP_HOOKS
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
@@ -46,26 +57,39 @@ class LargestBlock {
     return false;
 #endif
   }
-  static size_t during(const std::function<void()>& f) {
+  static Use during(const std::function<void()>& f) {
     largest_ = 0;
+    live_ = 0;
+    peak_ = 0;
     watching_ = true;
     f();
     watching_ = false;
-    return largest_;
+    return {largest_, peak_};
   }
 
  private:
   static void onMalloc(const volatile void*, size_t size) {
-    if (watching_) largest_ = std::max<size_t>(largest_, size);
+    if (!watching_) return;
+    largest_ = std::max<size_t>(largest_, size);
+    live_ += static_cast<int64_t>(size);
+    peak_ = std::max<int64_t>(peak_, live_);
   }
-  static void onFree(const volatile void*) {}
+  static void onFree(const volatile void* p) {
+#ifdef VE_HEAP_HOOKS
+    if (watching_ && p) live_ -= static_cast<int64_t>(__sanitizer_get_allocated_size(p));
+#else
+    (void)p;
+#endif
+  }
 
   static inline std::atomic<bool> watching_{false};
   static inline std::atomic<size_t> largest_{0};
+  static inline std::atomic<int64_t> live_{0};
+  static inline std::atomic<int64_t> peak_{0};
 };
 
 TEST(RecordAllocation, ClaimedCountsReserveOnlyWhatTheRecordCanHold) {
-  if (!LargestBlock::available()) GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
+  if (!HeapUse::available()) GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -82,9 +106,35 @@ TEST(RecordAllocation, ClaimedCountsReserveOnlyWhatTheRecordCanHold) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const size_t largest = LargestBlock::during([&] { error = thrownMessage<DatError>([&] { c.parse(c.bytes); }); });
+    const size_t largest =
+        HeapUse::during([&] { error = thrownMessage<DatError>([&] { c.parse(c.bytes); }); }).largest;
     EXPECT_EQ(error.rfind("read past end", 0), 0u) << c.name << ": " << error;
     EXPECT_LE(largest, 32 * c.bytes.size()) << c.name;
+  }
+}
+
+// Nested lists may not each reserve for the whole rest of the record: elements nested 33 deep that
+// claim 255 children each, and arrays nested 17 deep that claim all they can, stop with their
+// nesting error while the heap stays within what the parsers' fuzz targets allow (32 times the
+// record plus 64 KiB).
+TEST(RecordAllocation, NestedLayoutListsStayWithinTheRecordBound) {
+  if (!HeapUse::available()) GTEST_SKIP() << "needs AddressSanitizer's allocation hooks";
+  const std::vector<uint8_t> masterBytes = test::masterPropertyRecord({}, {{17, 17}});
+  DatReader masterReader(masterBytes);
+  const MasterPropertyTable master = readMasterProperty(masterReader);
+  const std::pair<std::vector<uint8_t>, const char*> cases[] = {
+      {test::deepLayoutRecord(false, 16 * 1024), "element nesting too deep"},
+      {test::deepLayoutRecord(true, 128 * 1024), "property nesting too deep"}};
+  for (const auto& [bytes, expected] : cases) {
+    std::string error;
+    const HeapUse::Use use = HeapUse::during([&] {
+      error = thrownMessage<DatError>([&] {
+        DatReader r(bytes);
+        readUiLayout(r, master);
+      });
+    });
+    EXPECT_EQ(error, expected);
+    EXPECT_LE(use.peakGrowth, static_cast<int64_t>(32 * bytes.size() + 64 * 1024)) << expected;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -41,6 +42,19 @@ TEST(ReplaceFileContents, ReportsAFailedRenameAndKeepsTheTemporaryFile) {
   EXPECT_FALSE(replaceFileContents(temp.path() / "game.json", "{}", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(temp.read("game.json.tmp"), "{}");
+}
+
+TEST(ReplaceFileContents, AFifoLeftAtTheTemporaryNameIsReplacedWithoutBlocking) {
+  TempFolder temp;
+  const fs::path file = temp.path() / "game.json";
+  test::makeFifo(file.string() + ".tmp");
+  bool written = false;
+  EXPECT_TRUE(test::returnsWithoutBlocking(file.string() + ".tmp",
+                                           [&] { written = replaceFileContents(file, "{}"); }));
+  EXPECT_TRUE(written);
+  ASSERT_TRUE(fs::is_regular_file(file)) << "the FIFO took the file's place";
+  EXPECT_EQ(temp.read("game.json"), "{}");
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
 }  // namespace

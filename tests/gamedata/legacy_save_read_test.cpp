@@ -37,6 +37,13 @@ Read readThroughCopy(const std::filesystem::path& save) {
   return r;
 }
 
+// The line a save that was not read leaves on stderr.
+std::string notReadLine(const std::filesystem::path& save, const std::string& reason) {
+  return "legacy save " + save.string() + " not read: " + reason +
+         "; its characters cannot be imported (the file is left as it is: move it away to stop this "
+         "message)\n";
+}
+
 // Every file of a folder with its bytes, to show that reading changed nothing.
 std::map<std::string, std::string> snapshotFolder(const TempFolder& folder) {
   std::map<std::string, std::string> files;
@@ -113,9 +120,41 @@ TEST(LegacySaveRead, UnreadableSavesGiveNothingAndSayWhy) {
     EXPECT_FALSE(r.ok) << c.file;
     EXPECT_TRUE(r.characters.empty());
     EXPECT_EQ(r.error, c.reason);
-    EXPECT_EQ(r.stderrText, "legacy save not read: " + c.reason + "\n");
+    EXPECT_EQ(r.stderrText, notReadLine(saves / c.file, c.reason));
     EXPECT_EQ(snapshotFolder(saves), before) << "the save was renamed or changed";
   }
+}
+
+TEST(LegacySaveRead, ASaveOrLogPastTheSizeLimitIsNotCopied) {
+  TempFolder saves;
+  saves.write("save.db", "");
+  std::filesystem::resize_file(saves / "save.db", kMaxLegacySaveBytes + 1);  // sparse: no disk used
+  Read r = readThroughCopy(saves / "save.db");
+  EXPECT_FALSE(r.ok);
+  const std::string reason =
+      "cannot read " + (saves / "save.db").string() + ": larger than 64 MiB, too large for a save";
+  EXPECT_EQ(r.error, reason);
+  EXPECT_EQ(r.stderrText, notReadLine(saves / "save.db", reason));
+
+  TempFolder logged;
+  { LegacySave save(logged / "save.db", 4); }
+  logged.write("save.db-wal", "");
+  std::filesystem::resize_file(logged / "save.db-wal", kMaxLegacySaveBytes + 1);
+  r = readThroughCopy(logged / "save.db");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() +
+                         ": larger than 64 MiB, too large for a save");
+}
+
+TEST(LegacySaveRead, ASaveThatCannotBeLookedAtIsNamed) {
+  TempFolder saves;
+  std::filesystem::create_symlink("loop", saves / "loop");
+  Read r = readThroughCopy(saves / "loop" / "save.db");
+  EXPECT_FALSE(r.ok);
+  const std::string reason =
+      "cannot read " + (saves / "loop" / "save.db").string() + ": Too many levels of symbolic links";
+  EXPECT_EQ(r.error, reason);
+  EXPECT_EQ(r.stderrText, notReadLine(saves / "loop" / "save.db", reason));
 }
 
 TEST(LegacySaveRead, EmptyFileIsAnEmptySave) {
@@ -138,7 +177,7 @@ TEST(LegacySaveRead, NoWorkingCopyMeansNothingIsOpened) {
   EXPECT_TRUE(characters.empty());
   EXPECT_EQ(error,
             "cannot create a folder in " + (saves / "missing").string() + ": No such file or directory");
-  EXPECT_EQ(printed, "legacy save not read: " + error + "\n");
+  EXPECT_EQ(printed, notReadLine(saves / "save.db", error));
 }
 
 TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <string>
+#include <utility>
 
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/loopback_ports.hpp"
@@ -21,6 +24,14 @@ HttpRequest request(std::string method, std::string path, std::string body = {},
 TEST(HttpTransportTest, ConnectTimeoutIsHalfTheTotalButAtLeast500) {
   const std::pair<int32_t, int32_t> cases[] = {{6000, 3000}, {800, 500}, {1001, 500}, {1002, 501}};
   for (auto [total, connect] : cases) EXPECT_EQ(connectTimeoutMs(total), connect) << total;
+}
+
+TEST(HttpTransportTest, TheTimeOutIsAlwaysBounded) {
+  // 0 and negatives would mean no limit at all to the transfer library.
+  const std::pair<int32_t, int32_t> cases[] = {
+      {6000, 6000}, {1, 1},      {60000, 60000},     {60001, 60000},
+      {0, 60000},   {-1, 60000}, {INT32_MIN, 60000}, {INT32_MAX, 60000}};
+  for (auto [given, used] : cases) EXPECT_EQ(boundedTimeoutMs(given), used) << given;
 }
 
 TEST(HttpTransportTest, SendsMethodsBodiesAndHeadersAsGiven) {
@@ -63,6 +74,20 @@ TEST(HttpTransportTest, AnyStatusIsAnAnswer) {
   EXPECT_EQ(result.status, 503);
   EXPECT_EQ(result.body, "down");
   EXPECT_EQ(result.error, "");
+}
+
+TEST(HttpTransportTest, AReplyBodyPastTheBoundIsNotKept) {
+  TestService service;
+  service.forceReply("GET", "/v1/health", 200, std::string(kMaxReplyBodyBytes, 'x'));
+  service.forceReply("GET", "/v1/characters", 200, std::string(kMaxReplyBodyBytes + 1, 'y'));
+  const HttpTransport send = test::trustingTransport(test::configFor(service), service);
+  const HttpResult whole = send(request("GET", "/v1/health"));
+  EXPECT_TRUE(whole.ok) << whole.error;
+  EXPECT_EQ(whole.body.size(), kMaxReplyBodyBytes);
+  const HttpResult tooLong = send(request("GET", "/v1/characters"));
+  EXPECT_FALSE(tooLong.ok);
+  EXPECT_EQ(tooLong.body, "");
+  EXPECT_EQ(tooLong.error, "the reply is larger than 16 MiB and was not read");
 }
 
 TEST(HttpTransportTest, LanAddressResolvesTheHostNameKeepingItForTls) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -144,6 +146,35 @@ TEST(ServerApiUnreachableTest, SilentServiceDoesNotHoldUpDestruction) {
     for (int i = 0; i < 5; ++i) api.enqueue("GET", "/v1/health", "", [&](const ApiReply&) { ++called; }, false);
   }  // waits for the one request in flight at most, never for the four behind it
   EXPECT_EQ(called, 0);
+}
+
+TEST(ServerApiUnreachableTest, AServiceThatNeverAnswersDoesNotHoldUpDestruction) {
+  // Plain HTTP to a listener that never accepts: the request goes out and no answer comes, under
+  // a time-out of 0, which the transfer library would take as none.
+  auto silent = std::make_unique<test::SilentListener>();
+  TempFolder folder;
+  ServerConfig config;
+  config.url = "http://127.0.0.1:" + std::to_string(silent->port());
+  config.timeoutMs = 0;
+  const HttpTransport real = cprTransport(config);
+  std::atomic<bool> started{false};
+  auto api = std::make_unique<ServerApi>(config, folder.path(), [&](const HttpRequest& request) {
+    started = true;
+    return real(request);
+  });
+  api->enqueue("POST", "/v1/runs", "{}", nullptr, false);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!started && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(started);
+  EXPECT_FALSE(api->finishQueued(0.05)) << "nothing answers";
+
+  std::future<void> destroyed = std::async(std::launch::async, [&] { api.reset(); });
+  const bool ended = destroyed.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  // Closing the listener resets the connection, so a worker stuck in the transfer ends after all.
+  if (!ended) silent.reset();
+  destroyed.wait();
+  EXPECT_TRUE(ended) << "destruction waited for a transfer that never ends";
 }
 
 // Two real routes: a live one to the service and a dead one to a closed port; a switch

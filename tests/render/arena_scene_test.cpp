@@ -262,18 +262,30 @@ TEST_F(ArenaSceneTest, WithoutARegionTheTerrainStillGetsItsProgramAndGreyLayers)
   EXPECT_EQ(stats.chunksDrawn, 1);
 }
 
-TEST_F(ArenaSceneTest, ABrokenRegionCostsTheTexturesNotTheStartUp) {
-  portal_.add(kRegionId, {1, 2, 3});
+// A record too short to parse, and one whose archive entry runs past the end of the file.
+class BrokenRegionTest : public ArenaSceneTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BrokenRegionTest, ABrokenRegionCostsTheTexturesNotTheStartUp) {
+  const bool pastTheEnd = GetParam();
+  const test::Bytes record = pastTheEnd ? test::regionRecord(region()) : test::Bytes{1, 2, 3};
+  portal_.add(kRegionId, record);
+  if (pastTheEnd) portal_.faults.entrySizes[kRegionId] = static_cast<uint32_t>(record.size()) + (1u << 20);
   Biome biome;
   biome.terrain.layers = {{"open", "Grassland"}};
   std::string error;
   EXPECT_FALSE(scene().loadBiome(biome, &error));
   EXPECT_EQ(error.rfind("region 13000000: ", 0), 0u) << error;
+  if (pastTheEnd) {
+    EXPECT_EQ(error, "region 13000000: block past end of file");
+  }
   ASSERT_EQ(scene().loadErrors.size(), 1u);
   EXPECT_EQ(scene().loadErrors[0], error);
   EXPECT_TRUE(scene().terrainReady);
-  EXPECT_TRUE(gfx::isValid(scene().terrain.layerTexture));
+  ASSERT_TRUE(gfx::isValid(scene().terrain.layerTexture));
+  EXPECT_EQ(gfx::recording().textures.at(scene().terrain.layerTexture.idx).pixels[0], 128);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShortOrPastTheEnd, BrokenRegionTest, ::testing::Bool());
 
 TEST_F(ArenaSceneTest, AMapBuiltBeforeAnyBiomeStillDrawsFromRealBuffers) {
   ArenaScene& s = scene();

@@ -9,6 +9,7 @@
 
 #include "platform/gfx.hpp"
 #include "render/renderer.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/png_read.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -86,6 +87,21 @@ TEST(Screenshot, OneThatCannotBeWrittenLeavesNoFileButEndsTheWait) {
     EXPECT_EQ(callback.lastError, c.error) << c.path;
     EXPECT_FALSE(std::filesystem::exists(path)) << c.path;
   }
+}
+
+TEST(Screenshot, AFifoWithoutAReaderEndsTheWaitAtOnce) {
+  test::TempFolder folder;
+  const auto fifo = folder / "shot.png";
+  test::makeFifo(fifo);
+  Renderer::ScreenshotCallback callback;
+  callback.pending = true;
+  const std::vector<uint8_t> data = rows(false);
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] {
+    callback.screenShot(fifo.c_str(), 2, 2, 12, data.data(), static_cast<uint32_t>(data.size()), false);
+  }));
+  EXPECT_FALSE(callback.pending);
+  EXPECT_EQ(callback.lastError, "No such device or address");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(Screenshot, ABackBufferThatCouldNotBeReadEndsTheWaitWithAReason) {

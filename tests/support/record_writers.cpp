@@ -541,6 +541,25 @@ Bytes uiLayoutRecord(const UiLayoutDesc& layout) {
   return w.take();
 }
 
+Bytes deepLayoutRecord(bool arrays, size_t padding) {
+  ByteWriter w;
+  w.u32(0x21000001).u32(800).u32(600).u8(0).u8(1).u32(1);
+  // stateId, 1 skipped, flags, 1 skipped, then the property count.
+  const auto stateHead = [&w](uint8_t properties) { w.u32(0).u8(0).u32(0).u8(0).u8(properties); };
+  if (arrays) {
+    stateHead(1);
+    w.u32(0);
+    for (int nesting = 0; nesting <= 16; ++nesting) w.u32(17).u32(0xFFFFFFFF);
+  } else {
+    for (int depth = 0; depth <= 32; ++depth) {
+      stateHead(0);
+      w.u8(0).pad(24 + 16).u8(0).u8(255).u32(1);  // no media, ids, edges, no states, 255 children
+    }
+  }
+  w.pad(padding);
+  return w.take();
+}
+
 Bytes fontRecord(const DatFont& f) {
   ByteWriter w;
   w.u32(f.id).u32(f.maxGlyphHeight).u32(f.maxGlyphWidth).u32(static_cast<uint32_t>(f.glyphs.size()));

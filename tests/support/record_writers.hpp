@@ -73,6 +73,11 @@ void writeUiMedia(ByteWriter& w, const UiMediaDesc& media);
 void writeUiState(ByteWriter& w, const UiStateDesc& state);
 void writeUiElement(ByteWriter& w, const UiElementDesc& element);
 Bytes uiLayoutRecord(const UiLayoutDesc& layout);
+// A layout nested as deep as allowed with every level claiming all it can, then `padding` zero
+// bytes: elements at depths 0..32 claiming 255 children each (ends in "element nesting too
+// deep"), or arrays at nestings 0..16 claiming 0xFFFFFFFF members each (ends in "property nesting
+// too deep"; property id 17 must have type 17).
+Bytes deepLayoutRecord(bool arrays, size_t padding);
 
 Bytes fontRecord(const DatFont& font);
 void writeUtf16(ByteWriter& w, const std::u16string& text);

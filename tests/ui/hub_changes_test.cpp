@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/build_export.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/ui/hub_fixture.hpp"
 #include "ui/shop_rules.hpp"
 
@@ -103,6 +104,13 @@ TEST_F(HubChangesTest, ExportWritesTheBuildUnderANameWithTheId) {
   other.write("blocked", "x");
   data.snapshotsFolder = other / "blocked";
   hub.exportSnapshot(data, ann());
+  EXPECT_EQ(hub.toast, "Could not write snapshot");
+
+  // A FIFO nobody reads in the file's place: refused at once instead of waiting for a reader.
+  data.snapshotsFolder = other.path();
+  test::makeFifo(other / "Ann_Lee_1.json");
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(other / "Ann_Lee_1.json", [&] { hub.exportSnapshot(data, ann()); }));
   EXPECT_EQ(hub.toast, "Could not write snapshot");
 }
 

@@ -195,13 +195,16 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const std::filesystem::path shot = work.path() / "stands.png";
   std::vector<std::string> args = launcher;
   args.insert(args.end(),
-              {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size", "640x360",
+              {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size", "1280x720",
                "--server-url", service.url(), "--lobby", "--challenge", rivalClone, "--screenshot",
                shot.string(), "--shot-delay", std::to_string(static_cast<int>(kShotDelay))});
   test::ProcessOptions options = test::headlessGame(std::move(args));
   options.env.emplace_back("VE_EXIT_LOG", (work.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.env.emplace_back("XDG_CONFIG_HOME", configHome.string());
+  // Started with detect_leaks=0, as children of tests are by default, the program resumed no
+  // login here (three runs of three); kept as before until that is understood.
+  options.env.emplace_back("ASAN_OPTIONS", "detect_leaks=1");
   options.timeoutSeconds = 120.0;
   test::ChildProcess game(kUnshare, options);
 
@@ -365,8 +368,8 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const std::string log = work.read("exit.log");
   EXPECT_TRUE(std::regex_match(log, std::regex("loop inRun 1 state 0 time [0-9]+\\.[0-9]\n"))) << log;
   const test::Png png = test::readPng(shot);
-  EXPECT_EQ(png.width, 640);
-  EXPECT_EQ(png.height, 360);
+  EXPECT_EQ(png.width, 1280);
+  EXPECT_EQ(png.height, 720);
 }
 
 }  // namespace

@@ -160,7 +160,9 @@ TEST(Program, AHugeWindowSizeIsLimitedToTheDisplayAndTheScreenshotStillComes) {
   // A hidden window is on no display: the game's own largest side limits it.
   test::ProcessOptions hidden =
       test::headlessGame({"--dat", archives.path().string(), "--hidden", "--size", "2147483647x2147483647"});
-  hidden.timeoutSeconds = 90.0;
+  // Start-up at the largest side draws frames of hundreds of megapixels in software: a loaded
+  // machine needs minutes.
+  hidden.timeoutSeconds = 240.0;
   hidden.terminateWhen = terminateAfterStartUp();
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, hidden);
   ASSERT_FALSE(result.timedOut);

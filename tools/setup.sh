@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything the build needs, idempotently: Debian packages, then SDL3,
-# Dear ImGui and cpr built from Debian's source packages into a cached prefix. SDL3 is built with
-# video (X11, offscreen, OpenGL and EGL), events, input devices and message boxes; no audio,
-# camera, GPU, 2D renderer, dialogs or Vulkan, which the game never uses.
+# Dear ImGui and cpr built from Debian's source packages into a cached prefix.
 # Prints the prefix folder as its last line.
 set -euo pipefail
 
@@ -29,8 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
-# The name changes with what is built: SDL3 holds only the subsystems the game uses.
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora-deps/sdl3-${SDL_VERSION}-video_imgui-${IMGUI_VERSION}_cpr-${CPR_VERSION}"
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora-deps/sdl3-${SDL_VERSION}_imgui-${IMGUI_VERSION}_cpr-${CPR_VERSION}"
 prefix="$cache/prefix"
 stamp="$cache/done"
 if [ -f "$stamp" ]; then
@@ -62,9 +59,7 @@ jobs=$(nproc)
 sdlSrc=$(find "$cache/src" -maxdepth 1 -type d -name 'libsdl3-*' | head -n1)
 cmake -S "$sdlSrc" -B "$cache/build-sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF \
-  -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF -DSDL_WAYLAND=OFF \
-  -DSDL_AUDIO=OFF -DSDL_CAMERA=OFF -DSDL_POWER=OFF -DSDL_GPU=OFF -DSDL_RENDER=OFF -DSDL_DIALOG=OFF \
-  -DSDL_VULKAN=OFF -DSDL_KMSDRM=OFF >&2
+  -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_WAYLAND=OFF >&2
 cmake --build "$cache/build-sdl" -j "$jobs" >&2
 cmake --install "$cache/build-sdl" >&2
 

@@ -1,5 +1,6 @@
 #pragma once
-// The generated sample archive set, written once per test program into a temporary folder.
+// The generated sample archive set in a temporary folder of the test program: a copy of the set the
+// build wrote, or, without it, written by the generator on the first call.
 #include <filesystem>
 #include <string>
 

@@ -9,6 +9,10 @@
 
 namespace ve {
 
+namespace {
+constexpr float kLargestSkipClock = 131072.0f;
+}  // namespace
+
 float timelineScaleFor(float runMinutes) { return std::max(0.5f, runMinutes) * 0.06666667f; }
 
 SkipClock skipToClock(float skipTo, float timelineScale, const GameConfig& config) {
@@ -16,6 +20,9 @@ SkipClock skipToClock(float skipTo, float timelineScale, const GameConfig& confi
   const float overtimeMinutes = perMinute > 0.0f ? static_cast<float>(kAliveCapLimit) / perMinute : 0.0f;
   float end = timelineScale * (config.runSeconds + 60.0f * overtimeMinutes);
   if (!std::isfinite(end) || end < 0.0f) end = 0.0f;
+  // A slowly growing alive cap or a long timeline puts that end where a tick no longer moves a
+  // float clock; 2^17 s is the last clock a tick still moves by about itself.
+  end = std::min(end, kLargestSkipClock);
   const float wanted = skipTo * timelineScale;
   if (!(wanted >= 0.0f)) return {0.0f, false};
   if (wanted > end) return {end, true};

@@ -23,8 +23,8 @@ namespace ve {
 float timelineScaleFor(float runMinutes);
 
 // The clock --skip-to starts a run at: the option times the timeline scale, at most the run's end,
-// its length and the overtime its alive cap grows through. Past that only the spawn and speed
-// factors grow, without end, and a clock that large no longer moves in ticks.
+// its length and the overtime its alive cap grows through, and never past 2^17 s. Past that only
+// the spawn and speed factors grow, without end, and a clock that large no longer moves in ticks.
 struct SkipClock {
   float seconds = 0.0f;
   bool limited = false;  // the option asked for more

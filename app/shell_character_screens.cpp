@@ -10,6 +10,7 @@
 #include "app/model_caches.hpp"
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
+#include "platform/saturating_cast.hpp"
 #include "render/baked_model.hpp"
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
@@ -98,10 +99,11 @@ void Shell::drawCreationPreview(float framebufferScaleX, float framebufferScaleY
     model = objects.modelCaches->buildPlayerModel(charGen.setupId(*objects.charScreens));
   }
   if (!model) return;
-  if (!objects.renderer->beginOverlay(creationCamera, static_cast<int32_t>(rect[0] * framebufferScaleX),
-                                      static_cast<int32_t>(rect[1] * framebufferScaleY),
-                                      static_cast<int32_t>(width * framebufferScaleX),
-                                      static_cast<int32_t>(height * framebufferScaleY)))
+  // The rectangle comes from a layout, which may place it anywhere a float holds.
+  if (!objects.renderer->beginOverlay(creationCamera, saturatingCast<int32_t>(rect[0] * framebufferScaleX),
+                                      saturatingCast<int32_t>(rect[1] * framebufferScaleY),
+                                      saturatingCast<int32_t>(width * framebufferScaleX),
+                                      saturatingCast<int32_t>(height * framebufferScaleY)))
     return;
   const float yaw = creationCamera.yaw - std::numbers::pi_v<float> / 2 + loop.menuSpin;
   const ModelInstance instance = animatedInstance(*model, loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);

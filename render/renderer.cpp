@@ -180,14 +180,15 @@ void Renderer::beginFrame(const CameraRig& camera, uint32_t clearRgba) {
 
 bool Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32_t w, int32_t h) const {
   if (w < 1 || h < 1) return false;
+  // A view's rectangle holds 16 bits a side: larger values saturate rather than wrap.
+  const auto side = [](int32_t v) { return static_cast<uint16_t>(std::clamp(v, 0, 65535)); };
   float overlayView[16];
   float overlayProj[16];
   float overlayEye[3];
   cameraMatrices(camera, static_cast<float>(w) / static_cast<float>(h), gfx::getCaps().homogeneousDepth,
                  overlayView, overlayProj, overlayEye);
   gfx::setViewClear(kViewOverlay, gfx::kClearColor | gfx::kClearDepth, kOverlayClearColor, 1.0f, 0);
-  gfx::setViewRect(kViewOverlay, static_cast<uint16_t>(std::max(x, 0)), static_cast<uint16_t>(std::max(y, 0)),
-                   static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+  gfx::setViewRect(kViewOverlay, side(x), side(y), side(w), side(h));
   gfx::setViewTransform(kViewOverlay, overlayView, overlayProj);
   gfx::setViewName(kViewOverlay, "Overlay");
   gfx::touch(kViewOverlay);

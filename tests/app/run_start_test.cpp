@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "run/run.hpp"
+
 namespace ve {
 namespace {
 
@@ -37,11 +39,14 @@ TEST(SkipToClock, StopsAtTheRunsEndWithWhatOvertimeCanUse) {
   for (const Case c : {Case{120.0f, 1.0f, 60.0f, 120.0f, false}, Case{2300.0f, 1.0f, 60.0f, 2300.0f, false},
                        Case{100000.0f, 1.0f, 60.0f, 2300.0f, true}, Case{1e30f, 1.0f, 60.0f, 2300.0f, true},
                        Case{inf, 1.0f, 60.0f, 2300.0f, true}, Case{120.0f, 2.0f, 60.0f, 240.0f, false},
-                       Case{100000.0f, 2.0f, 60.0f, 4600.0f, true}, Case{1000.0f, 1.0f, 0.0f, 900.0f, true}}) {
+                       Case{100000.0f, 2.0f, 60.0f, 4600.0f, true}, Case{1000.0f, 1.0f, 0.0f, 900.0f, true},
+                       // An alive cap that grows slowly lasts for ages: the clock stops where ticks still move it.
+                       Case{1e30f, 1.0f, 0.01f, 131072.0f, true}, Case{1e30f, 1e30f, 60.0f, 131072.0f, true}}) {
     config.overtime.maxAlivePerMinute = c.maxAlivePerMinute;
     const SkipClock skip = skipToClock(c.skipTo, c.scale, config);
     EXPECT_NEAR(skip.seconds, c.clock, 1e-2f) << c.skipTo << " x " << c.scale;
     EXPECT_EQ(skip.limited, c.limited) << c.skipTo << " x " << c.scale;
+    EXPECT_GT(skip.seconds + kTickSeconds, skip.seconds) << "a tick moves the clock, " << c.skipTo;
   }
   EXPECT_EQ(skipLimitMessage(100000.0f, 2300.0f),
             "--skip-to 100000 is past the end of the run; it starts at 2300 s");

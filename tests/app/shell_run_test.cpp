@@ -301,6 +301,19 @@ TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
     shell_.charGen.previewRect = thin;
     EXPECT_EQ(onView(menuFrame(), kViewOverlay), 0) << thin[2] << " " << thin[3];
   }
+  // A layout may place the inset anywhere a float holds: the view's rectangle saturates at what
+  // it can hold instead of overflowing or wrapping.
+  struct Wide {
+    std::array<float, 4> rect;
+    gfx::Rect view;
+  };
+  for (const Wide& wide : {Wide{{100.0f, 100.0f, 3e9f, 5e9f}, {100, 100, 65535, 65535}},
+                           Wide{{-3e9f, -1e30f, 70000.0f, 300.0f}, {0, 0, 65535, 65535}},
+                           Wide{{70000.0f, 100.0f, 70100.0f, 200.0f}, {65535, 100, 100, 100}}}) {
+    shell_.charGen.previewRect = wide.rect;
+    EXPECT_EQ(onView(menuFrame(), kViewOverlay), 1) << wide.rect[2];
+    EXPECT_EQ(gfx::recording().lastFrame.views[kViewOverlay].rect, wide.view) << wide.rect[2];
+  }
   shell_.charGen.previewRect = {100.0f, 100.0f, 400.0f, 500.0f};
 
   // A service without a session: the login overlay stands over the backdrop on any screen, and

@@ -102,8 +102,9 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
                      blessing ? cardart::kBlessingTag : cardart::kTag, card.tag.c_str());
     drawWrappedTitle(dl, ui.titleFont, 24.0f * u, x, 300.0f * u, y + 100.0f * u, 272.0f * u,
                      blessing ? 0xFFFFEBC8 : 0xFF8CDEFF, card.name.c_str());
-    drawTextCentered(dl, ui.plainFont, 16.0f * u, ImVec2(x + 150.0f * u, y + 160.0f * u), cardart::kLine,
-                     card.line.c_str());
+    // A blessing's effect can be longer than the card is wide: it wraps inside the frame.
+    drawTextCenteredWrapped(dl, ui.plainFont, 16.0f * u, ImVec2(x + 150.0f * u, y + 160.0f * u), 272.0f * u,
+                            cardart::kLine, card.line.c_str());
   }
   ImGui::End();
   if (clicked >= 0) {

@@ -158,7 +158,8 @@ void addKitArt(SampleArchives& a) {
   card.gradient(0xFFEEE2C6, 0xFFD6C6A0);
   for (int32_t y = 11; y < 120; y += 9) card.fill(8, y, 88, y + 1, 0xFFE2D4B0);
   card.border(3, kGold);
-  card.fill(6, 6, 90, 8, kDarkGold);
+  // Only a rule at the foot: stretched over a card, one at the head would run through the card's
+  // number and a chest's rarity word.
   card.fill(6, 120, 90, 122, kDarkGold);
   add(a, 0x06006067, card);
 }

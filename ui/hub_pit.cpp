@@ -16,12 +16,23 @@ namespace ve {
 
 using namespace hubstyle;
 
+namespace {
+
+// A dim hint beside a button, wrapped at the panel's edge: a narrow window would cut it mid-word.
+void hintBeside(const char* text) {
+  ImGui::SameLine();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextColored(kDim, "%s", text);
+  ImGui::PopTextWrapPos();
+}
+
+}  // namespace
+
 void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   UiContext& ui = *data.ui;
   ui.heading("The Pit");
   if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = kHubEnterLobby;
-  ImGui::SameLine();
-  ImGui::TextColored(kDim, "Walk the colosseum stands with the other players.");
+  hintBeside("Walk the colosseum stands with the other players.");
 
   const int32_t ownLevel = ownPitLevel(character);
   ImGui::Text("Your level %d   Wins %d   Losses %d   ", ownLevel, character.pitWins, character.pitLosses);
@@ -49,8 +60,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
 
   const bool refresh = ui.button("##pitrefresh", "Refresh", ImVec2(120.0f * s, 26.0f * s), true);
   updatePitRefresh(data, character, ImGui::GetIO().DeltaTime, refresh);
-  ImGui::SameLine();
-  ImGui::TextColored(kDim, "Sorted by level; your level band first. Win: pyreals and a chance at gear.");
+  hintBeside("Sorted by level; your level band first. Win: pyreals and a chance at gear.");
 
   const std::string accountPrefix = data.api ? "a" + std::to_string(data.api->accountId()) : std::string();
   const std::string ownCloneId = accountPrefix + ":" + std::to_string(character.id);

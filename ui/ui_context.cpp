@@ -1,6 +1,9 @@
 #include "ui/ui_context.hpp"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace ve {
 
@@ -37,6 +40,30 @@ std::string fitText(ImFont* font, float size, const std::string& text, float wid
 void drawTextCentered(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, ImU32 colour, const char* text) {
   const ImVec2 extent = measureText(font, size, text);
   drawTextAt(drawList, font, size, ImVec2(centre.x - extent.x / 2.0f, centre.y - extent.y / 2.0f), colour, text);
+}
+
+void drawTextCenteredWrapped(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, float wrapWidth,
+                             ImU32 colour, const char* text) {
+  if (!text) return;
+  ImFont* face = font ? font : ImGui::GetFont();
+  const char* end = text + std::strlen(text);
+  std::vector<std::string> lines;
+  for (const char* line = text; line < end;) {
+    const char* cut = face->CalcWordWrapPosition(size, line, end, wrapWidth);
+    if (cut == line) cut = line + 1;  // a wrap width narrower than one character still moves on
+    const char* last = cut;
+    while (last > line && (last[-1] == ' ' || last[-1] == '\n')) --last;
+    lines.emplace_back(line, last);
+    line = cut;
+    while (line < end && (*line == ' ' || *line == '\n')) ++line;
+  }
+  const float lineHeight = measureText(font, size, "").y;
+  float y = centre.y - lineHeight * static_cast<float>(lines.size()) / 2.0f;
+  for (const std::string& line : lines) {
+    const float width = measureText(font, size, line.c_str()).x;
+    drawTextAt(drawList, font, size, ImVec2(centre.x - width / 2.0f, y), colour, line.c_str());
+    y += lineHeight;
+  }
 }
 
 void applyUiTheme(ImGuiStyle& style) {

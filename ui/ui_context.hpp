@@ -95,6 +95,10 @@ ImVec2 measureText(ImFont* font, float size, const char* text, float wrapWidth =
 std::string fitText(ImFont* font, float size, const std::string& text, float width);
 // Centred on a point, the top-left corner rounded down.
 void drawTextCentered(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, ImU32 colour, const char* text);
+// Wrapped at `wrapWidth`, each line centred on centre.x and the block on centre.y; a text that
+// fits on one line is drawn as drawTextCentered draws it.
+void drawTextCenteredWrapped(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, float wrapWidth,
+                             ImU32 colour, const char* text);
 
 // Pushes a font (null: keep the current one) so that it shows at this many pixels: Dear ImGui
 // multiplies pushed sizes by the style's main font scale, which already carries the UI scale.

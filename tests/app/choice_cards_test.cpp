@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
@@ -39,13 +41,19 @@ Rgb tinted(Rgb c, uint32_t tint) {
   return {c.r * t.r / 255.0, c.g * t.g / 255.0, c.b * t.b / 255.0};
 }
 
-TEST(ChoiceCards, DarkTextsReadOnTheSampleCardArt) {
+// The card art of the sample set; null when the set could not be made.
+std::shared_ptr<TextureImage> sampleCardArt() {
   std::string error;
   const auto folder = test::sampleArchives(VE_SAMPLE_EXE, &error);
-  ASSERT_FALSE(folder.empty()) << error;
+  EXPECT_FALSE(folder.empty()) << error;
+  if (folder.empty()) return nullptr;
   DatSet set(folder);
   DatCache cache(&set);
-  const auto image = cache.image(cardart::kImage);
+  return cache.image(cardart::kImage);
+}
+
+TEST(ChoiceCards, DarkTextsReadOnTheSampleCardArt) {
+  const auto image = sampleCardArt();
   ASSERT_NE(image, nullptr);
   Rgb average;
   const size_t count = static_cast<size_t>(image->rgba.width) * image->rgba.height;
@@ -80,6 +88,46 @@ TEST(ChoiceCards, DarkTextsReadOnTheSampleCardArt) {
       }
     }
   }
+}
+
+// The card art is stretched over cards of two heights; its dark rules must stay clear of the
+// number and the chest's rarity word, which are drawn near the card's top.
+TEST(ChoiceCards, TheSampleCardArtsRulesMissTheTopTexts) {
+  const auto image = sampleCardArt();
+  ASSERT_NE(image, nullptr);
+  const int32_t width = image->rgba.width;
+  const int32_t height = image->rgba.height;
+  ASSERT_GT(width, 0);
+  // A row is a rule when its middle half is dark.
+  auto darkRow = [&](int32_t y) {
+    double sum = 0.0;
+    int32_t count = 0;
+    for (int32_t x = width / 4; x < width * 3 / 4; ++x, ++count) {
+      const uint8_t* p = &image->rgba.pixels[(static_cast<size_t>(y) * width + x) * 4];
+      sum += luminance({double(p[0]), double(p[1]), double(p[2])});
+    }
+    return sum / count < 0.3;
+  };
+  struct Card {
+    const char* kind;
+    float height;        // in u
+    float textsBottom;   // the top texts span 10 u down to here
+  };
+  // The number: 26 u from 10 u; the chest's rarity word: 28 u centred at 30 u.
+  const Card cards[] = {{"level-up", 190.0f, 36.0f}, {"chest", 300.0f, 44.0f}};
+  size_t rules = 0;
+  for (int32_t y = 0; y < height; ++y) {
+    if (!darkRow(y)) continue;
+    ++rules;
+    for (const Card& card : cards) {
+      // The art is drawn inset by 2.5 u on every side.
+      const float top = 2.5f + (card.height - 5.0f) * static_cast<float>(y) / static_cast<float>(height);
+      const float bottom = 2.5f + (card.height - 5.0f) * static_cast<float>(y + 1) / static_cast<float>(height);
+      EXPECT_TRUE(bottom <= 10.0f || top >= card.textsBottom)
+          << card.kind << ": art row " << y << " lies at " << top << " u, under the top texts";
+    }
+  }
+  EXPECT_GT(rules, 0u) << "the art's frame rows are dark";
 }
 
 }  // namespace

@@ -120,5 +120,25 @@ TEST_F(HubPitTest, LongNamesNeverRunUnderEachOtherOrTheButtons) {
   EXPECT_EQ(clickText("Challenge"), kHubChallenge) << "the button is still where its label is";
 }
 
+// The hints beside the lobby and Refresh buttons wrap inside the panel instead of running past
+// its edge, where they were cut mid-word.
+TEST_F(HubPitTest, TheHintsBesideTheButtonsAreNotCutAtThePanelsEdge) {
+  drawFrame();
+  drawFrame();
+  size_t glyphs = 0;
+  size_t cut = 0;
+  for (const test::DrawnQuad& q : test::quadsOf(harness.lists())) {
+    if (!q.fontAtlas || q.uvMin.x == q.uvMax.x) continue;
+    if (q.min.y >= q.clip.w || q.max.y <= q.clip.y) continue;  // scrolled out of a list
+    ++glyphs;
+    if (q.max.x > q.clip.z + 0.5f) ++cut;
+  }
+  EXPECT_GT(glyphs, 100u);
+  EXPECT_EQ(cut, 0u) << "glyphs cut at the right edge of their window";
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Walkthecolosseumstandswiththeotherplayers."), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Win:pyrealsandachanceatgear."), std::string::npos) << drawn;
+}
+
 }  // namespace
 }  // namespace ve

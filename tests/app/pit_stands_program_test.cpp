@@ -50,7 +50,7 @@ constexpr double kShotDelay = 25.0;
 constexpr double kOutcomeLead = 5.0;
 // This player's fighter walks round the arena for this long, then stands.
 constexpr double kWalkSeconds = 0.5;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kStandsPi = std::numbers::pi_v<float>;
 
 // The launcher arguments that run a command in a private mount namespace where the system's
 // trusted roots are replaced by `roots`; empty, with the reason in `why`, when no such namespace
@@ -279,7 +279,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
       walk.x = x;
       walk.y = y;
       walk.z = standsHeight(colosseum, radius);
-      walk.heading = angle + (std::cos(static_cast<float>(now) * 1.5f) > 0.0f ? kPi / 2 : -kPi / 2);
+      walk.heading = angle + (std::cos(static_cast<float>(now) * 1.5f) > 0.0f ? kStandsPi / 2 : -kStandsPi / 2);
       walk.speed = std::abs(0.075f * radius * std::cos(static_cast<float>(now) * 1.5f));
       peer.sendUnreliable(MsgKind::Positions, test::encodePositions({{kRivalPlayer, walk}}));
       s.nextPositions = now + 0.1;
@@ -362,7 +362,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   ASSERT_GT(s.lobbyStates.size(), s.lobbyStatesBeforeOutcome) << "no lobby state after the bout";
   const LobbyState& back = s.lobbyStates.back();
   EXPECT_NEAR(std::hypot(back.x - centre, back.y - centre), entryRadius, 0.01f);
-  EXPECT_NEAR(std::remainder(bearing(back.x, back.y, centre) - (homeBearing + 0.35f), 2 * kPi), 0.0f, 0.1f);
+  EXPECT_NEAR(std::remainder(bearing(back.x, back.y, centre) - (homeBearing + 0.35f), 2 * kStandsPi), 0.0f, 0.1f);
 
   // Still in the stands when the screenshot ended it.
   const std::string log = work.read("exit.log");

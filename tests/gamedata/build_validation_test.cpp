@@ -12,8 +12,8 @@ namespace {
 using test::makeAbility;
 using test::makeItem;
 
-constexpr uint32_t kWar = 34;
-constexpr uint32_t kLife = 33;
+constexpr uint32_t kWarSkill = 34;
+constexpr uint32_t kLifeSkill = 33;
 constexpr uint32_t kRunSkill = 7;
 
 struct Rules {
@@ -40,7 +40,7 @@ CloneSnapshot baseSnapshot() {
   s.className = "Wayfarer";
   s.level = 5;
   s.attributes = {10, 10, 10, 10, 10, 10};
-  s.skills = {{kWar, 1}, {kLife, 1}, {kRunSkill, 1}};
+  s.skills = {{kWarSkill, 1}, {kLifeSkill, 1}, {kRunSkill, 1}};
   return s;
 }
 
@@ -128,7 +128,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
        "skill ranks not reachable for skill 7"},
       {"war specialist 15",
        [](CloneSnapshot& s) {
-         s.skills[kWar] = 2;
+         s.skills[kWarSkill] = 2;
          s.warRanks = 15.0f;
        },
        "<valid>"},
@@ -136,7 +136,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
        "magic ranks not reachable for skill 34"},
       {"life untrained",
        [](CloneSnapshot& s) {
-         s.skills[kLife] = 0;
+         s.skills[kLifeSkill] = 0;
          s.lifeRanks = 10.0f;
        },
        "magic ranks not reachable for skill 33"},
@@ -172,7 +172,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
        "melee fallback only without War Magic"},
       {"melee without war",
        [](CloneSnapshot& s) {
-         s.skills[kWar] = 0;
+         s.skills[kWarSkill] = 0;
          s.abilities = {{"strike", 1}};
        },
        "<valid>"},
@@ -189,7 +189,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
        "<valid>"},
       {"life locked",
        [](CloneSnapshot& s) {
-         s.skills[kLife] = 0;
+         s.skills[kLifeSkill] = 0;
          s.abilities = {{"heal", 1}};
        },
        "ability school is locked: heal"},
@@ -215,7 +215,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
       {"level 7 specialized",
        [](CloneSnapshot& s) {
          s.level = 11;
-         s.skills[kWar] = 2;
+         s.skills[kWarSkill] = 2;
          s.warRanks = 45.0f;  // 3 picks of 15 ranks
          s.abilities = {{"bolt", 7}};
        },

@@ -8,7 +8,7 @@
 namespace ve {
 namespace {
 
-constexpr const char* kDefaultText =
+constexpr const char* kDefaultSnapshotText =
     R"({"schemaVersion":2,"id":"","playerId":"","characterId":0,"name":"","heritage":"","class":"",)"
     R"("gender":0,"level":1,"attributes":[0.0,0.0,0.0,0.0,0.0,0.0],"attributeUnlocked":[0,0,0,0,0,0],)"
     R"("skills":{},"skillRanks":{},"warRanks":0.0,"lifeRanks":0.0,"abilities":[],)"
@@ -40,11 +40,11 @@ CloneSnapshot sampleSnapshot() {
   return s;
 }
 
-std::string withMember(const char* key, const char* value) {
-  return test::withMember(kDefaultText, key, value);
+std::string snapshotWithMember(const char* key, const char* value) {
+  return test::withMember(kDefaultSnapshotText, key, value);
 }
 
-TEST(CloneSnapshotJson, DefaultTextIsExact) { EXPECT_EQ(cloneSnapshotToJson(CloneSnapshot{}), kDefaultText); }
+TEST(CloneSnapshotJson, DefaultTextIsExact) { EXPECT_EQ(cloneSnapshotToJson(CloneSnapshot{}), kDefaultSnapshotText); }
 
 TEST(CloneSnapshotJson, SampleTextIsExact) {
   EXPECT_EQ(cloneSnapshotToJson(sampleSnapshot()),
@@ -75,28 +75,28 @@ TEST(CloneSnapshotJson, FailuresLeaveTheSnapshotUntouched) {
   const Case cases[] = {
       {"not JSON", "{"},
       {"not an object", "[]"},
-      {"schemaVersion missing", withMember("schemaVersion", nullptr)},
-      {"name missing", withMember("name", nullptr)},
-      {"heritage missing", withMember("heritage", nullptr)},
-      {"class missing", withMember("class", nullptr)},
-      {"level missing", withMember("level", nullptr)},
-      {"attributes missing", withMember("attributes", nullptr)},
-      {"skills missing", withMember("skills", nullptr)},
-      {"abilities missing", withMember("abilities", nullptr)},
-      {"equipped missing", withMember("equipped", nullptr)},
-      {"5 attributes", withMember("attributes", "[1,2,3,4,5]")},
-      {"5 unlocked flags", withMember("attributeUnlocked", "[1,1,1,1,1]")},
-      {"8 equipped slots", withMember("equipped", "[0,0,0,0,0,0,0,0]")},
-      {"10 item levels", withMember("itemLevels", "[0,0,0,0,0,0,0,0,0,0]")},
-      {"skill state 3", withMember("skills", R"({"6":3})")},
-      {"skill key of letters", withMember("skills", R"({"abc":1})")},
-      {"rank key of letters", withMember("skillRanks", R"({"abc":1})")},
-      {"numeric bot", withMember("bot", "1")},
-      {"numeric id", withMember("id", "5")},
-      {"ability without key", withMember("abilities", R"([{"level":1}])")},
-      {"ability level a string", withMember("abilities", R"([{"key":"a","level":"1"}])")},
-      {"ability not an object", withMember("abilities", "[1]")},
-      {"equipped entry a string", withMember("equipped", R"([0,0,0,0,0,0,0,0,"1"])")},
+      {"schemaVersion missing", snapshotWithMember("schemaVersion", nullptr)},
+      {"name missing", snapshotWithMember("name", nullptr)},
+      {"heritage missing", snapshotWithMember("heritage", nullptr)},
+      {"class missing", snapshotWithMember("class", nullptr)},
+      {"level missing", snapshotWithMember("level", nullptr)},
+      {"attributes missing", snapshotWithMember("attributes", nullptr)},
+      {"skills missing", snapshotWithMember("skills", nullptr)},
+      {"abilities missing", snapshotWithMember("abilities", nullptr)},
+      {"equipped missing", snapshotWithMember("equipped", nullptr)},
+      {"5 attributes", snapshotWithMember("attributes", "[1,2,3,4,5]")},
+      {"5 unlocked flags", snapshotWithMember("attributeUnlocked", "[1,1,1,1,1]")},
+      {"8 equipped slots", snapshotWithMember("equipped", "[0,0,0,0,0,0,0,0]")},
+      {"10 item levels", snapshotWithMember("itemLevels", "[0,0,0,0,0,0,0,0,0,0]")},
+      {"skill state 3", snapshotWithMember("skills", R"({"6":3})")},
+      {"skill key of letters", snapshotWithMember("skills", R"({"abc":1})")},
+      {"rank key of letters", snapshotWithMember("skillRanks", R"({"abc":1})")},
+      {"numeric bot", snapshotWithMember("bot", "1")},
+      {"numeric id", snapshotWithMember("id", "5")},
+      {"ability without key", snapshotWithMember("abilities", R"([{"level":1}])")},
+      {"ability level a string", snapshotWithMember("abilities", R"([{"key":"a","level":"1"}])")},
+      {"ability not an object", snapshotWithMember("abilities", "[1]")},
+      {"equipped entry a string", snapshotWithMember("equipped", R"([0,0,0,0,0,0,0,0,"1"])")},
   };
   for (const Case& c : cases) {
     CloneSnapshot s = sampleSnapshot();
@@ -106,7 +106,7 @@ TEST(CloneSnapshotJson, FailuresLeaveTheSnapshotUntouched) {
 }
 
 TEST(CloneSnapshotJson, OptionalKeysDefaultAndNumbersAreLenient) {
-  Json doc = Json::parse(kDefaultText);
+  Json doc = Json::parse(kDefaultSnapshotText);
   for (const char* key : {"itemLevels", "skillRanks", "wins", "losses", "bot", "gender", "id", "playerId",
                           "characterId", "warRanks", "lifeRanks"}) {
     doc.erase(key);

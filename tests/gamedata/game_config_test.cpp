@@ -10,22 +10,22 @@ namespace {
 using test::GameFiles;
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedConfig {
   bool ok = false;
   std::string error;
   GameConfig config;
 };
 
-Loaded load(const GameFiles& files) {
+LoadedConfig load(const GameFiles& files) {
   TempFolder temp;
   files.writeTo(temp);
-  Loaded l;
+  LoadedConfig l;
   l.ok = loadGameConfig(temp.path(), l.config, &l.error);
   return l;
 }
 
 TEST(LoadGameConfig, MinimalFilesLeaveEveryDefault) {
-  Loaded l = load(GameFiles{});
+  LoadedConfig l = load(GameFiles{});
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config, GameConfig{});
   EXPECT_EQ(l.config.player.setup, 0x02000001u);
@@ -45,7 +45,7 @@ TEST(LoadGameConfig, ReadsBlocksAndIds) {
   files.game["levelUp"]["attributes"] = {"Strength", "Self"};
   files.game["lifestone"] =
       Json::parse(R"({"choices": 2, "powerups": [{"key": "haste", "effect": "speed", "amount": 0.2}]})");
-  Loaded l = load(files);
+  LoadedConfig l = load(files);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config.player.setup, 0x02000002u);
   EXPECT_EQ(l.config.player.baseSpeed, 7.0f);
@@ -92,7 +92,7 @@ TEST(LoadGameConfig, AnimationTogglesFalseAndNullTurnOff) {
   for (const Case& c : cases) {
     GameFiles files;
     files.game["animations"] = {{"hitReact", Json::parse(c.hitReact)}};
-    Loaded l = load(files);
+    LoadedConfig l = load(files);
     ASSERT_TRUE(l.ok) << l.error;
     EXPECT_EQ(l.config.animations.hitReact.horde, c.horde) << c.hitReact;
     EXPECT_EQ(l.config.animations.hitReact.pit, c.pit) << c.hitReact;
@@ -103,7 +103,7 @@ TEST(LoadGameConfig, AnimationTogglesFalseAndNullTurnOff) {
 TEST(LoadGameConfig, RequiredBlockGivenAsNumberFailsOnlyWhereAKeyIsRequired) {
   GameFiles files;
   files.game["xp"] = 5;
-  Loaded l = load(files);
+  LoadedConfig l = load(files);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config.xp.first, 10.0f);
   files.game["boss"] = 5;
@@ -149,7 +149,7 @@ TEST(LoadGameConfig, ErrorTexts) {
     } else {
       files.game[c.member] = c.value;
     }
-    Loaded l = load(files);
+    LoadedConfig l = load(files);
     EXPECT_FALSE(l.ok) << c.member;
     EXPECT_EQ(l.error, c.error) << c.member;
   }
@@ -180,7 +180,7 @@ TEST(LoadGameConfig, XpRefusedOnlyWhenALevelWouldNeedNoExperience) {
   for (const Case& c : cases) {
     GameFiles files;
     files.game["xp"] = {{"first", c.first}, {"growth", c.growth}, {"flat", c.flat}};
-    Loaded l = load(files);
+    LoadedConfig l = load(files);
     EXPECT_EQ(l.ok, c.loads) << c.first << " " << c.growth << " " << c.flat;
     if (!c.loads) {
       EXPECT_EQ(

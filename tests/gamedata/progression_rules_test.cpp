@@ -11,23 +11,23 @@ namespace {
 using test::minimalProgressionJson;
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedProgression {
   bool ok = false;
   std::string error;
   ProgressionRules rules;
 };
 
-Loaded load(const Json& progression, const Json& items = Json::parse(R"({"items": []})")) {
+LoadedProgression load(const Json& progression, const Json& items = Json::parse(R"({"items": []})")) {
   TempFolder temp;
   temp.write("progression.json", progression.dump());
   temp.write("vem/items.json", items.dump());
-  Loaded l;
+  LoadedProgression l;
   l.ok = loadProgression(temp.path(), l.rules, &l.error);
   return l;
 }
 
 TEST(LoadProgression, MinimalFilesLeaveEveryDefault) {
-  Loaded l = load(minimalProgressionJson());
+  LoadedProgression l = load(minimalProgressionJson());
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.rules, ProgressionRules{});
   EXPECT_EQ(l.rules.shop.pyrealIcon, 0x0600229Fu);
@@ -46,7 +46,7 @@ TEST(LoadProgression, EachRequiredMemberIsNamedWhenMissing) {
     Json doc = minimalProgressionJson();
     Json::json_pointer pointer(p);
     doc[pointer.parent_pointer()].erase(pointer.back());
-    Loaded l = load(doc);
+    LoadedProgression l = load(doc);
     EXPECT_FALSE(l.ok) << p;
     EXPECT_EQ(l.error, "[json.exception.out_of_range.403] key '" + pointer.back() + "' not found");
   }
@@ -67,7 +67,7 @@ TEST(LoadProgression, ReadsRulesAndCatalogue) {
     {"wcid": 3, "name": "Blade", "setup": null, "icon": "06000001", "validLocations": 1048576, "damage": 9.9},
     {"wcid": 1, "name": "Second hat", "setup": 1, "icon": 1}
   ]})");
-  Loaded l = load(doc, items);
+  LoadedProgression l = load(doc, items);
   ASSERT_TRUE(l.ok) << l.error;
   const ProgressionRules& r = l.rules;
   ASSERT_EQ(r.runSkills.size(), 2u);
@@ -135,7 +135,7 @@ TEST(LoadProgression, ErrorTexts) {
   for (const Case& c : cases) {
     Json doc = minimalProgressionJson();
     doc[Json::json_pointer(c.pointer)] = Json::parse(c.value);
-    Loaded l = load(doc, Json::parse(c.items));
+    LoadedProgression l = load(doc, Json::parse(c.items));
     EXPECT_FALSE(l.ok) << c.pointer << " " << c.items;
     EXPECT_EQ(l.error, c.error) << c.pointer << " " << c.items;
   }

@@ -19,7 +19,7 @@
 namespace ve {
 namespace {
 
-constexpr uint32_t kSetupId = 0x02000001;
+constexpr uint32_t kBakedSetupId = 0x02000001;
 constexpr uint32_t kGfxObjId = 0x01000001;
 constexpr uint32_t kTableId = 0x09000001;
 constexpr uint32_t kStyle = 0x3D;
@@ -44,7 +44,7 @@ GfxObj triangle(uint32_t id, size_t corners) {
 // links from Ready; Land and LandRun links from Falling. Tests take pieces away.
 struct Creature {
   Creature() {
-    setup.id = kSetupId;
+    setup.id = kBakedSetupId;
     setup.parts.assign(kParts, kGfxObjId);
     setup.height = 1.5f;
     setup.radius = 0.6f;
@@ -89,7 +89,7 @@ struct Creature {
             const ModelOverrides* overrides = nullptr) const {
     test::TempFolder folder;
     test::ArchiveWriter portal;
-    if (withSetup) portal.add(kSetupId, test::setupRecord(setup));
+    if (withSetup) portal.add(kBakedSetupId, test::setupRecord(setup));
     portal.add(kTableId, test::motionTableRecord(table));
     for (const MotionTable& t : otherTables) portal.add(t.id, test::motionTableRecord(t));
     for (const Animation& a : animations) portal.add(a.id, test::animationRecord(a));
@@ -98,7 +98,7 @@ struct Creature {
     DatSet set(folder.path());
     DatCache cache(&set);
     MotionIndex index(&cache);
-    return bakeSkinnedModel(cache, index, kSetupId, "Stalwart", model, error, action, jumps, overrides);
+    return bakeSkinnedModel(cache, index, kBakedSetupId, "Stalwart", model, error, action, jumps, overrides);
   }
 
   ve::Setup setup;
@@ -122,7 +122,7 @@ TEST(SkinnedBaking, BakesEveryClipWithTheJumpsInOneTable) {
   ASSERT_TRUE(creature.bake(model, &error)) << error;
   EXPECT_EQ(error, "");
   EXPECT_EQ(model.name, "Stalwart");
-  EXPECT_EQ(model.setupId, kSetupId);
+  EXPECT_EQ(model.setupId, kBakedSetupId);
   EXPECT_EQ(model.motionTableId, kTableId);
   EXPECT_EQ(model.height, 1.5f);
   EXPECT_EQ(model.radius, 0.6f);

@@ -61,8 +61,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   if (data.api && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
   if (!data.api) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
 
-  static const std::vector<SkillTableEntry> kNoSkills;
-  const std::vector<SkillTableEntry>& skills = data.skills ? *data.skills : kNoSkills;
+  const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     for (size_t i = 0; i < board.size(); ++i) {

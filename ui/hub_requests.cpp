@@ -157,9 +157,8 @@ void Hub::submitCreate(HubData& data) {
                    });
     return;
   }
-  static const std::vector<SkillTableEntry> kNoSkills;
-  CharacterRecord character = newCharacterRecord(name, heritage.name, classTemplate, createGender,
-                                                 data.skills ? *data.skills : kNoSkills, *data.rules);
+  CharacterRecord character =
+      newCharacterRecord(name, heritage.name, classTemplate, createGender, data.skillTable(), *data.rules);
   character.id = nextOfflineCharacterId(*data.roster);
   addCreatedCharacter(data, character);
 }

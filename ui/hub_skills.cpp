@@ -15,7 +15,7 @@ namespace ve {
 using namespace hubstyle;
 
 void Hub::drawSkillsTab(HubData& data, CharacterRecord& character, float s) {
-  titleLine(*data.ui, "Skills", s);
+  data.ui->heading("Skills");
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
       "Unlocked skills join the level-up pool. Specialized skills grow faster and allow the top spell levels.");

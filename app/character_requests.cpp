@@ -51,7 +51,7 @@ std::string legacyImportBody(const std::vector<CharacterRecord>& characters) {
 
 ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& account, const std::string& server) {
   ImportOutcome outcome;
-  if (!reply.ok || reply.status < 200 || reply.status > 299) {
+  if (!answered2xx(reply)) {
     outcome.toast = "Import failed: " + reply.error;
     return outcome;
   }

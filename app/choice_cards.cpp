@@ -62,7 +62,7 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
   } else {
     for (const LevelUpChoice& choice : run.choices) cards.push_back(levelUpCard(run, choice, sources));
   }
-  const ImU32 titleColour = blessing ? 0xFFFFD796 : 0xFF78D6FF;
+  const ImU32 titleColour = blessing ? 0xFFFFD796 : uicolour::kGold;
 
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(a.x0, a.y0), ImVec2(a.x0 + a.w, a.y0 + a.h),
                                                 blessing ? 0x82280A00 : 0x6E000000);
@@ -70,7 +70,8 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
   const auto title = blessing ? boundedText<64>("Lifestone Blessing") : boundedText<64>("Level %d", run.level);
   drawTextCentered(fg, ui.titleFont, 40.0f * u, ImVec2(a.x0 + a.w / 2.0f, a.y0 + a.h / 2.0f - 151.0f * u), titleColour,
                    title.c_str());
-  drawTextCentered(fg, ui.bodyFont, 16.0f * u, ImVec2(a.x0 + a.w / 2.0f, a.y0 + a.h / 2.0f - 117.0f * u), 0xFFD8ECF4,
+  drawTextCentered(fg, ui.bodyFont, 16.0f * u, ImVec2(a.x0 + a.w / 2.0f, a.y0 + a.h / 2.0f - 117.0f * u),
+                   uicolour::kPale,
                    blessing ? "The lifestone offers a gift. Choose one  (1, 2, 3 or click)"
                             : "Choose one  (1, 2, 3 or click)");
 
@@ -119,9 +120,9 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(a.x0, a.y0), ImVec2(a.x0 + a.w, a.y0 + a.h), 0x9600060A);
   const float top = a.y0 + (a.h - 300.0f * u) / 2.0f;
   ImDrawList* fg = ImGui::GetForegroundDrawList();
-  drawTextCentered(fg, ui.titleFont, 40.0f * u, ImVec2(a.x0 + a.w / 2.0f, top - 60.0f * u), 0xFF78D6FF,
+  drawTextCentered(fg, ui.titleFont, 40.0f * u, ImVec2(a.x0 + a.w / 2.0f, top - 60.0f * u), uicolour::kGold,
                    "Treasure Chest");
-  drawTextCentered(fg, ui.bodyFont, 16.0f * u, ImVec2(a.x0 + a.w / 2.0f, top - 24.0f * u), 0xFFD8ECF4,
+  drawTextCentered(fg, ui.bodyFont, 16.0f * u, ImVec2(a.x0 + a.w / 2.0f, top - 24.0f * u), uicolour::kPale,
                    "Choose one  (1, 2, 3 or click).  Rare and Legendary finds are permanent unlocks.");
 
   beginOverlay("##chest", a);
@@ -143,7 +144,7 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
     const bool owned = sources.character && sources.character->collection.count(wcid) > 0;
     if (rarity > 0) drawGlow(dl, min, max, u, 8.0f * u, 30.0f, look.colour & 0x00FFFFFF, time);
     drawCardBase(ui, dl, min, max, u, hovered ? cardart::kTintHovered : cardart::kTint);
-    dl->AddRect(min, max, hovered ? 0xFF78D6FF : look.colour, 0.0f, 0, (hovered ? 3.0f : 2.0f) * u);
+    dl->AddRect(min, max, hovered ? uicolour::kGold : look.colour, 0.0f, 0, (hovered ? 3.0f : 2.0f) * u);
     const auto number = boundedText<16>("%d", i + 1);
     drawTextAt(dl, ui.titleFont, 26.0f * u, ImVec2(std::floor(x + 14.0f * u), std::floor(top + 10.0f * u)),
                cardart::kNumber, number.c_str());
@@ -184,7 +185,7 @@ void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources
   const bool skip = ui.button("##skip", "Skip  (X)", ImVec2(150.0f * u, 34.0f * u), enabled);
   const float textWidth = ImGui::CalcTextSize(text.c_str()).x;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (ImGui::GetContentRegionAvail().x - textWidth) / 2.0f));
-  ImGui::TextColored(enabled ? ImVec4(1.0f, 0.84f, 0.47f, 1.0f) : ImVec4(0.7f, 0.6f, 0.5f, 1.0f), "%s", text.c_str());
+  ImGui::TextColored(enabled ? uicolour::kLabel : ImVec4(0.7f, 0.6f, 0.5f, 1.0f), "%s", text.c_str());
   if (cost > 0 && !enabled && sources.character && sources.character->pyreals - run.pyrealsSpent < cost)
     ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "Not enough pyreals");
   ImGui::PopFont();

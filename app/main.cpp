@@ -214,7 +214,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, biome);
   // The terrain and props of every map; lifestones are drawn by the run with their glow.
   ArenaScene scene(&datCache, &modelRenderer);
-  scene.skipLifestones = true;
+  scene.setSkipLifestones(true);
   if (std::string terrainError; !scene.loadBiome(biome, &terrainError)) {
     std::fprintf(stderr, "%s\n", printableText(terrainTextureMessage(terrainError)).c_str());
   }

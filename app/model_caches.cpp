@@ -51,16 +51,16 @@ FootprintProvider modelFootprintProvider(std::function<const BakedModel*(uint32_
 const BakedModel* ModelCaches::buildPlayerModel(uint32_t setupId) {
   const uint32_t defaultSetup = sources_.config->player.setup;
   if (setupId == 0) setupId = defaultSetup;
-  const auto [it, inserted] = players.try_emplace(setupId);
+  const auto [it, inserted] = players_.try_emplace(setupId);
   CachedModel& entry = it->second;
   if (inserted) {
     entry.baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, setupId, "Player", entry.model,
-                                   &lastError, kMotionCastSpell, true, nullptr);
+                                   &lastError_, kMotionCastSpell, true, nullptr);
     if (!entry.baked && setupId != defaultSetup) {
       // A fresh model: the failed one may hold clips and slots of its own half-done bake.
       BakedModel fallback;
       entry.baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, defaultSetup, "Player", fallback,
-                                     &lastError, kMotionCastSpell, true, nullptr);
+                                     &lastError_, kMotionCastSpell, true, nullptr);
       if (entry.baked) entry.model = std::move(fallback);
     }
     if (entry.baked) sources_.renderer->upload(entry.model);
@@ -70,7 +70,7 @@ const BakedModel* ModelCaches::buildPlayerModel(uint32_t setupId) {
 
 const ClothingTable* ModelCaches::cachedClothingTable(uint32_t id) {
   if (id == 0) return nullptr;
-  const auto [it, inserted] = clothing.try_emplace(id);
+  const auto [it, inserted] = clothing_.try_emplace(id);
   if (inserted && sources_.datSet->portal) {
     try {
       const std::optional<std::vector<uint8_t>> bytes = sources_.datSet->portal->read(id);
@@ -147,14 +147,14 @@ std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& se
   // overflow the key and bake a look other than the one the key names.
   const Appearance appearance = clampedAppearance(outside);
   const std::string key = appearanceKey(sex.setupId, appearance);
-  auto found = previews.find(key);
-  if (found == previews.end()) {
+  auto found = previews_.find(key);
+  if (found == previews_.end()) {
     auto entry = std::make_shared<CachedModel>();
-    found = previews.emplace(key, PreviewEntry{entry, frame_}).first;
+    found = previews_.emplace(key, PreviewEntry{entry, frame_}).first;
     evictPreviews();
     const ModelOverrides look = previewLook(sex, appearance);
     entry->baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, sex.setupId, "Preview",
-                                    entry->model, &lastError, kMotionCastSpell, true, &look);
+                                    entry->model, &lastError_, kMotionCastSpell, true, &look);
     if (entry->baked) sources_.renderer->upload(entry->model);
   }
   PreviewEntry& preview = found->second;
@@ -164,16 +164,16 @@ std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& se
 }
 
 void ModelCaches::evictPreviews() {
-  while (previews.size() > kPreviewLooks) {
-    auto victim = previews.end();
-    for (auto it = previews.begin(); it != previews.end(); ++it) {
+  while (previews_.size() > kPreviewLooks) {
+    auto victim = previews_.end();
+    for (auto it = previews_.begin(); it != previews_.end(); ++it) {
       // Held elsewhere or asked for this frame: still on screen.
       if (it->second.lastUse == frame_ || it->second.entry.use_count() > 1) continue;
-      if (victim == previews.end() || it->second.lastUse < victim->second.lastUse) victim = it;
+      if (victim == previews_.end() || it->second.lastUse < victim->second.lastUse) victim = it;
     }
-    if (victim == previews.end()) return;
+    if (victim == previews_.end()) return;
     if (victim->second.entry->baked) sources_.renderer->release(victim->second.entry->model);
-    previews.erase(victim);
+    previews_.erase(victim);
   }
 }
 
@@ -187,10 +187,10 @@ std::shared_ptr<const BakedModel> ModelCaches::previewForCharacter(const Charact
 }
 
 const BakedModel* ModelCaches::preloadModel(uint32_t id) {
-  const auto [it, inserted] = statics.try_emplace(id);
+  const auto [it, inserted] = statics_.try_emplace(id);
   CachedModel& entry = it->second;
   if (inserted) {
-    entry.baked = bakeStaticModel(*sources_.cache, id, entry.model, &lastError);
+    entry.baked = bakeStaticModel(*sources_.cache, id, entry.model, &lastError_);
     if (entry.baked) sources_.renderer->upload(entry.model);
   }
   return entry.baked ? &entry.model : nullptr;
@@ -198,11 +198,11 @@ const BakedModel* ModelCaches::preloadModel(uint32_t id) {
 
 std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t playerId,
                                                                  const RemotePlayer& remote) {
-  auto look = remoteLooks.find(playerId);
-  if (look == remoteLooks.end()) {
+  auto look = remoteLooks_.find(playerId);
+  if (look == remoteLooks_.end()) {
     Appearance appearance;
     if (!parseAppearanceJson(remote.appearance, appearance)) appearance = Appearance{};
-    look = remoteLooks.emplace(playerId, RemoteLook{clampedAppearance(appearance), remote.heritage}).first;
+    look = remoteLooks_.emplace(playerId, RemoteLook{clampedAppearance(appearance), remote.heritage}).first;
   }
   std::shared_ptr<const BakedModel> model;
   uint32_t setup = 0;
@@ -232,11 +232,26 @@ std::unordered_set<uint32_t> preloadStartupModels(ModelCaches& caches, const Gam
   return sprites;
 }
 
+const CachedModel* ModelCaches::cachedPlayer(uint32_t setupId) const {
+  const auto it = players_.find(setupId);
+  return it != players_.end() ? &it->second : nullptr;
+}
+
+const CachedModel* ModelCaches::cachedStatic(uint32_t id) const {
+  const auto it = statics_.find(id);
+  return it != statics_.end() ? &it->second : nullptr;
+}
+
+const RemoteLook* ModelCaches::remoteLook(uint32_t playerId) const {
+  const auto it = remoteLooks_.find(playerId);
+  return it != remoteLooks_.end() ? &it->second : nullptr;
+}
+
 void ModelCaches::releaseAll() {
   const ModelRenderer& renderer = *sources_.renderer;
-  for (auto& [id, entry] : players) renderer.release(entry.model);
-  for (auto& [id, entry] : statics) renderer.release(entry.model);
-  for (auto& [key, preview] : previews) renderer.release(preview.entry->model);
+  for (auto& [id, entry] : players_) renderer.release(entry.model);
+  for (auto& [id, entry] : statics_) renderer.release(entry.model);
+  for (auto& [key, preview] : previews_) renderer.release(preview.entry->model);
 }
 
 }  // namespace ve

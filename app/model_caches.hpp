@@ -72,28 +72,38 @@ class ModelCaches {
   // A new frame: previews used from now on are in use this frame and never evicted during it.
   void nextFrame() { ++frame_; }
   // Entering the stands reads every remote look afresh.
-  void forgetRemoteLooks() { remoteLooks.clear(); }
+  void forgetRemoteLooks() { remoteLooks_.clear(); }
   // Releases the GPU objects of every cached model (at shutdown).
   void releaseAll();
 
+  // What the caches hold: an entry by its key, null when it was never asked for.
+  const CachedModel* cachedPlayer(uint32_t setupId) const;
+  const CachedModel* cachedStatic(uint32_t id) const;
+  bool holdsPreview(const std::string& appearanceKey) const { return previews_.contains(appearanceKey); }
+  const RemoteLook* remoteLook(uint32_t playerId) const;
+  size_t playerCount() const { return players_.size(); }
+  size_t previewCount() const { return previews_.size(); }
+  // The message of the last bake that failed; it stays until cleared.
+  const std::string& lastError() const { return lastError_; }
+  void clearLastError() { lastError_.clear(); }
+
+ private:
   struct PreviewEntry {
     std::shared_ptr<CachedModel> entry;
     uint64_t lastUse = 0;  // frame of the last request
   };
 
-  std::unordered_map<uint32_t, CachedModel> players;  // by the requested Setup id
-  std::unordered_map<std::string, PreviewEntry> previews;
-  std::unordered_map<uint32_t, CachedModel> statics;
-  std::unordered_map<uint32_t, ClothingTable> clothing;
-  std::unordered_map<uint32_t, RemoteLook> remoteLooks;
-  std::string lastError;  // of the last bake that failed
-
- private:
   void evictPreviews();
   ModelOverrides previewLook(const SexCG& sex, const Appearance& appearance);
 
   ModelCacheSources sources_;
   uint64_t frame_ = 1;
+  std::unordered_map<uint32_t, CachedModel> players_;  // by the requested Setup id
+  std::unordered_map<std::string, PreviewEntry> previews_;
+  std::unordered_map<uint32_t, CachedModel> statics_;
+  std::unordered_map<uint32_t, ClothingTable> clothing_;
+  std::unordered_map<uint32_t, RemoteLook> remoteLooks_;
+  std::string lastError_;
 };
 
 // Start-up's preloads, in order: every ability's model and sprite model, the portal, the pickup and

@@ -21,14 +21,14 @@ namespace ve {
 
 namespace {
 
-constexpr ImU32 kPanelFill = 0xE40A0C10;
-constexpr ImU32 kGoldText = 0xFF78D6FF;
-constexpr ImU32 kPaleText = 0xFFD8ECF4;
+using uicolour::kGold;
+using uicolour::kPale;
+using uicolour::kPanelFill;
 constexpr ImU32 kHintText = 0xFFBED2DC;
 
 ImVec4 toneColour(QueueTone tone) {
   switch (tone) {
-    case QueueTone::Gold: return {1.0f, 0.84f, 0.47f, 1.0f};
+    case QueueTone::Gold: return uicolour::kLabel;
     case QueueTone::Muted: return {0.78f, 0.74f, 0.66f, 1.0f};
     case QueueTone::Warning: return {1.0f, 0.5f, 0.4f, 1.0f};
     case QueueTone::Plain: break;
@@ -54,7 +54,7 @@ void drawTitle(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, I
   const float x = a.x + (a.width - extent.x) / 2.0f;
   draw->AddRectFilled(ImVec2(x - 18 * u, a.y + 10 * u), ImVec2(x + extent.x + 18 * u, a.y + 10 * u + extent.y + 14 * u),
                       kPanelFill);
-  drawTextAt(draw, ui.titleFont, size, ImVec2(x, a.y + 17 * u), kGoldText, title.c_str());
+  drawTextAt(draw, ui.titleFont, size, ImVec2(x, a.y + 17 * u), kGold, title.c_str());
 }
 
 void drawNameLabels(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, ImDrawList* draw) {
@@ -66,7 +66,7 @@ void drawNameLabels(const Shell& shell, UiContext& ui, const PitStandsFrame& fra
     float sx = 0.0f;
     float sy = 0.0f;
     if (!nameLabelPosition(frame.viewProj, pose.x, pose.y, pose.z + 2.25f, frame.area, sx, sy)) continue;
-    drawTextCentered(draw, ui.bodyFont, 16.0f * ui.scale, ImVec2(sx, sy), kGoldText, player.name.c_str());
+    drawTextCentered(draw, ui.bodyFont, 16.0f * ui.scale, ImVec2(sx, sy), kGold, player.name.c_str());
   }
 }
 
@@ -90,7 +90,7 @@ void drawBout(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, Im
     std::snprintf(label, sizeof(label), "%s%s", link.boutInfo.names[static_cast<size_t>(f)].c_str(),
                   mine ? "  (you)" : "");
     drawTextCentered(draw, ui.bodyFont, 16 * u, ImVec2(x + (a.width / 2 - 24 * u) / 4, a.y + 70 * u),
-                     mine ? kGoldText : kPaleText, label);
+                     mine ? kGold : kPale, label);
     char vital[64];
     std::snprintf(vital, sizeof(vital), "%.0f / %.0f", static_cast<double>(fighter.health),
                   static_cast<double>(fighter.maxHealth));
@@ -175,13 +175,13 @@ void drawBoard(Shell& shell, UiContext& ui, const PitStandsFrame& frame, const C
       const ImVec2 p = ImGui::GetCursorScreenPos();
       const float w = ImGui::GetContentRegionAvail().x;
       draw->AddRectFilled(p, ImVec2(p.x + w, p.y + 46 * u), inLevelBand(row, ownLevel) ? 0xC8143446 : 0xA0101C28);
-      drawTextAt(draw, ui.bodyFont, 16 * u, ImVec2(p.x + 8 * u, p.y + 4 * u), row.bot ? 0xFF8CA0AA : kGoldText,
+      drawTextAt(draw, ui.bodyFont, 16 * u, ImVec2(p.x + 8 * u, p.y + 4 * u), row.bot ? 0xFF8CA0AA : kGold,
                  pitRowName(row, {}).c_str());
       drawTextAt(draw, ui.smallFont, 14 * u, ImVec2(p.x + 8 * u, p.y + 24 * u), kHintText,
                  pitRowRecord(row).c_str());
       char text[32];
       std::snprintf(text, sizeof(text), "Lv %d", static_cast<int>(row.level));
-      drawTextAt(draw, ui.titleFont, 22 * u, ImVec2(p.x + w - 220 * u, p.y + 8 * u), kGoldText, text);
+      drawTextAt(draw, ui.titleFont, 22 * u, ImVec2(p.x + w - 220 * u, p.y + 8 * u), kGold, text);
       ImGui::SetCursorScreenPos(ImVec2(p.x + w - 130 * u, p.y + 8 * u));
       if (ui.button("##go", "Challenge", ImVec2(120 * u, 30 * u), true)) {
         link.challenge(row.id, static_cast<unsigned>(std::clamp(hub.pitDifficulty, 0, 2)));

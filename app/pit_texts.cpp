@@ -6,24 +6,14 @@
 
 namespace ve {
 
-namespace {
-
-// The screens format into fixed buffers; longer texts are cut at a whole character, never overrun.
-template <size_t N, typename... Args>
-std::string bounded(const char* format, Args... args) {
-  const BoundedText<N> text = boundedText<N>(format, args...);
-  return std::string(text.text, text.length);
-}
-
-}  // namespace
-
 std::string pitStandsTitle(bool online, LinkState state, size_t otherPlayers, const std::string& error) {
   if (!online) return "The Pit - offline test mode";
   switch (state) {
     case LinkState::Connected:
-      return bounded<200>("The Pit - %zu other %s in the stands", otherPlayers,
-                          otherPlayers == 1 ? "player" : "players");
-    case LinkState::Failed: return bounded<200>("The Pit - %s", error.c_str());
+      return boundedString<200>("The Pit - %zu other %s in the stands", otherPlayers,
+                                otherPlayers == 1 ? "player" : "players");
+    case LinkState::Failed:
+      return boundedString<200>("The Pit - %s", error.c_str());
     default: return "The Pit - joining...";
   }
 }
@@ -37,13 +27,13 @@ std::string boutResultMessage(const BoutResult& result) {
 }
 
 std::string boutOutcomeMessage(const BoutOutcome& outcome) {
-  return bounded<200>("%s vs %s: +%d pyreals", outcome.victory ? "Victory" : "Defeat", outcome.opponent.c_str(),
-                      static_cast<int>(outcome.pyreals));
+  return boundedString<200>("%s vs %s: +%d pyreals", outcome.victory ? "Victory" : "Defeat",
+                            outcome.opponent.c_str(), static_cast<int>(outcome.pyreals));
 }
 
 std::string pitResultLine(bool victory, const std::string& opponent, int32_t level, int32_t pyreals) {
-  return bounded<200>("%s vs %s (level %d): +%d pyreals", victory ? "Victory" : "Defeat", opponent.c_str(),
-                      static_cast<int>(level), static_cast<int>(pyreals));
+  return boundedString<200>("%s vs %s (level %d): +%d pyreals", victory ? "Victory" : "Defeat",
+                            opponent.c_str(), static_cast<int>(level), static_cast<int>(pyreals));
 }
 
 QueueView pitQueueView(const LobbyLink& link, bool mouseLook) {
@@ -53,18 +43,20 @@ QueueView pitQueueView(const LobbyLink& link, bool mouseLook) {
   for (const ChallengeQueueEntry& entry : link.queue) {
     if (entry.fighting) {
       view.lines.push_back(
-          {bounded<160>("Now fighting: %s vs %s", entry.challenger.c_str(), entry.opponent.c_str()), QueueTone::Gold});
+          {boundedString<160>("Now fighting: %s vs %s", entry.challenger.c_str(), entry.opponent.c_str()),
+           QueueTone::Gold});
       continue;
     }
     ++waiting;
-    view.lines.push_back(
-        {bounded<160>("%d. %s vs %s", static_cast<int>(waiting), entry.challenger.c_str(), entry.opponent.c_str()),
-         QueueTone::Plain});
+    view.lines.push_back({boundedString<160>("%d. %s vs %s", static_cast<int>(waiting),
+                                             entry.challenger.c_str(), entry.opponent.c_str()),
+                          QueueTone::Plain});
     if (entry.id == link.myEntry && link.myEntry != 0) view.ownPlace = waiting;
   }
   if (link.queue.size() < link.queueTotal) {
     view.lines.push_back(
-        {bounded<64>("...and %d more", static_cast<int>(link.queueTotal - link.queue.size())), QueueTone::Muted});
+        {boundedString<64>("...and %d more", static_cast<int>(link.queueTotal - link.queue.size())),
+         QueueTone::Muted});
   }
   if (link.inBout) {
     view.status = {"You are fighting!", QueueTone::Gold};
@@ -72,8 +64,9 @@ QueueView pitQueueView(const LobbyLink& link, bool mouseLook) {
     // Only the entry that started is ours; `myBout` stays the last bout's id.
     view.status = {"Your bout is starting...", QueueTone::Gold};
   } else if (link.myEntry != 0) {
-    view.status = {view.ownPlace != 0 ? bounded<64>("You are #%d in line.", static_cast<int>(view.ownPlace))
-                                      : std::string("You are in line."),
+    view.status = {view.ownPlace != 0
+                       ? boundedString<64>("You are #%d in line.", static_cast<int>(view.ownPlace))
+                       : std::string("You are in line."),
                    QueueTone::Plain};
     view.action = QueueAction::Withdraw;
   } else {

@@ -45,7 +45,7 @@ ResultsAction drawResultsPanel(UiContext& ui, const ResultsInputs& in) {
     ImGui::Text("Damage dealt %.0f, taken %.0f", static_cast<double>(run.damageDealt),
                 static_cast<double>(run.damageTaken));
     ImGui::Spacing();
-    ImGui::TextColored(ImVec4(1.0f, 0.84f, 0.47f, 1.0f), "%s",
+    ImGui::TextColored(uicolour::kLabel, "%s",
                        won ? "Rewards banked" : "Rewards kept (half of each find survives death)");
 
     const RunRewards* shown = &run.rewards;

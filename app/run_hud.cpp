@@ -13,9 +13,10 @@
 namespace ve {
 namespace {
 
-constexpr ImU32 kPanelFill = 0xE40A0C10;
-constexpr ImU32 kGold = 0xFF78D6FF;
-constexpr ImU32 kPale = 0xFFD8ECF4;
+using uicolour::kGold;
+using uicolour::kPale;
+using uicolour::kPanelFill;
+using uicolour::kWhite;
 constexpr ImU32 kAlarm = 0xFF465AFF;
 constexpr ImU32 kWaveNormal = 0xFFAABEC8;
 constexpr ImU32 kWaveHot = 0xFF5A96FF;
@@ -25,7 +26,6 @@ constexpr ImU32 kMagicLine = 0xFFB4C8D2;
 constexpr ImU32 kLifestone = 0xFFFFD796;
 constexpr ImU32 kLifestoneFill = 0xE61E0E08;
 constexpr ImU32 kBuffFill = 0xDC1E0E08;
-constexpr ImU32 kWhite = 0xFFFFFFFF;
 
 // A centred panel with a title line and a health bar under it (opponent, giant, boss).
 void namedHealthPanel(UiContext& ui, ImDrawList* dl, const WorkArea& a, float widthShare, const char* name,

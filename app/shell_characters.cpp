@@ -16,8 +16,6 @@ namespace ve {
 namespace {
 constexpr float kCharacterToastSeconds = 5.0f;
 constexpr float kImportToastSeconds = 8.0f;
-
-bool answered2xx(const ApiReply& reply) { return reply.ok && reply.status >= 200 && reply.status <= 299; }
 }  // namespace
 
 void Shell::createCharacter() {

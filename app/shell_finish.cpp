@@ -76,7 +76,7 @@ void Shell::finishRun() {
 void Shell::onRunSaved(const ApiReply& reply, int32_t level) {
   if (hub.pending > 0) --hub.pending;
   CharacterRecord saved;
-  if (reply.ok && reply.status >= 200 && reply.status <= 299 && parseCharacterRecord(reply.body, saved)) {
+  if (answered2xx(reply) && parseCharacterRecord(reply.body, saved)) {
     putCharacter(roster, saved);
     resultNote = "Run saved. Your Pit build is level " + std::to_string(level) + ".";
     return;

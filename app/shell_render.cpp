@@ -52,9 +52,7 @@ void Shell::renderRun() {
 
   const auto sceneStart = std::chrono::steady_clock::now();
   if (ArenaScene* scene = objects.scene) {
-    scene->hideCameraInside = config.camera.insideCull;
-    scene->insideMargin = config.camera.insideCullMargin;
-    scene->hiddenCount = 0;
+    scene->setInsideCulling(config.camera.insideCull, config.camera.insideCullMargin);
     runFrame.sceneStats = scene->draw(planes, guardedReciprocal(biome.terrain.tileMeters), worldMap.maxSlope);
   }
   runFrame.sceneMs = millisecondsSince(sceneStart);
@@ -92,7 +90,7 @@ void Shell::renderRun() {
                              .insideMargin = config.camera.insideCullMargin};
     runFrame.hiddenLifestones =
         addLifestoneInstances(*run, worldMap, config, view, planes, lookup, runFrame.statics);
-    if (objects.scene) objects.scene->hiddenCount += runFrame.hiddenLifestones;
+    if (objects.scene) objects.scene->countHidden(runFrame.hiddenLifestones);
   }
   drawStaticBatches(runFrame.statics, spriteModels, lookup, models);
 

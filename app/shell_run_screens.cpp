@@ -102,7 +102,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                    .config = objects.gameConfig,
                    .camera = &runCamera,
                    .standsSavedCamera = loop.inStands ? &savedCamera : nullptr,
-                   .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount) : 0u,
+                   .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
                    .dataDir = objects.dataDir,
                    .reloadCamera = [this] {
                      reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);

@@ -15,8 +15,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-bool isSuccess(const ApiReply& reply) { return reply.ok && reply.status >= 200 && reply.status <= 299; }
-
 // Any JSON number; a fractional one is truncated, one beyond the range saturates.
 int64_t accountNumber(const Json& value) {
   if (value.is_number_integer()) return value.get<int64_t>();
@@ -43,7 +41,7 @@ void ServerApi::login(std::string_view username, std::string& password, bool rem
   secureClear(password);
   // The client's own step runs before the caller's callback in `pump`.
   queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](const ApiReply& reply) {
-    if (!isSuccess(reply)) return;
+    if (!answered2xx(reply)) return;
     applyAuthReply(reply.body, remember);
     if (!remember) setRefreshToken({});
   });
@@ -69,7 +67,7 @@ bool ServerApi::resume(ApiCallback callback) {
   secureClear(token);
   queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](const ApiReply& reply) {
     if (!reply.ok) return;
-    if (isSuccess(reply)) applyAuthReply(reply.body, false);
+    if (answered2xx(reply)) applyAuthReply(reply.body, false);
     if (reply.status == 401) setRefreshToken({});
   });
   secureClear(body);

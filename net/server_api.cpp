@@ -197,7 +197,7 @@ void ServerApi::workerLoop() {
     reply.viaFallback = usingFallback_;
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
-    } else if (result.status < 200 || result.status > 299) {
+    } else if (!answered2xx(reply)) {
       reply.error = replyErrorText(result.body, result.status);
     }
     reply.body = std::move(result.body);

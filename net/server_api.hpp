@@ -30,6 +30,11 @@ struct ApiReply {
   bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
 };
 
+// The reply arrived and its status is 2xx.
+inline bool answered2xx(const ApiReply& reply) {
+  return reply.ok && reply.status >= 200 && reply.status <= 299;
+}
+
 using ApiCallback = std::function<void(const ApiReply&)>;
 
 struct PendingRequest {

@@ -16,8 +16,9 @@ size_t wholeCharacterLength(std::string_view head) {
   return length - (lead - 1) < need ? lead - 1 : length;
 }
 
-void cutToBytes(std::string& text, size_t limit) {
+std::string cutToBytes(std::string text, size_t limit) {
   if (text.size() > limit) text.resize(wholeCharacterLength(std::string_view(text).substr(0, limit)));
+  return text;
 }
 
 size_t formatBoundedV(char* buffer, size_t size, const char* format, va_list args) {

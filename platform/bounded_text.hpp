@@ -12,8 +12,8 @@ namespace ve {
 // The length of the longest start of `head` that ends with a whole character, where `head` is
 // the first bytes of a longer text.
 size_t wholeCharacterLength(std::string_view head);
-// Cuts `text` to at most `limit` bytes, keeping characters whole.
-void cutToBytes(std::string& text, size_t limit);
+// `text` cut to at most `limit` bytes, characters kept whole.
+std::string cutToBytes(std::string text, size_t limit);
 
 // Formats into buffer (size > 0) and returns the length written.
 size_t formatBounded(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -39,6 +39,20 @@ BoundedText<N> boundedText(const char* format, ...) {
   result.length = formatBoundedV(result.text, N, format, args);
   va_end(args);
   return result;
+}
+
+// The same as a string: at most N - 1 bytes, cut at a whole character.
+template <size_t N>
+std::string boundedString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+template <size_t N>
+std::string boundedString(const char* format, ...) {
+  char text[N];
+  va_list args;
+  va_start(args, format);
+  const size_t length = formatBoundedV(text, N, format, args);
+  va_end(args);
+  return std::string(text, length);
 }
 
 }  // namespace ve

@@ -59,20 +59,21 @@ float placementTint(PlacementCategory category, float x, float z) {
   }
 }
 
-ArenaScene::ArenaScene(DatCache* cache, ModelRenderer* renderer) : datCache(cache), modelRenderer(renderer) {}
+ArenaScene::ArenaScene(DatCache* cache, ModelRenderer* renderer)
+    : datCache_(cache), modelRenderer_(renderer) {}
 
 ArenaScene::~ArenaScene() { releaseGpu(); }
 
 SceneModel& ArenaScene::model(uint32_t id) {
-  if (const auto it = modelIndex.find(id); it != modelIndex.end()) return models[it->second];
-  modelIndex.emplace(id, models.size());
-  SceneModel& entry = models.emplace_back();
+  if (const auto it = modelIndex_.find(id); it != modelIndex_.end()) return models_[it->second];
+  modelIndex_.emplace(id, models_.size());
+  SceneModel& entry = models_.emplace_back();
   std::string error;
-  entry.loaded = datCache && bakeStaticModel(*datCache, id, entry.model, &error);
+  entry.loaded = datCache_ && bakeStaticModel(*datCache_, id, entry.model, &error);
   if (entry.loaded) {
-    if (modelRenderer) modelRenderer->upload(entry.model);
+    if (modelRenderer_) modelRenderer_->upload(entry.model);
   } else {
-    loadErrors.push_back(error.empty() ? hex8(id) + ": not baked" : error);
+    loadErrors_.push_back(error.empty() ? hex8(id) + ": not baked" : error);
   }
   return entry;
 }
@@ -92,20 +93,20 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
   for (const uint32_t id :
        {biome.interactables.chest.id, biome.interactables.shrine.id, biome.bossArena.ring})
     if (id != 0) model(id);
-  modelLoadMs = (nowSeconds() - modelStart) * 1000.0;
+  modelLoadMs_ = (nowSeconds() - modelStart) * 1000.0;
 
   const double terrainStart = nowSeconds();
   std::vector<RgbaImage> layers(biome.terrain.layers.size(), greyLayer());
   const auto finish = [&](bool result) {
     prepareTerrain(layers);
-    terrainLoadMs = (nowSeconds() - terrainStart) * 1000.0;
+    terrainLoadMs_ = (nowSeconds() - terrainStart) * 1000.0;
     return result;
   };
   Region region;
   try {
     // Reading the archive throws too: an entry may run past the end of a damaged file.
     const std::optional<std::vector<uint8_t>> bytes =
-        readRegionBytes(datCache ? datCache->datSet() : nullptr);
+        readRegionBytes(datCache_ ? datCache_->datSet() : nullptr);
     if (!bytes) {
       if (error) *error = "region not found";
       return finish(false);
@@ -114,7 +115,7 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
   } catch (const DatError& e) {
     // A broken region costs the textures, not the start-up.
     const std::string text = "region " + hex8(kRegionId) + ": " + e.what();
-    loadErrors.push_back(text);
+    loadErrors_.push_back(text);
     if (error) *error = text;
     return finish(false);
   }
@@ -122,32 +123,32 @@ bool ArenaScene::loadBiome(const Biome& biome, std::string* error) {
     const TerrainLayer& layer = biome.terrain.layers[k];
     const uint32_t textureId = layerTextureId(region, layer.terrainType);
     const std::shared_ptr<TextureImage> image =
-        textureId != 0 && datCache ? datCache->image(textureId) : nullptr;
+        textureId != 0 && datCache_ ? datCache_->image(textureId) : nullptr;
     if (image) {
       layers[k] = resampleImage(image->rgba, kTerrainTextureSize);
     } else {
-      loadErrors.push_back("terrain layer " + layer.name + " (" + layer.terrainType + ") not found");
+      loadErrors_.push_back("terrain layer " + layer.name + " (" + layer.terrainType + ") not found");
     }
   }
   return finish(true);
 }
 
 void ArenaScene::prepareTerrain(const std::vector<RgbaImage>& layers) {
-  if (!terrainReady) {
-    terrain.init();
-    terrainReady = true;
+  if (!terrainReady_) {
+    terrain_.init();
+    terrainReady_ = true;
   }
-  terrain.buildTextures(layers.empty() ? std::vector<RgbaImage>{greyLayer()} : layers);
+  terrain_.buildTextures(layers.empty() ? std::vector<RgbaImage>{greyLayer()} : layers);
 }
 
 double ArenaScene::buildFromMap(const MapData& map) {
   const double start = nowSeconds();
-  for (SceneModel& entry : models) {
+  for (SceneModel& entry : models_) {
     entry.placed.clear();
     entry.smallFlags.clear();
   }
   for (const Placement& placement : map.placements) {
-    if (placement.category == PlacementCategory::Lifestone && skipLifestones) continue;
+    if (placement.category == PlacementCategory::Lifestone && skipLifestones_) continue;
     SceneModel& entry = model(placement.model);
     if (!entry.loaded) continue;
     const float t = placementTint(placement.category, placement.x, placement.z);
@@ -163,28 +164,28 @@ double ArenaScene::buildFromMap(const MapData& map) {
     entry.smallFlags.push_back(placement.category == PlacementCategory::OtherScatter ? 1 : 0);
   }
   // A scene whose region was never read still gets a program and layout before its chunks.
-  if (!terrainReady) prepareTerrain({});
-  terrain.buildChunks(map);
-  buildMs = (nowSeconds() - start) * 1000.0;
-  return buildMs;
+  if (!terrainReady_) prepareTerrain({});
+  terrain_.buildChunks(map);
+  buildMs_ = (nowSeconds() - start) * 1000.0;
+  return buildMs_;
 }
 
 SceneDrawStats ArenaScene::draw(const FrustumPlanes& planes, float inverseTileSize, float maxSlope) {
   SceneDrawStats stats;
   static const ModelRenderer kDefaultLighting;
-  const ModelRenderer& lighting = modelRenderer ? *modelRenderer : kDefaultLighting;
+  const ModelRenderer& lighting = modelRenderer_ ? *modelRenderer_ : kDefaultLighting;
   TerrainDrawCounts counts;
-  terrain.drawChunks(counts, planes, lighting, inverseTileSize, maxSlope, lodDistances);
+  terrain_.drawChunks(counts, planes, lighting, inverseTileSize, maxSlope, lodDistances_);
   stats.chunksDrawn = counts.chunksDrawn;
   stats.chunks = counts.chunks;
   stats.triangles = counts.triangles;
   stats.draws = counts.chunksDrawn;
 
   const float cx = lighting.camPos[0], cy = lighting.camPos[1], cz = lighting.camPos[2];
-  hiddenCount = 0;
-  const float small2 = smallPropDistance * smallPropDistance;
-  const float far2 = propDistance * propDistance;
-  for (SceneModel& entry : models) {
+  hiddenCount_ = 0;
+  const float small2 = smallPropDistance_ * smallPropDistance_;
+  const float far2 = propDistance_ * propDistance_;
+  for (SceneModel& entry : models_) {
     if (!entry.loaded || entry.placed.empty()) continue;
     stats.instances += static_cast<int32_t>(entry.placed.size());
     entry.visible.clear();
@@ -198,15 +199,15 @@ SceneDrawStats ArenaScene::draw(const FrustumPlanes& planes, float inverseTileSi
       if (!sphereInFrustum(planes, instance.x, instance.y, instance.z + instance.scale * halfHeight,
                            instance.scale * sphere))
         continue;
-      if (hideCameraInside && baked.containsPoint(instance.x, instance.y, instance.z, instance.yaw,
-                                                  instance.scale, cx, cy, cz, insideMargin)) {
-        ++hiddenCount;
+      if (hideCameraInside_ && baked.containsPoint(instance.x, instance.y, instance.z, instance.yaw,
+                                                   instance.scale, cx, cy, cz, insideMargin_)) {
+        ++hiddenCount_;
         continue;
       }
       entry.visible.push_back(instance);
     }
     if (entry.visible.empty()) continue;
-    if (modelRenderer) modelRenderer->drawInstances(baked, entry.visible, 0, false);
+    if (modelRenderer_) modelRenderer_->drawInstances(baked, entry.visible, 0, false);
     stats.drawn += static_cast<int32_t>(entry.visible.size());
     ++stats.draws;
   }
@@ -214,13 +215,13 @@ SceneDrawStats ArenaScene::draw(const FrustumPlanes& planes, float inverseTileSi
 }
 
 void ArenaScene::releaseGpu() {
-  for (SceneModel& entry : models)
-    if (entry.loaded && modelRenderer) modelRenderer->release(entry.model);
-  models.clear();
-  modelIndex.clear();
-  if (terrainReady) {
-    terrain.release();
-    terrainReady = false;
+  for (SceneModel& entry : models_)
+    if (entry.loaded && modelRenderer_) modelRenderer_->release(entry.model);
+  models_.clear();
+  modelIndex_.clear();
+  if (terrainReady_) {
+    terrain_.release();
+    terrainReady_ = false;
   }
 }
 

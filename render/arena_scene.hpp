@@ -64,24 +64,41 @@ class ArenaScene {
   // Destroys every GPU object and empties the model cache.
   void releaseGpu();
 
-  bool skipLifestones = false;
-  bool hideCameraInside = true;
-  float insideMargin = 0.75f;
-  int32_t hiddenCount = 0;
-  TerrainMesh terrain;
-  double modelLoadMs = 0.0, terrainLoadMs = 0.0, buildMs = 0.0;
-  std::vector<std::string> loadErrors;
-  std::array<float, 3> lodDistances{90.0f, 180.0f, 300.0f};
-  float smallPropDistance = 110.0f;
-  float propDistance = 340.0f;
-  DatCache* datCache = nullptr;
-  ModelRenderer* modelRenderer = nullptr;
-  std::unordered_map<uint32_t, size_t> modelIndex;
-  std::deque<SceneModel> models;  // in order of first request
-  bool terrainReady = false;
+  // Leaves lifestone placements out of the next maps (the shell draws them itself).
+  void setSkipLifestones(bool skip) { skipLifestones_ = skip; }
+  // Whether a prop around the camera is hidden, with the margin in metres added to its part boxes.
+  void setInsideCulling(bool hide, float margin) {
+    hideCameraInside_ = hide;
+    insideMargin_ = margin;
+  }
+  // The props hidden around the camera in the last draw, with what others added since.
+  int32_t hiddenCount() const { return hiddenCount_; }
+  // Objects drawn elsewhere and hidden the same way count here too.
+  void countHidden(int32_t more) { hiddenCount_ += more; }
+
+  const TerrainMesh& terrain() const { return terrain_; }
+  bool terrainReady() const { return terrainReady_; }
+  const std::deque<SceneModel>& models() const { return models_; }  // in order of first request
+  const std::vector<std::string>& loadErrors() const { return loadErrors_; }
 
  private:
   void prepareTerrain(const std::vector<RgbaImage>& layers);
+
+  DatCache* datCache_ = nullptr;
+  ModelRenderer* modelRenderer_ = nullptr;
+  bool skipLifestones_ = false;
+  bool hideCameraInside_ = true;
+  float insideMargin_ = 0.75f;
+  int32_t hiddenCount_ = 0;
+  TerrainMesh terrain_;
+  bool terrainReady_ = false;
+  double modelLoadMs_ = 0.0, terrainLoadMs_ = 0.0, buildMs_ = 0.0;
+  std::vector<std::string> loadErrors_;
+  std::array<float, 3> lodDistances_{90.0f, 180.0f, 300.0f};
+  float smallPropDistance_ = 110.0f;
+  float propDistance_ = 340.0f;
+  std::unordered_map<uint32_t, size_t> modelIndex_;
+  std::deque<SceneModel> models_;
 };
 
 }  // namespace ve

@@ -7,6 +7,7 @@
 
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -106,8 +107,6 @@ constexpr uint32_t kFirstSwatch = 0x1000030F;
 constexpr uint32_t kShadeSlider = 0x10000321;
 constexpr uint32_t kPreviewArea = 0x100003BB;
 
-uint32_t chosenLook(bool chosen) { return chosen ? 0x10000017 : 0x10000016; }
-
 ImVec2 centreOf(const UiRect& rect) { return {(rect.x0 + rect.x1) / 2, (rect.y0 + rect.y1) / 2}; }
 
 }  // namespace
@@ -122,17 +121,17 @@ void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* dra
   const int32_t female = chosen ? genderNamed(*chosen, "Female") : -1;
   const int32_t male = chosen ? genderNamed(*chosen, "Male") : -1;
 
-  s.visualStates[uiKey(0, kFemaleButton)] = chosenLook(female == genderIndex);
-  s.visualStates[uiKey(0, kMaleButton)] = chosenLook(male == genderIndex);
-  s.visualStates[uiKey(kFaceButton, kSheetLook)] = chosenLook(faceSheet);
-  s.visualStates[uiKey(kClothesButton, kSheetLook)] = chosenLook(!faceSheet);
+  s.visualStates[uiKey(0, kFemaleButton)] = legacystate::chosen(female == genderIndex);
+  s.visualStates[uiKey(0, kMaleButton)] = legacystate::chosen(male == genderIndex);
+  s.visualStates[uiKey(kFaceButton, kSheetLook)] = legacystate::chosen(faceSheet);
+  s.visualStates[uiKey(kClothesButton, kSheetLook)] = legacystate::chosen(!faceSheet);
   s.hidden.insert(uiKey(0, faceSheet ? kClothesPanel : kFacePanel));
 
   const bool drawnFace = faceSheet;
   const uint32_t* rows = drawnFace ? kFaceRowElements : kClothesRowElements;
   const int32_t rowCount = drawnFace ? kFaceRows : kClothesRows;
   for (int32_t r = 0; r < rowCount; ++r)
-    s.colourOverrides[uiKey(0, rows[r])] = r == appearanceRow ? 0xFFFFFFFF : 0xFF6CCEFF;
+    s.colourOverrides[uiKey(0, rows[r])] = r == appearanceRow ? uicolour::kWhite : legacycolour::kHighlight;
 
   const AppearanceRowEdit edit = appearanceRowEdit(*this, sex);
   const int32_t swatches = edit.colour ? std::min(edit.colourCount, kMaxSwatches) : 0;
@@ -157,7 +156,8 @@ void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* dra
   }
   if (edit.colour && *edit.colour >= 0 && *edit.colour < swatches) {
     if (const std::optional<UiRect> place = s.findRect(uiKey(0, kFirstSwatch + static_cast<uint32_t>(*edit.colour))))
-      drawList->AddCircle(centreOf(*place), 0.55f * (place->x1 - place->x0), 0xFF3CDCF0, 0, 2.5f * k);
+      drawList->AddCircle(centreOf(*place), 0.55f * (place->x1 - place->x0), legacycolour::kAccent, 0,
+                          2.5f * k);
   }
 
   if (legacyButton("##female", uiKey(0, kFemaleButton), s, female >= 0, female == genderIndex) &&

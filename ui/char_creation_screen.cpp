@@ -11,6 +11,7 @@
 #include "ui/char_skills_page.hpp"
 #include "ui/char_summary_page.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/name_rules.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
@@ -83,10 +84,10 @@ void drawHelpWindow(CharGenState& state, const CharScreenData& data) {
   ImGui::PopStyleVar();
   const ImVec2 pos = ImGui::GetWindowPos();
   const ImVec2 size = ImGui::GetWindowSize();
-  data.ui->drawPanel(ImGui::GetWindowDrawList(), pos, {pos.x + size.x, pos.y + size.y}, 0xE40A0C10);
+  data.ui->drawPanel(ImGui::GetWindowDrawList(), pos, {pos.x + size.x, pos.y + size.y}, uicolour::kPanelFill);
   if (visible) {
     pushFontPixels(data.ui->bodyFont, data.ui->bodySize * s);
-    ImGui::TextColored({1.0f, 0.84f, 0.47f, 1.0f}, "Help");
+    ImGui::TextColored(uicolour::kLabel, "Help");
     ImGui::Separator();
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 430 * s);
     ImGui::TextUnformatted(text.c_str());
@@ -117,10 +118,10 @@ int32_t drawCharacterCreation(CharGenState& state, const CharScreenData& data, b
   if (state.tab == 5) screen.hidden.insert(uiKey(0, kNextButton));
   else screen.hidden.insert(uiKey(0, kFinishButton));
   for (int32_t i = 0; i < kCreationTabCount; ++i)
-    screen.colourOverrides[uiKey(0, kFirstTabButton + static_cast<uint32_t>(i))] = i == state.tab ? 0xFF8CE6FF
-                                                                                                    : 0xFF6EA0BE;
-  screen.colourOverrides[uiKey(0, kFirstTabButton + kCreationTabWithoutPage)] = 0xFF4B5F6E;
-  screen.colourOverrides[uiKey(0, kFinishButton)] = 0xFF40D660;
+    screen.colourOverrides[uiKey(0, kFirstTabButton + static_cast<uint32_t>(i))] =
+        i == state.tab ? legacycolour::kCurrentTab : legacycolour::kOtherTab;
+  screen.colourOverrides[uiKey(0, kFirstTabButton + kCreationTabWithoutPage)] = legacycolour::kTabWithoutPage;
+  screen.colourOverrides[uiKey(0, kFinishButton)] = legacycolour::kFinish;
 
   switch (state.tab) {
     case 0: drawHeritageTab(state, data, drawList); break;
@@ -148,8 +149,9 @@ int32_t drawCharacterCreation(CharGenState& state, const CharScreenData& data, b
     result = kCreationFinish;
   if (busy) {
     const LegacyTextContext text{&data, drawList, &screen};
-    drawLegacyText(text, 0x40000008, {screen.originX + 250 * screen.scale, screen.originY + 578 * screen.scale},
-                   0xFF77A1B1, "Contacting the server...");
+    drawLegacyText(text, legacyfont::kSmall,
+                   {screen.originX + 250 * screen.scale, screen.originY + 578 * screen.scale},
+                   legacycolour::kText, "Contacting the server...");
   }
   ImGui::End();
   return result;

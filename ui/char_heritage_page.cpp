@@ -9,6 +9,7 @@
 
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -96,8 +97,6 @@ namespace {
 constexpr uint32_t kChosenMark = 0x100003C0;
 constexpr uint32_t kBanner = 0x100003BE;
 constexpr uint32_t kHeritageText = 0x100003C4;
-constexpr uint32_t kLookChosen = 0x10000017;
-constexpr uint32_t kLookNotChosen = 0x10000016;
 }  // namespace
 
 void drawHeritageTab(CharGenState& state, const CharScreenData& data, ImDrawList* drawList) {
@@ -115,7 +114,7 @@ void drawHeritageTab(CharGenState& state, const CharScreenData& data, ImDrawList
       if ((*data.heritages)[h].name == key) buttons.emplace_back(child.id, static_cast<int32_t>(h));
   }
   for (const auto& [element, index] : buttons)
-    screen.visualStates[uiKey(element, kChosenMark)] = index == state.heritageIndex ? kLookChosen : kLookNotChosen;
+    screen.visualStates[uiKey(element, kChosenMark)] = legacystate::chosen(index == state.heritageIndex);
 
   if (const UiElement* banner = panel->find(kBanner);
       banner && state.heritageIndex >= 0 && static_cast<size_t>(state.heritageIndex) < banner->states.size())

@@ -10,6 +10,7 @@
 #include "platform/saturating_cast.hpp"
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -65,7 +66,7 @@ void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* dra
   for (size_t row = 0; row < kProfessions.size(); ++row) {
     const uint32_t element = kProfessions[row].rowElement;
     matches[row] = lastTemplateNamed(*chosen, kProfessions[row].templateName);
-    s.visualStates[uiKey(element, kRowChosenMark)] = matches[row] == templateIndex ? 0x10000017 : 0x10000016;
+    s.visualStates[uiKey(element, kRowChosenMark)] = legacystate::chosen(matches[row] == templateIndex);
     if (matches[row] == -1) s.visualStates[uiKey(0, element)] = kUiStateDisabled;
     if (matches[row] == templateIndex) chosenRow = static_cast<int32_t>(row);
   }
@@ -82,7 +83,7 @@ void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* dra
     s.textOverrides[uiKey(row, kAttributeEmptied)] = "";
     s.textOverrides[uiKey(row, kAttributeValue)] =
         std::to_string(saturatingCast<int32_t>(record.attributes[r]));
-    s.visualStates[uiKey(row, kUnlockedMark)] = record.attributeUnlocked[r] ? 0x10000019 : 0x10000018;
+    s.visualStates[uiKey(row, kUnlockedMark)] = legacystate::unlocked(record.attributeUnlocked[r]);
     s.hidden.insert(uiKey(row, kAttributeHidden));
   }
 
@@ -92,22 +93,23 @@ void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* dra
   for (size_t r = 0; r < kAttributeCount; ++r) {
     const std::optional<UiRect> rect = s.findRect(uiKey(0, kAttributeRowElements[r]));
     if (!rect) continue;
-    drawLegacyText(text, 0x4000000D, {std::floor(rect->x0 + 33 * k), std::floor(rect->y0 + 7 * k)}, 0xFF77A1B1,
-                   kAttributeNames[r]);
+    drawLegacyText(text, legacyfont::kLabels, {std::floor(rect->x0 + 33 * k), std::floor(rect->y0 + 7 * k)},
+                   legacycolour::kText, kAttributeNames[r]);
     const float x0 = rect->x0 + 148 * k;
     const float knob = x0 + attributeBarFraction(record.attributes[r]) * 254 * k;
     const float mid = (rect->y0 + rect->y1) / 2;
-    drawList->AddRectFilled({x0, mid - 7 * k}, {knob + 18.5f * k, mid + 7 * k}, 0xFF2E4662);
+    drawList->AddRectFilled({x0, mid - 7 * k}, {knob + 18.5f * k, mid + 7 * k}, legacycolour::kSliderTrack);
     if (data.ui->texture(kKnobImage) != 0)
-      data.ui->drawImage(drawList, kKnobImage, {knob, rect->y0}, {knob + 37 * k, rect->y1}, 0xFFFFFFFF);
+      data.ui->drawImage(drawList, kKnobImage, {knob, rect->y0}, {knob + 37 * k, rect->y1}, uicolour::kWhite);
   }
   if (const std::optional<UiRect> rect = s.findRect(uiKey(0, kCreditCounter)))
-    drawLegacyTextRight(text, 0x4000000C, {rect->x1 - 6 * k, rect->y0 + 10 * k}, 0xFFFFFFFF, "0");
+    drawLegacyTextRight(text, legacyfont::kFigures, {rect->x1 - 6 * k, rect->y0 + 10 * k}, uicolour::kWhite,
+                        "0");
   const Vitals vitals = startingVitals(record);
   const int32_t values[3] = {vitals.health, vitals.stamina, vitals.mana};
   for (size_t v = 0; v < 3; ++v) {
     if (const std::optional<UiRect> rect = s.findRect(uiKey(0, kVitalElements[v])))
-      drawLegacyTextRight(text, 0x4000000D, {rect->x1 - 6 * k, rect->y0 + 2 * k}, 0xFFFFFFFF,
+      drawLegacyTextRight(text, legacyfont::kLabels, {rect->x1 - 6 * k, rect->y0 + 2 * k}, uicolour::kWhite,
                           std::to_string(values[v]).c_str());
   }
 

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -24,7 +25,7 @@ void CharSelectState::askDelete(const std::vector<CharacterRecord>& roster, int3
 }
 
 uint32_t selectStatusColour(std::string_view status) {
-  return status.find("rror") != std::string_view::npos ? 0xFF5A6EFFu : 0xFF77A1B1u;
+  return status.find("rror") != std::string_view::npos ? legacycolour::kError : legacycolour::kText;
 }
 
 namespace {
@@ -52,11 +53,13 @@ bool drawDeleteQuestion(CharSelectState& state, const CharScreenData& data, cons
                         const CharacterRecord& character) {
   const UiScreenState& screen = *text.screen;
   const float s = screen.scale;
-  data.ui->drawPanel(text.drawList, layoutPoint(screen, 200, 230), layoutPoint(screen, 600, 370), 0xE40A0C10);
+  data.ui->drawPanel(text.drawList, layoutPoint(screen, 200, 230), layoutPoint(screen, 600, 370),
+                     uicolour::kPanelFill);
   char question[96];
   std::snprintf(question, sizeof question, "Delete %s?", character.name.c_str());
-  drawCentred(text, 0x4000000B, layoutPoint(screen, 400, 244), 0xFF6CCEFF, question);
-  drawCentred(text, 0x40000008, layoutPoint(screen, 400, 282), 0xFF77A1B1, "The character is gone for good.");
+  drawCentred(text, legacyfont::kNames, layoutPoint(screen, 400, 244), legacycolour::kHighlight, question);
+  drawCentred(text, legacyfont::kSmall, layoutPoint(screen, 400, 282), legacycolour::kText,
+              "The character is gone for good.");
   pushFontPixels(data.ui->bodyFont, data.ui->bodySize * s);
   ImGui::SetCursorScreenPos(layoutPoint(screen, 230, 318));
   bool confirmed = false;
@@ -119,9 +122,10 @@ int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
       if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) rowDoubleClicked = true;
       const bool isSelected = static_cast<int32_t>(i) == selected;
       if (isSelected || hovered)
-        drawList->AddRectFilled({area->x0, y}, {area->x1, y + rowHeight}, isSelected ? 0xAA144678 : 0x6E1E3C5A);
-      drawLegacyText(text, 0x4000000B, {area->x0 + 6 * s, y + 3 * s}, isSelected ? 0xFF6CCEFF : 0xFFFFFFFF,
-                     roster[i].name.c_str());
+        drawList->AddRectFilled({area->x0, y}, {area->x1, y + rowHeight},
+                                isSelected ? legacycolour::kSelectedRow : legacycolour::kHoveredRow);
+      drawLegacyText(text, legacyfont::kNames, {area->x0 + 6 * s, y + 3 * s},
+                     isSelected ? legacycolour::kHighlight : uicolour::kWhite, roster[i].name.c_str());
       ImGui::PopID();
     }
     drawList->PopClipRect();
@@ -142,7 +146,8 @@ int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
   if (!hasSelection) screen.visualStates[uiKey(0, kEnterButton)] = kUiStateDisabled;
 
   if (!status.empty())
-    drawLegacyText(text, 0x40000008, layoutPoint(screen, 250, 575), selectStatusColour(status), status.c_str());
+    drawLegacyText(text, legacyfont::kSmall, layoutPoint(screen, 250, 575), selectStatusColour(status),
+                   status.c_str());
   drawList->ChannelsMerge();
   ImGui::End();
   return result;

@@ -9,6 +9,7 @@
 #include "platform/saturating_cast.hpp"
 #include "ui/char_creation_screen.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -82,9 +83,10 @@ struct SkillPanel {
   void drawSkillLevel(const char* title, const std::vector<const SkillTableEntry*>& skills, bool showLevels) {
     if (skills.empty()) return;
     const float s = screen->scale;
-    drawList->AddRectFilled({left, y}, {right, y + rowHeight}, 0xFF0C0808);
-    drawLegacyText(text, 0x40000009, {left + 8 * s, y + 5 * s}, 0xFFFFFFFF, title);
-    if (showLevels) drawLegacyText(text, 0x40000009, {left + 300 * s, y + 5 * s}, 0xFFFFFFFF, "Skill Level");
+    drawList->AddRectFilled({left, y}, {right, y + rowHeight}, legacycolour::kHeaderBand);
+    drawLegacyText(text, legacyfont::kBody, {left + 8 * s, y + 5 * s}, uicolour::kWhite, title);
+    if (showLevels)
+      drawLegacyText(text, legacyfont::kBody, {left + 300 * s, y + 5 * s}, uicolour::kWhite, "Skill Level");
     y += rowHeight;
     const ImVec2 mouse = ImGui::GetIO().MousePos;
     for (const SkillTableEntry* skill : skills) {
@@ -93,15 +95,15 @@ struct SkillPanel {
       const float bottom = std::min(y + rowHeight, area.y1);
       if (mouse.x >= left && mouse.x < right && mouse.y >= top && mouse.y < bottom) {
         state->hoveredSkill = skill->name;
-        drawList->AddRectFilled({left, y}, {right, y + rowHeight}, 0x78192D3C);
+        drawList->AddRectFilled({left, y}, {right, y + rowHeight}, legacycolour::kHoveredSkill);
       }
       if (data->ui->texture(skill->iconId) != 0)
         data->ui->drawImage(drawList, skill->iconId, {left + 6 * s, y + 2 * s}, {left + 28 * s, y + 24 * s},
-                            showLevels ? 0xFFFFFFFF : 0xFF787878);
-      drawLegacyText(text, 0x40000009, {left + 40 * s, y + 5 * s}, showLevels ? 0xFF77A1B1 : 0xFF788C96,
-                     skill->name.c_str());
+                            showLevels ? uicolour::kWhite : uicolour::kDisabledTint);
+      drawLegacyText(text, legacyfont::kBody, {left + 40 * s, y + 5 * s},
+                     showLevels ? legacycolour::kText : uicolour::kDisabledText, skill->name.c_str());
       if (showLevels)
-        drawLegacyTextRight(text, 0x40000009, {left + 345 * s, y + 5 * s}, 0xFF77A1B1,
+        drawLegacyTextRight(text, legacyfont::kBody, {left + 345 * s, y + 5 * s}, legacycolour::kText,
                             std::to_string(skillLevel(*skill, *record)).c_str());
       y += rowHeight;
     }
@@ -126,7 +128,8 @@ void drawSkillsPanel(CharGenState& state, const CharScreenData& data, ImDrawList
 
   const LegacyTextContext text{&data, drawList, &screen};
   if (const std::optional<UiRect> rect = screen.findRect(uiKey(0, kCreditCounter)))
-    drawLegacyText(text, 0x4000000C, {std::floor(rect->x1 + 20 * s), std::floor(rect->y0 + 2 * s)}, 0xFFFFFFFF, "0");
+    drawLegacyText(text, legacyfont::kFigures, {std::floor(rect->x1 + 20 * s), std::floor(rect->y0 + 2 * s)},
+                   uicolour::kWhite, "0");
 
   const std::optional<UiRect> area = screen.findRect(uiKey(0, kSkillList));
   if (!area) return;

@@ -10,6 +10,7 @@
 #include "ui/char_profession_page.hpp"
 #include "ui/char_skills_page.hpp"
 #include "ui/legacy_screen.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_catalog.hpp"
 #include "ui/ui_context.hpp"
 #include "ui/ui_painter.hpp"
@@ -27,9 +28,9 @@ std::vector<SummaryRow> summaryRows(const CharGenState& state, const CharScreenD
   };
   const auto header = [&rows](std::string title) { rows.push_back({true, std::move(title), {}, 0}); };
 
-  line("Profession: " + record.className, {}, 0xFFFFFFFF);
-  line("Gender: " + (sex ? sex->name : std::string("?")), {}, 0xFFFFFFFF);
-  line("Heritage: " + heritageDisplayName(heritage->name), {}, 0xFFFFFFFF);
+  line("Profession: " + record.className, {}, uicolour::kWhite);
+  line("Gender: " + (sex ? sex->name : std::string("?")), {}, uicolour::kWhite);
+  line("Heritage: " + heritageDisplayName(heritage->name), {}, uicolour::kWhite);
   header("Attributes");
   for (size_t i = 0; i < kAttributeCount; ++i)
     line(kAttributeNames[i], std::to_string(saturatingCast<int32_t>(record.attributes[i])),
@@ -89,15 +90,17 @@ struct SummaryList {
 
   void line(const std::string& label, const std::string& value, uint32_t colour) {
     const float s = text.screen->scale;
-    drawLegacyText(text, 0x40000009, {left + 4 * s, y + 2 * s}, colour, label.c_str());
-    if (!value.empty()) drawLegacyTextRight(text, 0x40000009, {right - 6 * s, y + 2 * s}, colour, value.c_str());
+    drawLegacyText(text, legacyfont::kBody, {left + 4 * s, y + 2 * s}, colour, label.c_str());
+    if (!value.empty())
+      drawLegacyTextRight(text, legacyfont::kBody, {right - 6 * s, y + 2 * s}, colour, value.c_str());
     y += rowHeight;
   }
   void header(const std::string& title) {
     const float s = text.screen->scale;
-    text.drawList->AddRectFilled({left, y}, {right, y + rowHeight}, 0xFF0C0808);
-    const float width = measureLegacyText(text, 0x40000009, title.c_str()).x;
-    drawLegacyText(text, 0x40000009, {(left + right - width) / 2, y + 2 * s}, 0xFF3CDCF0, title.c_str());
+    text.drawList->AddRectFilled({left, y}, {right, y + rowHeight}, legacycolour::kHeaderBand);
+    const float width = measureLegacyText(text, legacyfont::kBody, title.c_str()).x;
+    drawLegacyText(text, legacyfont::kBody, {(left + right - width) / 2, y + 2 * s}, legacycolour::kAccent,
+                   title.c_str());
     y += rowHeight;
   }
 };
@@ -119,7 +122,7 @@ void drawSummaryTab(CharGenState& state, const CharScreenData& data, ImDrawList*
 
   const LegacyTextContext text{&data, drawList, &screen};
   if (const std::optional<UiRect> field = screen.findRect(uiKey(0, kNameField))) {
-    UiPainterFont font = data.painter->font(0x4000000C);
+    UiPainterFont font = data.painter->font(legacyfont::kFigures);
     if (!font.font) font = {data.ui->bodyFont, data.ui->bodySize};
     pushFontPixels(font.font, font.size * s);
     ImGui::SetCursorScreenPos({field->x0 + 8 * s, field->y0 + ((field->y1 - field->y0) - font.size * s) / 2 - 2 * s});
@@ -132,8 +135,8 @@ void drawSummaryTab(CharGenState& state, const CharScreenData& data, ImDrawList*
     ImGui::PopStyleColor(2);
     ImGui::PopFont();
     if (!state.message.empty())
-      drawLegacyText(text, 0x40000008, {field->x0, field->y1 + 4 * s}, 0xFF5A6EFF, state.message.c_str(),
-                     field->x1 - field->x0);
+      drawLegacyText(text, legacyfont::kSmall, {field->x0, field->y1 + 4 * s}, legacycolour::kError,
+                     state.message.c_str(), field->x1 - field->x0);
   }
 
   const std::optional<UiRect> details = screen.findRect(uiKey(0, kDetailsArea));

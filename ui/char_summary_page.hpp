@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "ui/char_gen_state.hpp"
+#include "ui/legacy_style.hpp"
+#include "ui/ui_context.hpp"
 
 namespace ve {
 
-inline constexpr uint32_t kSummaryValueColour = 0xFF77A1B1;
+inline constexpr uint32_t kSummaryValueColour = legacycolour::kText;
 
 // One row of the details list: a line (label, optional value) or a header band.
 struct SummaryRow {
   bool header = false;
   std::string label;
   std::string value;
-  uint32_t colour = 0xFFFFFFFF;
+  uint32_t colour = uicolour::kWhite;
 };
 
 // The details list of the chosen heritage's new character; empty without a heritage.

@@ -37,6 +37,12 @@ struct HubData {
   int32_t oldSaveCount = 0;  // characters of the old local save still on offer
   std::function<void()> importLegacy;
   std::function<void()> dismissImport;
+
+  // The skill table, empty when none was given.
+  const std::vector<SkillTableEntry>& skillTable() const {
+    static const std::vector<SkillTableEntry> kNoSkills;
+    return skills ? *skills : kNoSkills;
+  }
 };
 
 // What `Hub::draw` asks the shell to do.

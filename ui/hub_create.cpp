@@ -80,8 +80,7 @@ void Hub::drawCreate(HubData& data, float s) {
   ImGui::EndChild();
 
   if (templateCount > 0) {
-    static const std::vector<SkillTableEntry> kNoSkills;
-    const std::vector<SkillTableEntry>& skills = data.skills ? *data.skills : kNoSkills;
+    const std::vector<SkillTableEntry>& skills = data.skillTable();
     const HeritageTemplate& chosen = heritage.templates[static_cast<size_t>(createTemplate)];
     ImGui::TextUnformatted(templateStatsText(chosen).c_str());
     ImGui::PushTextWrapPos(0.0f);

@@ -96,7 +96,7 @@ void Hub::drawRoster(HubData& data, float s) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ui.beginPanel("##roster", ImVec2(viewport->Pos.x + 20.0f * s, viewport->Pos.y + 90.0f * s),
                 ImVec2(300.0f * s, viewport->Size.y - 110.0f * s), ImVec2(0.0f, 0.0f), 0);
-  titleLine(ui, "Characters", s);
+  ui.heading("Characters");
   ImGui::Separator();
   pushFontPixels(ui.bodyFont, 16.0f * s);
 

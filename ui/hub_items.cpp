@@ -33,7 +33,7 @@ void itemBonusTooltip(HubData& data, const ItemDef& item) {
 void Hub::drawEquipmentTab(HubData& data, CharacterRecord& character, float s) {
   UiContext& ui = *data.ui;
   const ProgressionRules& rules = *data.rules;
-  titleLine(ui, "Equipment", s);
+  ui.heading("Equipment");
   const float slotSize = 44.0f * s;
   ImDrawList* drawList = ImGui::GetWindowDrawList();
   for (int32_t i = 0; i < static_cast<int32_t>(kEquipSlotCount); ++i) {

@@ -71,8 +71,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   if (data.api && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
   if (!data.api) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
 
-  static const std::vector<SkillTableEntry> kNoSkills;
-  const std::vector<SkillTableEntry>& skills = data.skills ? *data.skills : kNoSkills;
+  const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {
     ImDrawList* drawList = ImGui::GetWindowDrawList();
     for (size_t i = 0; i < board.size(); ++i) {
@@ -83,7 +82,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       const bool band = inLevelBand(clone, ownLevel);
       const ImVec2 end(p.x + w, p.y + 54.0f * s);
       drawList->AddRectFilled(p, end, band ? 0xC8143446u : 0xA0101C28u);
-      if (band) drawList->AddRect(p, end, 0xFF78D6FFu, 0.0f, 0, 1.5f * s);
+      if (band) drawList->AddRect(p, end, kGold, 0.0f, 0, 1.5f * s);
       // The button keeps the row's right end (never left of where a narrow row puts it), the level
       // sits left of it; the two lines beside the level are cut to the room left of it, the build
       // line below the level to the room left of the button: long texts never run under either.
@@ -98,12 +97,12 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       const std::string build = fitText(
           ui.smallFont, 14.0f * s, pitRowBuild(clone, skills, data.config, data.spells), buttonX - 16.0f * s);
       drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 8.0f * s, p.y + 4.0f * s),
-                 clone.bot ? 0xFF8CA0AAu : 0xFF78D6FFu, name.c_str());
+                 clone.bot ? 0xFF8CA0AAu : kGold, name.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 22.0f * s), 0xFFBED2DCu,
                  record.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 38.0f * s), 0xFF96AAB4u,
                  build.c_str());
-      drawTextAt(drawList, ui.titleFont, 24.0f * s, ImVec2(p.x + levelX, p.y + 6.0f * s), 0xFF78D6FFu,
+      drawTextAt(drawList, ui.titleFont, 24.0f * s, ImVec2(p.x + levelX, p.y + 6.0f * s), kGold,
                  level.c_str());
       ImGui::SetCursorScreenPos(ImVec2(p.x + buttonX, p.y + 12.0f * s));
       if (ui.button("##fight", "Challenge", ImVec2(120.0f * s, 30.0f * s), true)) {

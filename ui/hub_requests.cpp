@@ -19,12 +19,6 @@ namespace ve {
 
 using Json = nlohmann::json;
 
-namespace {
-
-bool answered2xx(const ApiReply& reply) { return reply.ok && reply.status >= 200 && reply.status <= 299; }
-
-}  // namespace
-
 int64_t nextOfflineCharacterId(const std::vector<CharacterRecord>& roster) {
   int64_t largest = 0;
   for (const CharacterRecord& c : roster) largest = std::max(largest, c.id);
@@ -163,9 +157,8 @@ void Hub::submitCreate(HubData& data) {
                    });
     return;
   }
-  static const std::vector<SkillTableEntry> kNoSkills;
-  CharacterRecord character = newCharacterRecord(name, heritage.name, classTemplate, createGender,
-                                                 data.skills ? *data.skills : kNoSkills, *data.rules);
+  CharacterRecord character =
+      newCharacterRecord(name, heritage.name, classTemplate, createGender, data.skillTable(), *data.rules);
   character.id = nextOfflineCharacterId(*data.roster);
   addCreatedCharacter(data, character);
 }

@@ -61,7 +61,7 @@ void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
 void Hub::drawAttributesTab(HubData& data, CharacterRecord& character, float s) {
   UiContext& ui = *data.ui;
   const ProgressionRules& rules = *data.rules;
-  titleLine(ui, "Attributes", s);
+  ui.heading("Attributes");
   ImGui::PushTextWrapPos(0.0f);
   ImGui::Text("Each run starts at level 1 with these base values. Locked attributes start at %.0f and are never "
               "offered at level-up.",

@@ -49,7 +49,7 @@ bool ShopRow::draw(const ItemDef& item, const char* label, int32_t price, bool e
 
 void Hub::drawShopTab(HubData& data, CharacterRecord& character, float s) {
   const ProgressionRules& rules = *data.rules;
-  titleLine(*data.ui, "Shop", s);
+  data.ui->heading("Shop");
   ImGui::TextUnformatted("Purse:");
   ImGui::SameLine();
   drawPyreals(data, character.pyreals, s);

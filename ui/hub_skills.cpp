@@ -15,13 +15,12 @@ namespace ve {
 using namespace hubstyle;
 
 void Hub::drawSkillsTab(HubData& data, CharacterRecord& character, float s) {
-  titleLine(*data.ui, "Skills", s);
+  data.ui->heading("Skills");
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
       "Unlocked skills join the level-up pool. Specialized skills grow faster and allow the top spell levels.");
   ImGui::PopTextWrapPos();
-  static const std::vector<SkillTableEntry> kNoSkills;
-  const SkillGroups groups = skillGroups(data.skills ? *data.skills : kNoSkills, *data.rules);
+  const SkillGroups groups = skillGroups(data.skillTable(), *data.rules);
   if (ImGui::BeginChild("##skills", ImVec2(0.0f, 0.0f))) {
     drawSkillRow(data, character, s, "Used in Horde runs", groups.runSkills);
     ImGui::Spacing();

@@ -53,8 +53,6 @@ void copyInto(char (&buffer)[N], const std::string& text) {
   buffer[n] = '\0';
 }
 
-bool is2xx(const ApiReply& reply) { return reply.ok && reply.status >= 200 && reply.status <= 299; }
-
 // Replies of requests dropped by a server-settings change belong to a screen state that no
 // longer exists.
 bool cancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
@@ -99,7 +97,7 @@ void LoginScreen::begin(ServerApi& api) {
   const uint64_t epoch = epoch_;
   api.health([this, epoch](const ApiReply& reply) {
     if (stale(epoch, reply)) return;
-    if (is2xx(reply)) inviteRequired = healthRequiresInvite(reply.body);
+    if (answered2xx(reply)) inviteRequired = healthRequiresInvite(reply.body);
   });
   if (api.resume([this, epoch](const ApiReply& reply) {
         if (!stale(epoch, reply)) onResumeReply(reply);
@@ -115,7 +113,7 @@ bool LoginScreen::stale(uint64_t epoch, const ApiReply& reply) const {
 }
 
 void LoginScreen::onResumeReply(const ApiReply& reply) {
-  if (is2xx(reply)) {
+  if (answered2xx(reply)) {
     state = kLoginLoggedIn;
   } else if (reply.ok && reply.status < 500) {
     state = kLoginForm;
@@ -135,8 +133,8 @@ void LoginScreen::onHealthDecides(const ApiReply& reply) {
 }
 
 void LoginScreen::onLoginReply(const ApiReply& reply) {
-  error = is2xx(reply) ? std::string() : reply.error;
-  state = is2xx(reply) ? kLoginLoggedIn : reply.ok ? kLoginForm : kLoginUnavailable;
+  error = answered2xx(reply) ? std::string() : reply.error;
+  state = answered2xx(reply) ? kLoginLoggedIn : reply.ok ? kLoginForm : kLoginUnavailable;
 }
 
 void LoginScreen::submit(ServerApi& api) {
@@ -165,7 +163,7 @@ void LoginScreen::submit(ServerApi& api) {
     api.createAccount(name, requestCopy, invite, [this, client, name, epoch](const ApiReply& reply) {
       // After a reset (a new client among them) the kept client may be gone: nothing more is sent.
       if (stale(epoch, reply)) return;
-      if (is2xx(reply)) {
+      if (answered2xx(reply)) {
         wipe(inviteCode);
         createMode = false;
         client->login(name, pendingPassword, remember, [this, epoch](const ApiReply& login) {

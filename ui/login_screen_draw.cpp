@@ -12,9 +12,8 @@ namespace ve {
 
 namespace {
 
-const ImVec4 kHeading(1.0f, 0.86f, 0.45f, 1.0f);
-const ImVec4 kLabel(1.0f, 0.84f, 0.47f, 1.0f);
-const ImVec4 kDim(0.62f, 0.56f, 0.46f, 1.0f);
+using uicolour::kDim;
+using uicolour::kLabel;
 const ImVec4 kError(1.0f, 0.5f, 0.38f, 1.0f);
 
 constexpr float kSettingsPanelHeight = 210.0f;
@@ -23,10 +22,8 @@ int noBlanks(ImGuiInputTextCallbackData* data) {
   return data->EventChar == ' ' || data->EventChar == '\t' ? 1 : 0;
 }
 
-void heading(UiContext& ui, const char* text, float s) {
-  pushFontPixels(ui.titleFont, 30.0f * s);
-  ImGui::TextColored(kHeading, "%s", text);
-  ImGui::PopFont();
+void heading(const UiContext& ui, const char* text) {
+  ui.heading(text);
   ImGui::Separator();
 }
 
@@ -42,7 +39,7 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
   ImGui::GetForegroundDrawList()->AddText(
       title, 36.0f * s,
       ImVec2(std::floor(viewport->Pos.x + 28.0f * s), std::floor(viewport->Pos.y + 18.0f * s)),
-      IM_COL32(255, 214, 120, 255), "Velmora's Stalwarts");
+      uicolour::kGold, "Velmora's Stalwarts");
 
   // The open settings panel gets room of its own, so Apply is never cut off.
   const float height = (state == kLoginUnavailable ? 300.0f : createMode ? 420.0f : 330.0f) +
@@ -52,7 +49,7 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
   if (state == kLoginUnavailable) {
-    heading(ui, "Server unavailable", s);
+    heading(ui, "Server unavailable");
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted("Velmora's Stalwarts needs the game server for your account and characters.");
     ImGui::TextColored(kDim, "%s", api.describeServer().c_str());
@@ -61,7 +58,7 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
     ImGui::Spacing();
     if (ui.button("##retry", "Retry", ImVec2(160.0f * s, 34.0f * s), true)) begin(api);
   } else {
-    heading(ui, createMode ? "Create an Account" : "Log In", s);
+    heading(ui, createMode ? "Create an Account" : "Log In");
     if (!notice.empty()) ImGui::TextColored(kLabel, "%s", notice.c_str());
     ImGui::TextColored(kDim, "%s", api.describeServer().c_str());
     ImGui::Spacing();

@@ -15,11 +15,6 @@ namespace {
 // Board lines are formatted into 160-byte buffers.
 constexpr size_t kLineLimit = 159;
 
-std::string limited(std::string text) {
-  cutToBytes(text, kLineLimit);
-  return text;
-}
-
 // The name the level-up cards give the ability, without the verb.
 std::string abilityName(const SnapshotAbility& ability, const GameConfig* config,
                         const std::unordered_map<uint32_t, SpellTableEntry>* spells) {
@@ -68,12 +63,13 @@ std::string pitRowName(const CloneSnapshot& s, std::string_view accountPrefix) {
   std::string line = s.name;
   if (s.bot) line += "   [bot filler]";
   else if (!accountPrefix.empty() && s.playerId == accountPrefix) line += "   [your character]";
-  return limited(std::move(line));
+  return cutToBytes(std::move(line), kLineLimit);
 }
 
 std::string pitRowRecord(const CloneSnapshot& s) {
-  return limited(s.heritage + " " + s.className + "   |   won " + std::to_string(s.wins) + ", lost " +
-                 std::to_string(s.losses));
+  return cutToBytes(s.heritage + " " + s.className + "   |   won " + std::to_string(s.wins) + ", lost " +
+                        std::to_string(s.losses),
+                    kLineLimit);
 }
 
 std::string pitRowBuild(const CloneSnapshot& s, std::span<const SkillTableEntry> skills,
@@ -95,7 +91,7 @@ std::string pitRowBuild(const CloneSnapshot& s, std::span<const SkillTableEntry>
     }
   }
   if (spec.empty()) spec = "-";
-  return limited(abilities + "   |   " + std::to_string(items) + " items   |   spec: " + spec);
+  return cutToBytes(abilities + "   |   " + std::to_string(items) + " items   |   spec: " + spec, kLineLimit);
 }
 
 }  // namespace ve

@@ -8,6 +8,7 @@
 #include "dat/dat_file.hpp"
 #include "dat/dat_set.hpp"
 #include "dat/font_records.hpp"
+#include "ui/legacy_style.hpp"
 #include "ui/ui_painter.hpp"
 
 namespace ve {
@@ -15,7 +16,8 @@ namespace {
 
 constexpr uint32_t kStringTables[] = {0x23000001, 0x23000002};
 // Fonts the character screens draw their own lines in.
-constexpr uint32_t kScreenFonts[] = {0x4000000B, 0x40000009, 0x4000000D, 0x4000000C, 0x40000008};
+constexpr uint32_t kScreenFonts[] = {legacyfont::kNames, legacyfont::kBody, legacyfont::kLabels,
+                                     legacyfont::kFigures, legacyfont::kSmall};
 // Inheritance deeper than this stops at the element reached.
 constexpr uint32_t kMaxDepth = 12;
 // Far above any real layout; a layout that needs more elements fails.

@@ -50,6 +50,19 @@ inline constexpr uint32_t kVitalFill[3][3] = {
 inline constexpr uint32_t kVitalIcon[3] = {0x06007491, 0x06007493, 0x06007495};
 }  // namespace uiart
 
+// Colours every screen shares.
+namespace uicolour {
+inline constexpr ImU32 kWhite = 0xFFFFFFFF;
+inline constexpr ImU32 kPanelFill = 0xE40A0C10;
+inline constexpr ImU32 kGold = 0xFF78D6FF;  // titles, names and figures drawn on panels
+inline constexpr ImU32 kPale = 0xFFD8ECF4;
+inline constexpr ImU32 kDisabledTint = 0xFF787878;
+inline constexpr ImU32 kDisabledText = 0xFF788C96;
+inline const ImVec4 kHeading(1.0f, 0.86f, 0.45f, 1.0f);
+inline const ImVec4 kLabel(1.0f, 0.84f, 0.47f, 1.0f);
+inline const ImVec4 kDim(0.62f, 0.56f, 0.46f, 1.0f);
+}  // namespace uicolour
+
 struct UiContext {
   ImFont* bodyFont = nullptr;   // 0x40000009, 16 px, outlined
   ImFont* smallFont = nullptr;  // 0x40000008, 14 px, outlined
@@ -82,7 +95,8 @@ struct UiContext {
                     ImU32 iconColour);
   bool button(const char* id, const char* label, ImVec2 size, bool enabled);
   bool beginPanel(const char* name, ImVec2 pos, ImVec2 size, ImVec2 pivot, ImGuiWindowFlags flags);
-  void heading(const char* text);
+  // A heading line: the title font at its size, in the heading colour.
+  void heading(const char* text) const;
 };
 
 // Text in a font (null: Dear ImGui's current font) at a pixel size; wrapWidth 0 does not wrap.

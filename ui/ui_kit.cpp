@@ -6,11 +6,10 @@
 namespace ve {
 namespace {
 
-constexpr ImU32 kWhite = 0xFFFFFFFF;
-constexpr ImU32 kDisabledTint = 0xFF787878;
+using uicolour::kDisabledTint;
+using uicolour::kPanelFill;
+using uicolour::kWhite;
 constexpr ImU32 kLabelColour = 0xFFBEECFF;
-constexpr ImU32 kDisabledLabel = 0xFF788C96;
-constexpr ImU32 kPanelFill = 0xE40A0C10;
 constexpr ImU32 kIconTint = 0x96FFFFFF;
 constexpr ImU32 kXpTint = 0xFFFF8CC8;
 constexpr ImU32 kSlotHighlight = 0xFF5AD6FF;
@@ -150,7 +149,7 @@ bool UiContext::button(const char* id, const char* label, ImVec2 size, bool enab
                        ImVec2(1 - u, 0), ImVec2(1, 1), tint);
   }
   drawTextCentered(drawList, bodyFont, bodySize * scale, ImVec2(p.x + size.x / 2, p.y + size.y / 2),
-                   enabled ? kLabelColour : kDisabledLabel, label);
+                   enabled ? kLabelColour : uicolour::kDisabledText, label);
   return clicked && enabled;
 }
 
@@ -166,9 +165,9 @@ bool UiContext::beginPanel(const char* name, ImVec2 pos, ImVec2 size, ImVec2 piv
   return open;
 }
 
-void UiContext::heading(const char* text) {
+void UiContext::heading(const char* text) const {
   pushFontPixels(titleFont, titleSize * scale);
-  ImGui::TextColored(ImVec4(1.0f, 0.86f, 0.45f, 1.0f), "%s", text);
+  ImGui::TextColored(uicolour::kHeading, "%s", text);
   ImGui::PopFont();
 }
 

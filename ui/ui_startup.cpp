@@ -1,23 +1,17 @@
 #include "ui/ui_startup.hpp"
 
 #include "ui/dat_fonts.hpp"
+#include "ui/legacy_style.hpp"
 
 namespace ve {
-namespace {
-
-constexpr uint32_t kBodyFont = 0x40000009;
-constexpr uint32_t kSmallFont = 0x40000008;
-constexpr uint32_t kTitleFont = 0x4000000F;
-
-}  // namespace
 
 bool loadUiFonts(UiContext& ui, DatCache& cache) {
   ImGuiIO& io = ImGui::GetIO();
   ImFontAtlas* atlas = io.Fonts;
-  ui.bodyFont = loadDatFont(atlas, cache, kBodyFont, ui.bodySize, true);
-  ui.smallFont = loadDatFont(atlas, cache, kSmallFont, ui.smallSize, true);
-  ui.titleFont = loadDatFont(atlas, cache, kTitleFont, ui.titleSize, true);
-  ui.plainFont = loadDatFont(atlas, cache, kBodyFont, ui.bodySize, false);
+  ui.bodyFont = loadDatFont(atlas, cache, legacyfont::kBody, ui.bodySize, true);
+  ui.smallFont = loadDatFont(atlas, cache, legacyfont::kSmall, ui.smallSize, true);
+  ui.titleFont = loadDatFont(atlas, cache, legacyfont::kTitle, ui.titleSize, true);
+  ui.plainFont = loadDatFont(atlas, cache, legacyfont::kBody, ui.bodySize, false);
   const bool datFonts = ui.bodyFont && ui.smallFont && ui.titleFont;
   if (!datFonts) {
     ImFont* fallback = atlas->AddFontDefault();

@@ -39,12 +39,10 @@ void main() {
   vec3 l2 = layer(uv, 2.0);
   vec3 l3 = layer(uv * 0.5, 3.0);
   vec3 albedo = l0 * v_splat.r + l1 * v_splat.g + l2 * v_splat.b + l3 * v_splat.a;
-  vec3 normal = normalize(v_normal);
-  vec3 lit = albedo * (u_fogParams.w * max(0.0, dot(normal, u_lightDir.xyz)) + u_fogParams.z);
+  vec3 lit = sunLit(albedo, v_normal);
   // Slopes steeper than walkable, in red; a debugging aid the game leaves off.
-  if (u_terrain.y > 0.5 && normal.z < u_terrain.z) lit += 0.55 * (vec3(0.9, 0.1, 0.1) - lit);
-  float fog = clamp((length(v_world - u_camPos.xyz) - u_fogColor.w) * u_fogParams.x, 0.0, 1.0) * u_fogParams.y;
-  o_color = vec4(lit + fog * (u_fogColor.rgb - lit), 1.0);
+  if (u_terrain.y > 0.5 && normalize(v_normal).z < u_terrain.z) lit += 0.55 * (vec3(0.9, 0.1, 0.1) - lit);
+  o_color = vec4(withFog(lit, v_world), 1.0);
 }
 )";
 

@@ -79,9 +79,9 @@ class ModelCachesTest : public ::testing::Test {
 
 TEST_F(ModelCachesTest, ThePlayerModelIsBakedOnceAndUploaded) {
   const BakedModel* model = caches_->buildPlayerModel(0);
-  ASSERT_NE(model, nullptr) << caches_->lastError;
+  ASSERT_NE(model, nullptr) << caches_->lastError();
   EXPECT_EQ(caches_->buildPlayerModel(config_.player.setup), model) << "0 is the rules' player Setup";
-  EXPECT_EQ(caches_->players.size(), 1u);
+  EXPECT_EQ(caches_->playerCount(), 1u);
   EXPECT_EQ(model->name, "Player");
   EXPECT_EQ(model->setupId, config_.player.setup);
   EXPECT_TRUE(model->hasJumpClips);
@@ -92,34 +92,36 @@ TEST_F(ModelCachesTest, ASetupThatCannotBeBakedGetsTheDefaultPlayerUnderItsOwnKe
   const BakedModel* model = caches_->buildPlayerModel(kTree);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->setupId, config_.player.setup);
-  EXPECT_TRUE(caches_->players.contains(kTree));
-  EXPECT_FALSE(caches_->players.contains(config_.player.setup));
+  EXPECT_NE(caches_->cachedPlayer(kTree), nullptr);
+  EXPECT_EQ(caches_->cachedPlayer(config_.player.setup), nullptr);
   // The fallback is a whole bake of its own: every slot points into its clip list.
   for (int32_t slot : model->clipSlots) EXPECT_LT(slot, static_cast<int32_t>(model->animation.clips.size()));
   EXPECT_EQ(model->animation.rowCount * model->animation.partCount * kFloatsPerPartRow,
             model->animation.rows.size());
   EXPECT_TRUE(uploaded(*model));
-  caches_->lastError.clear();
+  caches_->clearLastError();
   EXPECT_EQ(caches_->buildPlayerModel(kTree), model);
-  EXPECT_EQ(caches_->lastError, "") << "asking again bakes nothing";
+  EXPECT_EQ(caches_->lastError(), "") << "asking again bakes nothing";
 }
 
 TEST_F(ModelCachesTest, AFailedBakeIsKeptAndNeverRetried) {
   config_.player.setup = kMissing;
   EXPECT_EQ(caches_->buildPlayerModel(kTree), nullptr);
   EXPECT_EQ(caches_->preloadModel(kMissing), nullptr);
-  EXPECT_EQ(caches_->lastError, "02FFFFFF: setup not found");
-  caches_->lastError.clear();
+  EXPECT_EQ(caches_->lastError(), "02FFFFFF: setup not found");
+  caches_->clearLastError();
   EXPECT_EQ(caches_->buildPlayerModel(kTree), nullptr);
   EXPECT_EQ(caches_->preloadModel(kMissing), nullptr);
-  EXPECT_EQ(caches_->lastError, "");
-  EXPECT_FALSE(caches_->players.at(kTree).baked);
-  EXPECT_FALSE(caches_->statics.at(kMissing).baked);
+  EXPECT_EQ(caches_->lastError(), "");
+  ASSERT_NE(caches_->cachedPlayer(kTree), nullptr);
+  EXPECT_FALSE(caches_->cachedPlayer(kTree)->baked);
+  ASSERT_NE(caches_->cachedStatic(kMissing), nullptr);
+  EXPECT_FALSE(caches_->cachedStatic(kMissing)->baked);
 }
 
 TEST_F(ModelCachesTest, StaticModelsAreBakedAtRestWithTheirFootprint) {
   const BakedModel* tree = caches_->preloadModel(kTree);
-  ASSERT_NE(tree, nullptr) << caches_->lastError;
+  ASSERT_NE(tree, nullptr) << caches_->lastError();
   EXPECT_EQ(caches_->preloadModel(kTree), tree);
   EXPECT_EQ(tree->name, "02000D01");
   EXPECT_TRUE(tree->footprint.valid);
@@ -144,7 +146,7 @@ TEST_F(ModelCachesTest, StartUpPreloadsAbilityModelsAndKeepsTheSpriteIds) {
   const std::unordered_set<uint32_t> sprites = preloadStartupModels(*caches_, config_, biome);
   for (const AbilityDef& ability : config_.abilities) {
     if (ability.model) {
-      EXPECT_TRUE(caches_->statics.contains(ability.model)) << ability.key;
+      EXPECT_NE(caches_->cachedStatic(ability.model), nullptr) << ability.key;
     }
     if (ability.sprite) {
       EXPECT_TRUE(sprites.contains(ability.sprite)) << ability.key;
@@ -152,7 +154,7 @@ TEST_F(ModelCachesTest, StartUpPreloadsAbilityModelsAndKeepsTheSpriteIds) {
   }
   EXPECT_NE(caches_->preloadModel(config_.portal.setup), nullptr);
   EXPECT_NE(caches_->preloadModel(config_.pickup.setup), nullptr);
-  EXPECT_TRUE(caches_->statics.contains(0x02000B03));
+  EXPECT_NE(caches_->cachedStatic(0x02000B03), nullptr);
 }
 
 TEST_F(ModelCachesTest, ClothingTablesAreReadOnceAndNeverNull) {
@@ -174,13 +176,13 @@ TEST_F(ModelCachesTest, EqualLooksShareOnePreview) {
   b.name = "B";
   a.appearance = b.appearance = look(1);
   const auto first = caches_->previewForCharacter(a);
-  ASSERT_NE(first, nullptr) << caches_->lastError;
+  ASSERT_NE(first, nullptr) << caches_->lastError();
   EXPECT_EQ(caches_->previewForCharacter(b), first);
   EXPECT_EQ(first->name, "Preview");
   EXPECT_TRUE(uploaded(*first));
   b.appearance.hair = 1;
   EXPECT_NE(caches_->previewForCharacter(b), first);
-  EXPECT_EQ(caches_->previews.size(), 2u);
+  EXPECT_EQ(caches_->previewCount(), 2u);
 
   // Shades from the service beyond 0..1 (or not numbers) show as the nearest valid look.
   b.appearance = a.appearance;
@@ -206,7 +208,7 @@ TEST_F(ModelCachesTest, TheLeastRecentlyUsedFreeLookMakesRoom) {
   caches_->buildPreviewModel(sex(), look(1));  // frame 2, the oldest free look
   caches_->nextFrame();
   for (int32_t k = 2; k < 24; ++k) caches_->buildPreviewModel(sex(), look(k));  // frame 3
-  ASSERT_EQ(caches_->previews.size(), 24u);
+  ASSERT_EQ(caches_->previewCount(), 24u);
   gfx::frame();
   const uint32_t buffers = gfx::recording().liveVertexBuffers;
 
@@ -214,10 +216,10 @@ TEST_F(ModelCachesTest, TheLeastRecentlyUsedFreeLookMakesRoom) {
   caches_->buildPreviewModel(sex(), look(2));  // used again in frame 4
   const auto newest = caches_->buildPreviewModel(sex(), look(24));
   EXPECT_NE(newest, nullptr);
-  EXPECT_EQ(caches_->previews.size(), 24u);
-  EXPECT_TRUE(caches_->previews.contains(appearanceKey(sex().setupId, look(0)))) << "held by a caller";
-  EXPECT_FALSE(caches_->previews.contains(appearanceKey(sex().setupId, look(1)))) << "least recently used";
-  EXPECT_TRUE(caches_->previews.contains(appearanceKey(sex().setupId, look(2))));
+  EXPECT_EQ(caches_->previewCount(), 24u);
+  EXPECT_TRUE(caches_->holdsPreview(appearanceKey(sex().setupId, look(0)))) << "held by a caller";
+  EXPECT_FALSE(caches_->holdsPreview(appearanceKey(sex().setupId, look(1)))) << "least recently used";
+  EXPECT_TRUE(caches_->holdsPreview(appearanceKey(sex().setupId, look(2))));
   gfx::frame();
   EXPECT_EQ(gfx::recording().liveVertexBuffers, buffers) << "one released, one made";
 
@@ -225,16 +227,16 @@ TEST_F(ModelCachesTest, TheLeastRecentlyUsedFreeLookMakesRoom) {
   pinned.reset();
   caches_->nextFrame();
   caches_->buildPreviewModel(sex(), look(25));
-  EXPECT_FALSE(caches_->previews.contains(appearanceKey(sex().setupId, look(0))));
-  EXPECT_EQ(caches_->previews.size(), 24u);
+  EXPECT_FALSE(caches_->holdsPreview(appearanceKey(sex().setupId, look(0))));
+  EXPECT_EQ(caches_->previewCount(), 24u);
 }
 
 TEST_F(ModelCachesTest, LooksInUseThisFrameAreNeverEvicted) {
   for (int32_t k = 0; k < 26; ++k) EXPECT_NE(caches_->buildPreviewModel(sex(), look(k)), nullptr) << k;
-  EXPECT_EQ(caches_->previews.size(), 26u);
+  EXPECT_EQ(caches_->previewCount(), 26u);
   caches_->nextFrame();
   caches_->buildPreviewModel(sex(), look(26));
-  EXPECT_EQ(caches_->previews.size(), 24u);
+  EXPECT_EQ(caches_->previewCount(), 24u);
 }
 
 TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
@@ -245,17 +247,19 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   const auto model = caches_->remotePlayerModel(7, remote);
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->name, "Preview");
-  ASSERT_TRUE(caches_->remoteLooks.contains(7));
-  EXPECT_EQ(caches_->remoteLooks.at(7).appearance.hair, 1);
-  EXPECT_EQ(caches_->remoteLooks.at(7).appearance.skinShade, 0.25f);
-  EXPECT_EQ(caches_->remoteLooks.at(7).heritage, remote.heritage);
+  const RemoteLook* look = caches_->remoteLook(7);
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->appearance.hair, 1);
+  EXPECT_EQ(look->appearance.skinShade, 0.25f);
+  EXPECT_EQ(look->heritage, remote.heritage);
 
   // Read once per visit: a changed look shows after the stands are entered again.
   remote.appearance = R"({"hair": 0})";
   EXPECT_EQ(caches_->remotePlayerModel(7, remote), model);
   caches_->forgetRemoteLooks();
   EXPECT_NE(caches_->remotePlayerModel(7, remote), model);
-  EXPECT_EQ(caches_->remoteLooks.at(7).appearance.hair, 0);
+  ASSERT_NE(caches_->remoteLook(7), nullptr);
+  EXPECT_EQ(caches_->remoteLook(7)->appearance.hair, 0);
 
   RemotePlayer stranger;
   stranger.heritage = "Nobody";
@@ -263,7 +267,8 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   const auto player = caches_->remotePlayerModel(8, stranger);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->name, "Player");
-  EXPECT_EQ(caches_->remoteLooks.at(8).appearance, Appearance{}) << "a broken look keeps the defaults";
+  ASSERT_NE(caches_->remoteLook(8), nullptr);
+  EXPECT_EQ(caches_->remoteLook(8)->appearance, Appearance{}) << "a broken look keeps the defaults";
   stranger.heritage = remote.heritage;
   stranger.sex = 9;
   EXPECT_EQ(caches_->remotePlayerModel(9, stranger)->name, "Player");

@@ -52,7 +52,7 @@ TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
   EXPECT_GT(shell_.worldMap.size, 0);
   EXPECT_GT(shell_.mapGenMs, 0.0);
   const int32_t perSide = (shell_.worldMap.size + 63) / 64;
-  EXPECT_EQ(world_.scene->terrain.chunks.size(), static_cast<size_t>(perSide * perSide));
+  EXPECT_EQ(world_.scene->terrain().chunks.size(), static_cast<size_t>(perSide * perSide));
   EXPECT_FLOAT_EQ(simulation_().playerX, shell_.worldMap.spawnX);
   EXPECT_FLOAT_EQ(simulation_().playerZ, shell_.worldMap.spawnZ);
   EXPECT_NE(shell_.playerModel, nullptr);
@@ -64,7 +64,7 @@ TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
   EXPECT_EQ(shell_.runSetup.chests.size(), chests);
   // The props the map placed are in the scene.
   size_t placed = 0;
-  for (const SceneModel& entry : world_.scene->models) placed += entry.placed.size();
+  for (const SceneModel& entry : world_.scene->models()) placed += entry.placed.size();
   EXPECT_GT(placed, 0u);
 }
 
@@ -143,7 +143,7 @@ TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   const auto isModel = [&](const gfx::Draw& d) { return d.program == modelRenderer_.program; };
   const auto additive = [](const gfx::Draw& d) { return (d.state & gfx::kStateBlendMask) != 0; };
   // Terrain chunks come first.
-  EXPECT_EQ(draws.front().program, world_.scene->terrain.program);
+  EXPECT_EQ(draws.front().program, world_.scene->terrain().program);
   EXPECT_GT(shell_.runFrame.sceneStats.chunksDrawn, 0);
   // The player is the last submit, opaque, after the creature batches.
   ASSERT_TRUE(isModel(draws.back()));

@@ -48,7 +48,7 @@ struct ShellWorld {
                                                              .heritages = &tables.heritages});
     shell.spriteModels = preloadStartupModels(*caches, config, biome);
     scene = std::make_unique<ArenaScene>(cache.get(), &modelRenderer);
-    scene->skipLifestones = true;
+    scene->setSkipLifestones(true);
     std::string regionError;
     scene->loadBiome(biome, &regionError);
     simulation = std::make_unique<Simulation>(scheduler);

@@ -24,6 +24,22 @@ struct Collected {
   std::vector<std::string> order;
 };
 
+TEST(Answered2xxTest, OnlyAnArrivedReplyWithA2xxStatus) {
+  struct Case {
+    bool ok;
+    int32_t status;
+    bool answered;
+  };
+  const Case cases[] = {{true, 200, true},  {true, 204, true},  {true, 299, true},   {true, 199, false},
+                        {true, 300, false}, {true, 401, false}, {false, 200, false}, {false, 0, false}};
+  for (const Case& c : cases) {
+    ApiReply reply;
+    reply.ok = c.ok;
+    reply.status = c.status;
+    EXPECT_EQ(answered2xx(reply), c.answered) << c.ok << " " << c.status;
+  }
+}
+
 TEST(ReplyErrorTextTest, UsesTheBodysErrorStringElseTheStatus) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"error":"name taken"})", "name taken"},

@@ -43,15 +43,20 @@ TEST(BoundedText, CutToBytesKeepsCharactersWhole) {
       {"short", 9, "short"},
   };
   for (const Case& c : cases) {
-    std::string text = c.input;
-    cutToBytes(text, c.limit);
-    EXPECT_EQ(text, c.expected) << c.input;
+    EXPECT_EQ(cutToBytes(c.input, c.limit), c.expected) << c.input;
   }
 }
 
 TEST(BoundedText, NamesAreArgumentsNeverFormats) {
   const BoundedText<32> text = boundedText<32>("%s - level %d", "%s%n%x", 3);
   EXPECT_STREQ(text.c_str(), "%s%n%x - level 3");
+}
+
+TEST(BoundedText, AsAStringTheSameCutApplies) {
+  EXPECT_EQ(boundedString<8>("%s", "abcdef\xC3\xA9"), "abcdef");
+  EXPECT_EQ(boundedString<8>("%s!", "abcde\xC3\xA9"), "abcde\xC3\xA9");
+  EXPECT_EQ(boundedString<8>("%d of %d", 3, 4), "3 of 4");
+  EXPECT_EQ(boundedString<8>("%s", ""), "");
 }
 
 }  // namespace

@@ -125,8 +125,8 @@ TEST_F(ArenaSceneTest, AFailingIdIsBakedOnceAndRecordedOnce) {
   ArenaScene& s = scene();
   EXPECT_FALSE(s.model(kMissing).loaded);
   EXPECT_FALSE(s.model(kMissing).loaded);
-  ASSERT_EQ(s.loadErrors.size(), 1u);
-  EXPECT_EQ(s.loadErrors[0].rfind("01000099: ", 0), 0u) << s.loadErrors[0];
+  ASSERT_EQ(s.loadErrors().size(), 1u);
+  EXPECT_EQ(s.loadErrors()[0].rfind("01000099: ", 0), 0u) << s.loadErrors()[0];
   const ModelFootprint missing = s.footprint(kMissing);
   EXPECT_FALSE(missing.valid);
   EXPECT_FLOAT_EQ(missing.halfX, 0.4f);
@@ -135,7 +135,7 @@ TEST_F(ArenaSceneTest, AFailingIdIsBakedOnceAndRecordedOnce) {
   const ModelFootprint footprint = s.footprint(kPost);
   EXPECT_TRUE(footprint.valid);
   EXPECT_FLOAT_EQ(footprint.height, 2.0f);
-  EXPECT_EQ(s.models.size(), 2u);
+  EXPECT_EQ(s.models().size(), 2u);
 }
 
 TEST_F(ArenaSceneTest, EntriesStayPutWhileLaterIdsAreBaked) {
@@ -172,9 +172,9 @@ TEST_F(ArenaSceneTest, BuildFromMapPlacesLoadedModelsWithTintAndSmallFlags) {
   EXPECT_FLOAT_EQ(rock.yaw, 1.25f);
   EXPECT_FLOAT_EQ(rock.scale, 1.5f);
   EXPECT_FLOAT_EQ(entry.placed[3].tintG, 1.0f);
-  EXPECT_EQ(s.terrain.chunks.size(), 1u);
+  EXPECT_EQ(s.terrain().chunks.size(), 1u);
 
-  s.skipLifestones = true;
+  s.setSkipLifestones(true);
   s.buildFromMap(map);
   EXPECT_EQ(s.model(kPost).placed.size(), 3u);
 }
@@ -203,7 +203,7 @@ TEST_F(ArenaSceneTest, DrawCullsByGroundDistanceAndCountsDraws) {
   // The terrain goes first, then the props, all on view 0.
   const gfx::Frame& frame = gfx::recording().lastFrame;
   ASSERT_EQ(frame.draws.size(), 2u);
-  EXPECT_EQ(frame.draws[0].program, s.terrain.program);
+  EXPECT_EQ(frame.draws[0].program, s.terrain().program);
   EXPECT_EQ(frame.draws[1].program, modelRenderer_.program);
   EXPECT_EQ(frame.draws[1].instances.num, 2u);
 }
@@ -215,16 +215,17 @@ TEST_F(ArenaSceneTest, PropsTheCameraIsInsideAreHidden) {
   s.buildFromMap(map);
   modelRenderer_.camPos = {10.5f, 10.2f, 1.0f, 0.0f};  // 0.2 m off the quad, within the margin
   SceneDrawStats stats = s.draw(openPlanes(), 0.125f, 0.7f);
-  EXPECT_EQ(s.hiddenCount, 1);
+  EXPECT_EQ(s.hiddenCount(), 1);
   EXPECT_EQ(stats.drawn, 0);
-  s.hideCameraInside = false;
+  s.countHidden(2);  // what the shell hides of its own joins the count until the next draw
+  EXPECT_EQ(s.hiddenCount(), 3);
+  s.setInsideCulling(false, 0.75f);
   stats = s.draw(openPlanes(), 0.125f, 0.7f);
-  EXPECT_EQ(s.hiddenCount, 0);
+  EXPECT_EQ(s.hiddenCount(), 0);
   EXPECT_EQ(stats.drawn, 1);
-  s.hideCameraInside = true;
-  s.insideMargin = 0.1f;
+  s.setInsideCulling(true, 0.1f);
   stats = s.draw(openPlanes(), 0.125f, 0.7f);
-  EXPECT_EQ(s.hiddenCount, 0);
+  EXPECT_EQ(s.hiddenCount(), 0);
 }
 
 TEST_F(ArenaSceneTest, LoadBiomeTexturesLayersFromTheRegionAndGreysTheUnknown) {
@@ -235,17 +236,17 @@ TEST_F(ArenaSceneTest, LoadBiomeTexturesLayersFromTheRegionAndGreysTheUnknown) {
   biome.interactables.chest.id = kPost;
   std::string error;
   EXPECT_TRUE(scene().loadBiome(biome, &error)) << error;
-  EXPECT_TRUE(scene().terrainReady);
-  EXPECT_TRUE(gfx::isValid(scene().terrain.program));
-  ASSERT_TRUE(gfx::isValid(scene().terrain.layerTexture));
-  const gfx::RecordedTexture& texture = gfx::recording().textures.at(scene().terrain.layerTexture.idx);
+  EXPECT_TRUE(scene().terrainReady());
+  EXPECT_TRUE(gfx::isValid(scene().terrain().program));
+  ASSERT_TRUE(gfx::isValid(scene().terrain().layerTexture));
+  const gfx::RecordedTexture& texture = gfx::recording().textures.at(scene().terrain().layerTexture.idx);
   EXPECT_EQ(texture.desc.numLayers, 2);
   EXPECT_EQ(texture.desc.width, 512);
   EXPECT_EQ(texture.pixels[1], 200);  // layer 0 from the grass texture (the last one listed wins)
-  ASSERT_EQ(scene().loadErrors.size(), 1u);
-  EXPECT_EQ(scene().loadErrors[0], "terrain layer rock (Mountains) not found");
+  ASSERT_EQ(scene().loadErrors().size(), 1u);
+  EXPECT_EQ(scene().loadErrors()[0], "terrain layer rock (Mountains) not found");
   EXPECT_TRUE(scene().model(kPost).loaded);  // preloaded
-  EXPECT_EQ(scene().models.size(), 1u);
+  EXPECT_EQ(scene().models().size(), 1u);
 }
 
 TEST_F(ArenaSceneTest, WithoutARegionTheTerrainStillGetsItsProgramAndGreyLayers) {
@@ -254,9 +255,9 @@ TEST_F(ArenaSceneTest, WithoutARegionTheTerrainStillGetsItsProgramAndGreyLayers)
   std::string error;
   EXPECT_FALSE(scene().loadBiome(biome, &error));
   EXPECT_EQ(error, "region not found");
-  EXPECT_TRUE(gfx::isValid(scene().terrain.program));
-  ASSERT_TRUE(gfx::isValid(scene().terrain.layerTexture));
-  EXPECT_EQ(gfx::recording().textures.at(scene().terrain.layerTexture.idx).pixels[0], 128);
+  EXPECT_TRUE(gfx::isValid(scene().terrain().program));
+  ASSERT_TRUE(gfx::isValid(scene().terrain().layerTexture));
+  EXPECT_EQ(gfx::recording().textures.at(scene().terrain().layerTexture.idx).pixels[0], 128);
   scene().buildFromMap(flatMap(64));
   const SceneDrawStats stats = scene().draw(openPlanes(), 0.125f, 0.7f);
   EXPECT_EQ(stats.chunksDrawn, 1);
@@ -278,11 +279,11 @@ TEST_P(BrokenRegionTest, ABrokenRegionCostsTheTexturesNotTheStartUp) {
   if (pastTheEnd) {
     EXPECT_EQ(error, "region 13000000: block past end of file");
   }
-  ASSERT_EQ(scene().loadErrors.size(), 1u);
-  EXPECT_EQ(scene().loadErrors[0], error);
-  EXPECT_TRUE(scene().terrainReady);
-  ASSERT_TRUE(gfx::isValid(scene().terrain.layerTexture));
-  EXPECT_EQ(gfx::recording().textures.at(scene().terrain.layerTexture.idx).pixels[0], 128);
+  ASSERT_EQ(scene().loadErrors().size(), 1u);
+  EXPECT_EQ(scene().loadErrors()[0], error);
+  EXPECT_TRUE(scene().terrainReady());
+  ASSERT_TRUE(gfx::isValid(scene().terrain().layerTexture));
+  EXPECT_EQ(gfx::recording().textures.at(scene().terrain().layerTexture.idx).pixels[0], 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortOrPastTheEnd, BrokenRegionTest, ::testing::Bool());
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(ShortOrPastTheEnd, BrokenRegionTest, ::testing::Bool())
 TEST_F(ArenaSceneTest, AMapBuiltBeforeAnyBiomeStillDrawsFromRealBuffers) {
   ArenaScene& s = scene();
   s.buildFromMap(flatMap(128));
-  EXPECT_TRUE(s.terrainReady);
+  EXPECT_TRUE(s.terrainReady());
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
   const SceneDrawStats stats = s.draw(openPlanes(), 0.125f, 0.7f);
   gfx::frame();
@@ -309,10 +310,12 @@ TEST_F(ArenaSceneTest, ReleaseGpuEmptiesTheCacheAndTheTerrain) {
   const uint32_t buffers = gfx::recording().liveVertexBuffers;
   s.releaseGpu();
   gfx::frame();  // destruction may wait for the frame that could still draw them
-  EXPECT_TRUE(s.models.empty());
-  EXPECT_TRUE(s.modelIndex.empty());
-  EXPECT_FALSE(s.terrainReady);
+  EXPECT_TRUE(s.models().empty());
+  EXPECT_FALSE(s.terrainReady());
   EXPECT_EQ(gfx::recording().liveVertexBuffers, buffers - 2);  // the post and the one chunk
+  // The index went with the entries: asking again bakes a new one.
+  EXPECT_TRUE(s.model(kPost).loaded);
+  EXPECT_EQ(s.models().size(), 1u);
 }
 
 }  // namespace

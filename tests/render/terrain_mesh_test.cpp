@@ -1,7 +1,9 @@
 // The terrain on the recording back end: level index lists, chunk vertices and spheres, levels
-// by distance, culling, and what a mesh without a program or textures submits.
+// by distance, culling, and what a mesh without a program or textures submits; and on OpenGL,
+// the ground lit and fogged as the models are.
 #include "render/terrain_mesh.hpp"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +11,8 @@
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "render/renderer.hpp"
+#include "tests/support/png_read.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
@@ -232,6 +236,82 @@ TEST_F(TerrainMeshTest, ReleaseDestroysEverything) {
   EXPECT_EQ(gfx::recording().liveIndexBuffers, indexBefore);
   EXPECT_FALSE(gfx::isValid(mesh_.program));
   EXPECT_TRUE(mesh_.chunks.empty());
+}
+
+// Real pixels: a hidden window under the offscreen driver, a white flat ground seen from above.
+class TerrainMeshGl : public ::testing::Test {
+ protected:
+  static constexpr int kSize = 64;
+
+  void SetUp() override {
+    ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
+    window_ = gfx::createWindow("terrain", kSize, kSize, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    std::string error;
+    ASSERT_TRUE(renderer_.init(window_, kSize, kSize, &error)) << error;
+    ASSERT_TRUE(mesh_.init()) << "the terrain program builds";
+    RgbaImage white{.width = 512, .height = 512, .pixels = std::vector<uint8_t>(512 * 512 * 4, 255)};
+    mesh_.buildTextures({white});
+    mesh_.buildChunks(mapOf(64, 0.0f));
+  }
+  void TearDown() override {
+    mesh_.release();
+    renderer_.shutdown();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  // The pixel at the centre: the ground at (32, 32), 10 m below the lighting's camera position.
+  std::array<uint8_t, 4> centre(Lighting lighting) {
+    lighting.camPos[0] = 32.0f;
+    lighting.camPos[1] = 32.0f;
+    lighting.camPos[2] = 10.0f;
+    const CameraRig camera{.targetX = 32, .targetY = 32, .targetZ = 0, .distance = 10, .pitch = 1.2f};
+    renderer_.beginFrame(camera, 0x000000FF);
+    TerrainDrawCounts counts;
+    mesh_.drawChunks(counts, openPlanes(), lighting.view(), 0.25f, 0.7f, {90.0f, 180.0f, 300.0f});
+    EXPECT_GT(counts.chunksDrawn, 0);
+    const auto path = folder_ / "terrain.png";
+    renderer_.callback->pending = true;
+    gfx::requestScreenShot(path.c_str());
+    gfx::frame();
+    const test::Png png = test::readPng(path);
+    EXPECT_EQ(png.width, kSize);
+    if (png.width != kSize) return {};
+    return png.at(kSize / 2, kSize / 2);
+  }
+
+  test::TempFolder folder_;
+  SDL_Window* window_ = nullptr;
+  Renderer renderer_;
+  TerrainMesh mesh_;
+};
+
+TEST_F(TerrainMeshGl, TheGroundIsLitAndFoggedAsTheModelsAre) {
+  // Ambient 0.2 and diffuse 0.5, no fog: ground facing the sun gets 0.7, edge-on to it 0.2.
+  Lighting lighting;
+  lighting.fogParams[1] = 0.0f;
+  lighting.fogParams[2] = 0.2f;
+  lighting.fogParams[3] = 0.5f;
+  EXPECT_NEAR(centre(lighting)[0], 0.7 * 255, 1.5);
+  lighting.lightDir[0] = 1.0f;
+  lighting.lightDir[2] = 0.0f;
+  EXPECT_NEAR(centre(lighting)[0], 0.2 * 255, 1.5);
+  // Fog at full strength from 0 m paints the fog colour.
+  Lighting fogged;
+  fogged.fogColor[0] = 0.0f;
+  fogged.fogColor[1] = 1.0f;
+  fogged.fogColor[2] = 0.0f;
+  fogged.fogColor[3] = 0.0f;
+  fogged.fogParams[0] = 10.0f;
+  EXPECT_EQ(centre(fogged), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+  // Starting at 9.9 m and ending 1 m later the fog is a tenth of the way to black.
+  fogged.fogColor[1] = 0.0f;
+  fogged.fogColor[3] = 9.9f;
+  fogged.fogParams[0] = 1.0f;
+  fogged.fogParams[2] = 1.0f;
+  fogged.fogParams[3] = 0.0f;
+  EXPECT_NEAR(centre(fogged)[0], 0.9 * 255, 2.0);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ function(ve_subsystem name)
   endforeach()
   if(sources)
     add_library(ve_${name} STATIC ${sources})
+    # Compiled eight files to a unit: the sanitized build spends most of its time on the headers and
+    # templates those files share.
+    set_target_properties(ve_${name} PROPERTIES UNITY_BUILD ${VE_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
     target_include_directories(ve_${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(ve_${name} PUBLIC ${ARG_LINKS})
     ve_warnings(ve_${name})

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "platform/clock.hpp"
 #include "platform/gfx_frame.hpp"
 
 namespace ve::gfx {
@@ -17,11 +17,6 @@ namespace {
 
 constexpr uint16_t kMaxHandles = 4096;
 
-int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 class HandlePool {
  public:
@@ -205,7 +200,7 @@ bool init(const Init& desc) {
   frame.resetFlags = desc.resetFlags;
   context->stats.width = static_cast<uint16_t>(desc.width);
   context->stats.height = static_cast<uint16_t>(desc.height);
-  context->lastFrameNs = nowNs();
+  context->lastFrameNs = static_cast<int64_t>(nowNanoseconds());
   g = std::move(context);
   return true;
 }
@@ -258,7 +253,7 @@ uint32_t frame() {
   for (ViewSetup& view : current.views) view.touched = false;
   g->pending = Draw{};
   g->sequence = 0;
-  const int64_t now = nowNs();
+  const int64_t now = static_cast<int64_t>(nowNanoseconds());
   g->stats.cpuTimeFrame = now - g->lastFrameNs;
   g->lastFrameNs = now;
   return g->frameNumber++;

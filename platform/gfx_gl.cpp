@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <new>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #endif
 #include <unordered_map>
 
+#include "platform/clock.hpp"
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_math.hpp"
 
@@ -28,11 +28,6 @@ constexpr const char* kInstanceNames[kInstanceSlots] = {"i_data0", "i_data1", "i
                                                         "i_data4"};
 constexpr int kQueryRing = 4;  // timer results are read this many frames late, when they are done
 
-int64_t nowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 GLenum blendFactor(uint32_t code) {
   static constexpr GLenum kFactors[] = {GL_ZERO,
@@ -303,7 +298,7 @@ class GlBackend final : public Backend {
   }
 
   void render(const Frame& frame, Stats& stats, std::vector<uint8_t>* bgra) override {
-    stats.cpuTimeBegin = nowNs();
+    stats.cpuTimeBegin = static_cast<int64_t>(nowNanoseconds());
     const int slot = static_cast<int>(frameCount_ % kQueryRing);
     readTimer(slot, stats);
     glQueryCounter(queries_[slot][0], GL_TIMESTAMP);
@@ -354,7 +349,7 @@ class GlBackend final : public Backend {
     issued_[slot] = true;
     ++frameCount_;
     SDL_GL_SwapWindow(window_);
-    stats.cpuTimeEnd = nowNs();
+    stats.cpuTimeEnd = static_cast<int64_t>(nowNanoseconds());
   }
 
  private:

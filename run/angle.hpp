@@ -1,9 +1,12 @@
 #pragma once
-// Angle helpers shared by the movement model's turning rules.
+// Angle helpers shared by the movement model's turning rules, the map and the run.
 #include <cmath>
 #include <numbers>
 
 namespace ve {
+
+// One whole turn in radians, as float (2 pi rounded once).
+inline constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
 
 // a reduced into [-pi, pi].
 inline float wrapAngle(float a) {

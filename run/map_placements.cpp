@@ -7,13 +7,13 @@
 
 #include "gamedata/random.hpp"
 #include "run/map_generation_stages.hpp"
+#include "run/angle.hpp"
 #include "run/reservation_mask.hpp"
 
 namespace ve {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
 
 float gradientLength2(const MapData& map, float x, float z) {
   float gx, gz;
@@ -53,7 +53,7 @@ struct ItemPlacer {
           const float z = zc + spacing * (0.6f * nextUnitFloat(stream) - 0.3f);
           if (x < margin || x > size - margin || z < margin || z > size - margin) continue;
           if (gradientLength2(map, x, z) > 0.16f || mask.blocked(x, z, q)) continue;
-          const float yaw = kTwoPi * nextUnitFloat(stream);
+          const float yaw = kFullTurn * nextUnitFloat(stream);
           map.addPlacement(id, x, z, yaw, scale, category);
           map.addCollider(map.placements.size() - 1, f, true, true, 1.0f);
           mask.stampDisc(x, z, r);
@@ -129,7 +129,7 @@ void placeLifestones(MapGeneration& g, ReservationMask& mask) {
         ok = gradientLength2(map, x + 3.0f * std::cos(angle), z + 3.0f * std::sin(angle)) < 0.16f;
       }
       if (!ok) continue;
-      const float yaw = kTwoPi * nextUnitFloat(F);
+      const float yaw = kFullTurn * nextUnitFloat(F);
       map.addPlacement(config.id, x, z, yaw, m, PlacementCategory::Lifestone);
       map.addCollider(map.placements.size() - 1, f, false, false, 0.6f);
       mask.stampDisc(x, z, r);
@@ -182,7 +182,7 @@ void placeScatter(MapGeneration& g, ReservationMask& mask, const ScatterRule& ru
     }
     const ScatterModel& model = rule.models[pick];
     const float scale = model.scale[0] + (model.scale[1] - model.scale[0]) * nextUnitFloat(stream);
-    const float yaw = kTwoPi * nextUnitFloat(stream);
+    const float yaw = kFullTurn * nextUnitFloat(stream);
     const ModelFootprint& f = footprints[pick];
     const float q = rule.collide ? std::max(0.6f, scale * std::max(f.halfX, f.halfZ)) : 0.5f;
     if (mask.blocked(x, z, q)) continue;
@@ -223,7 +223,7 @@ std::vector<P2> samplePoissonDisc(int32_t size, float r, uint64_t& stream) {
   while (!active.empty()) {
     const size_t k = static_cast<size_t>((uint64_t{active.size()} * (splitMix64(stream) >> 32)) >> 32);
     const P2 from = result[active[k]];
-    const float base = kTwoPi * nextUnitFloat(stream);
+    const float base = kFullTurn * nextUnitFloat(stream);
     bool found = false;
     for (int i = 0; i < 12 && !found; ++i) {
       const float angle = base + static_cast<float>(i) * kPi / 6.0f;

@@ -9,11 +9,11 @@
 #include "platform/clock.hpp"
 #include "platform/noise.hpp"
 #include "run/map_generation_stages.hpp"
+#include "run/angle.hpp"
 
 namespace ve {
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 // c^2 (3 - 2c) of c = v clamped to [0, 1]; NaN counts as 0 so no weight turns NaN.
 inline float smoothstep(float v) {
@@ -104,7 +104,7 @@ void generateLayoutAndPaths(MapGeneration& g) {
   g.discs.push_back(makeDisc(map, map.spawnX, map.spawnZ, map.spawnRadius, 0.5f));
 
   if (layout.hasArena) {
-    const float angle = kTwoPi * nextUnitFloat(L);
+    const float angle = kFullTurn * nextUnitFloat(L);
     const auto& d = g.biome.bossArena.distance;
     const float distance = (d[0] + (d[1] - d[0]) * nextUnitFloat(L)) * size / 2.0f;
     map.arenaX = map.spawnX + distance * std::cos(angle);
@@ -142,7 +142,7 @@ void generateLayoutAndPaths(MapGeneration& g) {
         }
         if (!clear) continue;
         map.landmarks.push_back({t.name, x, z, t.radius});
-        g.landmarkYaws.push_back(kTwoPi * nextUnitFloat(L));
+        g.landmarkYaws.push_back(kFullTurn * nextUnitFloat(L));
         g.landmarkTemplates.push_back(index);
         g.discs.push_back(makeDisc(map, x, z, t.radius, 0.6f));
         break;

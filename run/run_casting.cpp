@@ -5,13 +5,13 @@
 
 #include "gamedata/random.hpp"
 #include "run/ability_rules.hpp"
+#include "run/angle.hpp"
 #include "run/run.hpp"
 
 namespace ve {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kLaunchHeight = 1.1f;
 constexpr float kManaRetry = 0.25f;
 constexpr float kTargetRetry = 0.15f;
@@ -102,11 +102,11 @@ void Run::castAbilities() {
     } else if (kind == AbilityKind::Ring) {
       const int64_t n = std::max<int64_t>(spell->numProjectiles, 1) + 2 * (int64_t{lvl} - 1);
       const float u = unitClamped(rng);
-      const float start = nextUnitFloat(rng) * kTwoPi;
+      const float start = nextUnitFloat(rng) * kFullTurn;
       const float damage = factor(war) * (spell->baseIntensity + u * spell->variance) * m *
                            (1.0f + 0.15f * static_cast<float>(lvl - 1)) * ab.damageScale;
       for (int64_t k = 0; k < n && !projectiles.full(); ++k) {
-        const float a = start + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
+        const float a = start + static_cast<float>(k) * kFullTurn / static_cast<float>(n);
         spawnProjectile(px, pz, launchY, std::cos(a) * ab.speed, std::sin(a) * ab.speed, 0.0f,
                         ab.range / ab.speed, damage, ab.radius, 0.0f, rulePierce(ab.pierce),
                         static_cast<uint8_t>(i), 0, 0);

@@ -5,6 +5,7 @@
 
 #include "gamedata/random.hpp"
 #include "run/ability_rules.hpp"
+#include "run/angle.hpp"
 #include "run/clone_perception.hpp"
 #include "run/run.hpp"
 
@@ -12,7 +13,6 @@ namespace ve {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr float kCloneHold = 0.35f;
 
 size_t difficultySlot(int32_t difficulty) { return static_cast<size_t>(std::clamp(difficulty, 0, 2)); }
@@ -102,7 +102,7 @@ void Run::cloneCast(int32_t ability, int32_t row) {
     // full, as every later projectile would be dropped anyway.
     const int64_t n = 2 * (int64_t{lvl} - 1) + std::max<int64_t>(1, spell->numProjectiles);
     for (int64_t k = 0; k < n && !projectiles.full(); ++k) {
-      const float ak = a + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
+      const float ak = a + static_cast<float>(k) * kFullTurn / static_cast<float>(n);
       spawnProjectile(c.x, c.z, y, ab.speed * std::cos(ak), ab.speed * std::sin(ak), 0.0f,
                       ab.range / ab.speed, damage, ab.radius, 0.0f, 0, index, 1, 0);
     }

@@ -5,12 +5,12 @@
 
 #include "gamedata/random.hpp"
 #include "run/run.hpp"
+#include "run/angle.hpp"
 
 namespace ve {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 constexpr size_t kMaxRunItems = 20;
 
 }  // namespace
@@ -155,7 +155,7 @@ void Run::updateFinalBoss() {
     const uint32_t n = bossEnraged ? b.phase2RingCount : b.ringCount;
     const float u = nextUnitFloat(rng);
     for (uint32_t k = 0; k < n && !projectiles.full(); ++k) {
-      const float a = u * kTwoPi + static_cast<float>(k) * kTwoPi / static_cast<float>(n);
+      const float a = u * kFullTurn + static_cast<float>(k) * kFullTurn / static_cast<float>(n);
       spawnProjectile(e.x[i], e.z[i], e.y[i] + 1.1f, std::cos(a) * b.ringSpeed, std::sin(a) * b.ringSpeed,
                       0.0f, b.ringRange / b.ringSpeed, b.ringDamage, 0.6f, 0.0f, 0, kBossRingAbility, 1, 0);
     }
@@ -164,7 +164,7 @@ void Run::updateFinalBoss() {
     const uint32_t n = bossEnraged ? b.phase2SummonCount : b.summonCount;
     const float bx = e.x[i], bz = e.z[i];  // spawning may grow the columns
     for (uint32_t k = 0; k < n && sim->enemies.size() < static_cast<size_t>(kEnemyLimit); ++k) {
-      const float a = static_cast<float>(k) * kTwoPi / static_cast<float>(n);
+      const float a = static_cast<float>(k) * kFullTurn / static_cast<float>(n);
       spawnEnemy(0, bx + 4.0f * std::cos(a), bz + 4.0f * std::sin(a), false);
     }
   }

@@ -5,12 +5,12 @@
 
 #include "gamedata/random.hpp"
 #include "run/run.hpp"
+#include "run/angle.hpp"
 
 namespace ve {
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
 
 P2 around(P2 c, float r, float angle) { return {c.x + r * std::cos(angle), c.z + r * std::sin(angle)}; }
 
@@ -123,7 +123,7 @@ void Run::spawnPack(int32_t count, bool elite) {
   if (config->waves.empty()) return;
   const WaveDef& wave = config->waves[static_cast<size_t>(std::max(currentWave, 0))];
   const float weight = mixWeight(wave);
-  const float angle = nextUnitFloat(rng) * kTwoPi;
+  const float angle = nextUnitFloat(rng) * kFullTurn;
   const float r = 24.0f + 10.0f * nextUnitFloat(rng);
   const P2 centre = around(playerPos(), r, angle);
   for (int32_t k = 0; k < count; ++k) {
@@ -197,7 +197,7 @@ void Run::spawnEnemy(int32_t row, float x, float z, bool elite) {
 void Run::spawnFinalBoss() {
   const auto& b = config->boss;
   if (!config->findCreature(b.creature) || setup.bossModelSlot < 0) return;
-  const P2 at = around(playerPos(), 16.0f, nextUnitFloat(rng) * kTwoPi);
+  const P2 at = around(playerPos(), 16.0f, nextUnitFloat(rng) * kFullTurn);
   EnemySpawn s;
   s.animIndex = static_cast<uint8_t>(setup.bossModelSlot);
   s.x = at.x;
@@ -233,7 +233,7 @@ void Run::spawnGiant(size_t i) {
   const auto& mb = config->miniBoss;
   const auto& en = config->enemy;
   const float minutes = seconds * (1.0f / 60.0f) / setup.timelineScale;
-  const P2 at = around(playerPos(), 18.0f, nextUnitFloat(rng) * kTwoPi);
+  const P2 at = around(playerPos(), 18.0f, nextUnitFloat(rng) * kFullTurn);
   EnemySpawn s;
   s.animIndex = static_cast<uint8_t>(creatureModelSlot(setup.creatureModels, creature));
   s.x = at.x;
@@ -255,7 +255,7 @@ void Run::spawnGiant(size_t i) {
 
 void Run::benchFillEnemies() {
   while (sim->enemies.size() < 1000) {
-    const float angle = nextUnitFloat(rng) * kTwoPi;
+    const float angle = nextUnitFloat(rng) * kFullTurn;
     const float dist = 15.0f + 45.0f * nextUnitFloat(rng);
     const float u = nextUnitFloat(rng);
     int32_t row = 0;

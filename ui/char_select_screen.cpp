@@ -37,7 +37,7 @@ constexpr uint32_t kDeleteButton = 0x1000039F;
 constexpr uint32_t kCreateButton = 0x100003A0;
 constexpr uint32_t kEnterButton = 0x100003A2;
 constexpr uint32_t kCreditsButton = 0x100003A3;
-constexpr uint32_t kExitButton = 0x100003A4;
+constexpr uint32_t kSelectExitButton = 0x100003A4;
 
 ImVec2 layoutPoint(const UiScreenState& screen, float x, float y) {
   return {screen.originX + x * screen.scale, screen.originY + y * screen.scale};
@@ -136,7 +136,7 @@ int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
   if (legacyButton("##delete", uiKey(0, kDeleteButton), screen, hasSelection && !busy, false))
     state.askDelete(roster, selected);
   legacyButton("##credits", uiKey(0, kCreditsButton), screen, false, false);
-  const bool exitClicked = legacyButton("##exit", uiKey(0, kExitButton), screen, true, false);
+  const bool exitClicked = legacyButton("##exit", uiKey(0, kSelectExitButton), screen, true, false);
   int32_t result = exitClicked        ? kSelectExit
                    : enterClicked     ? kSelectEnter
                    : createClicked    ? kSelectCreate

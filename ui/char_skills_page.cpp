@@ -62,7 +62,7 @@ namespace {
 constexpr uint32_t kSkillList = 0x100003F7;
 constexpr uint32_t kHoveredName = 0x100003FB;
 constexpr uint32_t kHoveredDescription = 0x100003FC;
-constexpr uint32_t kCreditCounter = 0x100003F9;
+constexpr uint32_t kSkillCreditCounter = 0x100003F9;
 
 }  // namespace
 
@@ -127,7 +127,7 @@ void drawSkillsPanel(CharGenState& state, const CharScreenData& data, ImDrawList
   data.painter->drawChildren(drawList, *root, screen);
 
   const LegacyTextContext text{&data, drawList, &screen};
-  if (const std::optional<UiRect> rect = screen.findRect(uiKey(0, kCreditCounter)))
+  if (const std::optional<UiRect> rect = screen.findRect(uiKey(0, kSkillCreditCounter)))
     drawLegacyText(text, legacyfont::kFigures, {std::floor(rect->x1 + 20 * s), std::floor(rect->y0 + 2 * s)},
                    uicolour::kWhite, "0");
 

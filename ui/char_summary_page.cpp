@@ -72,7 +72,7 @@ namespace {
 
 constexpr uint32_t kNameField = 0x10000402;
 constexpr uint32_t kIntroduction = 0x10000404;
-constexpr uint32_t kPreviewArea = 0x10000406;
+constexpr uint32_t kSummaryPreviewArea = 0x10000406;
 constexpr uint32_t kDetailsArea = 0x10000400;
 constexpr uint32_t kHiddenA = 0x10000403;
 constexpr uint32_t kHiddenB = 0x10000494;
@@ -117,7 +117,7 @@ void drawSummaryTab(CharGenState& state, const CharScreenData& data, ImDrawList*
                        [&data](const std::string& key) { return data.catalog->findText(key); });
 
   data.painter->drawChildren(drawList, *root, screen);
-  if (const std::optional<UiRect> preview = screen.findRect(uiKey(0, kPreviewArea)))
+  if (const std::optional<UiRect> preview = screen.findRect(uiKey(0, kSummaryPreviewArea)))
     state.previewRect = {preview->x0, preview->y0, preview->x1, preview->y1};
 
   const LegacyTextContext text{&data, drawList, &screen};

@@ -145,6 +145,8 @@ struct Shell {
   // Map generation's model footprints, from the scene's model cache.
   FootprintProvider sceneFootprints() const;
   void startRun(const CharacterRecord& character, uint64_t seed);
+  // The player's figure: the character's look, else the model of `setupId`.
+  void choosePlayerModel(uint32_t setupId);
   // The clock --skip-to starts a run or bout at, limited to the run's end (said on stderr).
   float skippedClock(float timelineScale) const;
   void startFromLaunchOptions();
@@ -222,7 +224,9 @@ struct Shell {
   void returnToStands();
   // --pit: a bout against bot clone n (modulo their number), with --difficulty.
   void startPitFromLaunchOptions();
-  uint32_t playerSetupFor(const std::string& heritage, int32_t sex) const;
+  // The Setup of a heritage and sex: the first entry of that name with a non-zero id there, else
+  // the default player Setup.
+  uint32_t firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const;
   CloneSnapshot pitBuildSnapshot(const CharacterRecord& character) const;
   void startPitBout(CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
   void finishPitBout();

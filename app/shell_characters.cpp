@@ -37,8 +37,8 @@ void Shell::createCharacter() {
     return;
   }
   ++hub.pending;
-  api->enqueue("POST", "/v1/characters", createCharacterBody(charGen.toCreateRequest(*objects.charScreens)),
-               [this](const ApiReply& reply) { onCharacterCreated(reply); }, true);
+  enqueueRequest(*api, characterCreateRequest(charGen.toCreateRequest(*objects.charScreens)),
+                 [this](const ApiReply& reply) { onCharacterCreated(reply); });
 }
 
 void Shell::onCharacterCreated(const ApiReply& reply) {
@@ -60,8 +60,8 @@ void Shell::deleteCharacter() {
   if (index < 0 || static_cast<size_t>(index) >= roster.size()) return;
   if (ServerApi* api = objects.serverApi) {
     ++hub.pending;
-    api->enqueue("DELETE", "/v1/characters/" + std::to_string(roster[static_cast<size_t>(index)].id), "",
-                 [this](const ApiReply& reply) { onCharacterDeleted(reply); }, true);
+    enqueueRequest(*api, deleteCharacterRequest(roster[static_cast<size_t>(index)].id),
+                   [this](const ApiReply& reply) { onCharacterDeleted(reply); });
     return;
   }
   roster.erase(roster.begin() + index);
@@ -79,8 +79,8 @@ void Shell::importLegacyCharacters() {
   ServerApi* api = objects.serverApi;
   if (!api) return;
   ++hub.pending;
-  api->enqueue("POST", "/v1/import", legacyImportBody(legacyCharacters),
-               [this](const ApiReply& reply) { onLegacyImported(reply); }, true);
+  enqueueRequest(*api, legacyImportRequest(legacyCharacters),
+                 [this](const ApiReply& reply) { onLegacyImported(reply); });
 }
 
 void Shell::onLegacyImported(const ApiReply& reply) {

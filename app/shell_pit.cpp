@@ -45,17 +45,6 @@ void placeOnFirstTier(Shell& shell, float angle) {
   sim.playerY = sim.playerPrevY = shell.worldMap.heightAt(x, z);
 }
 
-// The player's figure: the character's look, else the model of its heritage and sex.
-void choosePlayerModel(Shell& shell, uint32_t setupId) {
-  shell.playerLook.reset();
-  shell.playerModel = nullptr;
-  if (ModelCaches* caches = shell.objects.modelCaches) {
-    shell.playerLook = caches->previewForCharacter(shell.runCharacter);
-    shell.playerModel = shell.playerLook ? shell.playerLook.get() : caches->buildPlayerModel(setupId);
-  }
-  shell.playerAnimation = PlayerAnimation{};
-}
-
 // Rebakes the clone slot for another Setup; a failed bake keeps the old model and id.
 void useCloneSetup(Shell& shell, uint32_t setupId) {
   const int32_t slot = shell.runSetup.cloneModelSlot;
@@ -93,7 +82,7 @@ void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& charact
 
 }  // namespace
 
-uint32_t Shell::playerSetupFor(const std::string& heritage, int32_t sex) const {
+uint32_t Shell::firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const {
   if (objects.legacyTables && sex >= 0) {
     for (const Heritage& h : objects.legacyTables->heritages) {
       if (h.name != heritage || static_cast<size_t>(sex) >= h.genderSetups.size()) continue;
@@ -130,7 +119,7 @@ void Shell::enterPit(CharacterRecord& character) {
 
   const float angle = standsAngle(nowNanoseconds());
   placeOnFirstTier(*this, angle);
-  choosePlayerModel(*this, playerSetupFor(runCharacter.heritage, runCharacter.gender));
+  choosePlayerModel(firstUsableHeritageSetup(runCharacter.heritage, runCharacter.gender));
 
   CameraSettings& camera = objects.gameConfig->camera;
   savedCamera = camera;
@@ -240,7 +229,7 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   const float half = static_cast<float>(worldMap.size) * 0.5f;
   runSetup.arenaCentre = {half, half};
 
-  if (runSetup.cloneModelSlot >= 0) useCloneSetup(*this, playerSetupFor(opponent.heritage, opponent.gender));
+  if (runSetup.cloneModelSlot >= 0) useCloneSetup(*this, firstUsableHeritageSetup(opponent.heritage, opponent.gender));
 
   auto bout = std::make_unique<Run>(config, sim, runSetup);
   run = std::move(bout);
@@ -248,7 +237,7 @@ void Shell::startPitBout(CharacterRecord& character, const CloneSnapshot& oppone
   run->god = options && options->god ? 1 : 0;
   if (options && options->skipTo >= 0.0f) run->seconds = std::max(run->seconds, skippedClock(1.0f));
 
-  choosePlayerModel(*this, playerSetupFor(runCharacter.heritage, runCharacter.gender));
+  choosePlayerModel(firstUsableHeritageSetup(runCharacter.heritage, runCharacter.gender));
 
   loop.inRun = true;
   runFinished = false;
@@ -269,10 +258,7 @@ void Shell::finishPitBout() {
   runCharacter.pyreals += reward.pyreals;
   if (reward.itemWcid != 0) runCharacter.collection.insert(reward.itemWcid);
 
-  const auto entry = std::find_if(roster.begin(), roster.end(),
-                                  [&](const CharacterRecord& c) { return c.id == runCharacter.id; });
-  if (entry != roster.end()) *entry = runCharacter;
-  else roster.push_back(runCharacter);
+  putCharacter(roster, runCharacter);
 
   pitResultMessage(victory, boutOpponent.name, boutOpponent.level, reward.pyreals, reward.itemWcid);
 }

@@ -56,7 +56,7 @@ void Shell::renderStandsFigures(const BoutSnapshot* bout, double now) {
       model = caches->remotePlayerModel(fighter.playerId, known->second);
       drawn = model.get();
     } else {
-      drawn = caches->buildPlayerModel(playerSetupFor(link->boutInfo.cloneHeritage, link->boutInfo.cloneSex));
+      drawn = caches->buildPlayerModel(firstUsableHeritageSetup(link->boutInfo.cloneHeritage, link->boutInfo.cloneSex));
     }
     advanceModelAnimation(*models, figureInstances, now, drawn, fighter.x, fighter.y, fighter.z, fighter.heading,
                           fighter.speed, (fighter.flags & kAirborne) != 0);

@@ -36,6 +36,16 @@ CharacterRecord Shell::makeCharacter(const std::string& name) const {
                            objects.legacyTables->skillList, *objects.rules);
 }
 
+void Shell::choosePlayerModel(uint32_t setupId) {
+  playerLook.reset();
+  playerModel = nullptr;
+  if (ModelCaches* caches = objects.modelCaches) {
+    playerLook = caches->previewForCharacter(runCharacter);
+    playerModel = playerLook ? playerLook.get() : caches->buildPlayerModel(setupId);
+  }
+  playerAnimation = PlayerAnimation{};
+}
+
 void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   const GameConfig& config = *objects.gameConfig;
   const ProgressionRules& rules = *objects.rules;
@@ -79,15 +89,7 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   if (objects.options->skipTo >= 0.0f) next->seconds = std::max(next->seconds, skippedClock(runSetup.timelineScale));
   run = std::move(next);
 
-  playerLook.reset();
-  playerModel = nullptr;
-  if (ModelCaches* caches = objects.modelCaches) {
-    playerLook = caches->previewForCharacter(runCharacter);
-    playerModel = playerLook ? playerLook.get()
-                             : caches->buildPlayerModel(ve::playerSetupFor(objects.legacyTables->heritages,
-                                                                           runCharacter, config.player.setup));
-  }
-  playerAnimation = PlayerAnimation{};
+  choosePlayerModel(lastUsableHeritageSetup(objects.legacyTables->heritages, runCharacter, config.player.setup));
 
   loop.inRun = true;
   runFinished = false;

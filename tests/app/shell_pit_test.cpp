@@ -173,18 +173,18 @@ TEST_F(ShellPitTest, ReturningToTheStands) {
 }
 
 TEST_F(ShellPitTest, PlayerSetupFor) {
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 0), config.player.setup);  // no heritages at all
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Aluvian", 0), config.player.setup);  // no heritages at all
   Heritage a;
   a.name = "Aluvian";
   a.genderSetups = {0x02000010, 0};
   Heritage b = a;
   b.genderSetups = {0x02000020, 0x02000021};
   tables.heritages = {a, b};
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 0), 0x02000010u);
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 1), 0x02000021u);  // the first with a non-zero id there
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 2), config.player.setup);
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", -1), config.player.setup);
-  EXPECT_EQ(shell.playerSetupFor("Sho", 0), config.player.setup);
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Aluvian", 0), 0x02000010u);
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Aluvian", 1), 0x02000021u);  // the first with a non-zero id there
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Aluvian", 2), config.player.setup);
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Aluvian", -1), config.player.setup);
+  EXPECT_EQ(shell.firstUsableHeritageSetup("Sho", 0), config.player.setup);
 }
 
 TEST_F(ShellPitTest, PitBuildOfACharacterWithoutAKeptBuild) {

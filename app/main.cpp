@@ -28,7 +28,7 @@ constexpr int32_t kMinimisedWaitMs = 50;
 int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
   const LaunchOptions& options = p.options;
   Shell& shell = p.shell;
-  LoopState& loop = shell.loop;
+  LoopState& loop = shell.context.loop;
   ImGuiIO& io = ImGui::GetIO();
   RenderTimings renderTimings;
   loop.loopStart = loop.lastFrameTime = nowNanoseconds();
@@ -36,15 +36,15 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
                                                  .allowOrbit = p.gameConfig.camera.allowOrbit,
                                                  .inRun = loop.inRun,
-                                                 .hasRun = shell.run != nullptr,
+                                                 .hasRun = shell.session.run() != nullptr,
                                                  .inputFocus = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
                                                  .debugOpen = loop.debugOpen,
-                                                 .opponentBoardOpen = shell.boardOpen,
+                                                 .opponentBoardOpen = shell.pit.boardOpen(),
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = shot.wanted(),
                                                  .inStands = loop.inStands,
-                                                 .runState = shell.run ? shell.run->state : -1});
+                                                 .runState = shell.session.run() ? shell.session.run()->state : -1});
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(p.window, wantRelative);
       loop.relativeMouse = wantRelative;
@@ -106,10 +106,10 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
     // still waiting for its delay is taken when the bench window closes.
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
     if (bench.sample(loopSeconds, {.inRun = loop.inRun,
-                                   .tickMs = shell.run ? shell.run->tickMs : 0.0,
+                                   .tickMs = shell.session.run() ? shell.session.run()->tickMs : 0.0,
                                    .simMs = p.simulation->stepMs,
-                                   .sceneMs = shell.runFrame.sceneMs,
-                                   .crowdMs = shell.runFrame.crowdMs,
+                                   .sceneMs = shell.session.frame().sceneMs,
+                                   .crowdMs = shell.session.frame().crowdMs,
                                    .submitMs = renderTimings.submitMs,
                                    .gpuMs = renderTimings.gpuMs,
                                    .draws = renderTimings.draws}))
@@ -137,7 +137,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
 
   endSession(program);
   if (exitCode == 0) shot.reportUnwritten();
-  const Run* run = program.shell.run.get();
+  const Run* run = program.shell.session.run();
   if (!bench.finish({.gpuName = program.gpuName, .width = program.renderer.width,
                      .height = program.renderer.height, .workerThreads = program.scheduler->numTaskThreads(),
                      .pitBout = run && run->setup.pitBout}))

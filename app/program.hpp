@@ -45,7 +45,7 @@ struct Program {
   GameConfig gameConfig;
   ProgressionRules rules;
   LegacyTables legacyTables;
-  Shell shell;  // the flows; its object pointers are filled as the objects are built
+  Shell shell;                           // the flows; its object pointers are filled as the objects are built
   std::unique_ptr<ServerApi> serverApi;  // null in the developer modes
   std::optional<DatCache> datCache;
   std::optional<MotionIndex> motionIndex;

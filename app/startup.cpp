@@ -2,7 +2,6 @@
 // service client, the renderer and the models, the horde step's workers, the UI, the flows; the
 // end of a session and the teardown in reverse.
 #include <SDL3/SDL.h>
-
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 
@@ -66,8 +65,8 @@ std::optional<int> openWindowAndArchives(Program& p, int argc, char* argv[]) {
   p.window = gfx::createWindow(kWindowTitle, windowSize.width, windowSize.height, windowFlags);
   if (!p.window) return 1;
 
-  DatSet& datSet = p.datSet.emplace(options.datDir.empty() ? defaultDatFolder()
-                                                           : std::filesystem::path(options.datDir));
+  DatSet& datSet =
+      p.datSet.emplace(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
   for (const std::string& problem : datSet.problems)
     std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
@@ -96,44 +95,55 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   }
 
   p.legacyTables = loadLegacyTables(*p.datSet->portal, p.gameConfig);
-  shell.objects = {.options = &p.options, .datSet = &*p.datSet, .biome = &p.biome, .gameConfig = &p.gameConfig,
-                   .rules = &p.rules, .legacyTables = &p.legacyTables, .dataDir = dataDir, .saveFolder = {},
-                   .snapshotsFolder = {}};
+  shell.context.objects = {.options = &p.options,
+                           .datSet = &*p.datSet,
+                           .biome = &p.biome,
+                           .gameConfig = &p.gameConfig,
+                           .rules = &p.rules,
+                           .legacyTables = &p.legacyTables,
+                           .dataDir = dataDir,
+                           .saveFolder = {},
+                           .snapshotsFolder = {}};
 
   const std::filesystem::path saveFile = savePath();
   const std::filesystem::path saveFolder = saveFolderFor(options, saveFile);
-  shell.objects.saveFolder = saveFolder;
+  shell.context.objects.saveFolder = saveFolder;
   reportSaveFolder(saveFolder, stderr);
-  shell.objects.snapshotsFolder = saveFolder / "snapshots";
+  shell.context.objects.snapshotsFolder = saveFolder / "snapshots";
 
   // The install folder's settings first, then the player's own; each file overrides what it holds.
   ServerConfig serverConfig;
   loadServerSettings(dataDir, saveFolder, serverConfig, stderr);
   applyServerOverrides(options, serverConfig);
-  shell.devMode = isDevMode(options);
-  if (!shell.devMode) {
+  const bool devMode = isDevMode(options);
+  if (!devMode) {
     reportSavedLogin(saveFolder, stderr);
     p.serverApi = std::make_unique<ServerApi>(serverConfig, saveFolder);
   }
-  shell.objects.serverApi = p.serverApi.get();
-  shell.serverConfig = serverConfig;
+  shell.context.objects.serverApi = p.serverApi.get();
+  shell.menus.useServerConfig(serverConfig);
 
   // Characters of the old local save, offered for import; the save itself is never changed.
   // Working copies a killed earlier run left behind go first.
   removeStaleLegacyCopies(tempFolder(), std::filesystem::file_time_type::clock::now());
-  if (!shell.devMode && options.profile.empty()) {
+  if (!devMode && options.profile.empty()) {
+    std::vector<CharacterRecord> legacyCharacters;
     std::string legacyError;
-    readLegacyCharacters(saveFile, tempFolder(), shell.legacyCharacters, legacyError);
+    readLegacyCharacters(saveFile, tempFolder(), legacyCharacters, legacyError);
+    shell.menus.offerLegacyImport(std::move(legacyCharacters));
   }
 
   // Missing or broken optional settings keep their defaults.
-  loadServiceSettings(dataDir, shell.serviceConfig, stderr);
-  loadPitTuning(dataDir, shell.pitTuning);
+  ServiceConfig serviceConfig;
+  loadServiceSettings(dataDir, serviceConfig, stderr);
+  PitTuning pitTuning;
+  loadPitTuning(dataDir, pitTuning);
+  shell.pit.useTuning(pitTuning);
   // Offline Pit opponents; without the character-generation table there are none.
   const LegacyTables& legacyTables = p.legacyTables;
   if (!legacyTables.heritages.empty()) {
-    shell.botClones = generateBotClones(legacyTables.heritages, legacyTables.skillList, p.gameConfig, p.rules,
-                                        shell.serviceConfig.botSeed, shell.serviceConfig.botCount);
+    shell.pit.useBotClones(generateBotClones(legacyTables.heritages, legacyTables.skillList, p.gameConfig,
+                                             p.rules, serviceConfig.botSeed, serviceConfig.botCount));
   }
   std::vector<std::string> classNames;
   for (const Heritage& heritage : legacyTables.heritages)
@@ -141,7 +151,7 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   for (const std::string& line : launchOptionWarnings(options, classNames))
     std::fprintf(stderr, "%s\n", printableText(line).c_str());
   if (!options.className.empty()) p.gameConfig.classTemplate = options.className;
-  if (options.quick) shell.quickCharacter = shell.makeCharacter("Wanderer");
+  if (options.quick) shell.session.useQuickCharacter(shell.context.makeCharacter("Wanderer"));
   return std::nullopt;
 }
 
@@ -155,8 +165,8 @@ std::optional<int> buildRenderingAndModels(Program& p) {
   SDL_GetWindowSizeInPixels(p.window, &pixelWidth, &pixelHeight);
   DatCache& datCache = p.datCache.emplace(&*p.datSet);
   MotionIndex& motionIndex = p.motionIndex.emplace(&datCache);
-  shell.objects.datCache = &datCache;
-  shell.objects.motionIndex = &motionIndex;
+  shell.context.objects.datCache = &datCache;
+  shell.context.objects.motionIndex = &motionIndex;
   std::string startupError;
   if (!p.renderer.init(p.window, pixelWidth, pixelHeight, &startupError)) return 1;
   if (const WindowSize pixels = fitWindowToGraphics(p.window, gfx::getCaps().maxFramebufferSide);
@@ -164,41 +174,41 @@ std::optional<int> buildRenderingAndModels(Program& p) {
     p.renderer.resize(pixels.width, pixels.height);
   }
   if (!p.options.vsync) p.renderer.disableVsync();
-  shell.objects.renderer = &p.renderer;
+  shell.context.objects.renderer = &p.renderer;
   p.modelRenderer.init();
-  shell.objects.modelRenderer = &p.modelRenderer;
+  shell.context.objects.modelRenderer = &p.modelRenderer;
   const double loadStart = nowSeconds();
-  RunSetup& runSetup = shell.runSetup;
+  RunSetup& runSetup = shell.session.setup();
 
   // Every creature type baked once and uploaded, and the Pit clone; a type that cannot be baked is left out.
-  RunModels& runModels = shell.runModels;
+  RunModels& runModels = shell.session.models();
   const size_t creaturesLoaded = bakeRunModels(*p.datSet, datCache, motionIndex, p.modelRenderer, gameConfig,
                                                runSetup, runModels, stderr);
   ModelCaches& modelCaches = p.modelCaches.emplace(ModelCacheSources{.datSet = &*p.datSet,
-                                                                      .cache = &datCache,
-                                                                      .motionIndex = &motionIndex,
-                                                                      .renderer = &p.modelRenderer,
-                                                                      .config = &gameConfig,
-                                                                      .heritages = &p.legacyTables.heritages});
-  shell.objects.modelCaches = &modelCaches;
-  shell.spriteModels = preloadStartupModels(modelCaches, gameConfig, p.biome);
+                                                                     .cache = &datCache,
+                                                                     .motionIndex = &motionIndex,
+                                                                     .renderer = &p.modelRenderer,
+                                                                     .config = &gameConfig,
+                                                                     .heritages = &p.legacyTables.heritages});
+  shell.context.objects.modelCaches = &modelCaches;
+  shell.session.useSpriteModels(preloadStartupModels(modelCaches, gameConfig, p.biome));
   // The terrain and props of every map; lifestones are drawn by the run with their glow.
   ArenaScene& scene = p.scene.emplace(&datCache, &p.modelRenderer);
   scene.skipLifestones = true;
   if (std::string terrainError; !scene.loadBiome(p.biome, &terrainError)) {
     std::fprintf(stderr, "%s\n", printableText(terrainTextureMessage(terrainError)).c_str());
   }
-  shell.objects.scene = &scene;
-  shell.loadMs = (nowSeconds() - loadStart) * 1000.0;
+  shell.context.objects.scene = &scene;
+  shell.session.setLoadMs((nowSeconds() - loadStart) * 1000.0);
   std::printf("loaded %zu of %zu creature types in %.0f ms\n", creaturesLoaded, gameConfig.creatures.size(),
-              shell.loadMs);
+              shell.session.loadMs());
   std::fflush(stdout);
 
   // The horde step's workers: one per hardware thread beside the main one, which takes part.
   Simulation& simulation = p.simulation.emplace(&p.scheduler.emplace());
   simulation.enemyAnims = std::move(runModels.animInfos);
   simulation.contactSlack = 0.25f;
-  shell.objects.simulation = &simulation;
+  shell.context.objects.simulation = &simulation;
   for (const ItemDef& item : p.rules.items)
     if (item.rarity == 0) runSetup.dropPool.push_back(item.wcid);
   runSetup.rules = &p.rules;
@@ -218,8 +228,8 @@ void buildInterface(Program& p) {
   p.startupNoMouse = (io.ConfigFlags & ImGuiConfigFlags_NoMouse) != 0;
   ImGui::StyleColorsDark();
   applyUiTheme(ImGui::GetStyle());
-  shell.datFonts = loadUiFonts(p.uiContext, *p.datCache);
-  shell.objects.ui = &p.uiContext;
+  shell.context.datFonts = loadUiFonts(p.uiContext, *p.datCache);
+  shell.context.objects.ui = &p.uiContext;
   ImGui_ImplSDL3_InitForOther(p.window);
   p.imguiBgfx.init();
   p.uiContext.init(*p.datCache, p.renderer);
@@ -228,17 +238,21 @@ void buildInterface(Program& p) {
   UiCatalog& uiCatalog = p.uiCatalog.emplace(&*p.datCache);
   UiPainter& uiPainter = p.uiPainter.emplace(&uiCatalog, &p.uiContext);
   preloadLegacyUi(io.Fonts, *p.datCache, uiCatalog, uiPainter);
-  p.charScreenData = CharScreenData{.catalog = &uiCatalog, .painter = &uiPainter, .ui = &p.uiContext,
-                                    .config = &p.gameConfig, .rules = &p.rules,
-                                    .heritages = &p.legacyTables.heritages, .skills = &p.legacyTables.skillList,
+  p.charScreenData = CharScreenData{.catalog = &uiCatalog,
+                                    .painter = &uiPainter,
+                                    .ui = &p.uiContext,
+                                    .config = &p.gameConfig,
+                                    .rules = &p.rules,
+                                    .heritages = &p.legacyTables.heritages,
+                                    .skills = &p.legacyTables.skillList,
                                     .swatchColors = {}};
   p.charScreenData.swatchColors = [&p](const SexCG& sexCG, int32_t part, const Appearance& appearance) {
     const ClothingTableLookup clothing = [&p](uint32_t id) { return p.modelCaches->cachedClothingTable(id); };
     return swatchColors(p.swatchRows, *p.datCache, clothing, sexCG, part, appearance);
   };
-  shell.objects.uiCatalog = &uiCatalog;
-  shell.objects.uiPainter = &uiPainter;
-  shell.objects.charScreens = &p.charScreenData;
+  shell.context.objects.uiCatalog = &uiCatalog;
+  shell.context.objects.uiPainter = &uiPainter;
+  shell.context.objects.charScreens = &p.charScreenData;
 }
 
 // The menus, the cameras, the Pit's settings and link, and the launch options' start action.
@@ -250,21 +264,25 @@ void startFlows(Program& p) {
   shell.setupMenus();
 
   // The run camera from the rules' camera block and the camera options; the menu backdrop's.
-  shell.runCamera.yaw = -std::numbers::pi_v<float> / 2;
+  CameraRig& runCamera = shell.session.camera();
+  runCamera.yaw = -std::numbers::pi_v<float> / 2;
   if (options.camDist > 0.0f) gameConfig.camera.distance = options.camDist;
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
-  applyCameraSettings(gameConfig.camera, shell.runCamera, true);
+  applyCameraSettings(gameConfig.camera, runCamera, true);
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
-  shell.menuCamera = menuCameraRig();
+  shell.menus.menuCamera() = menuCameraRig();
 
-  if (std::string colosseumError; !loadColosseumSettings(shell.objects.dataDir, shell.colosseum, &colosseumError)) {
+  ColosseumSettings colosseum;
+  if (std::string colosseumError;
+      !loadColosseumSettings(shell.context.objects.dataDir, colosseum, &colosseumError)) {
     std::fprintf(stderr, "%s; the Pit stands keep their defaults\n", printableText(colosseumError).c_str());
   }
-  shell.objects.lobbyLink = &p.lobbyLink;
-  shell.runSeed = options.seed;
+  shell.pit.useColosseum(colosseum);
+  shell.context.objects.lobbyLink = &p.lobbyLink;
+  shell.session.useSeed(options.seed);
   shell.startFromLaunchOptions();
 
-  LoopState& loop = shell.loop;
+  LoopState& loop = shell.context.loop;
   loop.timeScale = options.timeScale;
   loop.debugOpen = options.debug;
   loop.mouseLook = gameConfig.camera.mouseLook;
@@ -293,13 +311,15 @@ void endSession(Program& program) {
 void writeExitLogOf(const Program& program) {
   const auto exitLog = envVar("VE_EXIT_LOG");
   if (!exitLog) return;
-  const Shell& shell = program.shell;
+  const ShellContext& context = program.shell.context;
+  const Run* run = program.shell.session.run();
   const std::vector<uint32_t> imageIds = program.uiContext.loadedImageIds();
   std::string exitLogError;
   if (!writeExitLog(*exitLog,
-                    ExitRecord{.reason = shell.loop.exitReason, .inRun = shell.loop.inRun,
-                               .runState = shell.run ? static_cast<int>(shell.run->state) : -1,
-                               .runSeconds = shell.run ? shell.run->seconds : 0.0f},
+                    ExitRecord{.reason = context.loop.exitReason,
+                               .inRun = context.loop.inRun,
+                               .runState = run ? static_cast<int>(run->state) : -1,
+                               .runSeconds = run ? run->seconds : 0.0f},
                     envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr, &exitLogError)) {
     std::fprintf(stderr, "%s\n", printableText(exitLogError).c_str());
   }
@@ -309,10 +329,11 @@ void stopProgram(Program& program) {
   program.imguiBgfx.shutdown();
   ImGui_ImplSDL3_Shutdown();
   ImGui::DestroyContext();
-  program.shell.run.reset();
+  program.shell.session.dropRun();
   program.scene->releaseGpu();
   program.modelCaches->releaseAll();
-  for (BakedModel& model : program.shell.runModels.creatureModels) program.modelRenderer.release(model);
+  for (BakedModel& model : program.shell.session.models().creatureModels)
+    program.modelRenderer.release(model);
   program.modelRenderer.shutdown();
   program.renderer.shutdown();
   program.scheduler->shutdown();

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/creature_models.hpp"
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
 #include "app/pit_texts.hpp"
@@ -19,17 +18,12 @@
 #include "gamedata/clone_snapshot_json.hpp"
 #include "net/lobby_link.hpp"
 #include "platform/clock.hpp"
-#include "render/baked_model.hpp"
-#include "render/model_renderer.hpp"
-#include "render/skinned_baking.hpp"
 #include "run/map_generation.hpp"
 #include "run/simulation.hpp"
 
 namespace ve {
 
 namespace {
-
-constexpr float kCloneRadius = 0.5f;
 
 // What the stands and a bout share in the setup: one fixed step of time per tick, the
 // character's loadout and gear, and none of a horde map's chests, lifestones or shrines.
@@ -57,29 +51,6 @@ void PitFlow::placeOnFirstTier(float angle) {
   sim.playerX = sim.playerPrevX = x;
   sim.playerZ = sim.playerPrevZ = z;
   sim.playerY = sim.playerPrevY = map.heightAt(x, z);
-}
-
-void PitFlow::useCloneSetup(uint32_t setupId) {
-  const ShellObjects& objects = context_.objects;
-  const int32_t slot = session_.setup().cloneModelSlot;
-  RunModels& models = session_.models();
-  if (slot < 0 || static_cast<size_t>(slot) >= models.creatureModels.size()) return;
-  if (setupId == models.cloneModelSetup) return;
-  if (!objects.datCache || !objects.motionIndex) return;
-  BakedModel baked;
-  if (!bakeSkinnedModel(*objects.datCache, *objects.motionIndex, setupId, "Clone", baked, nullptr,
-                        kMotionCastSpell, false, nullptr)) {
-    return;
-  }
-  BakedModel& held = models.creatureModels[static_cast<size_t>(slot)];
-  // Destroyed after the frame that may still draw the old model.
-  releaseModelGpu(held);
-  held = std::move(baked);
-  if (objects.modelRenderer) objects.modelRenderer->upload(held);
-  models.cloneModelSetup = setupId;
-  Simulation* sim = objects.simulation;
-  if (sim && static_cast<size_t>(slot) < sim->enemyAnims.size())
-    sim->enemyAnims[static_cast<size_t>(slot)] = animInfoOf(held, kCloneRadius);
 }
 
 uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const {
@@ -216,7 +187,8 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   const float half = static_cast<float>(session_.map().size) * 0.5f;
   setup.arenaCentre = {half, half};
 
-  if (setup.cloneModelSlot >= 0) useCloneSetup(firstUsableHeritageSetup(opponent.heritage, opponent.gender));
+  if (setup.cloneModelSlot >= 0)
+    session_.useCloneSetup(firstUsableHeritageSetup(opponent.heritage, opponent.gender));
 
   Run& run = session_.newRun();
   const LaunchOptions* options = objects.options;

@@ -83,8 +83,6 @@ class PitFlow {
  private:
   // Where on the stands map a bearing from its centre meets the first tread's outer edge.
   void placeOnFirstTier(float angle);
-  // Rebakes the clone slot for another Setup; a failed bake keeps the old model and id.
-  void useCloneSetup(uint32_t setupId);
 
   ShellContext& context_;
   RunSession& session_;

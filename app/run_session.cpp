@@ -6,15 +6,25 @@
 #include <chrono>
 
 #include "app/camera_control.hpp"
+#include "app/creature_models.hpp"
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
 #include "app/run_start.hpp"
 #include "gamedata/character_build.hpp"
 #include "render/arena_scene.hpp"
+#include "render/baked_model.hpp"
+#include "render/model_renderer.hpp"
+#include "render/skinned_baking.hpp"
 #include "run/map_generation.hpp"
 #include "run/simulation.hpp"
 
 namespace ve {
+
+namespace {
+
+constexpr float kCloneRadius = 0.5f;
+
+}  // namespace
 
 void RunSession::beginWith(const CharacterRecord& character, uint64_t seed) {
   runSeed_ = seed;
@@ -59,6 +69,29 @@ void RunSession::showRun(bool finished, const float* yaw) {
   if (yaw) runCamera_.yaw = *yaw;
   applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true);
   cameraSnap_ = true;
+}
+
+void RunSession::useCloneSetup(uint32_t setupId) {
+  const ShellObjects& objects = context_.objects;
+  const int32_t slot = runSetup_.cloneModelSlot;
+  RunModels& models = runModels_;
+  if (slot < 0 || static_cast<size_t>(slot) >= models.creatureModels.size()) return;
+  if (setupId == models.cloneModelSetup) return;
+  if (!objects.datCache || !objects.motionIndex) return;
+  BakedModel baked;
+  if (!bakeSkinnedModel(*objects.datCache, *objects.motionIndex, setupId, "Clone", baked, nullptr,
+                        kMotionCastSpell, false, nullptr)) {
+    return;
+  }
+  BakedModel& held = models.creatureModels[static_cast<size_t>(slot)];
+  // Destroyed after the frame that may still draw the old model.
+  releaseModelGpu(held);
+  held = std::move(baked);
+  if (objects.modelRenderer) objects.modelRenderer->upload(held);
+  models.cloneModelSetup = setupId;
+  Simulation* sim = objects.simulation;
+  if (sim && static_cast<size_t>(slot) < sim->enemyAnims.size())
+    sim->enemyAnims[static_cast<size_t>(slot)] = animInfoOf(held, kCloneRadius);
 }
 
 void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {

@@ -56,6 +56,8 @@ class RunSession {
   RunSetup& setup() { return runSetup_; }
   // A new Run from the setup, in place of the old one once it stands.
   Run& newRun();
+  // Rebakes the Pit clone's model slot for another Setup; a failed bake keeps the old model and id.
+  void useCloneSetup(uint32_t setupId);
   // The player's figure: the character's look, else the model of `setupId`.
   void choosePlayerModel(uint32_t setupId);
   // The run's camera placed afresh from the settings (and `yaw`, when given) on the next frame;

@@ -8,10 +8,6 @@ namespace ve {
 
 namespace {
 
-OrderedJson characterJson(const CharacterRecord& character) {
-  return OrderedJson::parse(characterRecordToJson(character));
-}
-
 // The size of a JSON value as the answer counts it: 0 for null, the members of an array or
 // object, else 1.
 size_t countOf(const OrderedJson& value) {
@@ -29,24 +25,18 @@ std::string textOr(const OrderedJson& entry, const char* key) {
 
 }  // namespace
 
-std::string createCharacterBody(const CreateCharacterRequest& request) {
+ServiceRequest characterCreateRequest(const CreateCharacterRequest& request) {
   CharacterRecord look;
   look.appearance = request.appearance;
-  OrderedJson body = OrderedJson::object();
-  body["name"] = request.name;
-  body["heritage"] = request.heritage;
-  body["class"] = request.className;
-  body["gender"] = request.gender;
-  body["appearance"] = characterJson(look).at("appearance");
-  return dumpCompact(body);
+  const nlohmann::json appearance = nlohmann::json::parse(characterRecordToJson(look)).at("appearance");
+  return createCharacterRequest(request.className, request.gender, request.heritage, request.name, appearance);
 }
 
-std::string legacyImportBody(const std::vector<CharacterRecord>& characters) {
-  OrderedJson list = OrderedJson::array();
-  for (const CharacterRecord& character : characters) list.push_back(characterJson(character));
-  OrderedJson body = OrderedJson::object();
-  body["characters"] = std::move(list);
-  return dumpCompact(body);
+ServiceRequest legacyImportRequest(const std::vector<CharacterRecord>& characters) {
+  std::vector<std::string> texts;
+  texts.reserve(characters.size());
+  for (const CharacterRecord& character : characters) texts.push_back(characterRecordToJson(character));
+  return importRequest(texts);
 }
 
 ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& account, const std::string& server) {

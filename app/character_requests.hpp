@@ -1,10 +1,11 @@
 #pragma once
-// The texts of the character requests (create, legacy import) and what an import answer
+// The character requests of the creation screen and the legacy import and what an import answer
 // means for the player: its toast and the marker that stops the offer for good.
 #include <string>
 #include <vector>
 
 #include "gamedata/character_record.hpp"
+#include "net/service_requests.hpp"
 #include "ui/char_gen_state.hpp"
 
 namespace ve {
@@ -15,12 +16,12 @@ inline constexpr const char* kServerRefusedCharacter = "The server refused the c
 // Finish on a heritage that offers no class template.
 inline constexpr const char* kNoProfession = "This heritage has no profession. Please choose another heritage.";
 
-// {"name", "heritage", "class", "gender", "appearance"}, the appearance in the character's
-// own JSON form.
-std::string createCharacterBody(const CreateCharacterRequest& request);
+// The creation screen's character for the service's create request, the appearance in the
+// character's own JSON form.
+ServiceRequest characterCreateRequest(const CreateCharacterRequest& request);
 
-// {"characters": [...]}, each in the character's JSON form, in list order.
-std::string legacyImportBody(const std::vector<CharacterRecord>& characters);
+// Every character in the character's JSON form, in list order.
+ServiceRequest legacyImportRequest(const std::vector<CharacterRecord>& characters);
 
 struct ImportOutcome {
   std::string toast;

@@ -1,7 +1,7 @@
 #pragma once
 // The launch options that pick the first menu screen and preset the creation screen.
 #include "app/launch_options.hpp"
-#include "app/shell.hpp"
+#include "app/menu_flow.hpp"
 #include "ui/char_gen_state.hpp"
 
 namespace ve {

@@ -44,11 +44,11 @@ void queueLine(const QueueLine& line) {
 }
 
 void drawTitle(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, ImDrawList* draw) {
-  const LobbyLink& link = *shell.objects.lobbyLink;
+  const LobbyLink& link = *shell.context.objects.lobbyLink;
   const float u = ui.scale;
   const ScreenArea& a = frame.area;
   const std::string title =
-      pitStandsTitle(shell.objects.serverApi != nullptr, link.state, link.players.size(), link.error);
+      pitStandsTitle(shell.context.objects.serverApi != nullptr, link.state, link.players.size(), link.error);
   const float size = 26.0f * u;
   const ImVec2 extent = measureText(ui.titleFont, size, title.c_str());
   const float x = a.x + (a.width - extent.x) / 2.0f;
@@ -59,7 +59,7 @@ void drawTitle(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, I
 
 void drawNameLabels(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, ImDrawList* draw) {
   if (!frame.viewProj) return;
-  const LobbyLink& link = *shell.objects.lobbyLink;
+  const LobbyLink& link = *shell.context.objects.lobbyLink;
   for (const auto& [id, player] : link.players) {
     PlayerPose pose;
     if (!link.samplePlayer(player, frame.now, pose)) continue;
@@ -71,7 +71,7 @@ void drawNameLabels(const Shell& shell, UiContext& ui, const PitStandsFrame& fra
 }
 
 void drawBout(const Shell& shell, UiContext& ui, const PitStandsFrame& frame, ImDrawList* draw) {
-  const LobbyLink& link = *shell.objects.lobbyLink;
+  const LobbyLink& link = *shell.context.objects.lobbyLink;
   if (!link.showBout || !link.hasFreshSnapshot(frame.now)) return;
   BoutSnapshot view;
   if (!link.sampleBout(frame.now, view)) return;
@@ -124,7 +124,7 @@ void drawKeyHelp(UiContext& ui, const ScreenArea& a, bool inBout, ImDrawList* dr
 }
 
 void drawQueueWindow(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
-  LobbyLink& link = *shell.objects.lobbyLink;
+  LobbyLink& link = *shell.context.objects.lobbyLink;
   const float u = ui.scale;
   const ScreenArea& a = frame.area;
   const QueueView view = pitQueueView(link, frame.mouseLook);
@@ -139,9 +139,9 @@ void drawQueueWindow(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
     if (view.action == QueueAction::Withdraw) {
       if (ui.button("##withdraw", "Withdraw", ImVec2(140 * u, 28 * u), true)) link.withdrawChallenge();
     } else if (view.action == QueueAction::Challenge) {
-      const bool selected = shell.hub.selectedCharacter(shell.hubData) != nullptr;
+      const bool selected = shell.menus.selectedCharacter() != nullptr;
       if (ui.button("##challenge", "Challenge...", ImVec2(160 * u, 28 * u), selected))
-        shell.boardOpen = true;
+        shell.pit.showBoard(true);
       if (view.cursorHint) queueLine({"Hold Alt or press Tab for the cursor.", QueueTone::Muted});
     }
     if (!view.notice.text.empty()) queueLine(view.notice);
@@ -151,22 +151,21 @@ void drawQueueWindow(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
 }
 
 void drawBoard(Shell& shell, UiContext& ui, const PitStandsFrame& frame, const CharacterRecord& selected) {
-  LobbyLink& link = *shell.objects.lobbyLink;
-  Hub& hub = shell.hub;
+  LobbyLink& link = *shell.context.objects.lobbyLink;
   const float u = ui.scale;
   const ScreenArea& a = frame.area;
-  hub.updatePitRefresh(shell.hubData, selected, frame.dt, false);
+  const std::vector<CloneSnapshot>& pitList = shell.menus.refreshPitList(selected, frame.dt);
   const int32_t ownLevel = ownPitLevel(selected);
   const std::string ownId =
-      "a" + std::to_string(shell.objects.serverApi->accountId()) + ":" + std::to_string(selected.id);
-  const std::vector<CloneSnapshot> rows = pitBoardOrder(hub.pitList, ownLevel, ownId);
+      "a" + std::to_string(shell.context.objects.serverApi->accountId()) + ":" + std::to_string(selected.id);
+  const std::vector<CloneSnapshot> rows = pitBoardOrder(pitList, ownLevel, ownId);
   if (ui.beginPanel("##pitboard", ImVec2(a.x + a.width / 2, a.y + a.height / 2), ImVec2(560 * u, 520 * u),
                     ImVec2(0.5f, 0.5f), 0)) {
     pushFontPixels(ui.bodyFont, 16 * u);
     ui.heading("Choose your opponent");
     const ImVec4 muted = toneColour(QueueTone::Muted);
     ImGui::TextColored(muted, "Your level %d. Your level band is listed first.", static_cast<int>(ownLevel));
-    if (!hub.pitListReceived) ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
+    if (!shell.menus.pitListReceived()) ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
     ImGui::BeginChild("##boardlist", ImVec2(0, 400 * u));
     ImDrawList* draw = ImGui::GetWindowDrawList();
     for (size_t j = 0; j < rows.size(); ++j) {
@@ -184,15 +183,15 @@ void drawBoard(Shell& shell, UiContext& ui, const PitStandsFrame& frame, const C
       drawTextAt(draw, ui.titleFont, 22 * u, ImVec2(p.x + w - 220 * u, p.y + 8 * u), kGold, text);
       ImGui::SetCursorScreenPos(ImVec2(p.x + w - 130 * u, p.y + 8 * u));
       if (ui.button("##go", "Challenge", ImVec2(120 * u, 30 * u), true)) {
-        link.challenge(row.id, static_cast<unsigned>(std::clamp(hub.pitDifficulty, 0, 2)));
-        shell.boardOpen = false;
+        link.challenge(row.id, static_cast<unsigned>(std::clamp(shell.menus.pitDifficulty(), 0, 2)));
+        shell.pit.showBoard(false);
       }
       ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 50 * u));
       ImGui::Dummy(ImVec2(0, 0));
       ImGui::PopID();
     }
     ImGui::EndChild();
-    if (ui.button("##boardclose", "Close", ImVec2(120 * u, 28 * u), true)) shell.boardOpen = false;
+    if (ui.button("##boardclose", "Close", ImVec2(120 * u, 28 * u), true)) shell.pit.showBoard(false);
     ImGui::PopFont();
   }
   ImGui::End();
@@ -201,22 +200,22 @@ void drawBoard(Shell& shell, UiContext& ui, const PitStandsFrame& frame, const C
 }  // namespace
 
 void drawPitStands(Shell& shell, UiContext& ui, const PitStandsFrame& frame) {
-  if (!shell.objects.lobbyLink) return;
-  LobbyLink& link = *shell.objects.lobbyLink;
+  if (!shell.context.objects.lobbyLink) return;
+  LobbyLink& link = *shell.context.objects.lobbyLink;
   ImDrawList* draw = ImGui::GetBackgroundDrawList();
   drawTitle(shell, ui, frame, draw);
   drawNameLabels(shell, ui, frame, draw);
   drawBout(shell, ui, frame, draw);
   drawKeyHelp(ui, frame.area, link.inBout, draw);
-  const bool connected = shell.objects.serverApi && link.state == LinkState::Connected;
+  const bool connected = shell.context.objects.serverApi && link.state == LinkState::Connected;
   if (connected) drawQueueWindow(shell, ui, frame);
-  const CharacterRecord* selected = shell.hub.selectedCharacter(shell.hubData);
-  if (shell.boardOpen && selected && connected && link.myEntry == 0) drawBoard(shell, ui, frame, *selected);
+  const CharacterRecord* selected = shell.menus.selectedCharacter();
+  if (shell.pit.boardOpen() && selected && connected && link.myEntry == 0) drawBoard(shell, ui, frame, *selected);
 }
 
 void drawPitStands(Shell& shell, UiContext& ui, float dt, double now) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const Renderer* renderer = shell.objects.renderer;
+  const Renderer* renderer = shell.context.objects.renderer;
   float view[16];
   float proj[16];
   float eye[3];
@@ -224,11 +223,11 @@ void drawPitStands(Shell& shell, UiContext& ui, float dt, double now) {
   const float aspect = renderer && renderer->height > 0
                            ? static_cast<float>(renderer->width) / static_cast<float>(renderer->height)
                            : viewport->Size.x / std::max(viewport->Size.y, 1.0f);
-  cameraMatrices(shell.runCamera, aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
+  cameraMatrices(shell.session.camera(), aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
   gfx::mtxMul(viewProj, view, proj);
   const PitStandsFrame frame{.now = now,
                              .dt = dt,
-                             .mouseLook = shell.loop.mouseLook,
+                             .mouseLook = shell.context.loop.mouseLook,
                              .viewProj = viewProj,
                              .area = {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x,
                                       viewport->WorkSize.y}};

@@ -5,7 +5,7 @@
 
 namespace ve {
 
-struct Shell;
+class Shell;
 struct UiContext;
 
 struct PitStandsFrame {
@@ -16,7 +16,7 @@ struct PitStandsFrame {
   ScreenArea area;                  // the main viewport's work area
 };
 
-// Draws the stands' screens; the link's own per-frame work is Shell::updateStands.
+// Draws the stands' screens; the link's own per-frame work is PitFlow::updateStands.
 void drawPitStands(Shell& shell, UiContext& ui, const PitStandsFrame& frame);
 // The same with this frame's run camera and the main viewport's work area.
 void drawPitStands(Shell& shell, UiContext& ui, float dt, double now);

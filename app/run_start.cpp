@@ -73,7 +73,7 @@ void collectRunPlacements(const MapData& map, RunSetup& setup) {
   }
 }
 
-uint32_t playerSetupFor(const std::vector<Heritage>& heritages, const CharacterRecord& character,
+uint32_t lastUsableHeritageSetup(const std::vector<Heritage>& heritages, const CharacterRecord& character,
                         uint32_t defaultSetup) {
   uint32_t setup = defaultSetup;
   for (const Heritage& heritage : heritages) {

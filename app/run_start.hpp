@@ -44,7 +44,7 @@ void collectRunPlacements(const MapData& map, RunSetup& setup);
 
 // The Setup a character is drawn with: its heritage's Setup for its gender (the last usable entry
 // of that name), else the default player Setup.
-uint32_t playerSetupFor(const std::vector<Heritage>& heritages, const CharacterRecord& character,
+uint32_t lastUsableHeritageSetup(const std::vector<Heritage>& heritages, const CharacterRecord& character,
                         uint32_t defaultSetup);
 
 // A new local character of the rules' class template (the first heritage that has it, gender 0);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/model_renderer.hpp"
+
 namespace ve {
 
 float guardedReciprocal(float value) {
@@ -33,6 +35,13 @@ uint32_t fogClearColor(const std::array<float, 3>& color) {
     return static_cast<uint32_t>(clamped * 255.0f);
   };
   return byte(color[0]) << 24 | byte(color[1]) << 16 | byte(color[2]) << 8 | 0xFFu;
+}
+
+void useSceneLighting(ModelRenderer& models, const SceneLighting& lighting) {
+  models.lightDir = lighting.lightDir;
+  models.fogColor = lighting.fogColor;
+  models.fogParams = lighting.fogParams;
+  models.camPos = lighting.camPos;
 }
 
 }  // namespace ve

@@ -8,6 +8,8 @@
 
 namespace ve {
 
+class ModelRenderer;
+
 struct SceneLighting {
   std::array<float, 4> lightDir{};   // towards the sun, normalised
   std::array<float, 4> fogColor{};   // rgb, fog start in metres
@@ -20,6 +22,9 @@ float guardedReciprocal(float value);
 
 // From the biome with the frame's eye; without fog (the menus) 1 / (end - start) is 0.
 SceneLighting sceneLighting(const Biome& biome, const float* eye, bool fog);
+
+// The block handed to the model renderer for the frame's models.
+void useSceneLighting(ModelRenderer& models, const SceneLighting& lighting);
 
 // The fog colour as 0xRRGGBBFF, each channel clamped to 0..1 before it is scaled and truncated.
 uint32_t fogClearColor(const std::array<float, 3>& color);

@@ -3,30 +3,32 @@
 #include <SDL3/SDL_events.h>
 #include <SDL3/SDL_mouse.h>
 
-#include "app/camera_control.hpp"
 #include "app/shell.hpp"
 #include "render/renderer.hpp"
 
 namespace ve {
 
 KeyContext Shell::keyContext(bool uiWantsKeyboard) const {
-  KeyContext context;
-  context.inRun = loop.inRun;
-  context.inStands = loop.inStands;
-  context.hasRun = run != nullptr;
-  context.quick = objects.options->quick;
-  context.runState = run ? run->state : -1;
-  context.chestTaken = run ? run->chestTaken : -1;
-  context.choiceOpen = run && run->isChoiceOpen();
-  context.uiWantsKeyboard = uiWantsKeyboard;
-  return context;
+  const LoopState& loop = context.loop;
+  const Run* run = session.run();
+  KeyContext keys;
+  keys.inRun = loop.inRun;
+  keys.inStands = loop.inStands;
+  keys.hasRun = run != nullptr;
+  keys.quick = context.objects.options->quick;
+  keys.runState = run ? run->state : -1;
+  keys.chestTaken = run ? run->chestTaken : -1;
+  keys.choiceOpen = run && run->isChoiceOpen();
+  keys.uiWantsKeyboard = uiWantsKeyboard;
+  return keys;
 }
 
 void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse) {
-  const CameraSettings& camera = objects.gameConfig->camera;
+  LoopState& loop = context.loop;
+  const CameraSettings& camera = context.objects.gameConfig->camera;
   switch (event.type) {
     case SDL_EVENT_WINDOW_PIXEL_SIZE_CHANGED:
-      objects.renderer->resize(event.window.data1, event.window.data2);
+      context.objects.renderer->resize(event.window.data1, event.window.data2);
       break;
     case SDL_EVENT_QUIT:
     case SDL_EVENT_WINDOW_CLOSE_REQUESTED:
@@ -45,12 +47,12 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
                              .inRun = loop.inRun,
                              .allowOrbit = camera.allowOrbit});
       if (action == MouseMotionAction::Orbit)
-        orbitCamera(runCamera, camera, event.motion.xrel, event.motion.yrel);
+        session.orbit(event.motion.xrel, event.motion.yrel);
       if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
       break;
     }
     case SDL_EVENT_MOUSE_WHEEL:
-      if (!uiWantsMouse && loop.inRun && camera.allowZoom) zoomCamera(runCamera, camera, event.wheel.y);
+      if (!uiWantsMouse && loop.inRun && camera.allowZoom) session.zoom(event.wheel.y);
       break;
     default:
       break;

@@ -1,10 +1,10 @@
 // What a key press does to the loop, the camera and the run.
-#include "app/camera_control.hpp"
 #include "app/shell.hpp"
 
 namespace ve {
 
 void Shell::applyKey(const KeyCommand& command) {
+  LoopState& loop = context.loop;
   switch (command.action) {
     case KeyAction::Quit:
       finishEndedRun();
@@ -18,12 +18,13 @@ void Shell::applyKey(const KeyCommand& command) {
       loop.mouseLook = !loop.mouseLook;
       return;
     case KeyAction::ReloadCamera:
-      reloadCameraConfig(objects.dataDir, *objects.gameConfig, runCamera, cameraMessage);
+      session.reloadCamera();
       return;
     case KeyAction::LeaveRun: leaveRun(); return;
-    case KeyAction::LeavePit: leavePit(); return;
+    case KeyAction::LeavePit: pit.leavePit(); return;
     default: break;
   }
+  Run* run = session.run();
   if (!loop.inRun || !run) return;
   switch (command.action) {
     case KeyAction::Forfeit:

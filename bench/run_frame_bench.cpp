@@ -23,7 +23,7 @@ void BM_RunFramePreparation(benchmark::State& state) {
   world.options.god = true;
   world.options.autopick = true;
   world.options.autoMove = true;
-  world.shell.startRun(world.shell.makeCharacter("Wanderer"), 1234);
+  world.shell.session.startRun(world.shell.context.makeCharacter("Wanderer"), 1234);
   for (int i = 0; i < 120; ++i) world.frame(1.0 / 60.0);  // the horde and the pools fill up
 
   int64_t draws = 0;
@@ -33,14 +33,14 @@ void BM_RunFramePreparation(benchmark::State& state) {
     draws = ve::gfx::getStats().numDraw;
   }
   size_t creatures = 0;
-  for (const auto& list : world.shell.runFrame.creatures) creatures += list.size();
+  for (const auto& list : world.shell.session.frame().creatures) creatures += list.size();
   state.counters["enemies"] = static_cast<double>(world.simulation->enemies.x.size());
   state.counters["creatures drawn"] = static_cast<double>(creatures);
-  state.counters["projectiles"] = static_cast<double>(world.shell.run->projectiles.size());
-  state.counters["gems"] = static_cast<double>(world.shell.run->gems.size());
+  state.counters["projectiles"] = static_cast<double>(world.shell.session.run()->projectiles.size());
+  state.counters["gems"] = static_cast<double>(world.shell.session.run()->gems.size());
   state.counters["draws"] = static_cast<double>(draws);
-  state.counters["scene ms"] = world.shell.runFrame.sceneMs;
-  state.counters["crowd ms"] = world.shell.runFrame.crowdMs;
+  state.counters["scene ms"] = world.shell.session.frame().sceneMs;
+  state.counters["crowd ms"] = world.shell.session.frame().crowdMs;
 }
 BENCHMARK(BM_RunFramePreparation)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

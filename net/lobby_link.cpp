@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <numbers>
 
+#include "net/service_requests.hpp"
 #include "platform/clock.hpp"
 
 namespace ve {
@@ -57,12 +58,10 @@ void LobbyLink::connect(ServerApi& api, int64_t character) {
   // The route is chosen from the reply: the request itself may move the client to its
   // fallback. The reply says so itself, since a successor client may deliver it after `api`
   // is gone.
-  api.enqueue(
-      "POST", "/v1/game/session", "{}",
-      [this, requestGeneration, config = api.config()](const ApiReply& reply) {
-        handleSessionReply(requestGeneration, reply, pitRoute(config, reply.viaFallback), nowSeconds());
-      },
-      true);
+  enqueueRequest(api, gameSessionRequest(),
+                 [this, requestGeneration, config = api.config()](const ApiReply& reply) {
+                   handleSessionReply(requestGeneration, reply, pitRoute(config, reply.viaFallback), nowSeconds());
+                 });
 }
 
 uint32_t LobbyLink::beginSessionRequest(int64_t character, double now) {

@@ -12,7 +12,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(CharacterRequests, CreateBodyCarriesTheCharacterAppearanceForm) {
+TEST(CharacterRequests, CreateRequestCarriesTheCharacterAppearanceForm) {
   CreateCharacterRequest request;
   request.name = "Ayla";
   request.heritage = "Vale Folk";
@@ -21,13 +21,20 @@ TEST(CharacterRequests, CreateBodyCarriesTheCharacterAppearanceForm) {
   request.appearance.hair = 3;
   request.appearance.headgear = -1;
   request.appearance.skinShade = 0.25f;
-  const std::string text = createCharacterBody(request);
+  const ServiceRequest sent = characterCreateRequest(request);
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.path, "/v1/characters");
+  EXPECT_TRUE(sent.auth);
+  const std::string& text = sent.body;
   const json body = json::parse(text);
   EXPECT_EQ(body.at("name"), "Ayla");
   EXPECT_EQ(body.at("heritage"), "Vale Folk");
   EXPECT_EQ(body.at("class"), "War Mage");
   EXPECT_EQ(body.at("gender"), 1);
-  EXPECT_EQ(text.rfind("{\"name\":", 0), 0u) << "compact, in request order";
+  EXPECT_EQ(body.size(), 5u);
+  EXPECT_EQ(text.rfind("{\"appearance\":", 0), 0u) << "compact, keys in lexicographic order";
+  EXPECT_LT(text.find("\"class\":"), text.find("\"gender\":"));
+  EXPECT_LT(text.find("\"heritage\":"), text.find("\"name\":"));
   // Exactly the appearance object of the character's own JSON form.
   CharacterRecord look;
   look.appearance = request.appearance;
@@ -37,12 +44,16 @@ TEST(CharacterRequests, CreateBodyCarriesTheCharacterAppearanceForm) {
   EXPECT_EQ(back, request.appearance);
 }
 
-TEST(CharacterRequests, ImportBodyListsEveryCharacterInOrder) {
+TEST(CharacterRequests, ImportRequestListsEveryCharacterInOrder) {
   std::vector<CharacterRecord> characters(2);
   characters[0].name = "Old One";
   characters[1].name = "Old Two";
   characters[1].pyreals = 40;
-  const json body = json::parse(legacyImportBody(characters));
+  const ServiceRequest sent = legacyImportRequest(characters);
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.path, "/v1/import");
+  EXPECT_TRUE(sent.auth);
+  const json body = json::parse(sent.body);
   ASSERT_EQ(body.at("characters").size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     CharacterRecord back;
@@ -50,7 +61,7 @@ TEST(CharacterRequests, ImportBodyListsEveryCharacterInOrder) {
     EXPECT_EQ(back.name, characters[i].name);
     EXPECT_EQ(back.pyreals, characters[i].pyreals);
   }
-  EXPECT_EQ(json::parse(legacyImportBody({})).at("characters"), json::array());
+  EXPECT_EQ(json::parse(legacyImportRequest({}).body).at("characters"), json::array());
 }
 
 ApiReply answer(int32_t status, std::string body, std::string error = {}) {

@@ -16,12 +16,12 @@ namespace {
 class PitStandsScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell.objects.lobbyLink = &link;
-    shell.roster = {CharacterRecord{}};
-    shell.roster[0].id = 4;
-    shell.roster[0].name = "Ann";
-    shell.hubData.roster = &shell.roster;
-    shell.hub.selected = 0;
+    shell.context.objects.lobbyLink = &link;
+    shell.menus.roster() = {CharacterRecord{}};
+    shell.menus.roster()[0].id = 4;
+    shell.menus.roster()[0].name = "Ann";
+    shell.menus.hubData().roster = &shell.menus.roster();
+    shell.menus.hub().selected = 0;
   }
 
   // Two frames: a window that sizes itself to its content shows from its second frame on.
@@ -39,7 +39,7 @@ class PitStandsScreenTest : public ::testing::Test {
   void goOnline() {
     api = std::make_unique<ServerApi>(ServerConfig{}, folder.path(),
                                       [](const HttpRequest&) { return HttpResult{false, 0, "", "offline", 0.0}; });
-    shell.objects.serverApi = api.get();
+    shell.context.objects.serverApi = api.get();
   }
 
   test::ImGuiHarness harness;
@@ -140,16 +140,16 @@ TEST_F(PitStandsScreenTest, AWatchedBoutShowsItsFightersAndClock) {
 TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   goOnline();
   link.state = LinkState::Connected;
-  shell.boardOpen = true;
+  shell.pit.showBoard(true);
   CloneSnapshot bot;
   bot.id = "bot:1";
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
-  shell.hub.pitList = {bot};
-  shell.hub.pitListReceived = true;
-  shell.hub.pitListCharacterId = 4;
-  shell.hub.pitRefreshSeconds = 20.0f;
+  shell.menus.hub().pitList = {bot};
+  shell.menus.hub().pitListReceived = true;
+  shell.menus.hub().pitListCharacterId = 4;
+  shell.menus.hub().pitRefreshSeconds = 20.0f;
   const std::string text = draw();
   EXPECT_TRUE(has(text, "Choose your opponent")) << text;
   EXPECT_TRUE(has(text, "Your level 1. Your level band is listed first.")) << text;
@@ -158,7 +158,7 @@ TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
 
   // Without a selected character there is no board.
-  shell.hub.selected = -1;
+  shell.menus.hub().selected = -1;
   EXPECT_FALSE(has(draw(), "Choose your opponent"));
 }
 

@@ -144,18 +144,18 @@ TEST_F(RunScreensTest, RerollAndSkipStayReachableAfterAClickOnTheOverlay) {
 TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   LaunchOptions options;
   Shell shell;
-  shell.objects.options = &options;
-  shell.objects.gameConfig = &world_->rules;
-  shell.objects.rules = &progression_;
-  shell.objects.legacyTables = &tables_;
-  shell.objects.simulation = &world_->sim();
+  shell.context.objects.options = &options;
+  shell.context.objects.gameConfig = &world_->rules;
+  shell.context.objects.rules = &progression_;
+  shell.context.objects.legacyTables = &tables_;
+  shell.context.objects.simulation = &world_->sim();
   run().state = kRunLevelUp;
   run().pendingLevelUps = 1;
   run().choices = {LevelUpChoice{}};
-  shell.run = std::move(world_->run);
-  shell.loop.inRun = true;
-  shell.loop.debugOpen = true;
-  pushStatus(shell.statusList, "Welcome back", 1.0f);
+  shell.session.adoptRun(std::move(world_->run));
+  shell.context.loop.inRun = true;
+  shell.context.loop.debugOpen = true;
+  pushStatus(shell.context.statusList, "Welcome back", 1.0f);
 
   // The platform back end reports a minimised window as a display of 0 x 0.
   test::ImGuiHarness minimised(ImVec2(0.0f, 0.0f));
@@ -167,8 +167,8 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   }
   EXPECT_TRUE(minimised.lists().empty());
   // The frame's work goes on without drawing.
-  ASSERT_EQ(shell.statusList.size(), 1u);
-  EXPECT_NEAR(shell.statusList[0].seconds, 1.0f - 2.0f / 60.0f, 1e-5f);
+  ASSERT_EQ(shell.context.statusList.size(), 1u);
+  EXPECT_NEAR(shell.context.statusList[0].seconds, 1.0f - 2.0f / 60.0f, 1e-5f);
 }
 
 TEST_F(RunScreensTest, ResultsPanelOfADeathWithNothingFound) {

@@ -115,16 +115,16 @@ TEST(PlayerSetupFor, TheHeritagesSetupForTheGenderElseTheDefault) {
   CharacterRecord character;
   character.heritage = "Aluvian";
   character.gender = 0;
-  EXPECT_EQ(playerSetupFor(heritages, character, 1), 0x02000020u);  // the last usable entry wins
+  EXPECT_EQ(lastUsableHeritageSetup(heritages, character, 1), 0x02000020u);  // the last usable entry wins
   character.gender = 1;
-  EXPECT_EQ(playerSetupFor(heritages, character, 1), 0x02000011u);  // b's 0 is not usable
+  EXPECT_EQ(lastUsableHeritageSetup(heritages, character, 1), 0x02000011u);  // b's 0 is not usable
   character.gender = 2;
-  EXPECT_EQ(playerSetupFor(heritages, character, 1), 1u);
+  EXPECT_EQ(lastUsableHeritageSetup(heritages, character, 1), 1u);
   character.gender = -1;
-  EXPECT_EQ(playerSetupFor(heritages, character, 1), 1u);
+  EXPECT_EQ(lastUsableHeritageSetup(heritages, character, 1), 1u);
   character.gender = 0;
   character.heritage = "Unknown";
-  EXPECT_EQ(playerSetupFor(heritages, character, 1), 1u);
+  EXPECT_EQ(lastUsableHeritageSetup(heritages, character, 1), 1u);
 }
 
 TEST(MakeCharacter, TheFirstHeritageWithTheClassTemplateElseANameOnly) {

@@ -31,8 +31,8 @@ class CharacterScreensWithoutLayouts : public ::testing::Test {
     cache = std::make_unique<DatCache>(set.get());
     catalog = std::make_unique<UiCatalog>(cache.get());
     tables.data.catalog = catalog.get();
-    shell.objects.charScreens = &tables.data;
-    shell.hubData.roster = &shell.roster;
+    shell.context.objects.charScreens = &tables.data;
+    shell.menus.hubData().roster = &shell.menus.roster();
   }
 
   test::TempFolder folder;
@@ -44,25 +44,25 @@ class CharacterScreensWithoutLayouts : public ::testing::Test {
 };
 
 TEST_F(CharacterScreensWithoutLayouts, SelectGivesWayToTheHub) {
-  shell.screen = Screen::Select;
-  shell.drawCharacterScreens();
-  EXPECT_EQ(shell.screen, Screen::Hub);
+  shell.menus.showScreen(Screen::Select);
+  shell.menus.drawCharacterScreens();
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
 }
 
 TEST_F(CharacterScreensWithoutLayouts, CreationUsesTheHubsOwnForm) {
-  shell.screen = Screen::Creation;
-  shell.drawCharacterScreens();
-  EXPECT_EQ(shell.screen, Screen::Hub);
-  EXPECT_EQ(shell.hub.mode, 1);
+  shell.menus.showScreen(Screen::Creation);
+  shell.menus.drawCharacterScreens();
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
+  EXPECT_EQ(shell.menus.hub().mode, 1);
   // The hub's own "New character" stays on its form instead of a blank creation screen.
-  shell.takeHubCreateMode();
-  EXPECT_EQ(shell.hub.mode, 1);
-  EXPECT_EQ(shell.screen, Screen::Hub);
-  shell.hub.mode = 0;
-  shell.screen = Screen::Select;
-  shell.openCreation();
-  EXPECT_EQ(shell.screen, Screen::Hub);
-  EXPECT_EQ(shell.hub.mode, 1);
+  shell.menus.takeHubCreateMode();
+  EXPECT_EQ(shell.menus.hub().mode, 1);
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
+  shell.menus.hub().mode = 0;
+  shell.menus.showScreen(Screen::Select);
+  shell.menus.openCreation();
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
+  EXPECT_EQ(shell.menus.hub().mode, 1);
 }
 
 TEST(CharacterScreensWithLayouts, HubCreateModeOpensTheCreationScreenAfresh) {
@@ -75,14 +75,14 @@ TEST(CharacterScreensWithLayouts, HubCreateModeOpensTheCreationScreenAfresh) {
   test::CharGenTables tables;
   tables.data.catalog = &catalog;
   Shell shell;
-  shell.objects.charScreens = &tables.data;
-  shell.screen = Screen::Hub;
-  shell.charGen.tab = 3;
-  shell.hub.mode = 1;
-  shell.takeHubCreateMode();
-  EXPECT_EQ(shell.screen, Screen::Creation);
-  EXPECT_EQ(shell.hub.mode, 0);
-  EXPECT_EQ(shell.charGen.tab, 0) << "reset on the way in";
+  shell.context.objects.charScreens = &tables.data;
+  shell.menus.showScreen(Screen::Hub);
+  shell.menus.creation().tab = 3;
+  shell.menus.hub().mode = 1;
+  shell.menus.takeHubCreateMode();
+  EXPECT_EQ(shell.menus.screen(), Screen::Creation);
+  EXPECT_EQ(shell.menus.hub().mode, 0);
+  EXPECT_EQ(shell.menus.creation().tab, 0) << "reset on the way in";
 }
 
 // The real program on the sample set, offline, photographing its first screen.

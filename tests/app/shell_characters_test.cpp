@@ -26,19 +26,19 @@ using nlohmann::json;
 class ShellCharactersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    shell.objects.saveFolder = folder.path();
-    shell.objects.charScreens = &tables.data;
+    shell.context.objects.saveFolder = folder.path();
+    shell.context.objects.charScreens = &tables.data;
     bindHub();
-    shell.charGen.reset(tables.data);
-    shell.screen = Screen::Creation;
+    shell.menus.creation().reset(tables.data);
+    shell.menus.showScreen(Screen::Creation);
   }
 
   void bindHub() {
-    shell.hubData.roster = &shell.roster;
-    shell.hubData.api = api.get();
-    shell.hubData.importLegacy = [this] { shell.importLegacyCharacters(); };
-    shell.hubData.dismissImport = [this] { shell.dismissLegacyImport(); };
-    shell.objects.serverApi = api.get();
+    shell.menus.hubData().roster = &shell.menus.roster();
+    shell.menus.hubData().api = api.get();
+    shell.menus.hubData().importLegacy = [this] { shell.menus.importLegacyCharacters(); };
+    shell.menus.hubData().dismissImport = [this] { shell.menus.dismissLegacyImport(); };
+    shell.context.objects.serverApi = api.get();
   }
 
   void connect(test::TestServiceOptions options = {}) {
@@ -55,10 +55,12 @@ class ShellCharactersTest : public ::testing::Test {
 
   // Pumps until no character request is in flight.
   void settle() {
-    ASSERT_TRUE(test::pumpUntil(*api, [&] { return shell.hub.pending == 0; }));
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return shell.menus.hub().pending == 0; }));
   }
 
-  void name(const char* text) { std::strncpy(shell.charGen.name, text, sizeof shell.charGen.name - 1); }
+  void name(const char* text) {
+    std::strncpy(shell.menus.creation().name, text, sizeof shell.menus.creation().name - 1);
+  }
 
   test::CharGenTables tables{2};
   test::TempFolder folder;
@@ -69,83 +71,83 @@ class ShellCharactersTest : public ::testing::Test {
 
 TEST_F(ShellCharactersTest, OfflineCreateAppendsSelectsAndShowsSelect) {
   name("Ayla");
-  shell.charGen.templateIndex = 2;
-  shell.createCharacter();
-  ASSERT_EQ(shell.roster.size(), 1u);
-  EXPECT_EQ(shell.roster[0].name, "Ayla");
-  EXPECT_EQ(shell.roster[0].className, "Soldier");
-  EXPECT_EQ(shell.roster[0].id, 1);
-  EXPECT_EQ(shell.hub.selected, 0);
-  EXPECT_EQ(shell.screen, Screen::Select);
+  shell.menus.creation().templateIndex = 2;
+  shell.menus.createCharacter();
+  ASSERT_EQ(shell.menus.roster().size(), 1u);
+  EXPECT_EQ(shell.menus.roster()[0].name, "Ayla");
+  EXPECT_EQ(shell.menus.roster()[0].className, "Soldier");
+  EXPECT_EQ(shell.menus.roster()[0].id, 1);
+  EXPECT_EQ(shell.menus.hub().selected, 0);
+  EXPECT_EQ(shell.menus.screen(), Screen::Select);
   name("Bran");
-  shell.createCharacter();
-  EXPECT_EQ(shell.roster[1].id, 2);
-  EXPECT_EQ(shell.hub.selected, 1);
+  shell.menus.createCharacter();
+  EXPECT_EQ(shell.menus.roster()[1].id, 2);
+  EXPECT_EQ(shell.menus.hub().selected, 1);
 }
 
 TEST_F(ShellCharactersTest, AHeritageWithoutClassTemplatesMakesNoCharacter) {
   tables.heritages[1].templates.clear();
   name("Ayla");
-  shell.charGen.heritageIndex = 1;
-  shell.charGen.tab = 5;
-  shell.createCharacter();
-  EXPECT_TRUE(shell.roster.empty());
-  EXPECT_EQ(shell.charGen.message, "This heritage has no profession. Please choose another heritage.");
-  EXPECT_EQ(shell.screen, Screen::Creation);
-  EXPECT_EQ(shell.charGen.tab, 5) << "the choices stay";
+  shell.menus.creation().heritageIndex = 1;
+  shell.menus.creation().tab = 5;
+  shell.menus.createCharacter();
+  EXPECT_TRUE(shell.menus.roster().empty());
+  EXPECT_EQ(shell.menus.creation().message, "This heritage has no profession. Please choose another heritage.");
+  EXPECT_EQ(shell.menus.screen(), Screen::Creation);
+  EXPECT_EQ(shell.menus.creation().tab, 5) << "the choices stay";
 }
 
 TEST_F(ShellCharactersTest, OfflineDeleteTable) {
   for (const char* who : {"Ayla", "Bran", "Cato"}) {
     name(who);
-    shell.createCharacter();
+    shell.menus.createCharacter();
   }
-  shell.hub.selected = -1;
-  shell.deleteCharacter();
-  EXPECT_EQ(shell.roster.size(), 3u) << "no selection: nothing";
-  shell.hub.selected = 3;
-  shell.deleteCharacter();
-  EXPECT_EQ(shell.roster.size(), 3u) << "a stale index: nothing";
+  shell.menus.hub().selected = -1;
+  shell.menus.deleteCharacter();
+  EXPECT_EQ(shell.menus.roster().size(), 3u) << "no selection: nothing";
+  shell.menus.hub().selected = 3;
+  shell.menus.deleteCharacter();
+  EXPECT_EQ(shell.menus.roster().size(), 3u) << "a stale index: nothing";
 
-  shell.hub.selected = 0;
-  shell.deleteCharacter();
-  ASSERT_EQ(shell.roster.size(), 2u);
-  EXPECT_EQ(shell.roster[0].name, "Bran");
-  EXPECT_EQ(shell.hub.selected, 0) << "one of several: the first is selected";
+  shell.menus.hub().selected = 0;
+  shell.menus.deleteCharacter();
+  ASSERT_EQ(shell.menus.roster().size(), 2u);
+  EXPECT_EQ(shell.menus.roster()[0].name, "Bran");
+  EXPECT_EQ(shell.menus.hub().selected, 0) << "one of several: the first is selected";
 
   // A new character never takes an id still in the roster.
   name("Dana");
-  shell.createCharacter();
-  EXPECT_NE(shell.roster[2].id, shell.roster[0].id);
-  EXPECT_NE(shell.roster[2].id, shell.roster[1].id);
+  shell.menus.createCharacter();
+  EXPECT_NE(shell.menus.roster()[2].id, shell.menus.roster()[0].id);
+  EXPECT_NE(shell.menus.roster()[2].id, shell.menus.roster()[1].id);
 
-  shell.roster.resize(1);
-  shell.hub.selected = 0;
-  shell.deleteCharacter();
-  EXPECT_TRUE(shell.roster.empty());
-  EXPECT_EQ(shell.hub.selected, -1) << "the only one: no selection";
+  shell.menus.roster().resize(1);
+  shell.menus.hub().selected = 0;
+  shell.menus.deleteCharacter();
+  EXPECT_TRUE(shell.menus.roster().empty());
+  EXPECT_EQ(shell.menus.hub().selected, -1) << "the only one: no selection";
 }
 
 TEST_F(ShellCharactersTest, OnlineCreatePostsTheRequestAndResetsOnAcceptance) {
   connect();
   name("Ayla Stone");
-  shell.charGen.heritageIndex = 1;
-  shell.charGen.genderIndex = 1;
-  shell.charGen.appearance.hair = 3;
-  shell.charGen.tab = 5;
-  shell.createCharacter();
-  EXPECT_EQ(shell.hub.pending, 1);
-  EXPECT_TRUE(shell.roster.empty()) << "nothing before the answer";
+  shell.menus.creation().heritageIndex = 1;
+  shell.menus.creation().genderIndex = 1;
+  shell.menus.creation().appearance.hair = 3;
+  shell.menus.creation().tab = 5;
+  shell.menus.createCharacter();
+  EXPECT_EQ(shell.menus.hub().pending, 1);
+  EXPECT_TRUE(shell.menus.roster().empty()) << "nothing before the answer";
   settle();
 
-  ASSERT_EQ(shell.roster.size(), 1u);
-  EXPECT_EQ(shell.roster[0].name, "Ayla Stone");
-  EXPECT_EQ(shell.hub.selected, 0);
-  EXPECT_EQ(shell.hub.toast, "Welcome to Kyrnol, Ayla Stone.");
-  EXPECT_FLOAT_EQ(shell.hub.toastSeconds, 5.0f);
-  EXPECT_EQ(shell.screen, Screen::Select);
-  EXPECT_EQ(shell.charGen.tab, 0) << "accepted: the creation state starts afresh";
-  EXPECT_EQ(shell.charGen.nameText(), "");
+  ASSERT_EQ(shell.menus.roster().size(), 1u);
+  EXPECT_EQ(shell.menus.roster()[0].name, "Ayla Stone");
+  EXPECT_EQ(shell.menus.hub().selected, 0);
+  EXPECT_EQ(shell.menus.hub().toast, "Welcome to Kyrnol, Ayla Stone.");
+  EXPECT_FLOAT_EQ(shell.menus.hub().toastSeconds, 5.0f);
+  EXPECT_EQ(shell.menus.screen(), Screen::Select);
+  EXPECT_EQ(shell.menus.creation().tab, 0) << "accepted: the creation state starts afresh";
+  EXPECT_EQ(shell.menus.creation().nameText(), "");
 
   const std::vector<test::RecordedRequest> requests = service->requests();
   const auto sent = std::find_if(requests.begin(), requests.end(), [](const test::RecordedRequest& r) {
@@ -164,28 +166,28 @@ TEST_F(ShellCharactersTest, OnlineCreatePostsTheRequestAndResetsOnAcceptance) {
 // The service applies the same creation rules as offline play: one choice, one character.
 TEST_F(ShellCharactersTest, OnlineCreateGivesTheOfflineCharacter) {
   name("Ayla");
-  shell.charGen.heritageIndex = 1;
-  shell.charGen.templateIndex = 1;
-  shell.charGen.genderIndex = 1;
-  shell.charGen.appearance.hair = 3;
-  shell.charGen.appearance.skinShade = 0.25f;
-  const CharGenState choice = shell.charGen;
-  shell.createCharacter();
-  ASSERT_EQ(shell.roster.size(), 1u);
-  CharacterRecord offline = shell.roster[0];
+  shell.menus.creation().heritageIndex = 1;
+  shell.menus.creation().templateIndex = 1;
+  shell.menus.creation().genderIndex = 1;
+  shell.menus.creation().appearance.hair = 3;
+  shell.menus.creation().appearance.skinShade = 0.25f;
+  const CharGenState choice = shell.menus.creation();
+  shell.menus.createCharacter();
+  ASSERT_EQ(shell.menus.roster().size(), 1u);
+  CharacterRecord offline = shell.menus.roster()[0];
 
   test::TestServiceOptions byTheRules;
   byTheRules.makeCharacter = test::gameCharacterMaker(tables.heritages, tables.skills, tables.rules);
   connect(std::move(byTheRules));
-  shell.roster.clear();
-  shell.charGen = choice;
-  shell.createCharacter();
+  shell.menus.roster().clear();
+  shell.menus.creation() = choice;
+  shell.menus.createCharacter();
   settle();
-  ASSERT_EQ(shell.roster.size(), 1u) << shell.charGen.message;
-  offline.id = shell.roster[0].id;
-  EXPECT_EQ(characterRecordToJson(shell.roster[0]), characterRecordToJson(offline));
-  EXPECT_EQ(shell.roster[0].className, "War Mage");
-  EXPECT_EQ(shell.roster[0].attributeUnlocked, (std::array<uint8_t, 6>{1, 1, 0, 0, 0, 1}));
+  ASSERT_EQ(shell.menus.roster().size(), 1u) << shell.menus.creation().message;
+  offline.id = shell.menus.roster()[0].id;
+  EXPECT_EQ(characterRecordToJson(shell.menus.roster()[0]), characterRecordToJson(offline));
+  EXPECT_EQ(shell.menus.roster()[0].className, "War Mage");
+  EXPECT_EQ(shell.menus.roster()[0].attributeUnlocked, (std::array<uint8_t, 6>{1, 1, 0, 0, 0, 1}));
 }
 
 TEST_F(ShellCharactersTest, RefusedCreateShowsTheMessageOnTheSummary) {
@@ -200,14 +202,14 @@ TEST_F(ShellCharactersTest, RefusedCreateShowsTheMessageOnTheSummary) {
   for (const Case& c : cases) {
     service->forceReply("POST", "/v1/characters", c.status, c.body);
     name("Ayla");
-    shell.charGen.tab = 5;
-    shell.createCharacter();
+    shell.menus.creation().tab = 5;
+    shell.menus.createCharacter();
     settle();
-    EXPECT_EQ(shell.charGen.message, c.message);
-    EXPECT_EQ(shell.charGen.tab, 5) << "the choices stay";
-    EXPECT_EQ(shell.charGen.nameText(), "Ayla");
-    EXPECT_EQ(shell.screen, Screen::Creation);
-    EXPECT_TRUE(shell.roster.empty());
+    EXPECT_EQ(shell.menus.creation().message, c.message);
+    EXPECT_EQ(shell.menus.creation().tab, 5) << "the choices stay";
+    EXPECT_EQ(shell.menus.creation().nameText(), "Ayla");
+    EXPECT_EQ(shell.menus.screen(), Screen::Creation);
+    EXPECT_TRUE(shell.menus.roster().empty());
   }
 }
 
@@ -215,56 +217,57 @@ TEST_F(ShellCharactersTest, OnlineDeleteAsksTheServiceAndReloadsTheRoster) {
   connect();
   for (const char* who : {"Ayla", "Bran"}) {
     name(who);
-    shell.createCharacter();
+    shell.menus.createCharacter();
     settle();
   }
-  ASSERT_EQ(shell.roster.size(), 2u);
-  const int64_t doomed = shell.roster[0].id;
-  shell.hub.selected = 0;
-  shell.deleteCharacter();
-  EXPECT_EQ(shell.roster.size(), 2u) << "untouched until the answer";
+  ASSERT_EQ(shell.menus.roster().size(), 2u);
+  const int64_t doomed = shell.menus.roster()[0].id;
+  shell.menus.hub().selected = 0;
+  shell.menus.deleteCharacter();
+  EXPECT_EQ(shell.menus.roster().size(), 2u) << "untouched until the answer";
   settle();
-  EXPECT_EQ(shell.hub.toast, "Character deleted");
-  EXPECT_FLOAT_EQ(shell.hub.toastSeconds, 5.0f);
+  EXPECT_EQ(shell.menus.hub().toast, "Character deleted");
+  EXPECT_FLOAT_EQ(shell.menus.hub().toastSeconds, 5.0f);
   EXPECT_EQ(service->characterJson(doomed), "");
   settle();  // the roster fetch
-  ASSERT_EQ(shell.roster.size(), 1u);
-  EXPECT_EQ(shell.roster[0].name, "Bran");
+  ASSERT_EQ(shell.menus.roster().size(), 1u);
+  EXPECT_EQ(shell.menus.roster()[0].name, "Bran");
 
-  service->forceReply("DELETE", "/v1/characters/" + std::to_string(shell.roster[0].id), 500,
+  service->forceReply("DELETE", "/v1/characters/" + std::to_string(shell.menus.roster()[0].id), 500,
                       R"({"error":"disk full"})");
-  shell.hub.selected = 0;
-  shell.deleteCharacter();
+  shell.menus.hub().selected = 0;
+  shell.menus.deleteCharacter();
   settle();
-  EXPECT_EQ(shell.hub.toast, "Delete failed: disk full");
+  EXPECT_EQ(shell.menus.hub().toast, "Delete failed: disk full");
   settle();
-  EXPECT_EQ(shell.roster.size(), 1u);
+  EXPECT_EQ(shell.menus.roster().size(), 1u);
 
   const size_t before = service->requests().size();
-  shell.hub.selected = -1;
-  shell.deleteCharacter();
-  shell.hub.selected = 7;
-  shell.deleteCharacter();
-  EXPECT_EQ(shell.hub.pending, 0);
+  shell.menus.hub().selected = -1;
+  shell.menus.deleteCharacter();
+  shell.menus.hub().selected = 7;
+  shell.menus.deleteCharacter();
+  EXPECT_EQ(shell.menus.hub().pending, 0);
   EXPECT_EQ(service->requests().size(), before) << "no selection, stale index: no request";
 }
 
 TEST_F(ShellCharactersTest, ImportWithRefusedNamesWritesTheMarker) {
   connect();
   name("Ayla");
-  shell.createCharacter();
+  shell.menus.createCharacter();
   settle();
-  shell.legacyCharacters.resize(3);
-  shell.legacyCharacters[0].name = "Old Hand";
-  shell.legacyCharacters[1].name = "Ayla";  // taken
-  shell.legacyCharacters[2].name = "Veteran";
-  shell.hubData.oldSaveCount = 3;
-  shell.hubData.importLegacy();
-  EXPECT_EQ(shell.hub.pending, 1);
+  std::vector<CharacterRecord> old(3);
+  old[0].name = "Old Hand";
+  old[1].name = "Ayla";  // taken
+  old[2].name = "Veteran";
+  shell.menus.offerLegacyImport(std::move(old));
+  shell.menus.hubData().oldSaveCount = 3;
+  shell.menus.hubData().importLegacy();
+  EXPECT_EQ(shell.menus.hub().pending, 1);
   settle();
-  EXPECT_EQ(shell.hub.toast, "Imported 2 characters, 1 refused (Ayla: name taken)");
-  EXPECT_FLOAT_EQ(shell.hub.toastSeconds, 8.0f);
-  EXPECT_EQ(shell.hubData.oldSaveCount, 0);
+  EXPECT_EQ(shell.menus.hub().toast, "Imported 2 characters, 1 refused (Ayla: name taken)");
+  EXPECT_FLOAT_EQ(shell.menus.hub().toastSeconds, 8.0f);
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
 
   std::ifstream marker(folder.path() / kLegacyImportMarker, std::ios::binary);
   ASSERT_TRUE(marker.good());
@@ -277,37 +280,38 @@ TEST_F(ShellCharactersTest, ImportWithRefusedNamesWritesTheMarker) {
   EXPECT_EQ(text.str().back(), '\n');
 
   settle();  // the roster fetch brings the imported characters
-  EXPECT_EQ(shell.roster.size(), 3u);
+  EXPECT_EQ(shell.menus.roster().size(), 3u);
 }
 
 TEST_F(ShellCharactersTest, FailedImportKeepsTheOffer) {
   connect();
-  shell.legacyCharacters.resize(1);
-  shell.legacyCharacters[0].name = "Old Hand";
-  shell.hubData.oldSaveCount = 1;
+  std::vector<CharacterRecord> old(1);
+  old[0].name = "Old Hand";
+  shell.menus.offerLegacyImport(std::move(old));
+  shell.menus.hubData().oldSaveCount = 1;
   service->forceReply("POST", "/v1/import", 503, R"({"error":"try later"})");
-  shell.importLegacyCharacters();
+  shell.menus.importLegacyCharacters();
   settle();
-  EXPECT_EQ(shell.hub.toast, "Import failed: try later");
-  EXPECT_EQ(shell.hubData.oldSaveCount, 1);
+  EXPECT_EQ(shell.menus.hub().toast, "Import failed: try later");
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kLegacyImportMarker));
 
   service->forceReply("POST", "/v1/import", 200, R"({"imported":[9]})");
-  shell.importLegacyCharacters();
+  shell.menus.importLegacyCharacters();
   settle();
-  EXPECT_EQ(shell.hub.toast, "Import finished");
-  EXPECT_EQ(shell.hubData.oldSaveCount, 0) << "answered: the offer goes";
+  EXPECT_EQ(shell.menus.hub().toast, "Import finished");
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0) << "answered: the offer goes";
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kLegacyImportMarker)) << "not read: no marker";
 }
 
 TEST_F(ShellCharactersTest, ImportAndDismissOffline) {
-  shell.legacyCharacters.resize(1);
-  shell.hubData.oldSaveCount = 1;
-  shell.importLegacyCharacters();
-  EXPECT_EQ(shell.hub.pending, 0);
-  EXPECT_EQ(shell.hubData.oldSaveCount, 1);
-  shell.hubData.dismissImport();
-  EXPECT_EQ(shell.hubData.oldSaveCount, 0);
+  shell.menus.offerLegacyImport(std::vector<CharacterRecord>(1));
+  shell.menus.hubData().oldSaveCount = 1;
+  shell.menus.importLegacyCharacters();
+  EXPECT_EQ(shell.menus.hub().pending, 0);
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 1);
+  shell.menus.hubData().dismissImport();
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kLegacyImportMarker));
 }
 

@@ -22,20 +22,20 @@ TEST(ShellEvents, OnlyTheFirstKeyDownOfAHeldKeyActs) {
   LaunchOptions options;
   GameConfig config;
   Shell shell;
-  shell.objects.options = &options;
-  shell.objects.gameConfig = &config;
+  shell.context.objects.options = &options;
+  shell.context.objects.gameConfig = &config;
 
   shell.handleEvent(keyDown(SDLK_F1, false), false, false);
-  EXPECT_TRUE(shell.loop.debugOpen);
+  EXPECT_TRUE(shell.context.loop.debugOpen);
   shell.handleEvent(keyDown(SDLK_F1, true), false, false);
   shell.handleEvent(keyDown(SDLK_F1, true), false, false);
-  EXPECT_TRUE(shell.loop.debugOpen);
+  EXPECT_TRUE(shell.context.loop.debugOpen);
 
   shell.handleEvent(keyDown(SDLK_ESCAPE, true), false, false);
-  EXPECT_TRUE(shell.loop.running);
+  EXPECT_TRUE(shell.context.loop.running);
   shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
-  EXPECT_FALSE(shell.loop.running);
-  EXPECT_EQ(shell.loop.exitReason, "escape");
+  EXPECT_FALSE(shell.context.loop.running);
+  EXPECT_EQ(shell.context.loop.exitReason, "escape");
 }
 
 TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
@@ -52,30 +52,32 @@ TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
 
   for (const bool bout : {false, true}) {
     Shell shell;
-    shell.objects.options = &options;
-    shell.objects.biome = &biome;
-    shell.objects.gameConfig = &config;
-    shell.objects.rules = &rules;
-    shell.objects.legacyTables = &tables;
-    shell.objects.simulation = &sim;
+    shell.context.objects.options = &options;
+    shell.context.objects.biome = &biome;
+    shell.context.objects.gameConfig = &config;
+    shell.context.objects.rules = &rules;
+    shell.context.objects.legacyTables = &tables;
+    shell.context.objects.simulation = &sim;
     CharacterRecord ann;
     ann.id = 5;
     ann.name = "Ann";
     ann.className = config.classTemplate;
-    shell.roster = {ann};
-    if (bout) shell.startPitBout(shell.roster[0], characterToCloneSnapshot("bot", ann, config.abilities, rules), 3);
-    else shell.startRun(shell.roster[0], 3);
-    ASSERT_TRUE(shell.run);
+    shell.menus.roster() = {ann};
+    if (bout)
+      shell.pit.startPitBout(shell.menus.roster()[0],
+                             characterToCloneSnapshot("bot", ann, config.abilities, rules), 3);
+    else shell.session.startRun(shell.menus.roster()[0], 3);
+    ASSERT_TRUE(shell.session.run());
 
     // Both key-downs reach the shell before the frame's update: the first forfeits, the second
     // leaves the ended run.
     shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
     shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
     shell.updateRun(1.0 / 60.0, {});
-    EXPECT_FALSE(shell.loop.inRun) << bout;
-    EXPECT_TRUE(shell.runFinished) << bout;
-    EXPECT_EQ(shell.roster[0].runs, bout ? 0 : 1) << bout;
-    EXPECT_EQ(shell.roster[0].pitLosses, bout ? 1 : 0) << bout;
+    EXPECT_FALSE(shell.context.loop.inRun) << bout;
+    EXPECT_TRUE(shell.session.finished()) << bout;
+    EXPECT_EQ(shell.menus.roster()[0].runs, bout ? 0 : 1) << bout;
+    EXPECT_EQ(shell.menus.roster()[0].pitLosses, bout ? 1 : 0) << bout;
   }
 }
 

@@ -24,14 +24,14 @@ class ShellFinishTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(world_.buildOnSampleSet(nullptr, error)) << error;
-    shell_.hubData.roster = &shell_.roster;
+    shell_.menus.hubData().roster = &shell_.menus.roster();
   }
 
   // A run of `character` that ended: won with its boss killed, or died.
   void endRun(const CharacterRecord& character, bool won) {
-    shell_.startRun(character, 99);
-    ASSERT_TRUE(shell_.run);
-    ve::Run& run = *shell_.run;
+    shell_.session.startRun(character, 99);
+    ASSERT_TRUE(shell_.session.run());
+    ve::Run& run = *shell_.session.run();
     run.kills = 40;
     run.seconds = 321.0f;
     run.rewards.skillTokens = 2;
@@ -50,8 +50,8 @@ class ShellFinishTest : public ::testing::Test {
     bool done = false;
     api_->login("ann", password, false, [&](const ApiReply&) { done = true; });
     ASSERT_TRUE(test::pumpUntil(*api_, [&] { return done; }));
-    shell_.objects.serverApi = api_.get();
-    shell_.hubData.api = api_.get();
+    shell_.context.objects.serverApi = api_.get();
+    shell_.menus.hubData().api = api_.get();
   }
 
   CharacterRecord serviceCharacter() {
@@ -78,19 +78,19 @@ class ShellFinishTest : public ::testing::Test {
 };
 
 TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterEntryReplaced) {
-  CharacterRecord hero = shell_.makeCharacter("Hero");
+  CharacterRecord hero = shell_.context.makeCharacter("Hero");
   hero.id = 7;
   hero.pyreals = 120;  // less than the run spent
-  shell_.roster = {hero};
-  shell_.resultNote = "an old run's line";
+  shell_.menus.roster() = {hero};
+  shell_.session.setResultNote("an old run's line");
   endRun(hero, true);
 
-  shell_.finishRun();
-  shell_.finishRun();
-  shell_.finishRun();
-  EXPECT_TRUE(shell_.runFinished);
-  EXPECT_EQ(shell_.bankedRewards.skillTokens, 2);
-  const CharacterRecord& banked = shell_.runCharacter;
+  shell_.session.finishRun();
+  shell_.session.finishRun();
+  shell_.session.finishRun();
+  EXPECT_TRUE(shell_.session.finished());
+  EXPECT_EQ(shell_.session.bankedRewards().skillTokens, 2);
+  const CharacterRecord& banked = shell_.session.character();
   EXPECT_EQ(banked.runs, 1);
   EXPECT_EQ(banked.victories, 1);
   EXPECT_EQ(banked.bossKills, 1);
@@ -98,44 +98,44 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
   EXPECT_FLOAT_EQ(banked.bestSeconds, 321.0f);
   EXPECT_EQ(banked.pyreals, 0);  // never below 0
   EXPECT_EQ(banked.skillTokens, hero.skillTokens + 2);
-  ASSERT_EQ(shell_.roster.size(), 1u);
-  EXPECT_EQ(shell_.roster[0], banked);
+  ASSERT_EQ(shell_.menus.roster().size(), 1u);
+  EXPECT_EQ(shell_.menus.roster()[0], banked);
   // The build reached is kept for the Pit, and no old line stands beside this run's rewards.
   CloneSnapshot kept;
   EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild, kept)) << banked.lastBuild;
   EXPECT_EQ(kept.name, "Hero");
-  EXPECT_EQ(shell_.resultNote, "");
+  EXPECT_EQ(shell_.session.resultNote(), "");
 }
 
 TEST_F(ShellFinishTest, ADeathBeforeTheBossDiedCountsOnlyTheRunAndAnUnstoredCharacterIsAppended) {
-  CharacterRecord other = shell_.makeCharacter("Other");
+  CharacterRecord other = shell_.context.makeCharacter("Other");
   other.id = 3;
-  shell_.roster = {other};
-  CharacterRecord fresh = shell_.makeCharacter("Fresh");  // id 0: stored nowhere yet
+  shell_.menus.roster() = {other};
+  CharacterRecord fresh = shell_.context.makeCharacter("Fresh");  // id 0: stored nowhere yet
   endRun(fresh, false);
-  shell_.finishRun();
-  const CharacterRecord& banked = shell_.runCharacter;
+  shell_.session.finishRun();
+  const CharacterRecord& banked = shell_.session.character();
   EXPECT_EQ(banked.runs, 1);
   EXPECT_EQ(banked.victories, 0);
   EXPECT_EQ(banked.bossKills, 0);
   EXPECT_TRUE(banked.lastBuild.empty());  // id 0 keeps no Pit build
-  ASSERT_EQ(shell_.roster.size(), 2u);
-  EXPECT_EQ(shell_.roster[1].name, "Fresh");
+  ASSERT_EQ(shell_.menus.roster().size(), 2u);
+  EXPECT_EQ(shell_.menus.roster()[1].name, "Fresh");
 }
 
 TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntry) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.roster = {runner};
+  shell_.menus.roster() = {runner};
   service_->clearRequests();
   endRun(runner, true);
-  shell_.run->level = 4;
-  shell_.finishRun();
-  shell_.finishRun();
-  EXPECT_EQ(shell_.resultNote, "Saving the run on the server...");
-  EXPECT_EQ(shell_.hub.pending, 1);
-  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
-  EXPECT_EQ(shell_.resultNote, "Run saved. Your Pit build is level 4.");
+  shell_.session.run()->level = 4;
+  shell_.session.finishRun();
+  shell_.session.finishRun();
+  EXPECT_EQ(shell_.session.resultNote(), "Saving the run on the server...");
+  EXPECT_EQ(shell_.menus.hub().pending, 1);
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(), "Run saved. Your Pit build is level 4.");
 
   const std::vector<test::RecordedRequest> requests = service_->requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -147,8 +147,8 @@ TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntr
   // The roster holds the service's own record now.
   CharacterRecord stored;
   ASSERT_TRUE(parseCharacterRecord(service_->characterJson(runner.id), stored));
-  ASSERT_EQ(shell_.roster.size(), 1u);
-  EXPECT_EQ(shell_.roster[0], stored);
+  ASSERT_EQ(shell_.menus.roster().size(), 1u);
+  EXPECT_EQ(shell_.menus.roster()[0], stored);
 }
 
 // The service banks a run as offline play does: a forfeited 3 s run is the best time so far.
@@ -156,19 +156,19 @@ TEST_F(ShellFinishTest, AForfeitedRunCountsTheSameOnlineAndOffline) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
   auto forfeitRun = [&] {
-    shell_.roster = {runner};
+    shell_.menus.roster() = {runner};
     endRun(runner, false);  // a forfeit ends the run as a death does
-    shell_.run->seconds = 3.5f;
-    shell_.finishRun();
+    shell_.session.run()->seconds = 3.5f;
+    shell_.session.finishRun();
   };
-  shell_.objects.serverApi = nullptr;
+  shell_.context.objects.serverApi = nullptr;
   forfeitRun();
-  const CharacterRecord offline = shell_.runCharacter;
-  shell_.objects.serverApi = api_.get();
+  const CharacterRecord offline = shell_.session.character();
+  shell_.context.objects.serverApi = api_.get();
   forfeitRun();
-  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
-  ASSERT_EQ(shell_.roster.size(), 1u);
-  const CharacterRecord& online = shell_.roster[0];
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  ASSERT_EQ(shell_.menus.roster().size(), 1u);
+  const CharacterRecord& online = shell_.menus.roster()[0];
   EXPECT_FLOAT_EQ(offline.bestSeconds, 3.5f);
   EXPECT_FLOAT_EQ(online.bestSeconds, offline.bestSeconds);
   EXPECT_EQ(online.pyreals, offline.pyreals);
@@ -180,25 +180,25 @@ TEST_F(ShellFinishTest, AForfeitedRunCountsTheSameOnlineAndOffline) {
 
 TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheServiceSavedTheRun) {
   const std::string rejected = "Build not kept for the Pit: level out of range";
-  CharacterRecord hero = shell_.makeCharacter("Hero");
+  CharacterRecord hero = shell_.context.makeCharacter("Hero");
   hero.id = 5;
-  shell_.roster = {hero};
+  shell_.menus.roster() = {hero};
   endRun(hero, true);
-  shell_.run->level = 301;  // beyond what the rules allow
-  shell_.finishRun();
-  EXPECT_EQ(shell_.resultNote, rejected);
-  EXPECT_TRUE(shell_.runCharacter.lastBuild.empty());
+  shell_.session.run()->level = 301;  // beyond what the rules allow
+  shell_.session.finishRun();
+  EXPECT_EQ(shell_.session.resultNote(), rejected);
+  EXPECT_TRUE(shell_.session.character().lastBuild.empty());
 
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.roster = {runner};
+  shell_.menus.roster() = {runner};
   service_->clearRequests();
   endRun(runner, true);
-  shell_.run->level = 301;
-  shell_.finishRun();
-  EXPECT_EQ(shell_.resultNote, "Saving the run on the server...");
-  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
-  EXPECT_EQ(shell_.resultNote, rejected);
+  shell_.session.run()->level = 301;
+  shell_.session.finishRun();
+  EXPECT_EQ(shell_.session.resultNote(), "Saving the run on the server...");
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(), rejected);
   const std::vector<test::RecordedRequest> requests = service_->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(nlohmann::json::parse(requests[0].body).value("build", std::string("missing")), "");
@@ -207,23 +207,24 @@ TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheService
 TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.roster = {runner};
+  shell_.menus.roster() = {runner};
   const std::string path = "/v1/characters/" + std::to_string(runner.id) + "/run";
 
   service_->forceReply("POST", path, 200, "not a character");
   endRun(runner, true);
-  shell_.finishRun();
-  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
-  EXPECT_EQ(shell_.resultNote, "The server did not accept this run: unknown error");
+  shell_.session.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(), "The server did not accept this run: unknown error");
 
   service_->forceReply("POST", path, 409, R"({"error": "that run was already saved"})");
   service_->clearRequests();
   endRun(runner, false);
-  shell_.finishRun();
-  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.hub.pending == 0; }));
-  EXPECT_EQ(shell_.resultNote, "The server did not accept this run: that run was already saved");
+  shell_.session.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(), "The server did not accept this run: that run was already saved");
   bool refetched = false;
-  for (const test::RecordedRequest& r : service_->requests()) refetched |= r.method == "GET" && r.target == "/v1/characters";
+  for (const test::RecordedRequest& r : service_->requests())
+    refetched |= r.method == "GET" && r.target == "/v1/characters";
   EXPECT_TRUE(refetched);
 }
 
@@ -231,9 +232,9 @@ TEST_F(ShellFinishTest, PlayAgainStartsANewRunWithTheReplaySeed) {
   test::ImGuiHarness imgui;
   UiContext ui;
   ui.init(*world_.cache, world_.renderer);
-  const CharacterRecord hero = shell_.makeCharacter("Hero");
+  const CharacterRecord hero = shell_.context.makeCharacter("Hero");
   endRun(hero, true);
-  shell_.finishRun();
+  shell_.session.finishRun();
   const auto draw = [&] { shell_.drawRunScreens(ui); };
   imgui.frame(draw);
   imgui.frame(draw);
@@ -241,12 +242,12 @@ TEST_F(ShellFinishTest, PlayAgainStartsANewRunWithTheReplaySeed) {
   ASSERT_NE(panel, nullptr);
   // "Play again" is the first button on the panel's last line.
   imgui.click(ImVec2(panel->Pos.x + 14.0f + 75.0f, panel->Pos.y + panel->Size.y - 12.0f - 16.0f), draw);
-  EXPECT_EQ(shell_.runSeed, replaySeed(99));
-  ASSERT_TRUE(shell_.run);
-  EXPECT_EQ(shell_.run->state, kRunPlaying);
-  EXPECT_FALSE(shell_.runFinished);
-  EXPECT_EQ(shell_.runCharacter.runs, 1);  // the finished run's statistics carry into the next
-  EXPECT_TRUE(shell_.loop.inRun);
+  EXPECT_EQ(shell_.session.seed(), replaySeed(99));
+  ASSERT_TRUE(shell_.session.run());
+  EXPECT_EQ(shell_.session.run()->state, kRunPlaying);
+  EXPECT_FALSE(shell_.session.finished());
+  EXPECT_EQ(shell_.session.character().runs, 1);  // the finished run's statistics carry into the next
+  EXPECT_TRUE(shell_.context.loop.inRun);
 }
 
 }  // namespace

@@ -21,30 +21,31 @@ class ShellMenuTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(world.buildOnSampleSet(nullptr, error)) << error;
-    shell.objects.ui = &ui;
-    shell.objects.saveFolder = folder / "save";
-    shell.objects.snapshotsFolder = folder / "save" / "snapshots";
+    shell.context.objects.ui = &ui;
+    shell.context.objects.saveFolder = folder / "save";
+    shell.context.objects.snapshotsFolder = folder / "save" / "snapshots";
   }
 
   // Online: a client of the test service, and clients made the same way for new settings.
   void goOnline() {
-    shell.makeServerApi = [this](const ServerConfig& config) {
+    const auto makeServerApi = [this](const ServerConfig& config) {
       ServerConfig reach = config;
       reach.url = service.url();  // the settings name a host; the test service is on loopback
       return std::make_unique<ServerApi>(reach, folder / "save", test::trustingTransport(reach, service));
     };
-    shell.serverConfig = test::configFor(service);
-    api = shell.makeServerApi(shell.serverConfig);
-    shell.objects.serverApi = api.get();
+    shell.menus.useServerApiMaker(makeServerApi);
+    shell.menus.useServerConfig(test::configFor(service));
+    api = makeServerApi(shell.menus.serverConfig());
+    shell.context.objects.serverApi = api.get();
   }
 
   // One frame of the shell's UI part: replies, then the login screen or the menus.
   int32_t frame() {
     int32_t action = 0;
     harness.frame([&] {
-      shell.pumpServer();
-      if (shell.loop.inRun) return;
-      if (shell.loginNeeded()) shell.drawLogin(ui, api);
+      shell.menus.pumpServer();
+      if (shell.context.loop.inRun) return;
+      if (shell.menus.loginNeeded()) shell.menus.drawLogin(ui, api);
       else action = shell.drawMenus();
     });
     return action;
@@ -57,11 +58,11 @@ class ShellMenuTest : public ::testing::Test {
     return done();
   }
   void logIn(const char* name, const char* password) {
-    ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginForm; }));
-    std::snprintf(shell.loginScreen.accountName, sizeof(shell.loginScreen.accountName), "%s", name);
-    std::snprintf(shell.loginScreen.password, sizeof(shell.loginScreen.password), "%s", password);
-    shell.loginScreen.submit(*api);
-    ASSERT_TRUE(framesUntil([&] { return !shell.loginNeeded() && shell.hub.rosterLoaded; }));
+    ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+    std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "%s", name);
+    std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "%s", password);
+    shell.menus.loginScreen().submit(*api);
+    ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
   }
   std::vector<std::string> targets() const {
     std::vector<std::string> list;
@@ -83,28 +84,28 @@ class ShellMenuTest : public ::testing::Test {
 TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun) {
   goOnline();
   shell.setupMenus();
-  EXPECT_TRUE(shell.loginNeeded());
-  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginForm; }));
-  LoginScreen& login = shell.loginScreen;
+  EXPECT_TRUE(shell.menus.loginNeeded());
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+  LoginScreen& login = shell.menus.loginScreen();
   login.toggleMode();
   std::snprintf(login.accountName, sizeof(login.accountName), "newbie");
   std::snprintf(login.password, sizeof(login.password), "long-enough");
   std::snprintf(login.repeatPassword, sizeof(login.repeatPassword), "long-enough");
   login.submit(*api);
   // The account, the automatic log-in, then the roster.
-  ASSERT_TRUE(framesUntil([&] { return shell.hub.rosterLoaded; }));
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().rosterLoaded; }));
   EXPECT_EQ(api->username(), "newbie");
-  EXPECT_TRUE(shell.roster.empty());
+  EXPECT_TRUE(shell.menus.roster().empty());
 
   // The hub's create form.
-  Hub& hub = shell.hub;
-  shell.screen = Screen::Hub;
+  Hub& hub = shell.menus.hub();
+  shell.menus.showScreen(Screen::Hub);
   hub.createHeritage = 0;
   hub.createTemplate = 0;
   std::snprintf(hub.createName, sizeof(hub.createName), "Nova");
-  hub.submitCreate(shell.hubData);
-  ASSERT_TRUE(framesUntil([&] { return shell.roster.size() == 1 && hub.pending == 0; }));
-  CharacterRecord& nova = shell.roster[0];
+  hub.submitCreate(shell.menus.hubData());
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.roster().size() == 1 && hub.pending == 0; }));
+  CharacterRecord& nova = shell.menus.roster()[0];
   EXPECT_EQ(nova.name, "Nova");
   EXPECT_EQ(hub.selected, 0);
 
@@ -114,18 +115,18 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
     frame();
   }
   const int64_t id = nova.id;
-  EXPECT_TRUE(hub.unlockAttribute(shell.hubData, shell.roster[0], 0));
+  EXPECT_TRUE(hub.unlockAttribute(shell.menus.hubData(), shell.menus.roster()[0], 0));
   ASSERT_TRUE(framesUntil([&] { return hub.pending == 0; }));
   EXPECT_EQ(nlohmann::json::parse(service.characterJson(id))["attributeUnlocked"][0], 1);
   ASSERT_TRUE(framesUntil([&] { return hub.pitListReceived; })) << "the Pit tab asked for opponents";
 
   // "Enter the Horde": a run with the selected character.
-  const uint64_t seedBefore = shell.runSeed;
+  const uint64_t seedBefore = shell.session.seed();
   shell.handleHubAction(kHubStartRun);
-  ASSERT_TRUE(shell.run);
-  EXPECT_TRUE(shell.loop.inRun);
-  EXPECT_EQ(shell.runCharacter.name, "Nova");
-  EXPECT_EQ(shell.runSeed, menuSeed(seedBefore, kRunSeedSalt));
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_EQ(shell.session.character().name, "Nova");
+  EXPECT_EQ(shell.session.seed(), menuSeed(seedBefore, kRunSeedSalt));
 }
 
 TEST_F(ShellMenuTest, AnEndedSessionReturnsToTheLoginScreenAndLoggingInAgainRefetches) {
@@ -133,15 +134,16 @@ TEST_F(ShellMenuTest, AnEndedSessionReturnsToTheLoginScreenAndLoggingInAgainRefe
   goOnline();
   shell.setupMenus();
   logIn("ann", "password1");
-  shell.hub.selected = 0;
+  shell.menus.hub().selected = 0;
   service.dropAccessTokens();
   service.dropRefreshTokens();
-  shell.hub.resync(shell.hubData);
-  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.notice == "Your session ended. Please log in again."; }));
-  EXPECT_TRUE(shell.loginNeeded());
-  EXPECT_TRUE(shell.roster.empty());
-  EXPECT_EQ(shell.hub.selected, -1);
-  EXPECT_FALSE(shell.hub.rosterLoaded);
+  shell.menus.hub().resync(shell.menus.hubData());
+  ASSERT_TRUE(framesUntil(
+      [&] { return shell.menus.loginScreen().notice == "Your session ended. Please log in again."; }));
+  EXPECT_TRUE(shell.menus.loginNeeded());
+  EXPECT_TRUE(shell.menus.roster().empty());
+  EXPECT_EQ(shell.menus.hub().selected, -1);
+  EXPECT_FALSE(shell.menus.hub().rosterLoaded);
   service.clearRequests();
   logIn("ann", "password1");
   const auto sent = targets();
@@ -153,19 +155,19 @@ TEST_F(ShellMenuTest, LogOutClearsThePitStateAndTheRequestStillGoesOutAtExit) {
   goOnline();
   shell.setupMenus();
   logIn("ann", "password1");
-  shell.hub.pitList.resize(2);
-  shell.hub.pitListReceived = true;
-  shell.hub.pitListCharacterId = 4;
-  shell.hub.pitOpponent.name = "Foe";
+  shell.menus.hub().pitList.resize(2);
+  shell.menus.hub().pitListReceived = true;
+  shell.menus.hub().pitListCharacterId = 4;
+  shell.menus.hub().pitOpponent.name = "Foe";
   service.clearRequests();
   service.setReplyDelayMs(200);
   shell.handleHubAction(kHubLogOut);
-  EXPECT_EQ(shell.loginScreen.notice, "You have logged out.");
-  EXPECT_TRUE(shell.loginNeeded());
-  EXPECT_TRUE(shell.hub.pitList.empty());
-  EXPECT_FALSE(shell.hub.pitListReceived);
-  EXPECT_EQ(shell.hub.pitListCharacterId, -1);
-  EXPECT_TRUE(shell.hub.pitOpponent.name.empty());
+  EXPECT_EQ(shell.menus.loginScreen().notice, "You have logged out.");
+  EXPECT_TRUE(shell.menus.loginNeeded());
+  EXPECT_TRUE(shell.menus.hub().pitList.empty());
+  EXPECT_FALSE(shell.menus.hub().pitListReceived);
+  EXPECT_EQ(shell.menus.hub().pitListCharacterId, -1);
+  EXPECT_TRUE(shell.menus.hub().pitOpponent.name.empty());
   // The program ends right away: the log-out is still performed.
   EXPECT_TRUE(api->finishQueued(5.0));
   const auto sent = targets();
@@ -178,62 +180,63 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   shell.setupMenus();
   logIn("ann", "password1");
   service.setReplyDelayMs(300);
-  shell.hub.resync(shell.hubData);
-  shell.hub.resync(shell.hubData);
-  EXPECT_EQ(shell.hub.pending, 2);
-  ServerConfig edited = shell.serverConfig;
+  shell.menus.hub().resync(shell.menus.hubData());
+  shell.menus.hub().resync(shell.menus.hubData());
+  EXPECT_EQ(shell.menus.hub().pending, 2);
+  ServerConfig edited = shell.menus.serverConfig();
   edited.host = "127.0.0.1";
   edited.webPort = 70000;
-  shell.loginScreen.loadSettings(shell.serverConfig);
-  shell.loginScreen.webPort = 70000;
-  std::snprintf(shell.loginScreen.hostName, sizeof(shell.loginScreen.hostName), "127.0.0.1");
-  shell.loginScreen.applySettings(api->config());
-  ASSERT_TRUE(shell.pendingServerConfig);
+  shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
+  shell.menus.loginScreen().webPort = 70000;
+  std::snprintf(shell.menus.loginScreen().hostName, sizeof(shell.menus.loginScreen().hostName), "127.0.0.1");
+  shell.menus.loginScreen().applySettings(api->config());
+  ASSERT_TRUE(shell.menus.pendingServerConfig());
   ServerApi* old = api.get();
-  shell.applyPendingServerConfig(api);
+  shell.menus.applyPendingServerConfig(api);
   EXPECT_NE(api.get(), old);
-  EXPECT_EQ(shell.objects.serverApi, api.get());
-  EXPECT_EQ(shell.hubData.api, api.get());
-  EXPECT_EQ(shell.loginScreen.notice, "Server settings saved.");
-  EXPECT_EQ(shell.serverConfig.webPort, 65535);
+  EXPECT_EQ(shell.context.objects.serverApi, api.get());
+  EXPECT_EQ(shell.menus.hubData().api, api.get());
+  EXPECT_EQ(shell.menus.loginScreen().notice, "Server settings saved.");
+  EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
   ServerConfig saved;
   ASSERT_TRUE(loadServerConfig(folder / "save" / "server.json", saved));
   EXPECT_EQ(saved.host, "127.0.0.1");
   EXPECT_EQ(saved.webPort, 65535);
   service.setReplyDelayMs(0);
-  ASSERT_TRUE(framesUntil([&] { return shell.hub.pending == 0; }));
-  EXPECT_TRUE(shell.loginNeeded());
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
+  EXPECT_TRUE(shell.menus.loginNeeded());
 }
 
 TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
-  shell.makeServerApi = [this](const ServerConfig& config) {
+  const auto makeServerApi = [this](const ServerConfig& config) {
     return std::make_unique<ServerApi>(config, folder / "save", test::refusingTransport());
   };
-  api = shell.makeServerApi(ServerConfig{});
-  shell.objects.serverApi = api.get();
+  shell.menus.useServerApiMaker(makeServerApi);
+  api = makeServerApi(ServerConfig{});
+  shell.context.objects.serverApi = api.get();
   shell.setupMenus();
-  ASSERT_TRUE(framesUntil([&] { return shell.loginScreen.state == kLoginUnavailable; }));
-  EXPECT_EQ(shell.loginScreen.error, "cannot reach localhost: refused");
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginUnavailable; }));
+  EXPECT_EQ(shell.menus.loginScreen().error, "cannot reach localhost: refused");
 }
 
 TEST_F(ShellMenuTest, OfflineDemoLootGivesTesterItsLootAndEveryTabDraws) {
   options.demoLoot = true;
   options.hubTab = "shop";
   shell.setupMenus();
-  ASSERT_EQ(shell.roster.size(), 1u);
-  const CharacterRecord& tester = shell.roster[0];
+  ASSERT_EQ(shell.menus.roster().size(), 1u);
+  const CharacterRecord& tester = shell.menus.roster()[0];
   EXPECT_EQ(tester.name, "Tester");
   EXPECT_EQ(tester.id, 1);
   EXPECT_EQ(tester.pyreals, 5000);
-  EXPECT_EQ(shell.hub.selected, 0);
-  EXPECT_EQ(shell.hub.tab, 4);
-  EXPECT_EQ(shell.screen, Screen::Hub);
-  EXPECT_FALSE(shell.loginNeeded());
+  EXPECT_EQ(shell.menus.hub().selected, 0);
+  EXPECT_EQ(shell.menus.hub().tab, 4);
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
+  EXPECT_FALSE(shell.menus.loginNeeded());
   for (int32_t tab = 0; tab < 5; ++tab) {
-    shell.hub.tab = tab;
+    shell.menus.hub().tab = tab;
     EXPECT_EQ(frame(), kHubNothing);
   }
-  EXPECT_EQ(shell.screen, Screen::Hub);
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub);
 }
 
 TEST_F(ShellMenuTest, CharacterOptionSelectsOnceTheRosterIsKnown) {
@@ -251,11 +254,11 @@ TEST_F(ShellMenuTest, CharacterOptionSelectsOnceTheRosterIsKnown) {
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return !done; }));
   }
   logIn("ann", "password1");
-  ASSERT_EQ(shell.roster.size(), 2u);
+  ASSERT_EQ(shell.menus.roster().size(), 2u);
   frame();
-  EXPECT_EQ(shell.hub.selected, 1);
-  EXPECT_EQ(shell.roster[1].name, "Bea");
-  EXPECT_TRUE(shell.selectOnceLoaded.empty());
+  EXPECT_EQ(shell.menus.hub().selected, 1);
+  EXPECT_EQ(shell.menus.roster()[1].name, "Bea");
+  EXPECT_TRUE(shell.menus.characterChoice().empty());
 }
 
 }  // namespace

@@ -36,13 +36,13 @@ class ShellPitTest : public ::testing::Test {
     ASSERT_TRUE(loadGameConfig(VE_SOURCE_DIR "/data", config, &error)) << error;
     ASSERT_TRUE(loadProgression(VE_SOURCE_DIR "/data", rules, &error)) << error;
     ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
-    shell.objects.options = &options;
-    shell.objects.biome = &biome;
-    shell.objects.gameConfig = &config;
-    shell.objects.rules = &rules;
-    shell.objects.legacyTables = &tables;
-    shell.objects.simulation = &sim;
-    shell.objects.lobbyLink = &link;
+    shell.context.objects.options = &options;
+    shell.context.objects.biome = &biome;
+    shell.context.objects.gameConfig = &config;
+    shell.context.objects.rules = &rules;
+    shell.context.objects.legacyTables = &tables;
+    shell.context.objects.simulation = &sim;
+    shell.context.objects.lobbyLink = &link;
   }
   void TearDown() override { link.close(); }
 
@@ -57,13 +57,13 @@ class ShellPitTest : public ::testing::Test {
   }
 
   float distanceFromCentre() const {
-    const float c = static_cast<float>(shell.worldMap.size) * 0.5f;
+    const float c = static_cast<float>(shell.session.map().size) * 0.5f;
     return std::hypot(sim.playerX - c, sim.playerZ - c);
   }
 
   std::vector<std::string> statusTexts() const {
     std::vector<std::string> texts;
-    for (const StatusEntry& e : shell.statusList) texts.push_back(e.text);
+    for (const StatusEntry& e : shell.context.statusList) texts.push_back(e.text);
     return texts;
   }
 
@@ -80,64 +80,64 @@ class ShellPitTest : public ::testing::Test {
 TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   CharacterRecord ann = character();
   const CameraSettings before = config.camera;
-  shell.enterPit(ann);
-  EXPECT_TRUE(shell.loop.inRun);
-  EXPECT_TRUE(shell.loop.inStands);
-  EXPECT_TRUE(shell.runFinished);
-  EXPECT_TRUE(shell.cameraSnap);
-  EXPECT_EQ(shell.runCharacterRef, &shell.runCharacter);
-  EXPECT_EQ(shell.runCharacter.name, "Ann");
-  ASSERT_TRUE(shell.run);
-  EXPECT_EQ(shell.run->setup.stands, 1);
-  EXPECT_EQ(shell.run->setup.seed, 7u);
-  EXPECT_EQ(shell.run->god, 1);
-  EXPECT_NEAR(shell.run->setup.standsRadius, 30.6f, 1e-5f);
-  EXPECT_EQ(shell.worldMap.size, 150);
-  EXPECT_EQ(sim.map, &shell.worldMap);
+  shell.pit.enterPit(ann);
+  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.context.loop.inStands);
+  EXPECT_TRUE(shell.session.finished());
+  EXPECT_TRUE(shell.session.cameraSnapping());
+  EXPECT_EQ(shell.session.startedCharacter(), &shell.session.character());
+  EXPECT_EQ(shell.session.character().name, "Ann");
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_EQ(shell.session.run()->setup.stands, 1);
+  EXPECT_EQ(shell.session.run()->setup.seed, 7u);
+  EXPECT_EQ(shell.session.run()->god, 1);
+  EXPECT_NEAR(shell.session.run()->setup.standsRadius, 30.6f, 1e-5f);
+  EXPECT_EQ(shell.session.map().size, 150);
+  EXPECT_EQ(sim.map, &shell.session.map());
   EXPECT_EQ(link.state, LinkState::Idle);  // offline: no link
 
   // On the outer edge of the first tread, on the ground, facing the camera's way.
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_EQ(sim.playerX, sim.playerPrevX);
   // The grid's bilinear height there: the first tread, its ramp starting just outside.
-  EXPECT_EQ(sim.playerY, shell.worldMap.heightAt(sim.playerX, sim.playerZ));
+  EXPECT_EQ(sim.playerY, shell.session.map().heightAt(sim.playerX, sim.playerZ));
   EXPECT_EQ(sim.playerPrevY, sim.playerY);
   EXPECT_GE(sim.playerY, 2.6f - 1e-4f);
   EXPECT_LT(sim.playerY, 3.7f);
   const float c = 75.0f;
-  EXPECT_NEAR(std::atan2(sim.playerZ - c, sim.playerX - c), std::remainder(shell.runCamera.yaw, 2 * 3.14159265f),
+  EXPECT_NEAR(std::atan2(sim.playerZ - c, sim.playerX - c), std::remainder(shell.session.camera().yaw, 2 * 3.14159265f),
               1e-3f);
 
   // The stands' camera, the run's kept aside.
-  EXPECT_EQ(shell.savedCamera, before);
+  EXPECT_EQ(shell.pit.savedCamera(), before);
   EXPECT_EQ(config.camera.distance, before.lobby.distance);
   EXPECT_EQ(config.camera.maxPitch, before.lobby.maxPitch);
 
   // A few steps in the stands: no enemies, no damage.
-  for (int i = 0; i < 30; ++i) shell.run->tick({1.0f, 0.0f});
+  for (int i = 0; i < 30; ++i) shell.session.run()->tick({1.0f, 0.0f});
   EXPECT_EQ(sim.enemies.size(), 0u);
 
-  shell.challengeTarget = "a1:2";
+  shell.pit.challengeOnceConnected("a1:2");
   config.camera.lobby.distance = 9.5f;  // zoomed in the stands
-  shell.leavePit();
-  EXPECT_FALSE(shell.loop.inRun);
-  EXPECT_FALSE(shell.loop.inStands);
-  EXPECT_TRUE(shell.challengeTarget.empty());
+  shell.pit.leavePit();
+  EXPECT_FALSE(shell.context.loop.inRun);
+  EXPECT_FALSE(shell.context.loop.inStands);
+  EXPECT_TRUE(shell.pit.challengeTarget().empty());
   CameraSettings expected = before;
   expected.lobby.distance = 9.5f;
   EXPECT_EQ(config.camera, expected);
-  EXPECT_TRUE(shell.run);  // kept until the next run replaces it
+  EXPECT_TRUE(shell.session.run());  // kept until the next run replaces it
 }
 
 TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
   test::TempFolder data;
   std::filesystem::copy_file(VE_SOURCE_DIR "/data/game.json", data.path() / "game.json");
-  shell.objects.dataDir = data.path();
+  shell.context.objects.dataDir = data.path();
   config.camera.distance = 21.0f;
   config.camera.lobby.distance = 7.5f;
   CharacterRecord ann = character();
-  shell.enterPit(ann);
-  shell.loop.debugOpen = true;
+  shell.pit.enterPit(ann);
+  shell.context.loop.debugOpen = true;
 
   test::ImGuiHarness imgui;
   UiContext ui;
@@ -147,7 +147,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
   const std::optional<ImVec2> save = test::textCentre(imgui.lists(), "Save to game.json");
   ASSERT_TRUE(save) << test::drawnText(imgui.lists());
   imgui.click(*save, draw);
-  EXPECT_EQ(shell.cameraMessage, "Saved to " + (data.path() / "game.json").string());
+  EXPECT_EQ(shell.session.cameraMessage(), "Saved to " + (data.path() / "game.json").string());
 
   const nlohmann::json saved = nlohmann::json::parse(data.read("game.json"))["camera"];
   EXPECT_FLOAT_EQ(saved["distance"].get<float>(), 21.0f) << "the run camera stays the main block";
@@ -156,35 +156,35 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
 
 TEST_F(ShellPitTest, ReturningToTheStands) {
   CharacterRecord ann = character();
-  shell.enterPit(ann);
+  shell.pit.enterPit(ann);
   // Out in the arena at a bearing of 1 radian: back on the first tier on the same bearing.
   sim.playerX = 75.0f + 10.0f * std::cos(1.0f);
   sim.playerZ = 75.0f + 10.0f * std::sin(1.0f);
-  shell.returnToStands();
+  shell.pit.returnToStands();
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_NEAR(std::atan2(sim.playerZ - 75.0f, sim.playerX - 75.0f), 1.0f, 1e-4f);
   EXPECT_EQ(sim.playerPrevZ, sim.playerZ);
-  EXPECT_NEAR(sim.playerY, shell.worldMap.heightAt(sim.playerX, sim.playerZ), 1e-5f);
+  EXPECT_NEAR(sim.playerY, shell.session.map().heightAt(sim.playerX, sim.playerZ), 1e-5f);
   // Within 1 m of the centre: a drawn bearing, still on the first tier.
   sim.playerX = 75.5f;
   sim.playerZ = 75.0f;
-  shell.returnToStands();
+  shell.pit.returnToStands();
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
 }
 
 TEST_F(ShellPitTest, PlayerSetupFor) {
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 0), config.player.setup);  // no heritages at all
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Aluvian", 0), config.player.setup);  // no heritages at all
   Heritage a;
   a.name = "Aluvian";
   a.genderSetups = {0x02000010, 0};
   Heritage b = a;
   b.genderSetups = {0x02000020, 0x02000021};
   tables.heritages = {a, b};
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 0), 0x02000010u);
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 1), 0x02000021u);  // the first with a non-zero id there
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", 2), config.player.setup);
-  EXPECT_EQ(shell.playerSetupFor("Aluvian", -1), config.player.setup);
-  EXPECT_EQ(shell.playerSetupFor("Sho", 0), config.player.setup);
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Aluvian", 0), 0x02000010u);
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Aluvian", 1), 0x02000021u);  // the first with a non-zero id there
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Aluvian", 2), config.player.setup);
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Aluvian", -1), config.player.setup);
+  EXPECT_EQ(shell.pit.firstUsableHeritageSetup("Sho", 0), config.player.setup);
 }
 
 TEST_F(ShellPitTest, PitBuildOfACharacterWithoutAKeptBuild) {
@@ -193,7 +193,7 @@ TEST_F(ShellPitTest, PitBuildOfACharacterWithoutAKeptBuild) {
   ann.pitLosses = 4;
   ann.equipped = {300, 0, 0, 0, 0, 0, 0, 7, 0};
   ann.itemLevels = {{300, 2}, {99, 5}};
-  const CloneSnapshot build = shell.pitBuildSnapshot(ann);
+  const CloneSnapshot build = shell.pit.pitBuildSnapshot(ann);
   EXPECT_EQ(build.level, 1);
   EXPECT_EQ(build.id, "local:5");
   EXPECT_EQ(build.playerId, "local");
@@ -213,7 +213,7 @@ TEST_F(ShellPitTest, PitBuildKeepsAValidBuildAndRefusesAnInvalidOne) {
   kept.schemaVersion = 2;
   ann.lastBuild = cloneSnapshotToJson(kept);
   ann.equipped[0] = 300;
-  CloneSnapshot build = shell.pitBuildSnapshot(ann);
+  CloneSnapshot build = shell.pit.pitBuildSnapshot(ann);
   EXPECT_EQ(build.className, "Kept Class");
   EXPECT_EQ(build.id, "local:5");
   EXPECT_EQ(build.playerId, "local");
@@ -224,133 +224,133 @@ TEST_F(ShellPitTest, PitBuildKeepsAValidBuildAndRefusesAnInvalidOne) {
   // A build the rules cannot produce falls back to the level-1 build.
   kept.abilities.push_back({"no such ability", 9});
   ann.lastBuild = cloneSnapshotToJson(kept);
-  build = shell.pitBuildSnapshot(ann);
+  build = shell.pit.pitBuildSnapshot(ann);
   EXPECT_EQ(build.className, ann.className);
   EXPECT_EQ(build.level, 1);
   ann.lastBuild = "{broken";
-  EXPECT_EQ(shell.pitBuildSnapshot(ann).className, ann.className);
+  EXPECT_EQ(shell.pit.pitBuildSnapshot(ann).className, ann.className);
 }
 
 TEST_F(ShellPitTest, ResultMessageWithAndWithoutACatalogueItem) {
   ASSERT_FALSE(rules.items.empty());
   const ItemDef& item = rules.items.front();
-  shell.pitResultMessage(true, "Gorm", 7, 120, item.wcid);
-  EXPECT_EQ(shell.pitReportLines,
+  shell.pit.pitResultMessage(true, "Gorm", 7, 120, item.wcid);
+  EXPECT_EQ(shell.pit.reportLines(),
             (std::vector<std::string>{"Victory vs Gorm (level 7): +120 pyreals", "Reward chest: " + item.name}));
-  EXPECT_EQ(shell.hub.lastPitReport, shell.pitReportLines);
-  EXPECT_EQ(shell.hub.lastPitRewardItem, item.wcid);
-  EXPECT_TRUE(shell.hub.lastPitWon);
-  EXPECT_EQ(shell.bankedRewards.items, (std::vector<uint32_t>{item.wcid}));
+  EXPECT_EQ(shell.menus.hub().lastPitReport, shell.pit.reportLines());
+  EXPECT_EQ(shell.menus.hub().lastPitRewardItem, item.wcid);
+  EXPECT_TRUE(shell.menus.hub().lastPitWon);
+  EXPECT_EQ(shell.session.bankedRewards().items, (std::vector<uint32_t>{item.wcid}));
 
   // An item unknown to the catalogue is banked but not named.
-  shell.pitResultMessage(false, "Gorm", 7, 40, 0xDEAD);
-  EXPECT_EQ(shell.pitReportLines, (std::vector<std::string>{"Defeat vs Gorm (level 7): +40 pyreals"}));
-  EXPECT_EQ(shell.bankedRewards.items, (std::vector<uint32_t>{0xDEAD}));
-  EXPECT_FALSE(shell.hub.lastPitWon);
+  shell.pit.pitResultMessage(false, "Gorm", 7, 40, 0xDEAD);
+  EXPECT_EQ(shell.pit.reportLines(), (std::vector<std::string>{"Defeat vs Gorm (level 7): +40 pyreals"}));
+  EXPECT_EQ(shell.session.bankedRewards().items, (std::vector<uint32_t>{0xDEAD}));
+  EXPECT_FALSE(shell.menus.hub().lastPitWon);
 
-  shell.pitResultMessage(true, "Gorm", 7, 40, 0);
-  EXPECT_TRUE(shell.bankedRewards.items.empty());
-  EXPECT_EQ(shell.pitReportLines.size(), 1u);
+  shell.pit.pitResultMessage(true, "Gorm", 7, 40, 0);
+  EXPECT_TRUE(shell.session.bankedRewards().items.empty());
+  EXPECT_EQ(shell.pit.reportLines().size(), 1u);
 
-  shell.pitResultMessage(true, std::string(300, 'x'), 7, 40, 0);
-  EXPECT_EQ(shell.pitReportLines[0].size(), 199u);
+  shell.pit.pitResultMessage(true, std::string(300, 'x'), 7, 40, 0);
+  EXPECT_EQ(shell.pit.reportLines()[0].size(), 199u);
 }
 
 TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
-  shell.roster = {character(4, "Other"), character()};
+  shell.menus.roster() = {character(4, "Other"), character()};
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 3;
   gorm.bot = true;
-  shell.hub.pitDifficulty = 2;
+  shell.menus.hub().pitDifficulty = 2;
   options.skipTo = 4.0f;
-  shell.startPitBout(shell.roster[1], gorm, 1234);
-  ASSERT_TRUE(shell.run);
-  EXPECT_TRUE(shell.loop.inRun);
-  EXPECT_FALSE(shell.runFinished);
-  EXPECT_FALSE(shell.loop.inStands);
-  EXPECT_EQ(shell.runSeed, 1234u);
-  EXPECT_EQ(shell.boutOpponent.name, "Gorm");
-  EXPECT_EQ(shell.worldMap.kind, kMapKindPitArena);
-  EXPECT_EQ(shell.run->setup.pitBout, 1);
-  EXPECT_EQ(shell.run->setup.difficulty, 2);
-  EXPECT_EQ(shell.run->setup.opponent.name, "Gorm");
-  EXPECT_EQ(shell.run->setup.startLevel, 1);
-  EXPECT_GE(shell.run->seconds, 4.0f);
-  EXPECT_EQ(shell.run->god, 0);
+  shell.pit.startPitBout(shell.menus.roster()[1], gorm, 1234);
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_FALSE(shell.session.finished());
+  EXPECT_FALSE(shell.context.loop.inStands);
+  EXPECT_EQ(shell.session.seed(), 1234u);
+  EXPECT_EQ(shell.pit.boutOpponent().name, "Gorm");
+  EXPECT_EQ(shell.session.map().kind, kMapKindPitArena);
+  EXPECT_EQ(shell.session.run()->setup.pitBout, 1);
+  EXPECT_EQ(shell.session.run()->setup.difficulty, 2);
+  EXPECT_EQ(shell.session.run()->setup.opponent.name, "Gorm");
+  EXPECT_EQ(shell.session.run()->setup.startLevel, 1);
+  EXPECT_GE(shell.session.run()->seconds, 4.0f);
+  EXPECT_EQ(shell.session.run()->god, 0);
 
-  shell.run->forfeit();
-  ASSERT_EQ(shell.run->state, kRunDying);
-  const int64_t pyrealsBefore = shell.roster[1].pyreals;
+  shell.session.run()->forfeit();
+  ASSERT_EQ(shell.session.run()->state, kRunDying);
+  const int64_t pyrealsBefore = shell.menus.roster()[1].pyreals;
   // The frame loop calls the finish step every frame; it acts once.
-  for (int frame = 0; frame < 3; ++frame) shell.finishPitBout();
-  EXPECT_EQ(shell.runCharacter.pitLosses, 1);
-  EXPECT_EQ(shell.runCharacter.pitWins, 0);
-  ASSERT_EQ(shell.roster.size(), 2u);
-  EXPECT_EQ(shell.roster[1].pitLosses, 1);
-  EXPECT_EQ(shell.roster[1].pyreals, pyrealsBefore + rules.pitRewards.lossPyreals);
-  EXPECT_EQ(shell.roster[0].pitLosses, 0);
-  EXPECT_EQ(shell.hub.lastPitReport,
+  for (int frame = 0; frame < 3; ++frame) shell.pit.finishPitBout();
+  EXPECT_EQ(shell.session.character().pitLosses, 1);
+  EXPECT_EQ(shell.session.character().pitWins, 0);
+  ASSERT_EQ(shell.menus.roster().size(), 2u);
+  EXPECT_EQ(shell.menus.roster()[1].pitLosses, 1);
+  EXPECT_EQ(shell.menus.roster()[1].pyreals, pyrealsBefore + rules.pitRewards.lossPyreals);
+  EXPECT_EQ(shell.menus.roster()[0].pitLosses, 0);
+  EXPECT_EQ(shell.menus.hub().lastPitReport,
             (std::vector<std::string>{pitResultLine(false, "Gorm", 3, rules.pitRewards.lossPyreals)}));
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
-  shell.loop.endSeconds = 3.4f;
-  shell.returnFromPitBout();
-  EXPECT_TRUE(shell.loop.inRun);
-  shell.loop.endSeconds = 3.6f;
-  shell.returnFromPitBout();
-  EXPECT_FALSE(shell.loop.inRun);
-  EXPECT_EQ(shell.hub.tab, 3);
-  EXPECT_EQ(shell.runCharacter.pitLosses, 1);
+  shell.context.loop.endSeconds = 3.4f;
+  shell.pit.returnFromPitBout();
+  EXPECT_TRUE(shell.context.loop.inRun);
+  shell.context.loop.endSeconds = 3.6f;
+  shell.pit.returnFromPitBout();
+  EXPECT_FALSE(shell.context.loop.inRun);
+  EXPECT_EQ(shell.menus.hub().tab, 3);
+  EXPECT_EQ(shell.session.character().pitLosses, 1);
 }
 
 TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
-  shell.roster.clear();
+  shell.menus.roster().clear();
   CharacterRecord ann = character();
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 6;
-  shell.startPitBout(ann, gorm, 99);
-  shell.run->state = kRunWon;
-  shell.loop.endSeconds = 2.6f;
-  shell.returnFromPitBout();  // not before the finish step ran
-  EXPECT_TRUE(shell.loop.inRun);
-  shell.loop.endSeconds = 2.4f;
-  shell.finishPitBout();
-  shell.returnFromPitBout();
-  EXPECT_EQ(shell.runCharacter.pitWins, 1);
-  ASSERT_EQ(shell.roster.size(), 1u);  // not in the roster before: appended
-  EXPECT_EQ(shell.roster[0].pitWins, 1);
+  shell.pit.startPitBout(ann, gorm, 99);
+  shell.session.run()->state = kRunWon;
+  shell.context.loop.endSeconds = 2.6f;
+  shell.pit.returnFromPitBout();  // not before the finish step ran
+  EXPECT_TRUE(shell.context.loop.inRun);
+  shell.context.loop.endSeconds = 2.4f;
+  shell.pit.finishPitBout();
+  shell.pit.returnFromPitBout();
+  EXPECT_EQ(shell.session.character().pitWins, 1);
+  ASSERT_EQ(shell.menus.roster().size(), 1u);  // not in the roster before: appended
+  EXPECT_EQ(shell.menus.roster()[0].pitWins, 1);
   const PitReward reward = ann.rollPitReward(rules, true, 6, 99);
-  EXPECT_EQ(shell.roster[0].pyreals, reward.pyreals);
-  EXPECT_EQ(shell.hub.lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
-  EXPECT_TRUE(shell.loop.inRun);
-  shell.loop.endSeconds = 2.6f;
-  shell.returnFromPitBout();
-  EXPECT_FALSE(shell.loop.inRun);
+  EXPECT_EQ(shell.menus.roster()[0].pyreals, reward.pyreals);
+  EXPECT_EQ(shell.menus.hub().lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
+  EXPECT_TRUE(shell.context.loop.inRun);
+  shell.context.loop.endSeconds = 2.6f;
+  shell.pit.returnFromPitBout();
+  EXPECT_FALSE(shell.context.loop.inRun);
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only
 }
 
 TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   options.lobby = true;
   options.challenge = "a4:2";
-  EXPECT_FALSE(shell.autoEnterLobby(true));  // no roster yet
-  shell.roster = {character(8, "First"), character(9, "Second")};
-  EXPECT_FALSE(shell.autoEnterLobby(false));  // not arrived
-  EXPECT_TRUE(shell.autoEnterLobby(true));
-  EXPECT_TRUE(shell.loop.inStands);
-  EXPECT_EQ(shell.runCharacter.name, "First");
-  EXPECT_EQ(shell.challengeTarget, "a4:2");
-  shell.leavePit();
-  EXPECT_FALSE(shell.autoEnterLobby(true));  // once only
-  EXPECT_FALSE(shell.loop.inStands);
+  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // no roster yet
+  shell.menus.roster() = {character(8, "First"), character(9, "Second")};
+  EXPECT_FALSE(shell.pit.autoEnterLobby(false));  // not arrived
+  EXPECT_TRUE(shell.pit.autoEnterLobby(true));
+  EXPECT_TRUE(shell.context.loop.inStands);
+  EXPECT_EQ(shell.session.character().name, "First");
+  EXPECT_EQ(shell.pit.challengeTarget(), "a4:2");
+  shell.pit.leavePit();
+  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // once only
+  EXPECT_FALSE(shell.context.loop.inStands);
 }
 
 TEST_F(ShellPitTest, LobbyMessagesBecomeStatusEntries) {
   link.toasts = {"You have been challenged by %s%n", "second"};
   link.results.push_back({3, "Ann", "Bo"});
-  shell.drainLobbyMessages();
+  shell.pit.drainLobbyMessages();
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"You have been challenged by %s%n", "second",
                                                      "Ann defeated Bo in the Pit"}));
-  EXPECT_EQ(shell.statusList[0].seconds, 6.0f);
+  EXPECT_EQ(shell.context.statusList[0].seconds, 6.0f);
   EXPECT_TRUE(link.toasts.empty());
   EXPECT_TRUE(link.results.empty());
 }
@@ -377,7 +377,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
     api->login("ann", password, false, [&](const ApiReply&) { loggedIn = true; });
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return loggedIn; }));
     service->clearRequests();
-    shell.objects.serverApi = api.get();
+    shell.context.objects.serverApi = api.get();
   }
 
   void TearDown() override {
@@ -389,14 +389,14 @@ class ShellStandsOnlineTest : public ShellPitTest {
   // what came and answers with what it has queued.
   void frame() {
     const double now = nowSeconds();
-    shell.updateStands(now);
+    shell.pit.updateStands(now);
     peer.poll(now, 20);
     if (peer.flush(now) > 0 && link.socket) link.socket->waitReadable(1000);
-    shell.updateStands(nowSeconds());
+    shell.pit.updateStands(nowSeconds());
   }
 
   void joinStands(CharacterRecord& character) {
-    shell.enterPit(character);
+    shell.pit.enterPit(character);
     ASSERT_EQ(link.state, LinkState::Requesting);
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
     ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
@@ -418,8 +418,8 @@ class ShellStandsOnlineTest : public ShellPitTest {
 
 TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   CharacterRecord ann = character(12, "Ann");
-  shell.challengeTarget = "a2:9";  // chosen in the hub before the link was up
-  shell.hub.pitDifficulty = 2;
+  shell.pit.challengeOnceConnected("a2:9");  // chosen in the hub before the link was up
+  shell.menus.hub().pitDifficulty = 2;
   joinStands(ann);
   EXPECT_EQ(sessionRequests(), 1u);
   int64_t hello = 0;
@@ -434,7 +434,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, skill));
   EXPECT_EQ(cloneId, "a2:9");
   EXPECT_EQ(skill, 2);
-  EXPECT_TRUE(shell.challengeTarget.empty());
+  EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
   // The Pit server sees this player where the stands put them.
   for (int i = 0; i < 5 && peer.count(MsgKind::LobbyState) == 0; ++i) {
@@ -486,14 +486,14 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   frame();
   ASSERT_TRUE(link.inBout);
   EXPECT_EQ(pitQueueView(link, false).status.text, "You are fighting!");
-  shell.followNetworkedBout({1.0f, 0.0f}, true);
-  EXPECT_EQ(shell.run->standsBarrier, 0);
+  shell.pit.followNetworkedBout({1.0f, 0.0f}, true);
+  EXPECT_EQ(shell.session.run()->standsBarrier, 0);
   EXPECT_EQ(link.input.moveX, 1.0f);
   EXPECT_EQ(link.input.jump, 1);
   EXPECT_EQ(sim.playerX, 70.0f);
   EXPECT_EQ(sim.playerZ, 75.0f);
   sim.playerX = 71.0f;  // close: pulled 8 % of the way
-  shell.followNetworkedBout({}, false);
+  shell.pit.followNetworkedBout({}, false);
   EXPECT_NEAR(sim.playerX, 71.0f - 0.08f, 1e-5f);
 
   // The outcome and the bout's result.
@@ -502,18 +502,18 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   peer.sendReliable(MsgKind::BoutOutcome, test::encodeBoutOutcome({41, 1, 250, item.wcid, 0, "Bo"}));
   peer.sendReliable(MsgKind::BoutResult, test::encodeBoutResult({41, "Ann", "Bo"}));
   frame();
-  shell.drainLobbyMessages();
+  shell.pit.drainLobbyMessages();
   EXPECT_FALSE(link.inBout);
   EXPECT_FALSE(link.showBout);
   EXPECT_EQ(statusTexts(), (std::vector<std::string>{"Your bout begins!", "Victory vs Bo: +250 pyreals",
                                                      "Reward chest: " + item.name, "Ann defeated Bo in the Pit"}));
-  EXPECT_EQ(shell.hub.lastPitReport, (std::vector<std::string>{"Victory vs Bo: +250 pyreals"}));
-  EXPECT_EQ(shell.hub.lastPitRewardItem, item.wcid);
-  EXPECT_TRUE(shell.hub.lastPitWon);
+  EXPECT_EQ(shell.menus.hub().lastPitReport, (std::vector<std::string>{"Victory vs Bo: +250 pyreals"}));
+  EXPECT_EQ(shell.menus.hub().lastPitRewardItem, item.wcid);
+  EXPECT_TRUE(shell.menus.hub().lastPitWon);
 
   // Back on the first tier, and free to challenge again.
-  shell.followNetworkedBout({}, false);
-  EXPECT_EQ(shell.run->standsBarrier, 1);
+  shell.pit.followNetworkedBout({}, false);
+  EXPECT_EQ(shell.session.run()->standsBarrier, 1);
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_EQ(pitQueueView(link, false).action, QueueAction::Challenge);
   EXPECT_TRUE(link.challenge("a3:1", 1));
@@ -522,10 +522,10 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {
   CharacterRecord ann = character(12, "Ann");
   service->setReplyDelayMs(150);
-  shell.enterPit(ann);
+  shell.pit.enterPit(ann);
   const uint32_t firstGeneration = link.generation;
-  shell.leavePit();
-  shell.enterPit(ann);
+  shell.pit.leavePit();
+  shell.pit.enterPit(ann);
   EXPECT_GT(link.generation, firstGeneration);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
   // The first reply came first and changed nothing; the second opened the channel.

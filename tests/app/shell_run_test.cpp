@@ -36,32 +36,32 @@ class ShellRunTest : public ::testing::Test {
 
 TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
   options_.god = true;
-  const CharacterRecord wanderer = shell_.makeCharacter("Wanderer");
+  const CharacterRecord wanderer = shell_.context.makeCharacter("Wanderer");
   EXPECT_FALSE(wanderer.heritage.empty()) << "the sample character-generation table holds the class template";
-  shell_.startRun(wanderer, 4242);
-  ASSERT_TRUE(shell_.run);
-  EXPECT_TRUE(shell_.loop.inRun);
-  EXPECT_EQ(shell_.runSeed, 4242u);
-  EXPECT_EQ(shell_.runCharacter.name, "Wanderer");
-  EXPECT_EQ(shell_.runCharacterRef, &shell_.runCharacter);
-  EXPECT_EQ(shell_.run->state, kRunPlaying);
-  EXPECT_EQ(shell_.run->god, 1);
-  EXPECT_FLOAT_EQ(shell_.run->seconds, 0.0f);
-  EXPECT_FLOAT_EQ(shell_.runSetup.timelineScale, 1.0f);
-  EXPECT_EQ(shell_.worldMap.seed, 4242u);
-  EXPECT_GT(shell_.worldMap.size, 0);
-  EXPECT_GT(shell_.mapGenMs, 0.0);
-  const int32_t perSide = (shell_.worldMap.size + 63) / 64;
+  shell_.session.startRun(wanderer, 4242);
+  ASSERT_TRUE(shell_.session.run());
+  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_EQ(shell_.session.seed(), 4242u);
+  EXPECT_EQ(shell_.session.character().name, "Wanderer");
+  EXPECT_EQ(shell_.session.startedCharacter(), &shell_.session.character());
+  EXPECT_EQ(shell_.session.run()->state, kRunPlaying);
+  EXPECT_EQ(shell_.session.run()->god, 1);
+  EXPECT_FLOAT_EQ(shell_.session.run()->seconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.session.setup().timelineScale, 1.0f);
+  EXPECT_EQ(shell_.session.map().seed, 4242u);
+  EXPECT_GT(shell_.session.map().size, 0);
+  EXPECT_GT(shell_.session.mapGenMs(), 0.0);
+  const int32_t perSide = (shell_.session.map().size + 63) / 64;
   EXPECT_EQ(world_.scene->terrain().chunks.size(), static_cast<size_t>(perSide * perSide));
-  EXPECT_FLOAT_EQ(simulation_().playerX, shell_.worldMap.spawnX);
-  EXPECT_FLOAT_EQ(simulation_().playerZ, shell_.worldMap.spawnZ);
-  EXPECT_NE(shell_.playerModel, nullptr);
-  EXPECT_TRUE(shell_.cameraSnap);
-  EXPECT_FALSE(shell_.runFinished);
+  EXPECT_FLOAT_EQ(simulation_().playerX, shell_.session.map().spawnX);
+  EXPECT_FLOAT_EQ(simulation_().playerZ, shell_.session.map().spawnZ);
+  EXPECT_NE(shell_.session.playerModel(), nullptr);
+  EXPECT_TRUE(shell_.session.cameraSnapping());
+  EXPECT_FALSE(shell_.session.finished());
   // Chests, lifestones and shrines come from the map's placements.
   size_t chests = 0;
-  for (const Placement& p : shell_.worldMap.placements) chests += p.category == PlacementCategory::Chest;
-  EXPECT_EQ(shell_.runSetup.chests.size(), chests);
+  for (const Placement& p : shell_.session.map().placements) chests += p.category == PlacementCategory::Chest;
+  EXPECT_EQ(shell_.session.setup().chests.size(), chests);
   // The props the map placed are in the scene.
   size_t placed = 0;
   for (const SceneModel& entry : world_.scene->models()) placed += entry.placed.size();
@@ -76,61 +76,61 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
                        Case{15.0f, -1.0f, 0.0f}, Case{15.0f, 1e30f, 2300.0f}}) {
     options_.runMinutes = c.runMinutes;
     options_.skipTo = c.skipTo;
-    const ve::Run* before = shell_.run.get();
-    shell_.startRun(shell_.makeCharacter("Wanderer"), 7);
-    ASSERT_TRUE(shell_.run);
+    const ve::Run* before = shell_.session.run();
+    shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 7);
+    ASSERT_TRUE(shell_.session.run());
     if (before) {
-      EXPECT_NE(shell_.run.get(), before);
+      EXPECT_NE(shell_.session.run(), before);
     }
     // Never past the run's end: 900 s and the 1400 / 60 minutes the overtime's alive cap grows.
-    EXPECT_NEAR(shell_.run->seconds, c.clock, 1e-2f) << c.runMinutes << " " << c.skipTo;
+    EXPECT_NEAR(shell_.session.run()->seconds, c.clock, 1e-2f) << c.runMinutes << " " << c.skipTo;
   }
 }
 
 TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
-  shell_.startRun(shell_.makeCharacter("Wanderer"), 99);
+  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 99);
   frame(0.05);  // three whole steps, a third of a step left over
-  EXPECT_NEAR(shell_.run->seconds, 3.0f / 60.0f, 1e-4f);
-  EXPECT_NEAR(shell_.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
-  EXPECT_FALSE(shell_.cameraSnap);
-  EXPECT_FLOAT_EQ(shell_.runCamera.targetX, shell_.runFrame.drawnX);
-  EXPECT_FLOAT_EQ(shell_.runCamera.targetY, shell_.runFrame.drawnY);
-  EXPECT_FLOAT_EQ(shell_.runCamera.targetZ, shell_.runFrame.drawnZ + 1.2f);
+  EXPECT_NEAR(shell_.session.run()->seconds, 3.0f / 60.0f, 1e-4f);
+  EXPECT_NEAR(shell_.context.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
+  EXPECT_FALSE(shell_.session.cameraSnapping());
+  EXPECT_FLOAT_EQ(shell_.session.camera().targetX, shell_.session.frame().drawnX);
+  EXPECT_FLOAT_EQ(shell_.session.camera().targetY, shell_.session.frame().drawnY);
+  EXPECT_FLOAT_EQ(shell_.session.camera().targetZ, shell_.session.frame().drawnZ + 1.2f);
 
   // Walking forward moves the player away from the camera's eye.
   const float startX = simulation_().playerX, startZ = simulation_().playerZ;
-  shell_.runCamera.yaw = 0.0f;  // the eye lies towards +x, so forward is -x
+  shell_.session.camera().yaw = 0.0f;  // the eye lies towards +x, so forward is -x
   for (int i = 0; i < 30; ++i) frame(kStep, {.forward = true});
   EXPECT_LT(simulation_().playerX, startX - 1.0f);
   EXPECT_NEAR(simulation_().playerZ, startZ, 0.5f);
 
   // A slow frame adds at most 0.1 s at time scale 10: 8 steps, the rest dropped.
-  shell_.loop.timeScale = 10.0f;
-  const float before = shell_.run->seconds;
+  shell_.context.loop.timeScale = 10.0f;
+  const float before = shell_.session.run()->seconds;
   frame(0.1);
-  EXPECT_NEAR(shell_.run->seconds - before, 8.0f / 60.0f, 1e-4f);
-  EXPECT_EQ(shell_.loop.stepAccumulator, 0.0);
+  EXPECT_NEAR(shell_.session.run()->seconds - before, 8.0f / 60.0f, 1e-4f);
+  EXPECT_EQ(shell_.context.loop.stepAccumulator, 0.0);
 }
 
 TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
   options_.endAfter = 0.05f;
-  shell_.startRun(shell_.makeCharacter("Wanderer"), 5);
+  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 5);
   for (int i = 0; i < 10; ++i) frame();
-  EXPECT_EQ(shell_.run->state, kRunDying);
-  EXPECT_GT(shell_.loop.dyingSeconds, 0.0f);
-  EXPECT_FLOAT_EQ(shell_.loop.endSeconds, shell_.loop.dyingSeconds);
-  EXPECT_EQ(shell_.loop.alpha, 1.0f);
-  const float clock = shell_.run->seconds;
+  EXPECT_EQ(shell_.session.run()->state, kRunDying);
+  EXPECT_GT(shell_.context.loop.dyingSeconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.context.loop.endSeconds, shell_.context.loop.dyingSeconds);
+  EXPECT_EQ(shell_.context.loop.alpha, 1.0f);
+  const float clock = shell_.session.run()->seconds;
   for (int i = 0; i < 10; ++i) frame();
-  EXPECT_EQ(shell_.run->state, kRunDying);
-  EXPECT_TRUE(shell_.loop.inRun);
-  EXPECT_NEAR(shell_.run->seconds, clock, 0.5f);
+  EXPECT_EQ(shell_.session.run()->state, kRunDying);
+  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_NEAR(shell_.session.run()->seconds, clock, 0.5f);
 }
 
 TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   options_.bench = "bench.txt";  // the bench's top-ups fill the run with creatures, bolts and gems
   options_.god = true;
-  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   for (int i = 0; i < 30; ++i) frame();
   const gfx::Frame& recorded = gfx::recording().lastFrame;
   ASSERT_FALSE(recorded.draws.empty());
@@ -144,35 +144,35 @@ TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   const auto additive = [](const gfx::Draw& d) { return (d.state & gfx::kStateBlendMask) != 0; };
   // Terrain chunks come first.
   EXPECT_EQ(draws.front().program, world_.scene->terrain().program);
-  EXPECT_GT(shell_.runFrame.sceneStats.chunksDrawn, 0);
+  EXPECT_GT(shell_.session.frame().sceneStats.chunksDrawn, 0);
   // The player is the last submit, opaque, after the creature batches.
   ASSERT_TRUE(isModel(draws.back()));
   EXPECT_FALSE(additive(draws.back()));
   EXPECT_EQ(draws.back().instances.num, 1u);
   size_t lastCreature = 0;
-  const size_t creatureModels = shell_.runModels.creatureModels.size();
+  const size_t creatureModels = shell_.session.models().creatureModels.size();
   for (size_t i = 0; i < draws.size(); ++i)
     if (isModel(draws[i]) && draws[i].instances.num > 1) lastCreature = std::max(lastCreature, i);
   EXPECT_LT(lastCreature, draws.size() - 1);
   EXPECT_GT(creatureModels, 0u);
   // The creature batches carry the horde the bench keeps topped up.
   size_t creatures = 0;
-  for (const auto& list : shell_.runFrame.creatures) creatures += list.size();
+  for (const auto& list : shell_.session.frame().creatures) creatures += list.size();
   EXPECT_GT(creatures, 0u);
-  EXPECT_GT(shell_.runFrame.crowdMs, 0.0);
+  EXPECT_GT(shell_.session.frame().crowdMs, 0.0);
 }
 
 TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
   for (const AbilityDef& ability : world_.config.abilities) {
     if (ability.sprite == 0) continue;
     EXPECT_NE(world_.caches->preloadModel(ability.sprite), nullptr) << ability.key;
-    EXPECT_TRUE(shell_.spriteModels.count(ability.sprite)) << ability.key;
+    EXPECT_TRUE(shell_.session.spriteModels().count(ability.sprite)) << ability.key;
   }
   options_.god = true;
-  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   // The starting fire bolt flies once creatures come near; a few seconds of play are enough.
   const auto boltInFlight = [&] {
-    const ProjectilePool& pool = shell_.run->projectiles;
+    const ProjectilePool& pool = shell_.session.run()->projectiles;
     for (size_t i = 0; i < pool.size(); ++i)
       if (pool.hostile[i] == 0 && world_.config.abilities.at(pool.ability[i]).sprite != 0) return true;
     return false;
@@ -187,7 +187,7 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
 }
 
 TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotIsFresh) {
-  shell_.startRun(shell_.makeCharacter("Wanderer"), 11);
+  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   frame();
   uint8_t ability = 0;
   while (ability < world_.config.abilities.size() && world_.config.abilities[ability].sprite == 0) ++ability;
@@ -198,21 +198,23 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
   link.showBout = true;
   BoutSnapshot snapshot;
   for (FighterState& fighter : snapshot.fighters) fighter.flags = 4;
-  snapshot.projectiles.push_back({.x = shell_.runFrame.drawnX,
-                                  .y = shell_.runFrame.drawnY,
-                                  .z = shell_.runFrame.drawnZ + 1.0f,
+  snapshot.projectiles.push_back({.x = shell_.session.frame().drawnX,
+                                  .y = shell_.session.frame().drawnY,
+                                  .z = shell_.session.frame().drawnZ + 1.0f,
                                   .direction = 0.5f,
                                   .ability = ability,
                                   .flag = 0});
   link.snapshots.push_back({nowSeconds(), snapshot});
   const auto sprites = [&](bool inStands, LobbyLink* watched) {
-    shell_.loop.inStands = inStands;
-    shell_.objects.lobbyLink = watched;
+    shell_.context.loop.inStands = inStands;
+    shell_.context.objects.lobbyLink = watched;
     shell_.renderRun();
     gfx::frame();
-    shell_.loop.inStands = false;
-    shell_.objects.lobbyLink = nullptr;
-    return shell_.runFrame.statics[row.sprite].size();
+    shell_.context.loop.inStands = false;
+    shell_.context.objects.lobbyLink = nullptr;
+    const StaticInstanceLists& statics = shell_.session.frame().statics;
+    const auto list = statics.find(row.sprite);
+    return list == statics.end() ? size_t{0} : list->second.size();
   };
   const size_t own = sprites(false, nullptr);  // the run's own bolts, if any
   EXPECT_EQ(sprites(true, &link), own + row.trail + 1);
@@ -236,7 +238,7 @@ std::vector<gfx::Draw> modelDraws(const ModelRenderer& models) {
 
 TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   shell_.setupMenus();
-  shell_.roster.push_back(shell_.makeCharacter("Ann"));
+  shell_.menus.roster().push_back(shell_.context.makeCharacter("Ann"));
   const auto menuFrame = [&] {
     shell_.renderMenuFrame(1.0f, 1.0f);
     gfx::frame();
@@ -246,41 +248,41 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   ASSERT_NE(portal, nullptr);
 
   // The hub without a selection: the portal alone, without fog.
-  shell_.screen = Screen::Hub;
+  shell_.menus.showScreen(Screen::Hub);
   std::vector<gfx::Draw> draws = menuFrame();
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].vertices.handle.idx, portal->vertexBuffer.idx);
   EXPECT_EQ(modelRenderer_.fogParams[0], 0.0f);
 
   // A selected character stands in front of it, in the selected character's own look.
-  shell_.hub.selected = 0;
+  shell_.menus.hub().selected = 0;
   draws = menuFrame();
   ASSERT_EQ(draws.size(), 2u);
-  const std::shared_ptr<const BakedModel> look = world_.caches->previewForCharacter(shell_.roster[0]);
+  const std::shared_ptr<const BakedModel> look = world_.caches->previewForCharacter(shell_.menus.roster()[0]);
   ASSERT_TRUE(look);
   EXPECT_EQ(draws[1].vertices.handle.idx, look->vertexBuffer.idx);
   EXPECT_EQ(draws[1].instances.num, 1u);
 
   // A character of an unknown heritage falls back to the hub's preview model.
-  shell_.roster[0].heritage = "Nowhere";
+  shell_.menus.roster()[0].heritage = "Nowhere";
   draws = menuFrame();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[1].vertices.handle.idx,
             world_.caches->buildPlayerModel(kFallbackSetupId)->vertexBuffer.idx);
 
   // Character select draws nothing behind its screen when no login is needed.
-  shell_.screen = Screen::Select;
+  shell_.menus.showScreen(Screen::Select);
   EXPECT_TRUE(menuFrame().empty());
 }
 
 TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   shell_.setupMenus();
-  shell_.roster.push_back(shell_.makeCharacter("Ann"));
-  shell_.hub.selected = 0;
+  shell_.menus.roster().push_back(shell_.context.makeCharacter("Ann"));
+  shell_.menus.hub().selected = 0;
   CharScreenData screens;
   screens.heritages = &world_.tables.heritages;
-  shell_.objects.charScreens = &screens;
-  shell_.charGen.previewRect = {100.0f, 100.0f, 400.0f, 500.0f};  // as the creation screen records it
+  shell_.context.objects.charScreens = &screens;
+  shell_.menus.creation().previewRect = {100.0f, 100.0f, 400.0f, 500.0f};  // as the creation screen records it
   const auto menuFrame = [&] {
     shell_.renderMenuFrame(1.0f, 1.0f);
     gfx::frame();
@@ -291,14 +293,14 @@ TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   };
 
   // The creation screen alone: its inset, no backdrop.
-  shell_.screen = Screen::Creation;
+  shell_.menus.showScreen(Screen::Creation);
   std::vector<gfx::Draw> draws = menuFrame();
   EXPECT_EQ(onView(draws, kViewOverlay), 1);
   EXPECT_EQ(onView(draws, kViewScene), 0);
   // A rectangle that rounds to no pixel draws nothing, not into the last frame's inset.
   for (const std::array<float, 4> thin : {std::array<float, 4>{100.0f, 100.0f, 100.5f, 500.0f},
                                           std::array<float, 4>{100.0f, 100.0f, 400.0f, 100.9f}}) {
-    shell_.charGen.previewRect = thin;
+    shell_.menus.creation().previewRect = thin;
     EXPECT_EQ(onView(menuFrame(), kViewOverlay), 0) << thin[2] << " " << thin[3];
   }
   // A layout may place the inset anywhere a float holds: the view's rectangle saturates at what
@@ -310,26 +312,26 @@ TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   for (const Wide& wide : {Wide{{100.0f, 100.0f, 3e9f, 5e9f}, {100, 100, 65535, 65535}},
                            Wide{{-3e9f, -1e30f, 70000.0f, 300.0f}, {0, 0, 65535, 65535}},
                            Wide{{70000.0f, 100.0f, 70100.0f, 200.0f}, {65535, 100, 100, 100}}}) {
-    shell_.charGen.previewRect = wide.rect;
+    shell_.menus.creation().previewRect = wide.rect;
     EXPECT_EQ(onView(menuFrame(), kViewOverlay), 1) << wide.rect[2];
     EXPECT_EQ(gfx::recording().lastFrame.views[kViewOverlay].rect, wide.view) << wide.rect[2];
   }
-  shell_.charGen.previewRect = {100.0f, 100.0f, 400.0f, 500.0f};
+  shell_.menus.creation().previewRect = {100.0f, 100.0f, 400.0f, 500.0f};
 
   // A service without a session: the login overlay stands over the backdrop on any screen, and
   // the creation screen is not drawn, so the rectangle it left behind shows nothing.
   test::TempFolder folder;
   ServerApi api(ServerConfig{}, folder.path(),
                 [](const HttpRequest&) { return HttpResult{false, 0, "", "offline", 0.0}; });
-  shell_.objects.serverApi = &api;
-  EXPECT_TRUE(shell_.loginNeeded());
+  shell_.context.objects.serverApi = &api;
+  EXPECT_TRUE(shell_.menus.loginNeeded());
   for (const Screen screen : {Screen::Select, Screen::Creation}) {
-    shell_.screen = screen;
+    shell_.menus.showScreen(screen);
     draws = menuFrame();
     EXPECT_EQ(onView(draws, kViewScene), 2) << static_cast<int>(screen);  // the portal and the character
     EXPECT_EQ(onView(draws, kViewOverlay), 0) << static_cast<int>(screen);
   }
-  shell_.objects.serverApi = nullptr;
+  shell_.context.objects.serverApi = nullptr;
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct ShellWorld {
     motionIndex = std::make_unique<MotionIndex>(cache.get());
     if (!renderer.init(nullptr, 1600, 900, &error, gfx::BackendType::Recording)) return false;
     modelRenderer.init();
-    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.runSetup, shell.runModels,
+    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.session.setup(), shell.session.models(),
                   stderr);
     caches = std::make_unique<ModelCaches>(ModelCacheSources{.datSet = datSet.get(),
                                                              .cache = cache.get(),
@@ -46,18 +46,18 @@ struct ShellWorld {
                                                              .renderer = &modelRenderer,
                                                              .config = &config,
                                                              .heritages = &tables.heritages});
-    shell.spriteModels = preloadStartupModels(*caches, config, biome);
+    shell.session.useSpriteModels(preloadStartupModels(*caches, config, biome));
     scene = std::make_unique<ArenaScene>(cache.get(), &modelRenderer);
     scene->setSkipLifestones(true);
     std::string regionError;
     scene->loadBiome(biome, &regionError);
     simulation = std::make_unique<Simulation>(scheduler);
-    simulation->enemyAnims = shell.runModels.animInfos;
+    simulation->enemyAnims = shell.session.models().animInfos;
     simulation->contactSlack = 0.25f;
-    shell.runSetup.rules = &rules;
+    shell.session.setup().rules = &rules;
     for (const ItemDef& item : rules.items)
-      if (item.rarity == 0) shell.runSetup.dropPool.push_back(item.wcid);
-    shell.objects = {.options = &options,
+      if (item.rarity == 0) shell.session.setup().dropPool.push_back(item.wcid);
+    shell.context.objects = {.options = &options,
                      .datSet = datSet.get(),
                      .biome = &biome,
                      .gameConfig = &config,
@@ -73,7 +73,7 @@ struct ShellWorld {
                      .dataDir = dataDir,
                      .saveFolder = {},
                      .snapshotsFolder = {}};
-    applyCameraSettings(config.camera, shell.runCamera, true);
+    applyCameraSettings(config.camera, shell.session.camera(), true);
     return true;
   }
 
@@ -85,17 +85,17 @@ struct ShellWorld {
 
   // One frame of dt seconds: the run's update, then its drawing submitted.
   void frame(double dt, const RunKeys& keys = {}) {
-    shell.loop.frameSeconds = dt;
+    shell.context.loop.frameSeconds = dt;
     shell.updateRun(dt, keys);
     shell.renderRun();
     gfx::frame();
   }
 
   ~ShellWorld() {
-    shell.run.reset();
+    shell.session.dropRun();
     if (scene) scene->releaseGpu();
     if (caches) caches->releaseAll();
-    for (BakedModel& model : shell.runModels.creatureModels) modelRenderer.release(model);
+    for (BakedModel& model : shell.session.models().creatureModels) modelRenderer.release(model);
     modelRenderer.shutdown();
     renderer.shutdown();
   }

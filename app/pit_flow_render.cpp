@@ -3,7 +3,7 @@
 
 #include "app/model_animation.hpp"
 #include "app/model_caches.hpp"
-#include "app/shell.hpp"
+#include "app/pit_flow.hpp"
 #include "net/lobby_link.hpp"
 #include "platform/clock.hpp"
 #include "render/model_renderer.hpp"
@@ -17,16 +17,16 @@ constexpr uint8_t kHiddenFighter = 4;
 
 }  // namespace
 
-bool Shell::sampleWatchedBout(double now, BoutSnapshot& bout) const {
-  const LobbyLink* link = objects.lobbyLink;
+bool PitFlow::sampleWatchedBout(double now, BoutSnapshot& bout) const {
+  const LobbyLink* link = context_.objects.lobbyLink;
   bout = BoutSnapshot{};
   return link && link->showBout && link->hasFreshSnapshot(now) && link->sampleBout(now, bout);
 }
 
-void Shell::renderStandsFigures(const BoutSnapshot* bout, double now) {
-  const LobbyLink* link = objects.lobbyLink;
-  ModelCaches* caches = objects.modelCaches;
-  const ModelRenderer* models = objects.modelRenderer;
+void PitFlow::renderStandsFigures(const BoutSnapshot* bout, double now) {
+  const LobbyLink* link = context_.objects.lobbyLink;
+  ModelCaches* caches = context_.objects.modelCaches;
+  const ModelRenderer* models = context_.objects.modelRenderer;
   if (!link || !caches || !models) return;
 
   const auto isFighter = [&](uint32_t id) {
@@ -40,7 +40,7 @@ void Shell::renderStandsFigures(const BoutSnapshot* bout, double now) {
     // The pose's flags are the later sample's; the newest stands for it.
     const bool airborne = !player.samples.empty() && (player.samples.back().flags & kAirborne) != 0;
     const std::shared_ptr<const BakedModel> model = caches->remotePlayerModel(id, player);
-    advanceModelAnimation(*models, figureInstances, now, model.get(), pose.x, pose.y, pose.z, pose.heading,
+    advanceModelAnimation(*models, figureInstances_, now, model.get(), pose.x, pose.y, pose.z, pose.heading,
                           pose.speed, airborne);
   }
   if (!bout) return;
@@ -56,10 +56,11 @@ void Shell::renderStandsFigures(const BoutSnapshot* bout, double now) {
       model = caches->remotePlayerModel(fighter.playerId, known->second);
       drawn = model.get();
     } else {
-      drawn = caches->buildPlayerModel(playerSetupFor(link->boutInfo.cloneHeritage, link->boutInfo.cloneSex));
+      drawn = caches->buildPlayerModel(
+          firstUsableHeritageSetup(link->boutInfo.cloneHeritage, link->boutInfo.cloneSex));
     }
-    advanceModelAnimation(*models, figureInstances, now, drawn, fighter.x, fighter.y, fighter.z, fighter.heading,
-                          fighter.speed, (fighter.flags & kAirborne) != 0);
+    advanceModelAnimation(*models, figureInstances_, now, drawn, fighter.x, fighter.y, fighter.z,
+                          fighter.heading, fighter.speed, (fighter.flags & kAirborne) != 0);
   }
 }
 

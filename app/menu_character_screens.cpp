@@ -1,0 +1,117 @@
+// The character select and creation screens in the menu frame, and what their results do.
+// Neither screen may leave the player without a way on: without their legacy layouts the hub
+// and its own create form take their place.
+#include <array>
+#include <memory>
+#include <numbers>
+#include <string>
+
+#include "app/model_animation.hpp"
+#include "app/model_caches.hpp"
+#include "app/menu_flow.hpp"
+#include "net/server_api.hpp"
+#include "platform/saturating_cast.hpp"
+#include "render/baked_model.hpp"
+#include "render/model_renderer.hpp"
+#include "render/renderer.hpp"
+#include "ui/char_creation_screen.hpp"
+#include "ui/char_select_screen.hpp"
+#include "ui/ui_catalog.hpp"
+
+namespace ve {
+
+bool MenuFlow::selectScreenAvailable() const {
+  return context_.objects.charScreens && context_.objects.charScreens->catalog &&
+         context_.objects.charScreens->catalog->layout(kSelectLayoutId);
+}
+
+bool MenuFlow::creationScreenAvailable() const {
+  return context_.objects.charScreens && context_.objects.charScreens->catalog &&
+         context_.objects.charScreens->catalog->layout(kCreationLayoutId);
+}
+
+void MenuFlow::openCreation() {
+  if (!creationScreenAvailable()) {
+    screen_ = Screen::Hub;
+    hub_.openCreateForm();
+    return;
+  }
+  charGen_.reset(*context_.objects.charScreens);
+  screen_ = Screen::Creation;
+}
+
+void MenuFlow::takeHubCreateMode() {
+  if (hub_.mode != 1 || !creationScreenAvailable()) return;
+  hub_.mode = 0;
+  openCreation();
+}
+
+void MenuFlow::drawCharacterScreens() {
+  if (screen_ == Screen::Select) {
+    if (!selectScreenAvailable()) {
+      screen_ = Screen::Hub;
+      return;
+    }
+    const std::string server =
+        context_.objects.serverApi ? context_.objects.serverApi->config().host : std::string("Offline");
+    const std::string status = hub_.toastSeconds > 0.0f ? hub_.toast : std::string();
+    switch (drawCharacterSelect(selectScreen_, *context_.objects.charScreens, roster_, hub_.selected, server,
+                                hub_.pending > 0, status)) {
+      case kSelectEnter:
+        if (hub_.selectedCharacter(hubData_)) {
+          screen_ = Screen::Hub;
+          hub_.mode = 0;
+        }
+        break;
+      case kSelectCreate: openCreation(); break;
+      case kSelectDelete: deleteCharacter(); break;
+      case kSelectExit:
+        context_.loop.running = false;
+        context_.loop.exitReason = "exit";
+        break;
+      default: break;
+    }
+  } else if (screen_ == Screen::Creation) {
+    if (!creationScreenAvailable()) {
+      screen_ = Screen::Hub;
+      hub_.openCreateForm();
+      return;
+    }
+    switch (drawCharacterCreation(charGen_, *context_.objects.charScreens, hub_.pending > 0)) {
+      case kCreationExit: screen_ = Screen::Select; break;
+      case kCreationFinish: createCharacter(); break;
+      default: break;
+    }
+  }
+}
+
+void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferScaleY) {
+  // Under the login overlay the creation screen is not drawn: its rectangle is an old frame's.
+  if (screen_ != Screen::Creation || loginNeeded() || !context_.objects.charScreens || !context_.objects.modelCaches ||
+      !context_.objects.modelRenderer || !context_.objects.renderer)
+    return;
+  const std::array<float, 4>& rect = charGen_.previewRect;
+  const float width = rect[2] - rect[0];
+  const float height = rect[3] - rect[1];
+  if (!(width > 0.0f && height > 0.0f)) return;
+  std::shared_ptr<const BakedModel> look;
+  const BakedModel* model = nullptr;
+  if (const SexCG* sex = charGen_.sexCG(*context_.objects.charScreens)) {
+    look = context_.objects.modelCaches->buildPreviewModel(*sex, charGen_.appearance);
+    model = look.get();
+  } else {
+    model = context_.objects.modelCaches->buildPlayerModel(charGen_.setupId(*context_.objects.charScreens));
+  }
+  if (!model) return;
+  // The rectangle comes from a layout, which may place it anywhere a float holds.
+  if (!context_.objects.renderer->beginOverlay(creationCamera_, saturatingCast<int32_t>(rect[0] * framebufferScaleX),
+                                      saturatingCast<int32_t>(rect[1] * framebufferScaleY),
+                                      saturatingCast<int32_t>(width * framebufferScaleX),
+                                      saturatingCast<int32_t>(height * framebufferScaleY)))
+    return;
+  const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + context_.loop.menuSpin;
+  const ModelInstance instance = animatedInstance(*model, context_.loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);
+  context_.objects.modelRenderer->drawInstances(*model, {&instance, 1}, kViewOverlay, false);
+}
+
+}  // namespace ve

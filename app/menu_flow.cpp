@@ -1,0 +1,192 @@
+// The menu flow: the login screen while no session is active, the end of a session, log-out,
+// new server settings, and the hub; what the other flows ask of the menus.
+#include "app/menu_flow.hpp"
+
+#include <imgui.h>
+
+#include "app/character_start.hpp"
+#include "app/demo_loot.hpp"
+#include "net/server_api.hpp"
+#include "net/server_config.hpp"
+
+namespace ve {
+
+void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
+  const ShellObjects& objects = context_.objects;
+  const LaunchOptions& options = *objects.options;
+  hubData_.ui = objects.ui;
+  hubData_.config = objects.gameConfig;
+  hubData_.rules = objects.rules;
+  hubData_.heritages = &objects.legacyTables->heritages;
+  hubData_.skills = &objects.legacyTables->skillList;
+  hubData_.spells = &objects.legacyTables->spellTable;
+  hubData_.api = objects.serverApi;
+  hubData_.roster = &roster_;
+  hubData_.snapshotsFolder = objects.snapshotsFolder;
+  hubData_.offlineBots = offlineBots;
+  hubData_.oldSaveCount = static_cast<int32_t>(legacyCharacters_.size());
+  loginScreen_.onApplyServer = [this](const ServerConfig& config) { pendingServerConfig_ = config; };
+  if (!makeServerApi_) {
+    const std::filesystem::path folder = objects.saveFolder;
+    makeServerApi_ = [folder](const ServerConfig& config) {
+      return std::make_unique<ServerApi>(config, folder);
+    };
+  }
+
+  hubData_.importLegacy = [this] { importLegacyCharacters(); };
+  hubData_.dismissImport = [this] { dismissLegacyImport(); };
+
+  screen_ = firstScreen(options);
+  if (screen_ == Screen::Creation && objects.charScreens) {
+    charGen_.reset(*objects.charScreens);
+    applyCreationOptions(options, charGen_);
+  }
+
+  selectOnceLoaded_ = options.character;
+  applyCharacterChoice();
+  if (options.hubTab == "create")
+    hub_.mode = 1;
+  else if (options.hubTab == "skills")
+    hub_.tab = 1;
+  else if (options.hubTab == "items")
+    hub_.tab = 2;
+  else if (options.hubTab == "pit")
+    hub_.tab = 3;
+  else if (options.hubTab == "shop")
+    hub_.tab = 4;
+
+  if (options.demoLoot && !options.quick) {
+    if (CharacterRecord* character = selectOrMakeTester()) giveDemoLoot(*character, *objects.rules);
+  }
+}
+
+void MenuFlow::applyCharacterChoice() {
+  // Online the roster is known after its first reply; offline it is whatever start-up made.
+  if (selectOnceLoaded_.empty() || roster_.empty() || (hubData_.api && !hub_.rosterLoaded)) return;
+  for (size_t i = 0; i < roster_.size(); ++i)
+    if (roster_[i].name == selectOnceLoaded_) hub_.selected = static_cast<int32_t>(i);
+  selectOnceLoaded_.clear();
+}
+
+void MenuFlow::pumpServer() {
+  ServerApi* api = context_.objects.serverApi;
+  if (!api) return;
+  api->pump();
+  if (api->takeSessionExpired() && loginScreen_.state == kLoginLoggedIn) {
+    loginScreen_.reset("Your session ended. Please log in again.");
+    refreshRoster_ = true;
+    roster_.clear();
+    hub_.rosterLoaded = false;
+    hub_.selected = -1;
+  }
+}
+
+bool MenuFlow::loginNeeded() const {
+  const ServerApi* api = context_.objects.serverApi;
+  return api && (loginScreen_.state != kLoginLoggedIn || !api->hasToken());
+}
+
+void MenuFlow::drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi) {
+  if (loginScreen_.state == kLoginLoggedIn) loginScreen_.reset({});
+  if (loginScreen_.draw(ui, *serverApi)) refreshRoster_ = true;
+  applyPendingServerConfig(serverApi);
+}
+
+void MenuFlow::applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi) {
+  if (!pendingServerConfig_) return;
+  serverConfig_ = *pendingServerConfig_;
+  pendingServerConfig_.reset();
+  saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_);
+  // Requests still queued are cancelled; their callbacks run with the cancellation text on the
+  // new client's first pump, so every waiting counter comes back down.
+  std::vector<Completion> left = serverApi ? serverApi->takeUndelivered() : std::vector<Completion>{};
+  serverApi.reset();
+  serverApi = makeServerApi_(serverConfig_);
+  serverApi->adoptReplies(std::move(left));
+  context_.objects.serverApi = serverApi.get();
+  hubData_.api = serverApi.get();
+  loginScreen_.reset("Server settings saved.");
+}
+
+void MenuFlow::prepareFrame() {
+  if (context_.objects.serverApi && refreshRoster_) {
+    roster_.clear();
+    hub_.rosterLoaded = false;
+    hub_.selected = -1;
+    hub_.mode = 0;
+    hub_.resync(hubData_);
+    screen_ = Screen::Select;
+    refreshRoster_ = false;
+  }
+  applyCharacterChoice();
+}
+
+bool MenuFlow::rosterKnown() const { return hub_.rosterLoaded || !hubData_.api; }
+
+int32_t MenuFlow::drawScreens() {
+  if (screen_ != Screen::Hub) {
+    // The hub counts its own toast down while it is drawn.
+    if (hub_.toastSeconds > 0.0f) hub_.toastSeconds -= ImGui::GetIO().DeltaTime;
+    drawCharacterScreens();
+    return kHubNothing;
+  }
+  const int32_t action = hub_.draw(hubData_);
+  takeHubCreateMode();
+  return action;
+}
+
+void MenuFlow::logOut() {
+  ServerApi* api = context_.objects.serverApi;
+  if (!api) return;
+  api->logout();
+  loginScreen_.reset("You have logged out.");
+  refreshRoster_ = true;
+  roster_.clear();
+  hub_.rosterLoaded = false;
+  hub_.selected = -1;
+  hub_.pitList.clear();
+  hub_.pitListReceived = false;
+  hub_.pitListCharacterId = -1;
+  hub_.pitOpponent = CloneSnapshot{};
+}
+
+CharacterRecord* MenuFlow::selectedCharacter() { return hub_.selectedCharacter(hubData_); }
+
+CharacterRecord* MenuFlow::selectOrMakeTester() {
+  if (roster_.empty()) {
+    CharacterRecord tester = context_.makeCharacter("Tester");
+    tester.id = 1;
+    roster_.push_back(std::move(tester));
+  }
+  if (hub_.selected < 0) hub_.selected = 0;
+  return selectedCharacter();
+}
+
+CharacterRecord* MenuFlow::selectFirst() {
+  if (roster_.empty()) return nullptr;
+  hub_.selected = 0;
+  return &roster_.front();
+}
+
+void MenuFlow::storeCharacter(const CharacterRecord& character) { putCharacter(roster_, character); }
+
+void MenuFlow::requestSent() { ++hub_.pending; }
+
+void MenuFlow::replyArrived() {
+  if (hub_.pending > 0) --hub_.pending;
+}
+
+void MenuFlow::resyncRoster() { hub_.resync(hubData_); }
+
+void MenuFlow::showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won) {
+  hub_.lastPitReport = std::move(lines);
+  hub_.lastPitRewardItem = rewardItem;
+  hub_.lastPitWon = won;
+}
+
+const std::vector<CloneSnapshot>& MenuFlow::refreshPitList(const CharacterRecord& selected, float dt) {
+  hub_.updatePitRefresh(hubData_, selected, dt, false);
+  return hub_.pitList;
+}
+
+}  // namespace ve

@@ -1,0 +1,156 @@
+#pragma once
+// The menus: the login screen, the hub, character select and creation, the roster and the
+// legacy import offer. Online each roster change sends one request and its reply applies the
+// answer on a later frame; offline the roster changes at once.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell_context.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+#include "net/server_config.hpp"
+#include "render/camera_rig.hpp"
+#include "ui/char_gen_state.hpp"
+#include "ui/char_select_screen.hpp"
+#include "ui/hub.hpp"
+#include "ui/login_screen.hpp"
+
+namespace ve {
+
+struct ApiReply;
+struct BakedModel;
+
+// The menu screen shown when no run is.
+enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
+
+class MenuFlow {
+ public:
+  explicit MenuFlow(ShellContext& context) : context_(context) { hubData_.roster = &roster_; }
+  MenuFlow(const MenuFlow&) = delete;
+  MenuFlow& operator=(const MenuFlow&) = delete;
+
+  // Start-up, before setup: the settings the service client was made from, the old save's
+  // characters offered for import, and (tests) the maker of clients for new server settings.
+  void useServerConfig(const ServerConfig& config) { serverConfig_ = config; }
+  void offerLegacyImport(std::vector<CharacterRecord> characters) {
+    legacyCharacters_ = std::move(characters);
+  }
+  void useServerApiMaker(std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> maker) {
+    makeServerApi_ = std::move(maker);
+  }
+  // The hub's data, the login screen's callback, the first screen and tab, the demonstration
+  // loot; `offlineBots` are the offline Pit opponents the hub lists.
+  void setup(const std::vector<CloneSnapshot>* offlineBots);
+
+  // Once per frame before the screens: replies of the service, then the end of a session.
+  void pumpServer();
+  bool loginNeeded() const;
+  // The login screen in place of the menus, and new server settings applied after it.
+  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
+  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // Before the menus are drawn: a roster fetch once asked for, and --character once the roster
+  // is known.
+  void prepareFrame();
+  void applyCharacterChoice();
+  // The roster has arrived (online) or is whatever start-up made (offline).
+  bool rosterKnown() const;
+  // The select or creation screen, or the hub: returns the hub's action this frame (0 when the
+  // hub was not drawn).
+  int32_t drawScreens();
+  void logOut();
+
+  // The roster's flows (menu_characters.cpp).
+  void createCharacter();
+  void onCharacterCreated(const ApiReply& reply);
+  void deleteCharacter();
+  void onCharacterDeleted(const ApiReply& reply);
+  void importLegacyCharacters();
+  void onLegacyImported(const ApiReply& reply);
+  void dismissLegacyImport();
+
+  // The select and creation screens (menu_character_screens.cpp).
+  void drawCharacterScreens();
+  void takeHubCreateMode();
+  bool selectScreenAvailable() const;
+  bool creationScreenAvailable() const;
+  void openCreation();
+
+  // The menus' 3-D part (menu_render.cpp): the backdrop with the hub's character, and the
+  // creation screen's inset.
+  void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
+  void renderMenu(const BakedModel* character, bool backdrop);
+  void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
+
+  // What the other flows ask of the menus.
+  CharacterRecord* selectedCharacter();
+  // The selected character; with an empty roster a "Tester" is made first, and without a
+  // selection the first is chosen.
+  CharacterRecord* selectOrMakeTester();
+  // The first character selected, when there is one.
+  CharacterRecord* selectFirst();
+  // A character back from a run or bout, or from the service, into the roster.
+  void storeCharacter(const CharacterRecord& character);
+  // The hub's count of requests in flight.
+  void requestSent();
+  void replyArrived();
+  void resyncRoster();
+  int32_t pitDifficulty() const { return hub_.pitDifficulty; }
+  void setPitDifficulty(int32_t difficulty) { hub_.pitDifficulty = difficulty; }
+  const CloneSnapshot& pitOpponent() const { return hub_.pitOpponent; }
+  // The last bout's report on the hub's Pit tab; `showPitTab` opens the tab.
+  void showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won);
+  void showPitTab() { hub_.tab = 3; }
+  // The opponent board's list of clones, refreshed while the board is shown.
+  const std::vector<CloneSnapshot>& refreshPitList(const CharacterRecord& selected, float dt);
+  bool pitListReceived() const { return hub_.pitListReceived; }
+  const ServerConfig& serverConfig() const { return serverConfig_; }
+
+  // The screens' state, for the frame and for tests.
+  Screen screen() const { return screen_; }
+  void showScreen(Screen screen) { screen_ = screen; }
+  const std::vector<CharacterRecord>& roster() const { return roster_; }
+  // The hub edits the roster's records in place; tests set it up.
+  std::vector<CharacterRecord>& roster() { return roster_; }
+  const std::vector<CharacterRecord>& legacyCharacters() const { return legacyCharacters_; }
+  Hub& hub() { return hub_; }
+  const Hub& hub() const { return hub_; }
+  HubData& hubData() { return hubData_; }
+  LoginScreen& loginScreen() { return loginScreen_; }
+  CharGenState& creation() { return charGen_; }
+  const std::optional<ServerConfig>& pendingServerConfig() const { return pendingServerConfig_; }
+  bool rosterRefreshAsked() const { return refreshRoster_; }
+  const std::string& characterChoice() const { return selectOnceLoaded_; }
+  CameraRig& menuCamera() { return menuCamera_; }
+
+ private:
+  ShellContext& context_;
+  std::vector<CharacterRecord> roster_;
+  std::vector<CharacterRecord> legacyCharacters_;  // of the old save, offered for import
+  ServerConfig serverConfig_;                      // the settings the service client was made from
+  LoginScreen loginScreen_;
+  std::optional<ServerConfig> pendingServerConfig_;  // from the login screen's Apply
+  Hub hub_;
+  HubData hubData_;
+  bool refreshRoster_ = true;     // fetch the roster again before the next menu frame
+  std::string selectOnceLoaded_;  // --character, applied once the roster is known
+  // Makes the client for new server settings; tests give one that trusts their service.
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
+  Screen screen_ = Screen::Select;
+  CameraRig menuCamera_;  // of the menu backdrop
+  CharSelectState selectScreen_;
+  CharGenState charGen_;
+  CameraRig creationCamera_{.targetX = 0.0f,
+                            .targetY = 0.0f,
+                            .targetZ = 0.95f,
+                            .distance = 3.2f,
+                            .yaw = -std::numbers::pi_v<float> / 2,
+                            .pitch = 0.08f,
+                            .fovDegrees = 40.0f};
+};
+
+}  // namespace ve

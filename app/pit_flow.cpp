@@ -1,0 +1,338 @@
+// The Pit flows: entering and leaving the stands, bouts played here against a clone, their
+// results, and the lobby link's part of every frame.
+#include "app/pit_flow.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "app/menu_flow.hpp"
+#include "app/model_caches.hpp"
+#include "app/pit_texts.hpp"
+#include "app/results_panel.hpp"
+#include "app/run_session.hpp"
+#include "app/seeds.hpp"
+#include "app/stands_map.hpp"
+#include "gamedata/build_validation.hpp"
+#include "gamedata/character_build.hpp"
+#include "gamedata/clone_snapshot_json.hpp"
+#include "net/lobby_link.hpp"
+#include "platform/clock.hpp"
+#include "run/map_generation.hpp"
+#include "run/simulation.hpp"
+
+namespace ve {
+
+namespace {
+
+// What the stands and a bout share in the setup: one fixed step of time per tick, the
+// character's loadout and gear, and none of a horde map's chests, lifestones or shrines.
+void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& character,
+                  const ProgressionRules& rules) {
+  setup.seed = seed;
+  setup.timelineScale = 1.0f;
+  setup.loadout = buildLoadout(character, rules);
+  setup.bonuses = equipmentBonuses(character, rules);
+  setup.chests.clear();
+  setup.lifestones.clear();
+  setup.shrines.clear();
+}
+
+}  // namespace
+
+void PitFlow::placeOnFirstTier(float angle) {
+  Simulation& sim = *context_.objects.simulation;
+  const MapData& map = session_.map();
+  const float c = static_cast<float>(map.size) * 0.5f;
+  const float r = standsEntryRadius(colosseum_);
+  const float hi = static_cast<float>(map.size) - 0.001f;
+  const float x = std::clamp(c + r * std::cos(angle), 0.0f, hi);
+  const float z = std::clamp(c + r * std::sin(angle), 0.0f, hi);
+  sim.playerX = sim.playerPrevX = x;
+  sim.playerZ = sim.playerPrevZ = z;
+  sim.playerY = sim.playerPrevY = map.heightAt(x, z);
+}
+
+uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const {
+  const ShellObjects& objects = context_.objects;
+  if (objects.legacyTables && sex >= 0) {
+    for (const Heritage& h : objects.legacyTables->heritages) {
+      if (h.name != heritage || static_cast<size_t>(sex) >= h.genderSetups.size()) continue;
+      if (const uint32_t id = h.genderSetups[static_cast<size_t>(sex)]; id != 0) return id;
+    }
+  }
+  return objects.gameConfig->player.setup;
+}
+
+void PitFlow::enterPit(const CharacterRecord& character) {
+  const ShellObjects& objects = context_.objects;
+  session_.beginWith(character, session_.seed());
+  session_.useMap(buildStandsMap(colosseum_, context_.sceneFootprints()));
+
+  const CharacterRecord& played = session_.character();
+  const ProgressionRules& progression = *objects.rules;
+  const float c = static_cast<float>(colosseum_.size) * 0.5f;
+  RunSetup& setup = session_.setup();
+  fillPitSetup(setup, 7, played, progression);
+  setup.stats = deriveStats(played, progression);
+  setup.pitBout = 0;
+  setup.stands = 1;
+  setup.arenaCentre = {c, c};
+  setup.standsRadius = 0.6f + colosseum_.arenaRadius;
+  setup.abilityLevels.clear();
+  setup.startLevel = 1;
+  session_.newRun().god = 1;
+
+  const float angle = standsAngle(nowNanoseconds());
+  placeOnFirstTier(angle);
+  session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
+
+  CameraSettings& camera = objects.gameConfig->camera;
+  savedCamera_ = camera;
+  camera.distance = camera.lobby.distance;
+  camera.pitch = camera.lobby.pitch;
+  camera.minDistance = camera.lobby.minDistance;
+  camera.maxDistance = camera.lobby.maxDistance;
+  camera.minPitch = camera.lobby.minPitch;
+  camera.maxPitch = camera.lobby.maxPitch;
+  if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
+  // The stands never end like a run.
+  session_.showRun(true, &angle);
+  context_.loop.inStands = true;
+  boardOpen_ = false;
+  wasInBout_ = false;
+
+  if (objects.serverApi && objects.lobbyLink) objects.lobbyLink->connect(*objects.serverApi, played.id);
+}
+
+void PitFlow::leavePit() {
+  if (context_.objects.lobbyLink) context_.objects.lobbyLink->close();
+  challengeTarget_.clear();
+  boardOpen_ = false;
+  CameraSettings& camera = context_.objects.gameConfig->camera;
+  const CameraSettings::Lobby lobby = camera.lobby;
+  camera = savedCamera_;
+  camera.lobby = lobby;
+  session_.applyCamera();
+  context_.loop.inStands = false;
+  context_.loop.inRun = false;
+}
+
+void PitFlow::returnToStands() {
+  const Simulation& sim = *context_.objects.simulation;
+  const float c = static_cast<float>(session_.map().size) * 0.5f;
+  const float dx = sim.playerX - c;
+  const float dz = sim.playerZ - c;
+  const float angle = dx * dx + dz * dz > 1.0f ? std::atan2(dz, dx) : standsAngle(nowNanoseconds());
+  placeOnFirstTier(angle);
+}
+
+CloneSnapshot PitFlow::pitBuildSnapshot(const CharacterRecord& character) const {
+  const ShellObjects& objects = context_.objects;
+  const GameConfig& config = *objects.gameConfig;
+  const ProgressionRules& progression = *objects.rules;
+  const std::string playerId = kLocalPlayerId;
+  CloneSnapshot build;
+  bool kept = false;
+  if (!character.lastBuild.empty() && parseCloneSnapshot(character.lastBuild, build)) {
+    build.schemaVersion = 2;
+    build.playerId = playerId;
+    build.characterId = character.id;
+    build.id = playerId + ":" + std::to_string(character.id);
+    build.name = character.name;
+    const std::vector<Heritage>* heritages = objects.legacyTables && !objects.legacyTables->heritages.empty()
+                                                 ? &objects.legacyTables->heritages
+                                                 : nullptr;
+    kept = validateBuild(build, config, progression, heritages, nullptr);
+  }
+  if (!kept) build = characterToCloneSnapshot(playerId, character, config.abilities, progression);
+  build.equipped = character.equipped;
+  build.itemLevels.fill(0);
+  for (size_t slot = 0; slot < build.equipped.size(); ++slot) {
+    const uint32_t wcid = build.equipped[slot];
+    if (wcid == 0) continue;
+    if (const auto level = character.itemLevels.find(wcid); level != character.itemLevels.end())
+      build.itemLevels[slot] = level->second;
+  }
+  build.wins = character.pitWins;
+  build.losses = character.pitLosses;
+  return build;
+}
+
+void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed) {
+  const ShellObjects& objects = context_.objects;
+  const GameConfig& config = *objects.gameConfig;
+  const ProgressionRules& progression = *objects.rules;
+  session_.beginWith(character, seed);
+  boutOpponent_ = opponent;
+  pitReportLines_.clear();
+
+  const auto generationStart = std::chrono::steady_clock::now();
+  session_.useMap(generateMap(MapRequest{seed, kMapKindPitArena}, *objects.biome, context_.sceneFootprints()),
+                  &generationStart);
+
+  const CharacterRecord& played = session_.character();
+  const CloneSnapshot build = pitBuildSnapshot(played);
+  RunSetup& setup = session_.setup();
+  fillPitSetup(setup, seed, played, progression);
+  setup.stats = snapshotStats(build, progression);
+  setup.pitBout = 1;
+  setup.opponent = opponent;
+  setup.pyreals = 0;
+  setup.stands = 0;
+  setup.pit = pitTuning_;
+  setup.difficulty = menus_.pitDifficulty();
+  setup.abilityLevels = snapshotAbilityLevels(build, config);
+  setup.startLevel = build.level;
+  const float half = static_cast<float>(session_.map().size) * 0.5f;
+  setup.arenaCentre = {half, half};
+
+  if (setup.cloneModelSlot >= 0)
+    session_.useCloneSetup(firstUsableHeritageSetup(opponent.heritage, opponent.gender));
+
+  Run& run = session_.newRun();
+  const LaunchOptions* options = objects.options;
+  run.god = options && options->god ? 1 : 0;
+  if (options && options->skipTo >= 0.0f) run.seconds = std::max(run.seconds, context_.skippedClock(1.0f));
+
+  session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
+  context_.loop.endSeconds = context_.loop.dyingSeconds = 0.0f;
+  session_.showRun(false);
+}
+
+void PitFlow::finishPitBout() {
+  const std::optional<RunSession::BoutFinish> finish = session_.finishBout(boutOpponent_.level);
+  if (!finish) return;
+  pitResultMessage(finish->victory, boutOpponent_.name, boutOpponent_.level, finish->reward.pyreals,
+                   finish->reward.itemWcid);
+}
+
+void PitFlow::pitResultMessage(bool victory, const std::string& opponentName, int32_t opponentLevel,
+                               int32_t pyreals, uint32_t item) {
+  RunRewards rewards;
+  if (item != 0) rewards.items.push_back(item);
+  session_.bankRewards(std::move(rewards));
+  pitReportLines_ = {pitResultLine(victory, opponentName, opponentLevel, pyreals)};
+  if (const ItemDef* def = context_.objects.rules->findItem(item))
+    pitReportLines_.push_back("Reward chest: " + def->name);
+  menus_.showPitReport(pitReportLines_, item, victory);
+}
+
+void PitFlow::drainLobbyMessages() {
+  LobbyLink* link = context_.objects.lobbyLink;
+  if (!link) return;
+  std::vector<StatusEntry>& status = context_.statusList;
+  for (; !link->toasts.empty(); link->toasts.pop_front()) pushStatus(status, link->toasts.front(), 6.0f);
+  for (; !link->results.empty(); link->results.pop_front())
+    pushStatus(status, boutResultMessage(link->results.front()), 6.0f);
+}
+
+LobbyState PitFlow::lobbyState() const {
+  const Simulation& sim = *context_.objects.simulation;
+  LobbyState state;
+  state.x = sim.playerX;
+  state.y = sim.playerZ;
+  state.z = sim.playerY;
+  state.heading = sim.playerFacing;
+  state.speed = sim.playerAnimState == 2 ? sim.moveSpeed : 0.0f;
+  state.flags = sim.grounded ? 0 : 1;
+  return state;
+}
+
+void PitFlow::updateStands(double now) {
+  LobbyLink* link = context_.objects.lobbyLink;
+  if (!link) return;
+  link->update(now, lobbyState());
+
+  std::vector<StatusEntry>& status = context_.statusList;
+  if (!challengeTarget_.empty() && link->state == LinkState::Connected) {
+    link->challenge(challengeTarget_, static_cast<unsigned>(std::clamp(menus_.pitDifficulty(), 0, 2)));
+    challengeTarget_.clear();
+  }
+  for (; !link->boutStarts.empty(); link->boutStarts.pop_front())
+    pushStatus(status, boutStartMessage(link->boutStarts.front()), 3.0f);
+  for (; !link->outcomes.empty(); link->outcomes.pop_front()) {
+    const BoutOutcome& outcome = link->outcomes.front();
+    const std::string message = boutOutcomeMessage(outcome);
+    pushStatus(status, message, 7.0f);
+    if (const ItemDef* def = context_.objects.rules->findItem(outcome.rewardItem))
+      pushStatus(status, "Reward chest: " + def->name, 7.0f);
+    menus_.showPitReport({message}, outcome.rewardItem, outcome.victory != 0);
+    // The character's pyreals and items changed on the service.
+    if (context_.objects.serverApi) menus_.resyncRoster();
+  }
+}
+
+void PitFlow::followNetworkedBout(P2 move, bool jump) {
+  LobbyLink* link = context_.objects.lobbyLink;
+  const bool inBout = link && link->inBout;
+  if (Run* run = session_.run()) run->standsBarrier = inBout ? 0 : 1;
+  if (inBout) {
+    link->input.moveX = move.x;
+    link->input.moveY = move.z;
+    link->input.jump = jump ? 1 : 0;
+    const BoutSnapshot* latest = link->latestSnapshot();
+    if (latest && latest->bout == link->myBout) {
+      const FighterState& own = latest->fighters[link->mySide != 0 ? 1 : 0];
+      Simulation& sim = *context_.objects.simulation;
+      const float dx = own.x - sim.playerX;
+      const float dz = own.y - sim.playerZ;
+      if (dx * dx + dz * dz > 9.0f) {
+        sim.playerX = sim.playerPrevX = own.x;
+        sim.playerZ = sim.playerPrevZ = own.y;
+        sim.playerY = sim.playerPrevY = session_.map().heightAt(own.x, own.y);
+      } else {
+        sim.playerX += 0.08f * dx;
+        sim.playerZ += 0.08f * dz;
+      }
+    }
+  }
+  if (wasInBout_ && !inBout) returnToStands();
+  wasInBout_ = inBout;
+}
+
+void PitFlow::returnFromPitBout() {
+  const Run* run = session_.run();
+  if (!run || !run->setup.pitBout || !context_.loop.inRun) return;
+  if (pitBoutReturnDue(run->state, session_.finished(), context_.loop.endSeconds)) {
+    context_.loop.inRun = false;
+    menus_.showPitTab();
+  }
+}
+
+void PitFlow::startPitFromLaunchOptions() {
+  const LaunchOptions& options = *context_.objects.options;
+  CharacterRecord* character = menus_.selectOrMakeTester();
+  menus_.setPitDifficulty(std::clamp(options.difficulty, 0, 2));
+  if (!character || botClones_.empty()) return;
+  const size_t opponent = static_cast<size_t>(options.pit) % botClones_.size();
+  startPitBout(*character, botClones_[opponent], session_.seed());
+}
+
+void PitFlow::challengeFromHub() {
+  CharacterRecord* character = menus_.selectedCharacter();
+  if (!character) return;
+  if (context_.objects.serverApi) {
+    enterPit(*character);
+    challengeTarget_ = menus_.pitOpponent().id;
+    return;
+  }
+  startPitBout(*character, menus_.pitOpponent(), menuSeed(session_.seed(), kBoutSeedSalt));
+}
+
+void PitFlow::enterLobbyFromHub() {
+  if (CharacterRecord* character = menus_.selectedCharacter()) enterPit(*character);
+}
+
+bool PitFlow::autoEnterLobby(bool rosterLoaded) {
+  const LaunchOptions* options = context_.objects.options;
+  if (!options || !options->lobby || lobbyOnce_ || !rosterLoaded) return false;
+  const CharacterRecord* first = menus_.selectFirst();
+  if (!first) return false;
+  lobbyOnce_ = true;
+  enterPit(*first);
+  challengeTarget_ = options->challenge;
+  return true;
+}
+
+}  // namespace ve

@@ -1,0 +1,103 @@
+#pragma once
+// The Pit: its stands (online with the lobby link's per-frame work), local bouts against clones,
+// their report, the opponent board and the run camera kept while the stands' camera is in use.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/shell_context.hpp"
+#include "gamedata/camera_settings.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+#include "gamedata/colosseum_settings.hpp"
+#include "gamedata/pit_tuning.hpp"
+#include "net/pit_messages.hpp"
+#include "render/model_instances.hpp"
+#include "run/enemy_columns.hpp"
+
+namespace ve {
+
+class MenuFlow;
+class RunSession;
+
+class PitFlow {
+ public:
+  PitFlow(ShellContext& context, RunSession& session, MenuFlow& menus)
+      : context_(context), session_(session), menus_(menus) {}
+  PitFlow(const PitFlow&) = delete;
+  PitFlow& operator=(const PitFlow&) = delete;
+
+  // Start-up: the bouts' tuning, the stands' layout and the offline opponents.
+  void useTuning(const PitTuning& tuning) { pitTuning_ = tuning; }
+  void useColosseum(const ColosseumSettings& colosseum) { colosseum_ = colosseum; }
+  void useBotClones(std::vector<CloneSnapshot> clones) { botClones_ = std::move(clones); }
+  const std::vector<CloneSnapshot>& botClones() const { return botClones_; }
+
+  void enterPit(const CharacterRecord& character);
+  void leavePit();
+  void returnToStands();
+  // --pit: a bout against bot clone n (modulo their number), with --difficulty.
+  void startPitFromLaunchOptions();
+  // The Setup of a heritage and sex: the first entry of that name with a non-zero id there, else
+  // the default player Setup.
+  uint32_t firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const;
+  CloneSnapshot pitBuildSnapshot(const CharacterRecord& character) const;
+  void startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
+  void finishPitBout();
+  void pitResultMessage(bool victory, const std::string& opponentName, int32_t opponentLevel, int32_t pyreals,
+                        uint32_t item);
+  // Every frame on every screen: the link's toasts and bout results become status messages.
+  void drainLobbyMessages();
+  // The stands' per-frame link work: the player's state out, a waiting challenge, the
+  // announcements of bout starts and outcomes.
+  void updateStands(double now);
+  // The player's state as the lobby sees it.
+  LobbyState lobbyState() const;
+  // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
+  void followNetworkedBout(P2 move, bool jump);
+  // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
+  // 3.5 s after a loss.
+  void returnFromPitBout();
+  // --lobby and --challenge: once, when the roster has arrived, the first character enters the
+  // stands with the challenge waiting. True when it happened in this call.
+  bool autoEnterLobby(bool rosterLoaded);
+  // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
+  // offline a local bout) and entering the stands.
+  void challengeFromHub();
+  void enterLobbyFromHub();
+  // The watched bout at `now`, when one is shown and its snapshot is fresh.
+  bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
+  // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).
+  void renderStandsFigures(const BoutSnapshot* bout, double now);
+
+  // What is read of the Pit, and the board the stands' screens open and close.
+  const std::string& challengeTarget() const { return challengeTarget_; }
+  // A clone the player chose before the link was up, challenged once it is.
+  void challengeOnceConnected(std::string cloneId) { challengeTarget_ = std::move(cloneId); }
+  bool boardOpen() const { return boardOpen_; }
+  void showBoard(bool open) { boardOpen_ = open; }
+  const CameraSettings& savedCamera() const { return savedCamera_; }
+  const CloneSnapshot& boutOpponent() const { return boutOpponent_; }
+  const std::vector<std::string>& reportLines() const { return pitReportLines_; }
+
+ private:
+  // Where on the stands map a bearing from its centre meets the first tread's outer edge.
+  void placeOnFirstTier(float angle);
+
+  ShellContext& context_;
+  RunSession& session_;
+  MenuFlow& menus_;
+  PitTuning pitTuning_;
+  ColosseumSettings colosseum_;
+  std::vector<CloneSnapshot> botClones_;  // offline Pit opponents
+  CameraSettings savedCamera_;            // the run camera while the stands' camera is in use
+  std::string challengeTarget_;           // a clone to challenge once the link is up
+  bool boardOpen_ = false;                // the opponent board is shown
+  bool wasInBout_ = false;                // a networked bout was on last frame
+  bool lobbyOnce_ = false;                // --lobby has entered the stands
+  CloneSnapshot boutOpponent_;
+  std::vector<std::string> pitReportLines_;
+  std::vector<ModelInstance> figureInstances_;  // reused for each figure
+};
+
+}  // namespace ve

@@ -1,0 +1,59 @@
+// The run's screens each frame: HUD and choice cards, and a horde run's results panel.
+#include <imgui.h>
+
+#include "app/choice_cards.hpp"
+#include "app/debug_window.hpp"
+#include "app/results_panel.hpp"
+#include "app/results_text.hpp"
+#include "app/run_hud.hpp"
+#include "app/run_session.hpp"
+#include "app/seeds.hpp"
+
+namespace ve {
+
+SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
+  if (!run_ || inStands) return SessionAction::None;
+  const ShellObjects& objects = context_.objects;
+  const AbilityIconSources sources{.config = objects.gameConfig,
+                                   .rules = objects.rules,
+                                   .tables = objects.legacyTables,
+                                   .character = runCharacterRef_};
+  drawRunHud(ui, {.run = run_.get(), .sources = sources});
+  drawChoiceCards(ui, *run_, sources, ImGui::GetTime());
+  if (run_->setup.pitBout) return SessionAction::None;
+
+  const ResultsAction action = drawResultsPanel(ui, {.run = run_.get(),
+                                                     .rules = objects.rules,
+                                                     .runFinished = runFinished_,
+                                                     .bankedRewards = &bankedRewards_,
+                                                     .resultNote = &resultNote_,
+                                                     .endClock = context_.loop.endSeconds,
+                                                     .deathClock = context_.loop.dyingSeconds,
+                                                     .quick = objects.options->quick});
+  switch (action) {
+    case ResultsAction::PlayAgain:
+      if (runCharacterRef_) startRun(*runCharacterRef_, replaySeed(runSeed_));
+      return SessionAction::PlayAgain;
+    case ResultsAction::ReturnToHub:
+      return SessionAction::ReturnToHub;
+    case ResultsAction::Quit:
+      return SessionAction::Quit;
+    case ResultsAction::None:
+      break;
+  }
+  return SessionAction::None;
+}
+
+void RunSession::describeForDebug(DebugInputs& inputs) {
+  inputs.run = run_.get();
+  inputs.timings.sceneMs = runFrame_.sceneMs;
+  inputs.timings.crowdMs = runFrame_.crowdMs;
+  inputs.runSeed = runSeed_;
+  inputs.mapGenMs = mapGenMs_;
+  inputs.loadMs = loadMs_;
+  inputs.camera = &runCamera_;
+  inputs.reloadCamera = [this] { reloadCamera(); };
+  inputs.message = &cameraMessage_;
+}
+
+}  // namespace ve

@@ -1,0 +1,169 @@
+// The runner's frame: the flows' updates in the loop's order, and what one flow's result asks of
+// another.
+#include "app/shell.hpp"
+
+#include "app/camera_control.hpp"
+#include "app/debug_window.hpp"
+#include "app/pit_stands_screen.hpp"
+#include "app/run_hud.hpp"
+#include "app/seeds.hpp"
+#include "net/pit_messages.hpp"
+#include "net/server_api.hpp"
+#include "net/server_config.hpp"
+#include "platform/clock.hpp"
+#include "render/arena_scene.hpp"
+#include "run/simulation.hpp"
+#include "ui/ui_startup.hpp"
+
+namespace ve {
+
+void Shell::startFromLaunchOptions() {
+  const LaunchOptions& options = *context.objects.options;
+  if (options.quick) {
+    session.startQuickRun();
+    return;
+  }
+  if (!options.start) {
+    if (options.pit >= 0) pit.startPitFromLaunchOptions();
+    return;
+  }
+  if (const CharacterRecord* character = menus.selectOrMakeTester())
+    session.startRun(*character, session.seed());
+  Run* run = session.run();
+  if (!run) return;
+  if (options.grantXp > 0.0f) run->addXp(options.grantXp);
+  if (options.jumpDemo) run->airJumps += 2.4f;
+}
+
+void Shell::updateRun(double dt, const RunKeys& keys) {
+  if (!context.loop.inRun || !session.run()) {
+    session.idleFrame();
+    return;
+  }
+  const P2 move = session.frameMove(dt, keys);
+  if (context.loop.inStands) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
+  if (session.stepFrame(dt, move)) finishEndedRun();
+  session.followFrame(dt);
+}
+
+void Shell::finishEndedRun() {
+  const Run* run = session.run();
+  if (!run || (run->state != kRunWon && run->state != kRunDying)) return;
+  // Pit bouts have a finish of their own; each acts once.
+  if (run->setup.pitBout)
+    pit.finishPitBout();
+  else
+    session.finishRun();
+}
+
+void Shell::leaveRun() {
+  finishEndedRun();
+  context.loop.inRun = false;
+}
+
+void Shell::renderRun() {
+  const double now = nowSeconds();
+  BoutSnapshot bout;
+  const bool boutShown = context.loop.inStands && pit.sampleWatchedBout(now, bout);
+  session.render(boutShown ? &bout : nullptr, [&] {
+    if (context.loop.inStands) pit.renderStandsFigures(boutShown ? &bout : nullptr, now);
+  });
+}
+
+void Shell::renderMenuFrame(float framebufferScaleX, float framebufferScaleY) {
+  menus.renderMenuFrame(framebufferScaleX, framebufferScaleY);
+}
+
+void Shell::drawRunScreens(UiContext& ui) {
+  const SessionAction action = session.drawScreens(ui, context.loop.inStands);
+  const Run* run = session.run();
+  if (run && !context.loop.inStands && run->setup.pitBout) pit.returnFromPitBout();
+  switch (action) {
+    case SessionAction::ReturnToHub:
+      leaveRun();
+      break;
+    case SessionAction::Quit:
+      context.loop.exitReason = "quit button";
+      context.loop.running = false;
+      break;
+    case SessionAction::PlayAgain:
+    case SessionAction::None:
+      break;
+  }
+}
+
+void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+                           const std::string& gpuName, const RenderTimings& render) {
+  LoopState& loop = context.loop;
+  menus.pumpServer();
+  updateStatusList(context.statusList, dt);
+  pit.drainLobbyMessages();
+  // Widgets of size 0 are refused by Dear ImGui: a minimised window's frame does its work and
+  // draws nothing.
+  const bool drawable = displayHasArea();
+  if (loop.inRun && loop.inStands) {
+    const double now = nowSeconds();
+    pit.updateStands(now);
+    if (drawable) drawPitStands(*this, ui, dt, now);
+  }
+  if (!drawable) {
+    loop.frameMs.advance();
+    return;
+  }
+  if (loop.inRun) {
+    drawRunScreens(ui);
+  } else {
+    if (menus.loginNeeded())
+      menus.drawLogin(ui, serverApi);
+    else
+      drawMenus();
+  }
+
+  loop.frameMs.advance();
+  drawOverlays(ui, gpuName, render);
+}
+
+int32_t Shell::drawMenus() {
+  menus.prepareFrame();
+  if (pit.autoEnterLobby(menus.rosterKnown())) return kHubNothing;
+  const int32_t action = menus.drawScreens();
+  handleHubAction(action);
+  return action;
+}
+
+void Shell::handleHubAction(int32_t action) {
+  if (action == kHubStartRun) {
+    if (const CharacterRecord* character = menus.selectedCharacter())
+      session.startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+  }
+  if (action == kHubLogOut) menus.logOut();
+  if (action == kHubCharacters) menus.showScreen(Screen::Select);
+  if (action == kHubChallenge) pit.challengeFromHub();
+  if (action == kHubEnterLobby) pit.enterLobbyFromHub();
+}
+
+void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {
+  LoopState& loop = context.loop;
+  const ShellObjects& objects = context.objects;
+  drawStatusList(ui, context.statusList);
+  if (!loop.debugOpen) return;
+  DebugInputs inputs{.gpuName = gpuName,
+                     .frameTimes = &loop.frameMs,
+                     .datFonts = context.datFonts,
+                     .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
+                     .inRun = loop.inRun,
+                     .enemies = objects.simulation->enemies.size(),
+                     .timings = {.tickMs = loop.tickMsAverage, .simMs = loop.simMsAverage},
+                     .render = render,
+                     .timeScale = &loop.timeScale,
+                     .config = objects.gameConfig,
+                     .standsSavedCamera = loop.inStands ? &pit.savedCamera() : nullptr,
+                     .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
+                     .dataDir = objects.dataDir,
+                     .reloadCamera = {},
+                     .message = nullptr};
+  session.describeForDebug(inputs);
+  drawDebugWindow(inputs);
+}
+
+}  // namespace ve

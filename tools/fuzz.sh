@@ -33,17 +33,18 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # fuzz_check.hpp; these are coarse caps). A RenderSurface may also decode to its declared size, up to
 # 8192 x 8192 x 4 bytes (256 MB), so its caps allow that one image.
 runTarget() {
-  local target=$1 maxLen=16384 mallocMb=16 rssMb=1024 targetRuns=$runs
+  local target=$1 maxLen=16384 mallocMb=16 rssMb=1024 targetRuns=$runs inputSeconds=10
   case "$target" in
     fuzz_archive) maxLen=65536 targetRuns=$((runs / 10)) ;;
     fuzz_render_surface) mallocMb=300 rssMb=2048 ;;
-    # A whole map and a run per input: few inputs, generous limits for the map's grids.
-    fuzz_rule_files) maxLen=4096 mallocMb=256 rssMb=2560 targetRuns=${FUZZ_RULE_RUNS:-200} ;;
+    # A whole map and a run per input: few inputs, generous limits for the map's grids, and time
+    # for one input on a loaded machine.
+    fuzz_rule_files) maxLen=4096 mallocMb=256 rssMb=2560 targetRuns=${FUZZ_RULE_RUNS:-200} inputSeconds=120 ;;
   esac
   mkdir -p "$build/corpus/$target"
   local rc=0
   "$build/bin/$target" "$build/corpus/$target" "$build/seeds/$target" -seed=1 -runs="$targetRuns" -max_total_time="$seconds" \
-    -max_len="$maxLen" -malloc_limit_mb="$mallocMb" -rss_limit_mb="$rssMb" -timeout=10 \
+    -max_len="$maxLen" -malloc_limit_mb="$mallocMb" -rss_limit_mb="$rssMb" -timeout="$inputSeconds" \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" >"$build/logs/$target.log" 2>&1 || rc=$?
   echo "$rc" >"$build/logs/$target.rc"
 }

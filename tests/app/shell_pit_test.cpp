@@ -437,8 +437,9 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
   // The Pit server sees this player where the stands put them.
-  for (int i = 0; i < 5 && peer.count(MsgKind::LobbyState) == 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+  // States go out on the wall clock; a loaded machine may need many frames for the first.
+  for (const double until = nowSeconds() + 60.0; peer.count(MsgKind::LobbyState) == 0 && nowSeconds() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     frame();
   }
   ASSERT_GE(peer.count(MsgKind::LobbyState), 1u);

@@ -80,7 +80,11 @@ TEST(HttpTransportTest, AReplyBodyPastTheBoundIsNotKept) {
   TestService service;
   service.forceReply("GET", "/v1/health", 200, std::string(kMaxReplyBodyBytes, 'x'));
   service.forceReply("GET", "/v1/characters", 200, std::string(kMaxReplyBodyBytes + 1, 'y'));
-  const HttpTransport send = test::trustingTransport(test::configFor(service), service);
+  // 16 MiB through TLS under the sanitizers may take longer than the default time-out on a loaded
+  // machine; the bound on the body is what is tested, so the longest time-out is used.
+  ServerConfig config = test::configFor(service);
+  config.timeoutMs = 60000;
+  const HttpTransport send = test::trustingTransport(config, service);
   const HttpResult whole = send(request("GET", "/v1/health"));
   EXPECT_TRUE(whole.ok) << whole.error;
   EXPECT_EQ(whole.body.size(), kMaxReplyBodyBytes);

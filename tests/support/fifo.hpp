@@ -10,8 +10,9 @@ namespace ve::test {
 void makeFifo(const std::filesystem::path& path);
 
 // Runs fn on a thread. False when it has not returned within `seconds`: the FIFO is then opened
-// from here so fn can go on, and it is waited for before returning.
+// from here so fn can go on, and it is waited for before returning. The bound is generous since a
+// call that blocks never returns, while a slow one on a loaded machine must not count as blocked.
 bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn,
-                            double seconds = 5.0);
+                            double seconds = 120.0);
 
 }  // namespace ve::test

@@ -6,7 +6,7 @@
 
 #include "gamedata/character_record.hpp"
 #include "net/service_requests.hpp"
-#include "ui/char_gen_state.hpp"
+#include "ui/characters/char_gen_state.hpp"
 
 namespace ve {
 

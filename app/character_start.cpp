@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/char_creation_screen.hpp"
-#include "ui/preview_key.hpp"
+#include "ui/characters/char_creation_screen.hpp"
+#include "ui/characters/preview_key.hpp"
 
 namespace ve {
 

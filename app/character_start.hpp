@@ -2,7 +2,7 @@
 // The launch options that pick the first menu screen and preset the creation screen.
 #include "app/launch_options.hpp"
 #include "app/menu_flow.hpp"
-#include "ui/char_gen_state.hpp"
+#include "ui/characters/char_gen_state.hpp"
 
 namespace ve {
 

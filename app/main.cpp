@@ -16,7 +16,7 @@
 #include "app/stop_signals.hpp"
 #include "platform/clock.hpp"
 #include "platform/gfx.hpp"
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {

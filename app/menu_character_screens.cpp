@@ -14,9 +14,9 @@
 #include "render/baked_model.hpp"
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
-#include "ui/char_creation_screen.hpp"
-#include "ui/char_select_screen.hpp"
-#include "ui/ui_catalog.hpp"
+#include "ui/characters/char_creation_screen.hpp"
+#include "ui/characters/char_select_screen.hpp"
+#include "ui/legacy/ui_catalog.hpp"
 
 namespace ve {
 

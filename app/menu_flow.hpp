@@ -15,10 +15,10 @@
 #include "gamedata/clone_snapshot.hpp"
 #include "net/server_config.hpp"
 #include "render/camera_rig.hpp"
-#include "ui/char_gen_state.hpp"
-#include "ui/char_select_screen.hpp"
-#include "ui/hub.hpp"
-#include "ui/login_screen.hpp"
+#include "ui/characters/char_gen_state.hpp"
+#include "ui/characters/char_select_screen.hpp"
+#include "ui/hub/hub.hpp"
+#include "ui/hub/login_screen.hpp"
 
 namespace ve {
 

@@ -16,7 +16,7 @@
 #include "render/model_renderer.hpp"
 #include "render/skinned_baking.hpp"
 #include "render/static_model.hpp"
-#include "ui/preview_key.hpp"
+#include "ui/characters/preview_key.hpp"
 
 namespace ve {
 namespace {

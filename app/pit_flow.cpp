@@ -8,8 +8,8 @@
 
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
-#include "app/pit_texts.hpp"
-#include "app/results_panel.hpp"
+#include "ui/pit/pit_texts.hpp"
+#include "ui/run/results_panel.hpp"
 #include "app/run_session.hpp"
 #include "app/seeds.hpp"
 #include "app/stands_map.hpp"

@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <string>
 
-#include "app/pit_texts.hpp"
+#include "ui/pit/pit_texts.hpp"
 #include "app/shell.hpp"
 #include "net/lobby_link.hpp"
 #include "net/server_api.hpp"
 #include "platform/gfx.hpp"
 #include "platform/gfx_math.hpp"
 #include "render/renderer.hpp"
-#include "ui/hub.hpp"
-#include "ui/pit_board.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/hub/hub.hpp"
+#include "ui/pit/pit_board.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 

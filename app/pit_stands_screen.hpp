@@ -1,7 +1,7 @@
 #pragma once
 // The Pit stands on screen: the title, the other players' name labels, a watched bout's
 // fighters and clock, the hint line, the challenge queue window and the opponent board.
-#include "app/name_label.hpp"
+#include "ui/pit/name_label.hpp"
 
 namespace ve {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/launch_options.hpp"
-#include "app/legacy_tables.hpp"
+#include "ui/legacy/legacy_tables.hpp"
 #include "app/model_caches.hpp"
 #include "app/shell.hpp"
 #include "dat/dat_set.hpp"
@@ -23,11 +23,11 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "run/simulation.hpp"
-#include "ui/char_screen_data.hpp"
-#include "ui/swatch_colors.hpp"
-#include "ui/ui_catalog.hpp"
-#include "ui/ui_context.hpp"
-#include "ui/ui_painter.hpp"
+#include "ui/legacy/char_screen_data.hpp"
+#include "ui/characters/swatch_colors.hpp"
+#include "ui/legacy/ui_catalog.hpp"
+#include "ui/kit/ui_context.hpp"
+#include "ui/legacy/ui_painter.hpp"
 
 struct SDL_Window;
 

@@ -1,11 +1,11 @@
 // The run's screens each frame: HUD and choice cards, and a horde run's results panel.
 #include <imgui.h>
 
-#include "app/choice_cards.hpp"
+#include "ui/run/choice_cards.hpp"
 #include "app/debug_window.hpp"
-#include "app/results_panel.hpp"
-#include "app/results_text.hpp"
-#include "app/run_hud.hpp"
+#include "ui/run/results_panel.hpp"
+#include "ui/run/results_text.hpp"
+#include "ui/run/run_hud.hpp"
 #include "app/run_session.hpp"
 #include "app/seeds.hpp"
 

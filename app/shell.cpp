@@ -5,7 +5,7 @@
 #include "app/camera_control.hpp"
 #include "app/debug_window.hpp"
 #include "app/pit_stands_screen.hpp"
-#include "app/run_hud.hpp"
+#include "ui/run/run_hud.hpp"
 #include "app/seeds.hpp"
 #include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
@@ -13,7 +13,7 @@
 #include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "run/simulation.hpp"
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 

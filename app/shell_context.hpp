@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/frame_loop.hpp"
-#include "app/hud_text.hpp"
+#include "ui/run/hud_text.hpp"
 #include "app/launch_options.hpp"
-#include "app/legacy_tables.hpp"
+#include "ui/legacy/legacy_tables.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/game_config.hpp"

@@ -29,7 +29,7 @@
 #include "platform/clock.hpp"
 #include "platform/gfx.hpp"
 #include "platform/os.hpp"
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 

@@ -1,4 +1,5 @@
-# One static library per subsystem folder, built from every .cpp in it.
+# One static library per subsystem folder, built from every .cpp in it and in its subfolders (ui/
+# keeps its screens in one subfolder per job).
 function(ve_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(VE_WERROR)
@@ -8,7 +9,7 @@ endfunction()
 
 function(ve_subsystem name)
   cmake_parse_arguments(ARG "" "" "LINKS;EXCLUDE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${name}/${excluded})
   endforeach()

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/legacy_tables.hpp"
+#include "ui/legacy/legacy_tables.hpp"
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
 #include "dat/motion_index.hpp"
@@ -20,7 +20,7 @@
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
 #include "tests/support/sample_archives.hpp"
-#include "ui/preview_key.hpp"
+#include "ui/characters/preview_key.hpp"
 
 namespace ve {
 namespace {

@@ -8,7 +8,7 @@
 #include "net/server_api.hpp"
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include "app/choice_cards.hpp"
-#include "app/results_panel.hpp"
-#include "app/run_hud.hpp"
+#include "ui/run/choice_cards.hpp"
+#include "ui/run/results_panel.hpp"
+#include "ui/run/run_hud.hpp"
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
 #include "run/run.hpp"
 #include "tests/run/run_fixtures.hpp"
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {

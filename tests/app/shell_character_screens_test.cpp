@@ -12,7 +12,7 @@
 #include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/ui/char_gen_fixture.hpp"
-#include "ui/ui_catalog.hpp"
+#include "ui/legacy/ui_catalog.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

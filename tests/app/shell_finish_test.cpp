@@ -7,14 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <tuple>
 
-#include "app/results_text.hpp"
+#include "ui/run/results_text.hpp"
 #include "gamedata/character_json.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

@@ -11,7 +11,7 @@
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

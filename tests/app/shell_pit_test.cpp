@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/pit_texts.hpp"
+#include "ui/pit/pit_texts.hpp"
 #include "app/shell.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
@@ -19,7 +19,7 @@
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
 #include "run/simulation.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/pit_test_peer.hpp"
 #include "tests/support/imgui_harness.hpp"

@@ -12,7 +12,7 @@
 #include "platform/gfx_recording.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "ui/char_screen_data.hpp"
+#include "ui/legacy/char_screen_data.hpp"
 
 namespace ve {
 namespace {

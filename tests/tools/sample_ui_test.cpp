@@ -14,10 +14,10 @@
 #include "dat/dat_set.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tools/sample_id_check.hpp"
-#include "ui/char_heritage_page.hpp"
-#include "ui/dat_fonts.hpp"
-#include "ui/ui_catalog.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/characters/char_heritage_page.hpp"
+#include "ui/kit/dat_fonts.hpp"
+#include "ui/legacy/ui_catalog.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/char_appearance_page.hpp"
+#include "ui/characters/char_appearance_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/char_creation_screen.hpp"
+#include "ui/characters/char_creation_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/ui/char_screen_fixture.hpp"
-#include "ui/char_profession_page.hpp"
+#include "ui/characters/char_profession_page.hpp"
 
 #include <cstring>
 

@@ -8,7 +8,7 @@
 #include "dat/spell_skill_tables.hpp"
 #include "gamedata/game_config.hpp"
 #include "gamedata/progression_rules.hpp"
-#include "ui/char_gen_state.hpp"
+#include "ui/characters/char_gen_state.hpp"
 
 namespace ve::test {
 

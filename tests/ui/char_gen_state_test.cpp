@@ -1,4 +1,4 @@
-#include "ui/char_gen_state.hpp"
+#include "ui/characters/char_gen_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/char_heritage_page.hpp"
+#include "ui/characters/char_heritage_page.hpp"
 
 #include <gtest/gtest.h>
 

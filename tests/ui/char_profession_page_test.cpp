@@ -1,4 +1,4 @@
-#include "ui/char_profession_page.hpp"
+#include "ui/characters/char_profession_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,11 +15,11 @@
 #include "gamedata/progression_rules.hpp"
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/sample_archives.hpp"
-#include "ui/char_screen_data.hpp"
-#include "ui/ui_catalog.hpp"
-#include "ui/ui_context.hpp"
-#include "ui/ui_painter.hpp"
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/char_screen_data.hpp"
+#include "ui/legacy/ui_catalog.hpp"
+#include "ui/kit/ui_context.hpp"
+#include "ui/legacy/ui_painter.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve::test {
 

@@ -1,4 +1,4 @@
-#include "ui/char_select_screen.hpp"
+#include "ui/characters/char_select_screen.hpp"
 
 #include <gtest/gtest.h>
 

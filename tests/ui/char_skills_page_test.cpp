@@ -1,4 +1,4 @@
-#include "ui/char_skills_page.hpp"
+#include "ui/characters/char_skills_page.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Legacy bitmap fonts through the custom Dear ImGui font loader: metrics, glyph boxes, nearest
 // sampling, outlines, and the failures that leave the atlas untouched.
-#include "ui/dat_fonts.hpp"
+#include "ui/kit/dat_fonts.hpp"
 
 #include <gtest/gtest.h>
 

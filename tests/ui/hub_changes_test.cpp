@@ -5,7 +5,7 @@
 #include "gamedata/build_export.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/ui/hub_fixture.hpp"
-#include "ui/shop_rules.hpp"
+#include "ui/hub/shop_rules.hpp"
 
 namespace ve {
 namespace {

@@ -12,8 +12,8 @@
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
-#include "ui/hub.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/hub/hub.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve::test {
 

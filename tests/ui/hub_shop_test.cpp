@@ -3,7 +3,7 @@
 
 #include "gamedata/shop.hpp"
 #include "tests/ui/hub_fixture.hpp"
-#include "ui/shop_rules.hpp"
+#include "ui/hub/shop_rules.hpp"
 
 namespace ve {
 namespace {

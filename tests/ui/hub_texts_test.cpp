@@ -1,4 +1,4 @@
-#include "ui/hub_texts.hpp"
+#include "ui/hub/hub_texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The legacy screen frame: scale and origin of the 800x600 layouts, the fresh per-frame state,
 // the black full-window backdrop and the legacy text operations with their font fallbacks.
-#include "ui/legacy_screen.hpp"
+#include "ui/legacy/legacy_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/char_screen_data.hpp"
-#include "ui/dat_fonts.hpp"
-#include "ui/ui_painter.hpp"
+#include "ui/legacy/char_screen_data.hpp"
+#include "ui/kit/dat_fonts.hpp"
+#include "ui/legacy/ui_painter.hpp"
 
 namespace ve {
 namespace {

@@ -14,8 +14,8 @@ namespace ImStb {
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
-#include "ui/login_screen.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/hub/login_screen.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

@@ -1,5 +1,5 @@
 // The login screen's states and requests against the loopback game service.
-#include "ui/login_screen.hpp"
+#include "ui/hub/login_screen.hpp"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "ui/name_rules.hpp"
+#include "ui/characters/name_rules.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/pit_board.hpp"
+#include "ui/pit/pit_board.hpp"
 
 #include <gtest/gtest.h>
 

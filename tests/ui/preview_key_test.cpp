@@ -1,5 +1,5 @@
 // The character preview's cache key and the merge of look descriptions into model overrides.
-#include "ui/preview_key.hpp"
+#include "ui/characters/preview_key.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/shop_rules.hpp"
+#include "ui/hub/shop_rules.hpp"
 
 #include <gtest/gtest.h>
 

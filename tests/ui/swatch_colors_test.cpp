@@ -1,5 +1,5 @@
 // Swatch colours: palette averages over characteristic spans, cached per row by a text key.
-#include "ui/swatch_colors.hpp"
+#include "ui/characters/swatch_colors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The layout catalogue: master properties, merged string tables, cached layouts, element
 // inheritance and the start-up preload.
-#include "ui/ui_catalog.hpp"
+#include "ui/legacy/ui_catalog.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/layout_builders.hpp"
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/dat_fonts.hpp"
-#include "ui/ui_painter.hpp"
+#include "ui/kit/dat_fonts.hpp"
+#include "ui/legacy/ui_painter.hpp"
 
 namespace ve {
 namespace {

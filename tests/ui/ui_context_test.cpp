@@ -1,5 +1,5 @@
 // Text placement helpers, drawn in the headless Dear ImGui harness.
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Element trees: re-anchoring children after a resize and the depth-first search.
-#include "ui/ui_element.hpp"
+#include "ui/legacy/ui_element.hpp"
 
 #include <gtest/gtest.h>
 

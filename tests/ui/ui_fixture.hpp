@@ -15,7 +15,7 @@
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/record_writers.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve::test {
 

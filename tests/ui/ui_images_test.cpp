@@ -3,7 +3,7 @@
 
 #include "platform/gfx_recording.hpp"
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

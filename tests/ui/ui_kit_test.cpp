@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/ui_context.hpp"
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 namespace {

@@ -1,6 +1,6 @@
 // Painting element trees: media by visual state, sizes from images, tiling, recorded rectangles,
 // overrides by scoped and bare keys, text placement, wrapping and colours, and legacy buttons.
-#include "ui/ui_painter.hpp"
+#include "ui/legacy/ui_painter.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/dat_fonts.hpp"
+#include "ui/kit/dat_fonts.hpp"
 
 namespace ve {
 namespace {

@@ -1,10 +1,10 @@
 // The UI's start-up fonts and the per-frame scale.
-#include "ui/ui_startup.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 #include <gtest/gtest.h>
 
 #include "tests/ui/ui_fixture.hpp"
-#include "ui/dat_fonts.hpp"
+#include "ui/kit/dat_fonts.hpp"
 
 namespace ve {
 namespace {

@@ -1,0 +1,34 @@
+#pragma once
+// The appearance page of the creation screen: gender, and the face and clothes sheets whose
+// rows step through the look's options, pick a colour swatch and set a shade.
+#include <cstdint>
+
+#include "ui/characters/char_gen_state.hpp"
+
+namespace ve {
+
+inline constexpr int32_t kFaceRows = 5;
+inline constexpr int32_t kClothesRows = 4;
+inline constexpr int32_t kMaxSwatches = 9;
+
+// The colour choice, its list size, the shade and the swatch part of the selected row; a
+// row without swatches has no choice (null) and part -1, one without a slider no shade.
+struct AppearanceRowEdit {
+  int32_t* colour = nullptr;
+  int32_t colourCount = 0;
+  float* shade = nullptr;
+  int32_t part = -1;
+};
+AppearanceRowEdit appearanceRowEdit(CharGenState& state, const SexCG* sex);
+
+// Arrows of row `row` on the current sheet: steps the row's choice by +1 or -1, wrapping
+// (headgear through -1, none) and making it the selected row.
+void stepAppearanceRow(CharGenState& state, const CharScreenData& data, int32_t row, int32_t step);
+
+// The genders named exactly "Female" and "Male" (the last such), -1 when absent.
+int32_t genderNamed(const Heritage& heritage, const char* name);
+
+// Switching the sheets selects the hair row (face) or the shirt row (clothes).
+void showFaceSheet(CharGenState& state, bool face);
+
+}  // namespace ve

@@ -1,0 +1,142 @@
+// The hub's frame: title, account line and buttons, roster, the sheet or the create form, the
+// start button with the selected character's title and statistics, and the toast.
+#include <imgui.h>
+
+#include <cmath>
+#include <string>
+
+#include "net/server_api.hpp"
+#include "ui/hub/hub.hpp"
+#include "ui/hub/hub_style.hpp"
+#include "ui/hub/hub_texts.hpp"
+#include "ui/kit/ui_context.hpp"
+
+namespace ve {
+
+using namespace hubstyle;
+
+namespace {
+
+constexpr ImGuiWindowFlags kBareWindow = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoBackground |
+                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+
+}  // namespace
+
+int32_t Hub::draw(HubData& data) {
+  UiContext& ui = *data.ui;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float s = viewport->Size.y / 900.0f;
+  ui.scale = s;
+  const ImVec2 origin = viewport->Pos;
+  const ImVec2 size = viewport->Size;
+  int32_t action = kHubNothing;
+
+  if (toastSeconds > 0.0f) toastSeconds -= ImGui::GetIO().DeltaTime;
+  std::vector<CharacterRecord>& roster = *data.roster;
+  if (selected < 0 && !roster.empty()) selected = 0;
+  // A player without characters starts in the create form, online once the roster is known.
+  if (roster.empty() && mode == 0 && (rosterLoaded || !data.api)) mode = 1;
+
+  ImDrawList* foreground = ImGui::GetForegroundDrawList();
+  drawTextAt(foreground, ui.titleFont, 36.0f * s, ImVec2(origin.x + 28.0f * s, origin.y + 18.0f * s), kGold,
+             "Velmora's Stalwarts");
+  const std::string account = data.api ? accountLineText(true, data.api->username(), data.api->describeServer(),
+                                                          pending > 0)
+                                       : accountLineText(false, {}, {}, pending > 0);
+  drawTextAt(foreground, ui.smallFont, 14.0f * s, ImVec2(origin.x + 30.0f * s, origin.y + 62.0f * s),
+             data.api ? IM_COL32(200, 190, 170, 255) : IM_COL32(255, 120, 90, 255), account.c_str());
+
+  ImGui::SetNextWindowPos(ImVec2(origin.x + size.x - 20.0f * s, origin.y + 18.0f * s), ImGuiCond_Always,
+                          ImVec2(1.0f, 0.0f));
+  ImGui::Begin("##account", nullptr, kBareWindow);
+  pushFontPixels(ui.bodyFont, 16.0f * s);
+  if (ui.button("##chars", "Characters", ImVec2(140.0f * s, 30.0f * s), true)) action = kHubCharacters;
+  if (data.api) {
+    ImGui::SameLine();
+    if (ui.button("##logout", "Log out", ImVec2(120.0f * s, 30.0f * s), true)) action = kHubLogOut;
+  }
+  ImGui::PopFont();
+  ImGui::End();
+
+  drawRoster(data, s);
+  if (mode == 1) {
+    drawCreate(data, s);
+  } else if (CharacterRecord* character = selectedCharacter(data)) {
+    drawSheet(data, *character, s);
+  }
+
+  const float centreX = origin.x + size.x * 0.5f - 160.0f * s;
+  if (mode == 0) {
+    if (const CharacterRecord* character = selectedCharacter(data)) {
+      ImGui::SetNextWindowPos(ImVec2(centreX, origin.y + size.y - 24.0f * s), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
+      ImGui::Begin("##start", nullptr, kBareWindow);
+      if (ui.button("##go", "Enter the Horde", ImVec2(300.0f * s, 56.0f * s), true)) action = kHubStartRun;
+      ImGui::End();
+      drawTextCentered(foreground, ui.titleFont, 26.0f * s, ImVec2(centreX, origin.y + 110.0f * s), kGold,
+                       characterTitleText(*character).c_str());
+      drawTextCentered(foreground, ui.bodyFont, 16.0f * s, ImVec2(centreX, origin.y + 142.0f * s),
+                       IM_COL32(230, 220, 200, 255), characterStatsText(*character).c_str());
+    }
+  }
+
+  if (toastSeconds > 0.0f && !toast.empty())
+    drawTextCentered(foreground, ui.bodyFont, 1.2f * 16.0f * s, ImVec2(centreX, origin.y + size.y - 100.0f * s), kGold,
+                     toast.c_str());
+
+  if (postedAction != 0) {
+    action = postedAction;
+    postedAction = 0;
+  }
+  return action;
+}
+
+void Hub::drawRoster(HubData& data, float s) {
+  UiContext& ui = *data.ui;
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ui.beginPanel("##roster", ImVec2(viewport->Pos.x + 20.0f * s, viewport->Pos.y + 90.0f * s),
+                ImVec2(300.0f * s, viewport->Size.y - 110.0f * s), ImVec2(0.0f, 0.0f), 0);
+  ui.heading("Characters");
+  ImGui::Separator();
+  pushFontPixels(ui.bodyFont, 16.0f * s);
+
+  if (data.oldSaveCount > 0 && data.api) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());
+    ImGui::TextColored(kDim, "The server checks each one. The old save file is left untouched.");
+    ImGui::PopTextWrapPos();
+    const float width = (ImGui::GetContentRegionAvail().x - 8.0f * s) / 2.0f;
+    if (ui.button("##import", "Import", ImVec2(width, 30.0f * s), pending == 0) && data.importLegacy)
+      data.importLegacy();
+    ImGui::SameLine();
+    if (ui.button("##noimport", "Not now", ImVec2(width, 30.0f * s), true) && data.dismissImport) data.dismissImport();
+    ImGui::Separator();
+  }
+
+  std::vector<CharacterRecord>& roster = *data.roster;
+  ImDrawList* drawList = ImGui::GetWindowDrawList();
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const CharacterRecord& character = roster[i];
+    const bool isSelected = mode == 0 && static_cast<int32_t>(i) == selected;
+    ImGui::PushID(static_cast<int>(i));
+    const ImVec2 p = ImGui::GetCursorScreenPos();
+    if (ImGui::Selectable("##c", isSelected, 0, ImVec2(0.0f, 44.0f * s))) selectRow(static_cast<int32_t>(i));
+    if (const Heritage* heritage = findHeritage(data, character); heritage && heritage->iconImageId != 0)
+      ui.drawImage(drawList, heritage->iconImageId, ImVec2(p.x + 2.0f * s, p.y + 4.0f * s),
+                   ImVec2(p.x + 38.0f * s, p.y + 40.0f * s), kWhite);
+    drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 46.0f * s, p.y + 3.0f * s),
+               isSelected ? kGold : IM_COL32(240, 228, 200, 255), character.name.c_str());
+    const std::string kind = character.heritage + " " + character.className;
+    drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 46.0f * s, p.y + 23.0f * s),
+               IM_COL32(190, 176, 150, 255), kind.c_str());
+    ImGui::PopID();
+  }
+  if (roster.empty()) ImGui::TextColored(kDim, "No characters yet.");
+  ImGui::Dummy(ImVec2(1.0f, 8.0f * s));
+  if (ui.button("##new", "New character", ImVec2(ImGui::GetContentRegionAvail().x, 34.0f * s), true))
+    openCreateForm();
+  ImGui::PopFont();
+  ImGui::End();
+}
+
+}  // namespace ve

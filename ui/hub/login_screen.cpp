@@ -1,0 +1,213 @@
+// The login screen's states and requests; the drawing is in login_screen_draw.cpp.
+#include "ui/hub/login_screen.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "net/server_api.hpp"
+#include "net/service_requests.hpp"
+#include "platform/secure_clear.hpp"
+
+// The edit state's layout (with its undo store), which Dear ImGui keeps out of its headers;
+// declared here as Dear ImGui declares it for itself, with the configuration imgui_internal.h sets.
+namespace ImStb {
+#include <imstb_textedit.h>
+}
+
+namespace ve {
+
+namespace {
+
+template <size_t N>
+void wipe(char (&buffer)[N]) {
+  secureClear(buffer, N);
+}
+
+void wipe(ImVector<char>& text) { secureClear(text.Data, static_cast<size_t>(text.Capacity)); }
+
+// Dear ImGui keeps its own copies of the text being edited: the edit buffer, the text to revert
+// to, the callback backup, the undo store (replaced text) and the copy of a field just left. A
+// password, submitted or dropped, must not linger there either.
+void wipeEditedText() {
+  ImGuiContext* context = ImGui::GetCurrentContext();
+  if (!context) return;
+  ImGuiInputTextState& state = context->InputTextState;
+  wipe(state.TextA);
+  wipe(state.TextToRevertTo);
+  wipe(state.CallbackTextBackup);
+  state.TextLen = 0;
+  // A zero ID below makes the next edit start the undo store afresh.
+  secureClear(state.Stb, sizeof(*state.Stb));
+  wipe(context->InputTextDeactivatedState.TextA);
+  // Leaving the field copies the (now empty) edit buffer into the deactivated copy.
+  if (context->ActiveId != 0 && context->ActiveId == state.ID) ImGui::ClearActiveID();
+  state.ID = 0;
+}
+
+template <size_t N>
+void copyInto(char (&buffer)[N], const std::string& text) {
+  const size_t n = std::min(text.size(), N - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
+
+// Replies of requests dropped by a server-settings change belong to a screen state that no
+// longer exists.
+bool cancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
+
+}  // namespace
+
+int32_t clampPort(int32_t port) { return std::clamp(port, 1, 65535); }
+
+LoginScreen::~LoginScreen() { wipePasswords(); }
+
+void LoginScreen::wipePasswords() {
+  wipe(password);
+  wipe(repeatPassword);
+  secureClear(pendingPassword);
+}
+
+void LoginScreen::reset(std::string noticeText) {
+  wipePasswords();
+  wipeEditedText();
+  state = kLoginNotStarted;
+  ++epoch_;
+  notice = std::move(noticeText);
+  error.clear();
+}
+
+bool LoginScreen::formComplete() const {
+  if (accountName[0] == '\0' || password[0] == '\0') return false;
+  if (!createMode) return true;
+  return repeatPassword[0] != '\0' && (inviteCode[0] != '\0' || !inviteRequired);
+}
+
+void LoginScreen::toggleMode() {
+  createMode = !createMode;
+  error.clear();
+  wipe(repeatPassword);
+  wipeEditedText();
+}
+
+void LoginScreen::begin(ServerApi& api) {
+  state = kLoginContacting;
+  error.clear();
+  const uint64_t epoch = epoch_;
+  api.health([this, epoch](const ApiReply& reply) {
+    if (stale(epoch, reply)) return;
+    if (answered2xx(reply)) inviteRequired = healthRequiresInvite(reply.body);
+  });
+  if (api.resume([this, epoch](const ApiReply& reply) {
+        if (!stale(epoch, reply)) onResumeReply(reply);
+      }))
+    return;
+  api.health([this, epoch](const ApiReply& reply) {
+    if (!stale(epoch, reply)) onHealthDecides(reply);
+  });
+}
+
+bool LoginScreen::stale(uint64_t epoch, const ApiReply& reply) const {
+  return epoch != epoch_ || cancelled(reply);
+}
+
+void LoginScreen::onResumeReply(const ApiReply& reply) {
+  if (answered2xx(reply)) {
+    state = kLoginLoggedIn;
+  } else if (reply.ok && reply.status < 500) {
+    state = kLoginForm;
+  } else {
+    error = reply.error;
+    state = kLoginUnavailable;
+  }
+}
+
+void LoginScreen::onHealthDecides(const ApiReply& reply) {
+  if (reply.ok && reply.status < 500) {
+    state = kLoginForm;
+  } else {
+    error = reply.error;
+    state = kLoginUnavailable;
+  }
+}
+
+void LoginScreen::onLoginReply(const ApiReply& reply) {
+  error = answered2xx(reply) ? std::string() : reply.error;
+  state = answered2xx(reply) ? kLoginLoggedIn : reply.ok ? kLoginForm : kLoginUnavailable;
+}
+
+void LoginScreen::submit(ServerApi& api) {
+  error.clear();
+  const std::string name(accountName, strnlen(accountName, sizeof(accountName)));
+  const size_t passwordLength = strnlen(password, sizeof(password));
+  if (createMode) {
+    if (std::strncmp(password, repeatPassword, sizeof(password)) != 0) {
+      error = "The passwords do not match";
+      return;
+    }
+    if (passwordLength < 8) {
+      error = "Use at least 8 characters for the password";
+      return;
+    }
+    std::string requestCopy(password, passwordLength);
+    secureClear(pendingPassword);
+    pendingPassword.assign(password, passwordLength);
+    wipe(password);
+    wipe(repeatPassword);
+    wipeEditedText();
+    state = kLoginSubmitting;
+    const std::string invite(inviteCode, strnlen(inviteCode, sizeof(inviteCode)));
+    ServerApi* client = &api;
+    const uint64_t epoch = epoch_;
+    api.createAccount(name, requestCopy, invite, [this, client, name, epoch](const ApiReply& reply) {
+      // After a reset (a new client among them) the kept client may be gone: nothing more is sent.
+      if (stale(epoch, reply)) return;
+      if (answered2xx(reply)) {
+        wipe(inviteCode);
+        createMode = false;
+        client->login(name, pendingPassword, remember, [this, epoch](const ApiReply& login) {
+          if (!stale(epoch, login)) onLoginReply(login);
+        });
+        return;
+      }
+      secureClear(pendingPassword);
+      error = reply.error;
+      state = reply.ok ? kLoginForm : kLoginUnavailable;
+    });
+    secureClear(requestCopy);
+    return;
+  }
+  std::string requestCopy(password, passwordLength);
+  wipePasswords();
+  wipeEditedText();
+  state = kLoginSubmitting;
+  const uint64_t epoch = epoch_;
+  api.login(name, requestCopy, remember, [this, epoch](const ApiReply& reply) {
+    if (!stale(epoch, reply)) onLoginReply(reply);
+  });
+  secureClear(requestCopy);
+}
+
+void LoginScreen::loadSettings(const ServerConfig& config) {
+  copyInto(hostName, config.host);
+  copyInto(lanAddress, config.lanAddress);
+  webPort = config.webPort;
+  gamePort = config.gamePort;
+  settingsLoaded = true;
+}
+
+void LoginScreen::applySettings(const ServerConfig& current) {
+  if (!onApplyServer) return;
+  ServerConfig edited = current;
+  edited.host.assign(hostName, strnlen(hostName, sizeof(hostName)));
+  edited.lanAddress.assign(lanAddress, strnlen(lanAddress, sizeof(lanAddress)));
+  edited.webPort = clampPort(webPort);
+  edited.gamePort = clampPort(gamePort);
+  edited.url.clear();
+  settingsOpen = false;
+  settingsLoaded = false;
+  onApplyServer(edited);
+}
+
+}  // namespace ve

@@ -12,7 +12,7 @@ PACKAGES=(cmake ninja-build pkg-config g++ dpkg-dev xz-utils libgtest-dev libben
   libsqlite3-dev libsodium-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev zlib1g-dev
   libcpp-httplib-dev libssl-dev libepoxy-dev libgl-dev libegl-dev libx11-dev libxext-dev
   libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev libxkbcommon-dev xvfb xauth
-  libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core clang libclang-rt-14-dev)
+  libgl1-mesa-dri libegl-mesa0 fonts-dejavu-core clang libclang-rt-14-dev lld)
 
 log() { echo "setup: $*" >&2; }
 asRoot() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -202,9 +202,6 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   options.env.emplace_back("VE_EXIT_LOG", (work.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.env.emplace_back("XDG_CONFIG_HOME", configHome.string());
-  // Started with detect_leaks=0, as children of tests are by default, the program resumed no
-  // login here (three runs of three); kept as before until that is understood.
-  options.env.emplace_back("ASAN_OPTIONS", "detect_leaks=1");
   options.timeoutSeconds = 120.0;
   test::ChildProcess game(kUnshare, options);
 

@@ -1,13 +1,13 @@
 // The run's screens each frame: HUD and choice cards, and a horde run's results panel.
 #include <imgui.h>
 
+#include "app/run_session.hpp"
+#include "app/seeds.hpp"
 #include "ui/run/choice_cards.hpp"
-#include "app/debug_window.hpp"
+#include "ui/run/debug_window.hpp"
 #include "ui/run/results_panel.hpp"
 #include "ui/run/results_text.hpp"
 #include "ui/run/run_hud.hpp"
-#include "app/run_session.hpp"
-#include "app/seeds.hpp"
 
 namespace ve {
 

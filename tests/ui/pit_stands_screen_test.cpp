@@ -1,13 +1,13 @@
-// The stands on screen, drawn in a headless Dear ImGui frame and read back.
-#include "app/pit_stands_screen.hpp"
+// The stands on screen, drawn in a headless Dear ImGui frame and read back, and what a click on
+// them asks for.
+#include "ui/pit/pit_stands_screen.hpp"
 
 #include <gtest/gtest.h>
 
-#include "app/shell.hpp"
+#include <algorithm>
+
 #include "net/lobby_link.hpp"
-#include "net/server_api.hpp"
 #include "tests/support/imgui_harness.hpp"
-#include "tests/support/temp_folder.hpp"
 #include "ui/kit/ui_context.hpp"
 
 namespace ve {
@@ -15,39 +15,25 @@ namespace {
 
 class PitStandsScreenTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    shell.context.objects.lobbyLink = &link;
-    shell.menus.roster() = {CharacterRecord{}};
-    shell.menus.roster()[0].id = 4;
-    shell.menus.roster()[0].name = "Ann";
-    shell.menus.hubData().roster = &shell.menus.roster();
-    shell.menus.hub().selected = 0;
+  // The view of the link at 1 s, a character selected.
+  PitStandsView view(bool online) const {
+    PitStandsView v = pitStandsView(link, online, true, 1.0);
+    v.canChallenge = true;
+    return v;
   }
 
   // Two frames: a window that sizes itself to its content shows from its second frame on.
-  std::string draw() {
-    for (int i = 0; i < 2; ++i) {
-      harness.frame([&] {
-        drawPitStands(shell, ui, PitStandsFrame{.now = 1.0, .dt = 0.016f, .mouseLook = true, .viewProj = nullptr,
-                                                .area = {0, 0, 1600, 900}});
-      });
-    }
+  std::string draw(const PitStandsView& v) {
+    for (int i = 0; i < 2; ++i) harness.frame([&] { asked = drawPitStands(ui, v, frame); });
     return test::drawnText(harness.lists());
   }
-
-  // A service client that never reaches anything: the stands only ask whether there is one.
-  void goOnline() {
-    api = std::make_unique<ServerApi>(ServerConfig{}, folder.path(),
-                                      [](const HttpRequest&) { return HttpResult{false, 0, "", "offline", 0.0}; });
-    shell.context.objects.serverApi = api.get();
-  }
+  std::string draw(bool online = false) { return draw(view(online)); }
 
   test::ImGuiHarness harness;
   UiContext ui;
   LobbyLink link;
-  Shell shell;
-  test::TempFolder folder;
-  std::unique_ptr<ServerApi> api;
+  PitStandsFrame frame{.viewProj = nullptr, .area = {0, 0, 1600, 900}};
+  PitStandsActions asked;
 };
 
 // The read-back text has no spaces (they draw no glyph).
@@ -84,9 +70,8 @@ TEST_F(PitStandsScreenTest, TheKeyHelpSitsOnADarkBand) {
 }
 
 TEST_F(PitStandsScreenTest, JoinedTheQueueWindowShows) {
-  goOnline();
   link.state = LinkState::Requesting;
-  std::string text = draw();
+  std::string text = draw(true);
   EXPECT_TRUE(has(text, "The Pit - joining...")) << text;
   EXPECT_FALSE(has(text, "Challenge queue")) << text;
 
@@ -94,7 +79,7 @@ TEST_F(PitStandsScreenTest, JoinedTheQueueWindowShows) {
   link.players[7].name = "Bo";
   for (uint32_t i = 1; i <= 12; ++i) link.queue.push_back({i, 0, "Cy", "%s"});
   link.queueTotal = 15;
-  text = draw();
+  text = draw(true);
   EXPECT_TRUE(has(text, "The Pit - 1 other player in the stands")) << text;
   EXPECT_TRUE(has(text, "Challenge queue")) << text;
   EXPECT_TRUE(has(text, "12. Cy vs %s")) << text;
@@ -104,7 +89,7 @@ TEST_F(PitStandsScreenTest, JoinedTheQueueWindowShows) {
 
   link.state = LinkState::Failed;
   link.error = "lost contact with the game server";
-  text = draw();
+  text = draw(true);
   EXPECT_TRUE(has(text, "The Pit - lost contact with the game server")) << text;
   EXPECT_FALSE(has(text, "Challenge queue")) << text;
 }
@@ -137,29 +122,82 @@ TEST_F(PitStandsScreenTest, AWatchedBoutShowsItsFightersAndClock) {
   EXPECT_FALSE(has(text, "01:15")) << text;
 }
 
-TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
-  goOnline();
-  link.state = LinkState::Connected;
-  shell.pit.showBoard(true);
+StandsBoard gormBoard() {
   CloneSnapshot bot;
   bot.id = "bot:1";
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
-  shell.menus.hub().pitList = {bot};
-  shell.menus.hub().pitListReceived = true;
-  shell.menus.hub().pitListCharacterId = 4;
-  shell.menus.hub().pitRefreshSeconds = 20.0f;
-  const std::string text = draw();
+  return StandsBoard{.rows = {bot}, .ownLevel = 1, .listReceived = true};
+}
+
+TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
+  link.state = LinkState::Connected;
+  PitStandsView v = view(true);
+  v.board = gormBoard();
+  std::string text = draw(v);
   EXPECT_TRUE(has(text, "Choose your opponent")) << text;
   EXPECT_TRUE(has(text, "Your level 1. Your level band is listed first.")) << text;
   EXPECT_TRUE(has(text, "Gorm   [bot filler]")) << text;
   EXPECT_TRUE(has(text, "Lv 2")) << text;
   EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
 
-  // Without a selected character there is no board.
-  shell.menus.hub().selected = -1;
-  EXPECT_FALSE(has(draw(), "Choose your opponent"));
+  v.board->listReceived = false;
+  EXPECT_TRUE(has(draw(v), "Asking the server for opponents..."));
+  v.board.reset();
+  EXPECT_FALSE(has(draw(v), "Choose your opponent"));
+}
+
+// Each button reports what the player asked, and nothing else; drawing alone asks nothing.
+TEST_F(PitStandsScreenTest, AClickAsksForWhatItsButtonSays) {
+  link.state = LinkState::Connected;
+  PitStandsView waiting = view(true);
+  link.myEntry = 3;
+  link.queue.push_back({3, 0, "Ann", "Gorm"});
+  PitStandsView queued = view(true);
+  PitStandsView board = waiting;
+  board.queueShown = false;  // the board's own "Challenge" is then the only one
+  board.board = gormBoard();
+  struct ClickCase {
+    const PitStandsView* view;
+    const char* label;
+    PitStandsActions asked;
+  };
+  const ClickCase cases[] = {
+      // withdraw, open the board, close it, the clone challenged
+      {&waiting, "Challenge...", {false, true, false, ""}},
+      {&queued, "Withdraw", {true, false, false, ""}},
+      {&board, "Close", {false, false, true, ""}},
+      {&board, "Challenge", {false, false, false, "bot:1"}},
+  };
+  for (const ClickCase& c : cases) {
+    const std::string text = draw(*c.view);
+    EXPECT_EQ(asked, PitStandsActions{}) << c.label;
+    const std::optional<ImVec2> at = test::textCentre(harness.lists(), c.label);
+    ASSERT_TRUE(at) << c.label << " in " << text;
+    PitStandsActions seen;
+    harness.click(*at, [&] {
+      const PitStandsActions now = drawPitStands(ui, *c.view, frame);
+      if (now != PitStandsActions{}) seen = now;
+    });
+    EXPECT_EQ(seen, c.asked) << c.label;
+  }
+}
+
+// The queue's "Challenge..." asks for the board only with a character selected.
+TEST_F(PitStandsScreenTest, WithoutACharacterTheBoardCannotBeAskedFor) {
+  link.state = LinkState::Connected;
+  PitStandsView v = view(true);
+  v.canChallenge = false;
+  draw(v);
+  const std::optional<ImVec2> at = test::textCentre(harness.lists(), "Challenge...");
+  ASSERT_TRUE(at);
+  PitStandsActions seen;
+  harness.click(*at, [&] {
+    const PitStandsActions now = drawPitStands(ui, v, frame);
+    if (now != PitStandsActions{}) seen = now;
+  });
+  EXPECT_EQ(seen, PitStandsActions{});
 }
 
 }  // namespace

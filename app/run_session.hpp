@@ -100,9 +100,9 @@ class RunSession {
   // `figures` draws what stands around before the crowd's time is taken.
   void render(const BoutSnapshot* bout, const std::function<void()>& figures);
 
-  // The debug window's view of the session: the run, its seed and timings, the camera and its
-  // reload.
-  void describeForDebug(DebugInputs& inputs);
+  // The debug window over `inputs` with the session's part (the run, its seed and timings, the
+  // camera and its reload): the window tunes them, and no other owner gets hold of them.
+  void drawDebugWindow(DebugInputs inputs);
   // The camera keys and the mouse (run camera).
   void reloadCamera();
   void orbit(float dx, float dy);

@@ -44,7 +44,7 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
   return SessionAction::None;
 }
 
-void RunSession::describeForDebug(DebugInputs& inputs) {
+void RunSession::drawDebugWindow(DebugInputs inputs) {
   inputs.run = run_.get();
   inputs.timings.sceneMs = runFrame_.sceneMs;
   inputs.timings.crowdMs = runFrame_.crowdMs;
@@ -54,6 +54,7 @@ void RunSession::describeForDebug(DebugInputs& inputs) {
   inputs.camera = &runCamera_;
   inputs.reloadCamera = [this] { reloadCamera(); };
   inputs.message = &cameraMessage_;
+  ve::drawDebugWindow(inputs);
 }
 
 }  // namespace ve

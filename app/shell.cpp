@@ -2,6 +2,8 @@
 // another.
 #include "app/shell.hpp"
 
+#include <utility>
+
 #include "app/camera_control.hpp"
 #include "app/seeds.hpp"
 #include "net/pit_messages.hpp"
@@ -159,8 +161,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                      .dataDir = objects.dataDir,
                      .reloadCamera = {},
                      .message = nullptr};
-  session.describeForDebug(inputs);
-  drawDebugWindow(inputs);
+  session.drawDebugWindow(std::move(inputs));
 }
 
 }  // namespace ve

@@ -392,6 +392,16 @@ class ShellStandsOnlineTest : public ShellPitTest {
     ASSERT_EQ(link.state, LinkState::Connected) << link.error;
   }
 
+  // The Pit server has had one challenge, of this clone at this skill.
+  void expectOneChallenge(const std::string& clone, uint8_t skill) {
+    ASSERT_EQ(peer.count(MsgKind::Challenge), 1u);
+    std::string cloneId;
+    uint8_t sentSkill = 0;
+    ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, sentSkill));
+    EXPECT_EQ(cloneId, clone);
+    EXPECT_EQ(sentSkill, skill);
+  }
+
   size_t sessionRequests() const {
     size_t n = 0;
     for (const test::RecordedRequest& r : service->requests()) n += r.target == "/v1/game/session" ? 1 : 0;
@@ -416,12 +426,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
 
   // The waiting challenge goes out once the link is up.
   frame();
-  ASSERT_EQ(peer.count(MsgKind::Challenge), 1u);
-  std::string cloneId;
-  uint8_t skill = 0;
-  ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, skill));
-  EXPECT_EQ(cloneId, "a2:9");
-  EXPECT_EQ(skill, 2);
+  ASSERT_NO_FATAL_FAILURE(expectOneChallenge("a2:9", 2));
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
   // The Pit server sees this player where the stands put them.
@@ -541,12 +546,7 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   shell.pit.carryOut({false, false, false, "bot:1"});  // challenge Gorm
   EXPECT_FALSE(shell.pit.boardOpen());
   frame();
-  ASSERT_EQ(peer.count(MsgKind::Challenge), 1u);
-  std::string cloneId;
-  uint8_t skill = 0;
-  ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, skill));
-  EXPECT_EQ(cloneId, "bot:1");
-  EXPECT_EQ(skill, 2);
+  ASSERT_NO_FATAL_FAILURE(expectOneChallenge("bot:1", 2));
 
   shell.pit.carryOut({false, true, false, ""});  // open the board
   EXPECT_TRUE(shell.pit.boardOpen());

@@ -75,8 +75,8 @@ class PitFlow {
   // The stands' screens this frame (pit_flow_stands.cpp): their view drawn over the run camera,
   // then what the player asked carried out.
   void drawStands(UiContext& ui, float dt, double now);
-  // The view: the link's part, the challenge button and, while open, the opponent board, whose
-  // list the menus refresh while it is shown.
+  // The view (the lobby link set): the link's part, the challenge button and, while open, the
+  // opponent board, whose list the menus refresh while it is shown.
   PitStandsView standsView(float dt, double now);
   void carryOut(const PitStandsActions& asked);
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/menu_flow.hpp"
 #include "app/pit_flow.hpp"
@@ -56,7 +57,7 @@ void PitFlow::drawStands(UiContext& ui, float dt, double now) {
   const float aspect = renderer && renderer->height > 0
                            ? static_cast<float>(renderer->width) / static_cast<float>(renderer->height)
                            : viewport->Size.x / std::max(viewport->Size.y, 1.0f);
-  cameraMatrices(session_.camera(), aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
+  cameraMatrices(std::as_const(session_).camera(), aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
   gfx::mtxMul(viewProj, view, proj);
   const PitStandsFrame frame{
       .viewProj = viewProj,

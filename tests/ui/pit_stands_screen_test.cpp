@@ -122,6 +122,60 @@ TEST_F(PitStandsScreenTest, AWatchedBoutShowsItsFightersAndClock) {
   EXPECT_FALSE(has(text, "01:15")) << text;
 }
 
+// The link's part of the view, without drawing: a name tag over each player with a pose (2.25 m
+// above it), the watched bout's own side, and the queue only when joined to a game service.
+TEST(PitStandsView, NameTagsBoutSideAndQueueFollowTheLink) {
+  LobbyLink link;
+  link.players[7].name = "Bo";
+  PlayerSample at;
+  at.x = 1.0f;
+  at.y = 2.0f;
+  at.z = 3.0f;
+  link.players[7].samples.push_back(at);
+  link.players[8].name = "Cy";  // no sample yet: no tag
+  PitStandsView view = pitStandsView(link, false, false, 1.0);
+  ASSERT_EQ(view.nameTags.size(), 1u);
+  EXPECT_EQ(view.nameTags[0].name, "Bo");
+  EXPECT_FLOAT_EQ(view.nameTags[0].x, 1.0f);
+  EXPECT_FLOAT_EQ(view.nameTags[0].y, 2.0f);
+  EXPECT_FLOAT_EQ(view.nameTags[0].z, 5.25f);
+  EXPECT_FALSE(view.bout);
+  EXPECT_FALSE(view.queueShown);
+
+  BoutSnapshot snapshot;
+  snapshot.bout = 5;
+  link.snapshots.push_back({0.5, snapshot});
+  link.boutInfo.names = {"Ann", "Bo"};
+  link.showBout = true;
+  struct SideCase {
+    bool inBout;
+    uint8_t mySide;
+    int ownSide;
+  };
+  for (const SideCase& c : {SideCase{false, 0, -1}, SideCase{true, 0, 0}, SideCase{true, 1, 1}}) {
+    link.inBout = c.inBout;
+    link.mySide = c.mySide;
+    view = pitStandsView(link, false, false, 1.0);
+    ASSERT_TRUE(view.bout) << c.inBout;
+    EXPECT_EQ(view.bout->ownSide, c.ownSide) << c.inBout << " " << int{c.mySide};
+    EXPECT_EQ(view.bout->names[1], "Bo");
+    EXPECT_EQ(view.inBout, c.inBout);
+  }
+  link.showBout = false;
+  EXPECT_FALSE(pitStandsView(link, false, false, 1.0).bout) << "a bout not shown";
+
+  struct QueueCase {
+    bool online;
+    LinkState state;
+    bool shown;
+  };
+  for (const QueueCase& c : {QueueCase{false, LinkState::Connected, false}, QueueCase{true, LinkState::Requesting, false},
+                             QueueCase{true, LinkState::Connected, true}}) {
+    link.state = c.state;
+    EXPECT_EQ(pitStandsView(link, c.online, false, 1.0).queueShown, c.shown) << c.online;
+  }
+}
+
 StandsBoard gormBoard() {
   CloneSnapshot bot;
   bot.id = "bot:1";

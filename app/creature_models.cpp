@@ -8,7 +8,6 @@ namespace ve {
 namespace {
 
 constexpr float kCreatureRadius = 0.55f;
-constexpr float kCloneRadius = 0.5f;
 
 }  // namespace
 

@@ -30,5 +30,7 @@ size_t bakeRunModels(const DatSet& datSet, DatCache& cache, MotionIndex& motionI
 
 // The movement model's entry for a baked model: its walk and run speeds and its first five clips.
 EnemyAnimInfo animInfoOf(const BakedModel& model, float radius);
+// The Pit clone's collision radius, in metres.
+inline constexpr float kCloneRadius = 0.5f;
 
 }  // namespace ve

@@ -11,11 +11,11 @@
 #include "app/fixed_step.hpp"
 #include "app/frame_loop.hpp"
 #include "app/program.hpp"
-#include "app/render_timings.hpp"
 #include "app/screenshot_taker.hpp"
 #include "app/stop_signals.hpp"
 #include "platform/clock.hpp"
 #include "platform/gfx.hpp"
+#include "render/render_timings.hpp"
 #include "ui/legacy/ui_startup.hpp"
 
 namespace ve {

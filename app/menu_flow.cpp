@@ -56,7 +56,7 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
     hub_.tab = 4;
 
   if (options.demoLoot && !options.quick) {
-    if (CharacterRecord* character = selectOrMakeTester()) giveDemoLoot(*character, *objects.rules);
+    if (selectOrMakeTester()) giveDemoLoot(*editedCharacter(), *objects.rules);
   }
 }
 
@@ -150,9 +150,9 @@ void MenuFlow::logOut() {
   hub_.pitOpponent = CloneSnapshot{};
 }
 
-CharacterRecord* MenuFlow::selectedCharacter() { return hub_.selectedCharacter(hubData_); }
+const CharacterRecord* MenuFlow::selectedCharacter() const { return hub_.selectedCharacter(hubData_); }
 
-CharacterRecord* MenuFlow::selectOrMakeTester() {
+const CharacterRecord* MenuFlow::selectOrMakeTester() {
   if (roster_.empty()) {
     CharacterRecord tester = context_.makeCharacter("Tester");
     tester.id = 1;
@@ -162,7 +162,7 @@ CharacterRecord* MenuFlow::selectOrMakeTester() {
   return selectedCharacter();
 }
 
-CharacterRecord* MenuFlow::selectFirst() {
+const CharacterRecord* MenuFlow::selectFirst() {
   if (roster_.empty()) return nullptr;
   hub_.selected = 0;
   return &roster_.front();

@@ -86,13 +86,14 @@ class MenuFlow {
   void renderMenu(const BakedModel* character, bool backdrop);
   void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
 
-  // What the other flows ask of the menus.
-  CharacterRecord* selectedCharacter();
+  // What the other flows ask of the menus: the characters they read; the roster changes only
+  // through the calls below.
+  const CharacterRecord* selectedCharacter() const;
   // The selected character; with an empty roster a "Tester" is made first, and without a
   // selection the first is chosen.
-  CharacterRecord* selectOrMakeTester();
+  const CharacterRecord* selectOrMakeTester();
   // The first character selected, when there is one.
-  CharacterRecord* selectFirst();
+  const CharacterRecord* selectFirst();
   // A character back from a run or bout, or from the service, into the roster.
   void storeCharacter(const CharacterRecord& character);
   // The hub's count of requests in flight.
@@ -114,9 +115,12 @@ class MenuFlow {
   Screen screen() const { return screen_; }
   void showScreen(Screen screen) { screen_ = screen; }
   const std::vector<CharacterRecord>& roster() const { return roster_; }
-  // The hub edits the roster's records in place; tests set it up.
-  std::vector<CharacterRecord>& roster() { return roster_; }
+  // A roster as given (tests), and the character of the hub's list at `index` selected (-1: none).
+  void useRoster(std::vector<CharacterRecord> roster) { roster_ = std::move(roster); }
+  void selectCharacter(int32_t index) { hub_.selected = index; }
   const std::vector<CharacterRecord>& legacyCharacters() const { return legacyCharacters_; }
+  // The screens' own state, which the screens edit (and tests, in the player's place); the hub
+  // edits the roster's records in place through its data. No other flow writes them.
   Hub& hub() { return hub_; }
   const Hub& hub() const { return hub_; }
   HubData& hubData() { return hubData_; }
@@ -125,9 +129,14 @@ class MenuFlow {
   const std::optional<ServerConfig>& pendingServerConfig() const { return pendingServerConfig_; }
   bool rosterRefreshAsked() const { return refreshRoster_; }
   const std::string& characterChoice() const { return selectOnceLoaded_; }
-  CameraRig& menuCamera() { return menuCamera_; }
+  const CameraRig& menuCamera() const { return menuCamera_; }
+  // Start-up: the backdrop's camera.
+  void useMenuCamera(const CameraRig& rig) { menuCamera_ = rig; }
 
  private:
+  // The selected character, which the menus' own flows change in place.
+  CharacterRecord* editedCharacter() { return hub_.selectedCharacter(hubData_); }
+
   ShellContext& context_;
   std::vector<CharacterRecord> roster_;
   std::vector<CharacterRecord> legacyCharacters_;  // of the old save, offered for import

@@ -72,7 +72,7 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   const CharacterRecord& played = session_.character();
   const ProgressionRules& progression = *objects.rules;
   const float c = static_cast<float>(colosseum_.size) * 0.5f;
-  RunSetup& setup = session_.setup();
+  RunSetup setup = session_.setup();
   fillPitSetup(setup, 7, played, progression);
   setup.stats = deriveStats(played, progression);
   setup.pitBout = 0;
@@ -81,7 +81,7 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   setup.standsRadius = 0.6f + colosseum_.arenaRadius;
   setup.abilityLevels.clear();
   setup.startLevel = 1;
-  session_.newRun().god = 1;
+  session_.newRun(std::move(setup), true);
 
   const float angle = standsAngle(nowNanoseconds());
   placeOnFirstTier(angle);
@@ -173,7 +173,7 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
 
   const CharacterRecord& played = session_.character();
   const CloneSnapshot build = pitBuildSnapshot(played);
-  RunSetup& setup = session_.setup();
+  RunSetup setup = session_.setup();
   fillPitSetup(setup, seed, played, progression);
   setup.stats = snapshotStats(build, progression);
   setup.pitBout = 1;
@@ -190,10 +190,9 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   if (setup.cloneModelSlot >= 0)
     session_.useCloneSetup(firstUsableHeritageSetup(opponent.heritage, opponent.gender));
 
-  Run& run = session_.newRun();
   const LaunchOptions* options = objects.options;
-  run.god = options && options->god ? 1 : 0;
-  if (options && options->skipTo >= 0.0f) run.seconds = std::max(run.seconds, context_.skippedClock(1.0f));
+  const bool skip = options && options->skipTo >= 0.0f;
+  session_.newRun(std::move(setup), options && options->god, skip ? context_.skippedClock(1.0f) : 0.0f);
 
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
   context_.loop.endSeconds = context_.loop.dyingSeconds = 0.0f;
@@ -246,7 +245,7 @@ void PitFlow::updateStands(double now) {
 
   std::vector<StatusEntry>& status = context_.statusList;
   if (!challengeTarget_.empty() && link->state == LinkState::Connected) {
-    link->challenge(challengeTarget_, static_cast<unsigned>(std::clamp(menus_.pitDifficulty(), 0, 2)));
+    challengeClone(challengeTarget_);
     challengeTarget_.clear();
   }
   for (; !link->boutStarts.empty(); link->boutStarts.pop_front())
@@ -263,10 +262,15 @@ void PitFlow::updateStands(double now) {
   }
 }
 
+void PitFlow::challengeClone(const std::string& cloneId) {
+  if (LobbyLink* link = context_.objects.lobbyLink)
+    link->challenge(cloneId, static_cast<unsigned>(std::clamp(menus_.pitDifficulty(), 0, 2)));
+}
+
 void PitFlow::followNetworkedBout(P2 move, bool jump) {
   LobbyLink* link = context_.objects.lobbyLink;
   const bool inBout = link && link->inBout;
-  if (Run* run = session_.run()) run->standsBarrier = inBout ? 0 : 1;
+  session_.holdInStands(!inBout);
   if (inBout) {
     link->input.moveX = move.x;
     link->input.moveY = move.z;
@@ -302,7 +306,7 @@ void PitFlow::returnFromPitBout() {
 
 void PitFlow::startPitFromLaunchOptions() {
   const LaunchOptions& options = *context_.objects.options;
-  CharacterRecord* character = menus_.selectOrMakeTester();
+  const CharacterRecord* character = menus_.selectOrMakeTester();
   menus_.setPitDifficulty(std::clamp(options.difficulty, 0, 2));
   if (!character || botClones_.empty()) return;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones_.size();
@@ -310,7 +314,7 @@ void PitFlow::startPitFromLaunchOptions() {
 }
 
 void PitFlow::challengeFromHub() {
-  CharacterRecord* character = menus_.selectedCharacter();
+  const CharacterRecord* character = menus_.selectedCharacter();
   if (!character) return;
   if (context_.objects.serverApi) {
     enterPit(*character);
@@ -321,7 +325,7 @@ void PitFlow::challengeFromHub() {
 }
 
 void PitFlow::enterLobbyFromHub() {
-  if (CharacterRecord* character = menus_.selectedCharacter()) enterPit(*character);
+  if (const CharacterRecord* character = menus_.selectedCharacter()) enterPit(*character);
 }
 
 bool PitFlow::autoEnterLobby(bool rosterLoaded) {

@@ -14,11 +14,13 @@
 #include "net/pit_messages.hpp"
 #include "render/model_instances.hpp"
 #include "run/enemy_columns.hpp"
+#include "ui/pit/pit_stands_screen.hpp"
 
 namespace ve {
 
 class MenuFlow;
 class RunSession;
+struct UiContext;
 
 class PitFlow {
  public:
@@ -70,12 +72,19 @@ class PitFlow {
   // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).
   void renderStandsFigures(const BoutSnapshot* bout, double now);
 
-  // What is read of the Pit, and the board the stands' screens open and close.
+  // The stands' screens this frame (pit_flow_stands.cpp): their view drawn over the run camera,
+  // then what the player asked carried out.
+  void drawStands(UiContext& ui, float dt, double now);
+  // The view (the lobby link set): the link's part, the challenge button and, while open, the
+  // opponent board, whose list the menus refresh while it is shown.
+  PitStandsView standsView(float dt, double now);
+  void carryOut(const PitStandsActions& asked);
+
+  // What is read of the Pit.
   const std::string& challengeTarget() const { return challengeTarget_; }
   // A clone the player chose before the link was up, challenged once it is.
   void challengeOnceConnected(std::string cloneId) { challengeTarget_ = std::move(cloneId); }
   bool boardOpen() const { return boardOpen_; }
-  void showBoard(bool open) { boardOpen_ = open; }
   const CameraSettings& savedCamera() const { return savedCamera_; }
   const CloneSnapshot& boutOpponent() const { return boutOpponent_; }
   const std::vector<std::string>& reportLines() const { return pitReportLines_; }
@@ -83,6 +92,8 @@ class PitFlow {
  private:
   // Where on the stands map a bearing from its centre meets the first tread's outer edge.
   void placeOnFirstTier(float angle);
+  // A challenge of the clone at the opponent skill chosen in the hub.
+  void challengeClone(const std::string& cloneId);
 
   ShellContext& context_;
   RunSession& session_;

@@ -3,6 +3,7 @@
 // A Pit visit or bout starts through the same steps.
 #include "app/run_session.hpp"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/camera_control.hpp"
@@ -19,12 +20,6 @@
 #include "run/simulation.hpp"
 
 namespace ve {
-
-namespace {
-
-constexpr float kCloneRadius = 0.5f;
-
-}  // namespace
 
 void RunSession::beginWith(const CharacterRecord& character, uint64_t seed) {
   runSeed_ = seed;
@@ -45,11 +40,59 @@ void RunSession::useMap(MapData map, const std::chrono::steady_clock::time_point
   simulation.setMap(&worldMap_);
 }
 
-Run& RunSession::newRun() {
+Run& RunSession::makeRun() {
   // The old run goes only once the new one stands.
   auto next = std::make_unique<Run>(*context_.objects.gameConfig, *context_.objects.simulation, runSetup_);
   run_ = std::move(next);
   return *run_;
+}
+
+void RunSession::newRun(RunSetup setup, bool god, float startClock) {
+  runSetup_ = std::move(setup);
+  Run& run = makeRun();
+  run.god = god ? 1 : 0;
+  run.seconds = std::max(run.seconds, startClock);
+}
+
+void RunSession::holdInStands(bool held) {
+  if (run_) run_->standsBarrier = held ? 1 : 0;
+}
+
+void RunSession::grantLaunchBonuses(float xp, bool jumpDemo) {
+  if (!run_) return;
+  if (xp > 0.0f) run_->addXp(xp);
+  if (jumpDemo) run_->airJumps += 2.4f;
+}
+
+void RunSession::applyKey(const KeyCommand& command) {
+  Run* run = run_.get();
+  if (!context_.loop.inRun || !run) return;
+  switch (command.action) {
+    case KeyAction::Forfeit:
+      run->forfeit();
+      break;
+    case KeyAction::CloseOffer:
+      run->closeOffer();
+      break;
+    case KeyAction::Reroll:
+      run->rerollChoices();
+      break;
+    case KeyAction::SkipChoice:
+      run->skipChoice();
+      break;
+    case KeyAction::TakeOffer:
+      run->takeOffer(command.index);
+      run->closeOffer();
+      break;
+    case KeyAction::ChooseLevelUp:
+      run->chooseLevelUp(command.index);
+      break;
+    case KeyAction::ApplyPowerup:
+      run->applyPowerup(command.index);
+      break;
+    default:
+      break;  // leaving the stands belongs to the Pit's flow
+  }
 }
 
 void RunSession::choosePlayerModel(uint32_t setupId) {
@@ -120,7 +163,7 @@ void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {
   collectRunPlacements(worldMap_, runSetup_);
   runSetup_.pyreals = runCharacter_.pyreals;
 
-  Run& next = newRun();
+  Run& next = makeRun();
   next.god = objects.options->god ? 1 : 0;
   if (objects.options->skipTo >= 0.0f)
     next.seconds = std::max(next.seconds, context_.skippedClock(runSetup_.timelineScale));

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "app/creature_models.hpp"
+#include "app/key_actions.hpp"
 #include "app/run_frame.hpp"
 #include "app/shell_context.hpp"
 #include "gamedata/character_record.hpp"
@@ -52,10 +53,10 @@ class RunSession {
   // The map played on: the scene built from it and the movement model reset onto it; with
   // `generationStart`, the time since then is the map's generation time.
   void useMap(MapData map, const std::chrono::steady_clock::time_point* generationStart = nullptr);
-  // The setup the next Run is made from; cleared of nothing.
-  RunSetup& setup() { return runSetup_; }
-  // A new Run from the setup, in place of the old one once it stands.
-  Run& newRun();
+  // A new Run from `setup`, which the next Pit visit or bout starts from again, in place of the
+  // old one once it stands; in god mode when asked, its clock moved on to `startClock` when
+  // that is later.
+  void newRun(RunSetup setup, bool god, float startClock = 0.0f);
   // Rebakes the Pit clone's model slot for another Setup; a failed bake keeps the old model and id.
   void useCloneSetup(uint32_t setupId);
   // The player's figure: the character's look, else the model of `setupId`.
@@ -86,6 +87,12 @@ class RunSession {
   // The rewards the results panel shows, replaced.
   void bankRewards(RunRewards rewards) { bankedRewards_ = std::move(rewards); }
 
+  // The run's own operations: what a key asks of it, the stands' barrier (down only while a
+  // networked bout is fought), and the launch options' extra experience and air jumps.
+  void applyKey(const KeyCommand& command);
+  void holdInStands(bool held);
+  void grantLaunchBonuses(float xp, bool jumpDemo);
+
   // The run's screens (run_session_screens.cpp): HUD and choice cards; for a horde run the
   // results panel, whose choice is returned.
   SessionAction drawScreens(UiContext& ui, bool inStands);
@@ -93,18 +100,21 @@ class RunSession {
   // `figures` draws what stands around before the crowd's time is taken.
   void render(const BoutSnapshot* bout, const std::function<void()>& figures);
 
-  // The debug window's view of the session: the run, its seed and timings, the camera and its
-  // reload.
-  void describeForDebug(DebugInputs& inputs);
+  // The debug window over `inputs` with the session's part (the run, its seed and timings, the
+  // camera and its reload): the window tunes them, and no other owner gets hold of them.
+  void drawDebugWindow(DebugInputs inputs);
   // The camera keys and the mouse (run camera).
   void reloadCamera();
   void orbit(float dx, float dy);
   void zoom(float wheel);
   void applyCamera();
 
-  // What is read of the session.
+  // What is read of the session; tests drive the run by hand through the mutable one.
   Run* run() { return run_.get(); }
   const Run* run() const { return run_.get(); }
+  // The setup the next Run is made from; start-up fills its models' and rules' part.
+  const RunSetup& setup() const { return runSetup_; }
+  RunSetup& startupSetup() { return runSetup_; }
   bool finished() const { return runFinished_; }
   bool started() const { return runCharacterRef_ != nullptr; }
   const CharacterRecord& character() const { return runCharacter_; }
@@ -134,6 +144,8 @@ class RunSession {
   void adoptRun(std::unique_ptr<Run> run) { run_ = std::move(run); }
 
  private:
+  Run& makeRun();
+
   ShellContext& context_;
   MenuFlow& menus_;
   CharacterRecord quickCharacter_;              // the "Wanderer" of the quick start

@@ -1,13 +1,13 @@
 // The run's screens each frame: HUD and choice cards, and a horde run's results panel.
 #include <imgui.h>
 
+#include "app/run_session.hpp"
+#include "app/seeds.hpp"
 #include "ui/run/choice_cards.hpp"
-#include "app/debug_window.hpp"
+#include "ui/run/debug_window.hpp"
 #include "ui/run/results_panel.hpp"
 #include "ui/run/results_text.hpp"
 #include "ui/run/run_hud.hpp"
-#include "app/run_session.hpp"
-#include "app/seeds.hpp"
 
 namespace ve {
 
@@ -44,7 +44,7 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
   return SessionAction::None;
 }
 
-void RunSession::describeForDebug(DebugInputs& inputs) {
+void RunSession::drawDebugWindow(DebugInputs inputs) {
   inputs.run = run_.get();
   inputs.timings.sceneMs = runFrame_.sceneMs;
   inputs.timings.crowdMs = runFrame_.crowdMs;
@@ -54,6 +54,7 @@ void RunSession::describeForDebug(DebugInputs& inputs) {
   inputs.camera = &runCamera_;
   inputs.reloadCamera = [this] { reloadCamera(); };
   inputs.message = &cameraMessage_;
+  ve::drawDebugWindow(inputs);
 }
 
 }  // namespace ve

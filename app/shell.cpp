@@ -2,10 +2,9 @@
 // another.
 #include "app/shell.hpp"
 
+#include <utility>
+
 #include "app/camera_control.hpp"
-#include "app/debug_window.hpp"
-#include "app/pit_stands_screen.hpp"
-#include "ui/run/run_hud.hpp"
 #include "app/seeds.hpp"
 #include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
@@ -14,6 +13,8 @@
 #include "render/arena_scene.hpp"
 #include "run/simulation.hpp"
 #include "ui/legacy/ui_startup.hpp"
+#include "ui/run/debug_window.hpp"
+#include "ui/run/run_hud.hpp"
 
 namespace ve {
 
@@ -29,10 +30,7 @@ void Shell::startFromLaunchOptions() {
   }
   if (const CharacterRecord* character = menus.selectOrMakeTester())
     session.startRun(*character, session.seed());
-  Run* run = session.run();
-  if (!run) return;
-  if (options.grantXp > 0.0f) run->addXp(options.grantXp);
-  if (options.jumpDemo) run->airJumps += 2.4f;
+  session.grantLaunchBonuses(options.grantXp, options.jumpDemo);
 }
 
 void Shell::updateRun(double dt, const RunKeys& keys) {
@@ -104,7 +102,7 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   if (loop.inRun && loop.inStands) {
     const double now = nowSeconds();
     pit.updateStands(now);
-    if (drawable) drawPitStands(*this, ui, dt, now);
+    if (drawable) pit.drawStands(ui, dt, now);
   }
   if (!drawable) {
     loop.frameMs.advance();
@@ -148,7 +146,8 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
   drawStatusList(ui, context.statusList);
   if (!loop.debugOpen) return;
   DebugInputs inputs{.gpuName = gpuName,
-                     .frameTimes = &loop.frameMs,
+                     .frameMs = loop.frameMs.ms,
+                     .frameIndex = loop.frameMs.index,
                      .datFonts = context.datFonts,
                      .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
                      .inRun = loop.inRun,
@@ -162,8 +161,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                      .dataDir = objects.dataDir,
                      .reloadCamera = {},
                      .message = nullptr};
-  session.describeForDebug(inputs);
-  drawDebugWindow(inputs);
+  session.drawDebugWindow(std::move(inputs));
 }
 
 }  // namespace ve

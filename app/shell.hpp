@@ -10,10 +10,10 @@
 #include "app/key_actions.hpp"
 #include "app/menu_flow.hpp"
 #include "app/pit_flow.hpp"
-#include "app/render_timings.hpp"
 #include "app/run_frame.hpp"
 #include "app/run_session.hpp"
 #include "app/shell_context.hpp"
+#include "render/render_timings.hpp"
 
 union SDL_Event;
 

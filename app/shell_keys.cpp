@@ -24,34 +24,7 @@ void Shell::applyKey(const KeyCommand& command) {
     case KeyAction::LeavePit: pit.leavePit(); return;
     default: break;
   }
-  Run* run = session.run();
-  if (!loop.inRun || !run) return;
-  switch (command.action) {
-    case KeyAction::Forfeit:
-      run->forfeit();
-      break;
-    case KeyAction::CloseOffer:
-      run->closeOffer();
-      break;
-    case KeyAction::Reroll:
-      run->rerollChoices();
-      break;
-    case KeyAction::SkipChoice:
-      run->skipChoice();
-      break;
-    case KeyAction::TakeOffer:
-      run->takeOffer(command.index);
-      run->closeOffer();
-      break;
-    case KeyAction::ChooseLevelUp:
-      run->chooseLevelUp(command.index);
-      break;
-    case KeyAction::ApplyPowerup:
-      run->applyPowerup(command.index);
-      break;
-    default:
-      break;  // leaving the stands belongs to the Pit's flow
-  }
+  session.applyKey(command);
 }
 
 }  // namespace ve

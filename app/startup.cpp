@@ -178,7 +178,7 @@ std::optional<int> buildRenderingAndModels(Program& p) {
   p.modelRenderer.init();
   shell.context.objects.modelRenderer = &p.modelRenderer;
   const double loadStart = nowSeconds();
-  RunSetup& runSetup = shell.session.setup();
+  RunSetup& runSetup = shell.session.startupSetup();
 
   // Every creature type baked once and uploaded, and the Pit clone; a type that cannot be baked is left out.
   RunModels& runModels = shell.session.models();
@@ -270,7 +270,7 @@ void startFlows(Program& p) {
   if (options.camPitch > -999.0f) gameConfig.camera.pitch = options.camPitch;
   applyCameraSettings(gameConfig.camera, runCamera, true);
   if (options.noInsideCull) gameConfig.camera.insideCull = false;
-  shell.menus.menuCamera() = menuCameraRig();
+  shell.menus.useMenuCamera(menuCameraRig());
 
   ColosseumSettings colosseum;
   if (std::string colosseumError;

@@ -27,7 +27,7 @@ struct TemplateChoice {
   const HeritageTemplate* classTemplate = nullptr;
 };
 
-TemplateChoice findTemplate(std::span<const Heritage> heritages, const std::string& archetype,
+TemplateChoice archetypeTemplate(std::span<const Heritage> heritages, const std::string& archetype,
                             uint64_t& stream) {
   for (int attempt = 0; attempt < kTemplateTries; ++attempt) {
     const Heritage& heritage = heritages[pickIndex(stream, static_cast<uint32_t>(heritages.size()))];
@@ -63,7 +63,7 @@ std::vector<CloneSnapshot> generateBotClones(std::span<const Heritage> heritages
 
   for (int32_t i = 0; i < count; ++i) {
     const auto index = static_cast<size_t>(i);
-    const TemplateChoice choice = findTemplate(heritages, kBotArchetypes[index % 6], stream);
+    const TemplateChoice choice = archetypeTemplate(heritages, kBotArchetypes[index % 6], stream);
     if (!choice.classTemplate) continue;
     const auto gender = static_cast<int32_t>(splitMix64(stream) >> 63);
     const std::string name = kBotNames[index % 16];

@@ -8,7 +8,7 @@ namespace ve {
 
 namespace {
 
-const HeritageTemplate* findTemplate(const std::vector<Heritage>& heritages, const CloneSnapshot& s) {
+const HeritageTemplate* snapshotTemplate(const std::vector<Heritage>& heritages, const CloneSnapshot& s) {
   const HeritageTemplate* found = nullptr;
   for (const Heritage& heritage : heritages) {
     if (heritage.name != s.heritage) continue;
@@ -58,7 +58,7 @@ bool validateBuild(const CloneSnapshot& s, const GameConfig& config, const Progr
 
   std::array<float, kAttributeCount> bases = s.attributes;
   if (heritages) {
-    const HeritageTemplate* t = findTemplate(*heritages, s);
+    const HeritageTemplate* t = snapshotTemplate(*heritages, s);
     if (!t) return failValidation("unknown heritage or class", message);
     bases = {static_cast<float>(t->strength),     static_cast<float>(t->endurance),
              static_cast<float>(t->coordination), static_cast<float>(t->quickness),

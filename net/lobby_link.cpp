@@ -77,7 +77,7 @@ uint32_t LobbyLink::beginSessionRequest(int64_t character, double now) {
 void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& reply, const PitRoute& route,
                                    double now) {
   if (replyGeneration != generation) return;
-  if (!reply.ok || reply.status < 200 || reply.status > 299) {
+  if (!answered2xx(reply)) {
     fail(reply.error.empty() ? "the game server refused the session" : reply.error);
     return;
   }

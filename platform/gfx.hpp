@@ -303,6 +303,13 @@ void destroy(UniformHandle handle);
 ProgramHandle createProgram(const char* vertexSource, const char* fragmentSource);
 void destroy(ProgramHandle handle);
 
+// Destroys what the handle holds, if anything, and leaves it invalid.
+template <typename Handle>
+void destroyIfValid(Handle& handle) {
+  if (isValid(handle)) destroy(handle);
+  handle = Handle{};
+}
+
 // Draw state, gathered until submit.
 void setState(uint64_t state, uint32_t rgba = 0);
 void setScissor(uint16_t x, uint16_t y, uint16_t width, uint16_t height);  // top-left origin

@@ -10,15 +10,6 @@
 #include "render/shaders/model_shader.hpp"
 
 namespace ve {
-namespace {
-
-template <typename Handle>
-void destroyIfValid(Handle& handle) {
-  if (gfx::isValid(handle)) gfx::destroy(handle);
-  handle = Handle{};
-}
-
-}  // namespace
 
 bool ModelRenderer::init() {
   layout.begin()
@@ -40,13 +31,13 @@ bool ModelRenderer::init() {
 }
 
 void ModelRenderer::shutdown() {
-  destroyIfValid(program);
-  destroyIfValid(s_tex);
-  destroyIfValid(s_anim);
-  destroyIfValid(u_lightDir);
-  destroyIfValid(u_fogColor);
-  destroyIfValid(u_fogParams);
-  destroyIfValid(u_camPos);
+  gfx::destroyIfValid(program);
+  gfx::destroyIfValid(s_tex);
+  gfx::destroyIfValid(s_anim);
+  gfx::destroyIfValid(u_lightDir);
+  gfx::destroyIfValid(u_fogColor);
+  gfx::destroyIfValid(u_fogParams);
+  gfx::destroyIfValid(u_camPos);
 }
 
 void ModelRenderer::upload(BakedModel& model) const {

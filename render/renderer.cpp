@@ -23,12 +23,6 @@ namespace {
 constexpr uint32_t kInitialResetFlags = gfx::kResetVsync | gfx::kResetMsaaX4;  // 0xA0
 constexpr uint64_t kAnisotropic = gfx::kSamplerMinAnisotropic | gfx::kSamplerMagAnisotropic;
 
-template <typename Handle>
-void destroyIfValid(Handle& handle) {
-  if (gfx::isValid(handle)) gfx::destroy(handle);
-  handle = Handle{};
-}
-
 }  // namespace
 
 void Renderer::ScreenshotCallback::fatal(const char* filePath, uint16_t line, gfx::Fatal,
@@ -196,19 +190,19 @@ bool Renderer::beginOverlay(const CameraRig& camera, int32_t x, int32_t y, int32
 }
 
 void Renderer::clearCaches() {
-  for (auto& [image, entry] : imageTextures) destroyIfValid(entry.texture);
+  for (auto& [image, entry] : imageTextures) gfx::destroyIfValid(entry.texture);
   imageTextures.clear();
 }
 
 void Renderer::shutdown() {
   if (!initialized) return;
   clearCaches();
-  destroyIfValid(meshProgram);
-  destroyIfValid(lineProgram);
+  gfx::destroyIfValid(meshProgram);
+  gfx::destroyIfValid(lineProgram);
   for (gfx::UniformHandle* uniform : {&s_tex, &u_tint, &u_params, &u_lightDir, &u_lineColor})
-    destroyIfValid(*uniform);
-  destroyIfValid(checkerTexture);
-  destroyIfValid(whiteTexture);
+    gfx::destroyIfValid(*uniform);
+  gfx::destroyIfValid(checkerTexture);
+  gfx::destroyIfValid(whiteTexture);
   gfx::shutdown();
   initialized = false;
 }

@@ -7,6 +7,8 @@ namespace ve {
 
 // One whole turn in radians, as float (2 pi rounded once).
 inline constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
+// Half a turn: pi as float.
+inline constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 // a reduced into [-pi, pi].
 inline float wrapAngle(float a) {

@@ -4,26 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "render/baked_model.hpp"
+#include "run/angle.hpp"
 
 namespace ve {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 TEST(MenuBackdrop, TheCameraLooksAlongPlusY) {
   const CameraRig rig = menuCameraRig();
   EXPECT_FLOAT_EQ(rig.targetZ, 1.0f);
   EXPECT_FLOAT_EQ(rig.distance, 3.4f);
-  EXPECT_FLOAT_EQ(rig.yaw, -kPi / 2);
+  EXPECT_FLOAT_EQ(rig.yaw, -kHalfTurn / 2);
   EXPECT_FLOAT_EQ(rig.pitch, 0.12f);
   EXPECT_FLOAT_EQ(rig.fovDegrees, 45.0f);
 }
 
 TEST(MenuBackdrop, ThePortalStandsThreeMetresBehindTheCharacterAndPulses) {
-  const float y = -kPi / 2;
+  const float y = -kHalfTurn / 2;
   const ModelInstance portal = menuPortalInstance(y, 0.0f);
   EXPECT_NEAR(portal.x, -0.5f, 1e-5f);
   EXPECT_NEAR(portal.y, 3.0f, 1e-5f);  // away from the camera, which sits at -y
@@ -31,7 +29,7 @@ TEST(MenuBackdrop, ThePortalStandsThreeMetresBehindTheCharacterAndPulses) {
   EXPECT_FLOAT_EQ(portal.yaw, 0.0f);
   EXPECT_FLOAT_EQ(portal.scale, 1.3f);
   EXPECT_FLOAT_EQ(portal.tintR, 0.8f * 1.1f);
-  const ModelInstance bright = menuPortalInstance(y, kPi / 4);
+  const ModelInstance bright = menuPortalInstance(y, kHalfTurn / 4);
   EXPECT_FLOAT_EQ(bright.tintB, 1.3f * 1.3f);
 }
 
@@ -43,11 +41,11 @@ TEST(MenuBackdrop, TheCharacterFacesTheCameraTurnedByTheSpinAndIdles) {
   idle.duration = 1.0f;
   model.animation.clips = {idle};
   model.clipSlots[kSlotReady] = 0;
-  const float y = -kPi / 2;
+  const float y = -kHalfTurn / 2;
   const ModelInstance character = menuCharacterInstance(model, y, 0.5f, 0.25f);
   EXPECT_NEAR(character.x, -0.5f, 1e-5f);
   EXPECT_NEAR(character.y, 0.0f, 1e-5f);
-  EXPECT_FLOAT_EQ(character.yaw, -kPi + 0.5f);
+  EXPECT_FLOAT_EQ(character.yaw, -kHalfTurn + 0.5f);
   EXPECT_FLOAT_EQ(character.rowA, 6.0f);
   EXPECT_FLOAT_EQ(character.rowB, 7.0f);
   EXPECT_NEAR(character.blend, 0.5f, 1e-5f);

@@ -6,11 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,13 +21,6 @@
 
 namespace ve {
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeSmallArchiveSet(const std::filesystem::path& folder) {
   test::ArchiveWriter portal;
@@ -87,7 +78,7 @@ TEST(Program, RunsItsFrameLoopUntilATerminateSignal) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(readFile(exitLog), "sigterm inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(test::readFile(exitLog), "sigterm inRun 0 state -1 time 0.0\n");
 }
 
 TEST(Program, MissingSecondaryArchivesAreReportedButNotFatal) {
@@ -117,7 +108,7 @@ std::function<bool(int)> terminateAfterStartUp() {
 
 // Width and height from a PNG's header chunk.
 std::pair<uint32_t, uint32_t> pngSize(const std::filesystem::path& path) {
-  const std::string bytes = readFile(path);
+  const std::string bytes = test::readFile(path);
   if (bytes.size() < 24) return {0, 0};
   auto be32 = [&](size_t at) {
     uint32_t v = 0;
@@ -250,7 +241,7 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
   ASSERT_FALSE(result.timedOut) << "start-up waited on a FIFO\n" << result.err;
   EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_EQ(readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
+  EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
   for (const std::string& line :
        {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() +
             ": not a regular file\n",
@@ -394,7 +385,7 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
   writeSmallArchiveSet(archives.path());
 
   ProgramCopy wrongType;
-  nlohmann::json game = nlohmann::json::parse(readFile(wrongType.data / "game.json"));
+  nlohmann::json game = nlohmann::json::parse(test::readFile(wrongType.data / "game.json"));
   game["runSeconds"] = "long";
   wrongType.root.write("data/game.json", game.dump());
   test::ProcessResult result = test::runProcess(
@@ -418,7 +409,7 @@ TEST(Program, ABrokenRuleFileIsNamedAndItsBytesAreNeverEchoedRaw) {
   for (const char raw : {'\xFF', '\xFE'}) EXPECT_EQ(result.err.find(raw), std::string::npos) << result.err;
 
   ProgramCopy tooManyOctaves;
-  nlohmann::json biome = nlohmann::json::parse(readFile(tooManyOctaves.data / "biomes" / "grassland.json"));
+  nlohmann::json biome = nlohmann::json::parse(test::readFile(tooManyOctaves.data / "biomes" / "grassland.json"));
   biome["heightmap"]["baseOctaves"] = 1e9;
   tooManyOctaves.root.write("data/biomes/grassland.json", biome.dump());
   result = test::runProcess(tooManyOctaves.exe.string(),

@@ -4,16 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "gamedata/camera_settings.hpp"
 #include "render/camera_rig.hpp"
+#include "run/angle.hpp"
 #include "tests/run/run_fixtures.hpp"
 
 namespace ve {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 TEST(KeyboardMoveVector, RelativeToTheCameraAndOfUnitLength) {
   struct Case {
@@ -29,7 +27,7 @@ TEST(KeyboardMoveVector, RelativeToTheCameraAndOfUnitLength) {
       {false, false, true, false, 0.0f, 0.0f, -1.0f},
       {true, true, false, false, 0.0f, 0.0f, 0.0f},  // W and S cancel
       {true, false, true, false, 0.0f, -r, -r},      // the diagonal has unit length
-      {true, false, false, false, kPi / 2, 0.0f, -1.0f},
+      {true, false, false, false, kHalfTurn / 2, 0.0f, -1.0f},
       {false, false, false, false, 1.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
@@ -178,7 +176,7 @@ TEST(PlaceCameraInTree, SitsInsideTheTallTreeNearestTheSpawn) {
   const float d = 5.0f * 0.7f + 2.0f - (2.0f + 1.2f);  // 2.3 m above the camera target
   EXPECT_FLOAT_EQ(camera.distance, std::sqrt(d * d + 81.0f));
   EXPECT_FLOAT_EQ(camera.pitch, std::asin(d / camera.distance));
-  EXPECT_FLOAT_EQ(camera.yaw, kPi);
+  EXPECT_FLOAT_EQ(camera.yaw, kHalfTurn);
   EXPECT_FLOAT_EQ(block.maxDistance, camera.distance);
 
   map.placements.resize(1);

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "render/baked_model.hpp"
+#include "run/angle.hpp"
 #include "tests/run/run_fixtures.hpp"
 
 namespace ve {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr uint32_t kBolt = 0x02000100, kSpark = 0x02000101, kGem = 0x02000179, kPortal = 0x02001541,
                    kStone = 0x02000200;
 
@@ -137,7 +136,7 @@ TEST(ProjectileInstances, ATrailOfThreeDrawsFourShrinkingDimmingAfterimages) {
     EXPECT_FLOAT_EQ(sprites[k].scale, (0.9f + 0.1f * s) * e);
     EXPECT_FLOAT_EQ(sprites[k].x, 10.0f - 0.035f * fk * 4.0f);
     EXPECT_FLOAT_EQ(sprites[k].z, 1.5f - 0.035f * fk * 2.0f - e * (0.27f + 0.03f * s));
-    EXPECT_FLOAT_EQ(sprites[k].yaw, yaw + kPi / 2);
+    EXPECT_FLOAT_EQ(sprites[k].yaw, yaw + kHalfTurn / 2);
     EXPECT_FLOAT_EQ(sprites[k].tintR, 2.2f / (0.8f * fk + 1.0f));
     if (k > 0) {
       EXPECT_LT(sprites[k].tintR, sprites[k - 1].tintR);
@@ -163,7 +162,7 @@ TEST(ProjectileInstances, WithoutAbilityRowsNothingIsBorrowedAndCulledOnesAreSki
 TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRowOnly) {
   std::vector<AbilityDef> rows = abilities();
   rows[1].speed = 10.0f;
-  const float t = 1.0f, cameraYaw = 0.3f, direction = kPi / 2;  // travelling along +y
+  const float t = 1.0f, cameraYaw = 0.3f, direction = kHalfTurn / 2;  // travelling along +y
   // Ground x, ground y, height, as the snapshot carries them.
   const std::vector<BoutProjectile> projectiles = {
       {.x = 10.0f, .y = 20.0f, .z = 1.5f, .direction = direction, .ability = 1, .flag = 0},
@@ -184,7 +183,7 @@ TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRow
     EXPECT_NEAR(sprites[k].x, 10.0f, 1e-5f);
     EXPECT_FLOAT_EQ(sprites[k].y, 20.0f - 0.035f * fk * 10.0f);
     EXPECT_FLOAT_EQ(sprites[k].z, 1.5f - e * (0.27f + 0.03f * s));
-    EXPECT_FLOAT_EQ(sprites[k].yaw, cameraYaw + kPi / 2);
+    EXPECT_FLOAT_EQ(sprites[k].yaw, cameraYaw + kHalfTurn / 2);
     EXPECT_FLOAT_EQ(sprites[k].tintR, 1.0f * 2.2f / (0.8f * fk + 1.0f));
   }
   EXPECT_FLOAT_EQ(sprites[4].tintR, 1.2f * 2.2f);
@@ -195,7 +194,7 @@ TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRow
   EXPECT_FLOAT_EQ(bolt.x, 5.0f);
   EXPECT_FLOAT_EQ(bolt.y, 6.0f);
   EXPECT_FLOAT_EQ(bolt.z, 1.0f - 0.3f * 0.9f);
-  EXPECT_FLOAT_EQ(bolt.yaw, 0.25f - kPi / 2);  // facing its travel; a missile does not spin
+  EXPECT_FLOAT_EQ(bolt.yaw, 0.25f - kHalfTurn / 2);  // facing its travel; a missile does not spin
   EXPECT_FLOAT_EQ(bolt.tintB, 0.7f * 1.6f);
 
   // No borrowed model: a row without a model of its own draws nothing; culled ones are skipped.
@@ -214,7 +213,7 @@ TEST(BoutProjectileInstances, AMissileModelPointsAlongItsAngleOfTravel) {
   // A model's nose is its +y; turned by yaw it points along (-sin yaw, cos yaw), as the run's
   // missiles, whose yaw is atan2(-vx, vz), point along their velocity.
   Models models;
-  for (const float direction : {0.0f, 0.25f, kPi / 2, 2.5f, -2.0f}) {
+  for (const float direction : {0.0f, 0.25f, kHalfTurn / 2, 2.5f, -2.0f}) {
     const std::vector<BoutProjectile> projectiles = {
         {.x = 5.0f, .y = 6.0f, .z = 1.0f, .direction = direction, .ability = 0, .flag = 0}};
     StaticInstanceLists lists;
@@ -451,7 +450,7 @@ TEST(PlayerInstance, InterpolatesTheFacingThroughPiAndSetsTheRows) {
   sim.playerFacing = -3.1f;
   const BakedModel model = playerModel(true);
   const ModelInstance instance = playerInstance(model, sim, 0.5f, 1.0f, 2.0f, 3.0f, {kSlotRun, 0.45f});
-  EXPECT_NEAR(std::fabs(instance.yaw), kPi, 1e-5f);
+  EXPECT_NEAR(std::fabs(instance.yaw), kHalfTurn, 1e-5f);
   EXPECT_FLOAT_EQ(instance.x, 1.0f);
   EXPECT_FLOAT_EQ(instance.z, 3.0f);
   // Slot 2: rows 20.., 3 s over 10 rows: t = 0.45 is 1.5 rows in.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/render_timings.hpp"
-
 namespace ve {
 namespace {
 
@@ -37,24 +35,6 @@ TEST(ScreenshotMode, WithoutAPathNothingHappens) {
   std::string message;
   EXPECT_EQ(screenshotAction(mode, 100.0, false, "", "", message), ShotAction::None);
   EXPECT_FALSE(mode.requested);
-}
-
-TEST(RenderTimings, KeepTheLastFigureWhileATimerHasNone) {
-  RenderTimings timings{.gpuMs = 3.0, .submitMs = 1.0, .draws = 0};
-  gfx::Stats stats;
-  stats.gpuTimerFreq = 0;
-  stats.cpuTimeBegin = 1'000'000;
-  stats.cpuTimeEnd = 3'500'000;
-  stats.numDraw = 12;
-  readRenderTimings(stats, timings);
-  EXPECT_DOUBLE_EQ(timings.gpuMs, 3.0);
-  EXPECT_DOUBLE_EQ(timings.submitMs, 2.5);
-  EXPECT_EQ(timings.draws, 12u);
-  stats.gpuTimerFreq = 1'000'000'000;
-  stats.gpuTimeBegin = 10'000'000;
-  stats.gpuTimeEnd = 14'000'000;
-  readRenderTimings(stats, timings);
-  EXPECT_DOUBLE_EQ(timings.gpuMs, 4.0);
 }
 
 }  // namespace

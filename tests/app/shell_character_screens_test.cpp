@@ -32,7 +32,6 @@ class CharacterScreensWithoutLayouts : public ::testing::Test {
     catalog = std::make_unique<UiCatalog>(cache.get());
     tables.data.catalog = catalog.get();
     shell.context.objects.charScreens = &tables.data;
-    shell.menus.hubData().roster = &shell.menus.roster();
   }
 
   test::TempFolder folder;

@@ -34,7 +34,6 @@ class ShellCharactersTest : public ::testing::Test {
   }
 
   void bindHub() {
-    shell.menus.hubData().roster = &shell.menus.roster();
     shell.menus.hubData().api = api.get();
     shell.menus.hubData().importLegacy = [this] { shell.menus.importLegacyCharacters(); };
     shell.menus.hubData().dismissImport = [this] { shell.menus.dismissLegacyImport(); };
@@ -102,14 +101,14 @@ TEST_F(ShellCharactersTest, OfflineDeleteTable) {
     name(who);
     shell.menus.createCharacter();
   }
-  shell.menus.hub().selected = -1;
+  shell.menus.selectCharacter(-1);
   shell.menus.deleteCharacter();
   EXPECT_EQ(shell.menus.roster().size(), 3u) << "no selection: nothing";
-  shell.menus.hub().selected = 3;
+  shell.menus.selectCharacter(3);
   shell.menus.deleteCharacter();
   EXPECT_EQ(shell.menus.roster().size(), 3u) << "a stale index: nothing";
 
-  shell.menus.hub().selected = 0;
+  shell.menus.selectCharacter(0);
   shell.menus.deleteCharacter();
   ASSERT_EQ(shell.menus.roster().size(), 2u);
   EXPECT_EQ(shell.menus.roster()[0].name, "Bran");
@@ -121,8 +120,8 @@ TEST_F(ShellCharactersTest, OfflineDeleteTable) {
   EXPECT_NE(shell.menus.roster()[2].id, shell.menus.roster()[0].id);
   EXPECT_NE(shell.menus.roster()[2].id, shell.menus.roster()[1].id);
 
-  shell.menus.roster().resize(1);
-  shell.menus.hub().selected = 0;
+  shell.menus.useRoster({shell.menus.roster()[0]});
+  shell.menus.selectCharacter(0);
   shell.menus.deleteCharacter();
   EXPECT_TRUE(shell.menus.roster().empty());
   EXPECT_EQ(shell.menus.hub().selected, -1) << "the only one: no selection";
@@ -179,7 +178,7 @@ TEST_F(ShellCharactersTest, OnlineCreateGivesTheOfflineCharacter) {
   test::TestServiceOptions byTheRules;
   byTheRules.makeCharacter = test::gameCharacterMaker(tables.heritages, tables.skills, tables.rules);
   connect(std::move(byTheRules));
-  shell.menus.roster().clear();
+  shell.menus.useRoster({});
   shell.menus.creation() = choice;
   shell.menus.createCharacter();
   settle();
@@ -222,7 +221,7 @@ TEST_F(ShellCharactersTest, OnlineDeleteAsksTheServiceAndReloadsTheRoster) {
   }
   ASSERT_EQ(shell.menus.roster().size(), 2u);
   const int64_t doomed = shell.menus.roster()[0].id;
-  shell.menus.hub().selected = 0;
+  shell.menus.selectCharacter(0);
   shell.menus.deleteCharacter();
   EXPECT_EQ(shell.menus.roster().size(), 2u) << "untouched until the answer";
   settle();
@@ -235,7 +234,7 @@ TEST_F(ShellCharactersTest, OnlineDeleteAsksTheServiceAndReloadsTheRoster) {
 
   service->forceReply("DELETE", "/v1/characters/" + std::to_string(shell.menus.roster()[0].id), 500,
                       R"({"error":"disk full"})");
-  shell.menus.hub().selected = 0;
+  shell.menus.selectCharacter(0);
   shell.menus.deleteCharacter();
   settle();
   EXPECT_EQ(shell.menus.hub().toast, "Delete failed: disk full");
@@ -243,9 +242,9 @@ TEST_F(ShellCharactersTest, OnlineDeleteAsksTheServiceAndReloadsTheRoster) {
   EXPECT_EQ(shell.menus.roster().size(), 1u);
 
   const size_t before = service->requests().size();
-  shell.menus.hub().selected = -1;
+  shell.menus.selectCharacter(-1);
   shell.menus.deleteCharacter();
-  shell.menus.hub().selected = 7;
+  shell.menus.selectCharacter(7);
   shell.menus.deleteCharacter();
   EXPECT_EQ(shell.menus.hub().pending, 0);
   EXPECT_EQ(service->requests().size(), before) << "no selection, stale index: no request";

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell.hpp"
-#include "gamedata/biome.hpp"
-#include "run/simulation.hpp"
+#include "tests/app/shell_rules.hpp"
 
 namespace ve {
 namespace {
@@ -39,33 +38,22 @@ TEST(ShellEvents, OnlyTheFirstKeyDownOfAHeldKeyActs) {
 }
 
 TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
-  GameConfig config;
-  ProgressionRules rules;
-  Biome biome;
+  test::ShellRules world;
   std::string error;
-  ASSERT_TRUE(loadGameConfig(VE_SOURCE_DIR "/data", config, &error)) << error;
-  ASSERT_TRUE(loadProgression(VE_SOURCE_DIR "/data", rules, &error)) << error;
-  ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
-  LaunchOptions options;
-  LegacyTables tables;
-  Simulation sim(nullptr);
+  ASSERT_TRUE(world.load(error)) << error;
+  const GameConfig& config = world.config;
 
   for (const bool bout : {false, true}) {
     Shell shell;
-    shell.context.objects.options = &options;
-    shell.context.objects.biome = &biome;
-    shell.context.objects.gameConfig = &config;
-    shell.context.objects.rules = &rules;
-    shell.context.objects.legacyTables = &tables;
-    shell.context.objects.simulation = &sim;
+    world.wire(shell);
     CharacterRecord ann;
     ann.id = 5;
     ann.name = "Ann";
     ann.className = config.classTemplate;
-    shell.menus.roster() = {ann};
+    shell.menus.useRoster({ann});
     if (bout)
       shell.pit.startPitBout(shell.menus.roster()[0],
-                             characterToCloneSnapshot("bot", ann, config.abilities, rules), 3);
+                             characterToCloneSnapshot("bot", ann, config.abilities, world.rules), 3);
     else shell.session.startRun(shell.menus.roster()[0], 3);
     ASSERT_TRUE(shell.session.run());
 

@@ -24,7 +24,6 @@ class ShellFinishTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(world_.buildOnSampleSet(nullptr, error)) << error;
-    shell_.menus.hubData().roster = &shell_.menus.roster();
   }
 
   // A run of `character` that ended: won with its boss killed, or died.
@@ -81,7 +80,7 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
   CharacterRecord hero = shell_.context.makeCharacter("Hero");
   hero.id = 7;
   hero.pyreals = 120;  // less than the run spent
-  shell_.menus.roster() = {hero};
+  shell_.menus.useRoster({hero});
   shell_.session.setResultNote("an old run's line");
   endRun(hero, true);
 
@@ -110,7 +109,7 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
 TEST_F(ShellFinishTest, ADeathBeforeTheBossDiedCountsOnlyTheRunAndAnUnstoredCharacterIsAppended) {
   CharacterRecord other = shell_.context.makeCharacter("Other");
   other.id = 3;
-  shell_.menus.roster() = {other};
+  shell_.menus.useRoster({other});
   CharacterRecord fresh = shell_.context.makeCharacter("Fresh");  // id 0: stored nowhere yet
   endRun(fresh, false);
   shell_.session.finishRun();
@@ -126,7 +125,7 @@ TEST_F(ShellFinishTest, ADeathBeforeTheBossDiedCountsOnlyTheRunAndAnUnstoredChar
 TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntry) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.menus.roster() = {runner};
+  shell_.menus.useRoster({runner});
   service_->clearRequests();
   endRun(runner, true);
   shell_.session.run()->level = 4;
@@ -156,7 +155,7 @@ TEST_F(ShellFinishTest, AForfeitedRunCountsTheSameOnlineAndOffline) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
   auto forfeitRun = [&] {
-    shell_.menus.roster() = {runner};
+    shell_.menus.useRoster({runner});
     endRun(runner, false);  // a forfeit ends the run as a death does
     shell_.session.run()->seconds = 3.5f;
     shell_.session.finishRun();
@@ -182,7 +181,7 @@ TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheService
   const std::string rejected = "Build not kept for the Pit: level out of range";
   CharacterRecord hero = shell_.context.makeCharacter("Hero");
   hero.id = 5;
-  shell_.menus.roster() = {hero};
+  shell_.menus.useRoster({hero});
   endRun(hero, true);
   shell_.session.run()->level = 301;  // beyond what the rules allow
   shell_.session.finishRun();
@@ -191,7 +190,7 @@ TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheService
 
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.menus.roster() = {runner};
+  shell_.menus.useRoster({runner});
   service_->clearRequests();
   endRun(runner, true);
   shell_.session.run()->level = 301;
@@ -207,7 +206,7 @@ TEST_F(ShellFinishTest, ARejectedBuildKeepsItsRejectionOfflineAndAfterTheService
 TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain) {
   goOnline();
   const CharacterRecord runner = serviceCharacter();
-  shell_.menus.roster() = {runner};
+  shell_.menus.useRoster({runner});
   const std::string path = "/v1/characters/" + std::to_string(runner.id) + "/run";
 
   service_->forceReply("POST", path, 200, "not a character");

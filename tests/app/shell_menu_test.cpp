@@ -105,7 +105,7 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
   std::snprintf(hub.createName, sizeof(hub.createName), "Nova");
   hub.submitCreate(shell.menus.hubData());
   ASSERT_TRUE(framesUntil([&] { return shell.menus.roster().size() == 1 && hub.pending == 0; }));
-  CharacterRecord& nova = shell.menus.roster()[0];
+  const CharacterRecord& nova = shell.menus.roster()[0];
   EXPECT_EQ(nova.name, "Nova");
   EXPECT_EQ(hub.selected, 0);
 
@@ -115,7 +115,7 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
     frame();
   }
   const int64_t id = nova.id;
-  EXPECT_TRUE(hub.unlockAttribute(shell.menus.hubData(), shell.menus.roster()[0], 0));
+  EXPECT_TRUE(hub.unlockAttribute(shell.menus.hubData(), (*shell.menus.hubData().roster)[0], 0));
   ASSERT_TRUE(framesUntil([&] { return hub.pending == 0; }));
   EXPECT_EQ(nlohmann::json::parse(service.characterJson(id))["attributeUnlocked"][0], 1);
   ASSERT_TRUE(framesUntil([&] { return hub.pitListReceived; })) << "the Pit tab asked for opponents";
@@ -134,7 +134,7 @@ TEST_F(ShellMenuTest, AnEndedSessionReturnsToTheLoginScreenAndLoggingInAgainRefe
   goOnline();
   shell.setupMenus();
   logIn("ann", "password1");
-  shell.menus.hub().selected = 0;
+  shell.menus.selectCharacter(0);
   service.dropAccessTokens();
   service.dropRefreshTokens();
   shell.menus.hub().resync(shell.menus.hubData());

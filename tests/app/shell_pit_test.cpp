@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/pit/pit_texts.hpp"
 #include "app/shell.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
@@ -19,29 +18,24 @@
 #include "net/server_api.hpp"
 #include "platform/clock.hpp"
 #include "run/simulation.hpp"
-#include "ui/kit/ui_context.hpp"
+#include "tests/app/shell_rules.hpp"
 #include "tests/net/service_test_helpers.hpp"
-#include "tests/support/pit_test_peer.hpp"
 #include "tests/support/imgui_harness.hpp"
+#include "tests/support/pit_test_peer.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
+#include "ui/kit/ui_context.hpp"
+#include "ui/pit/pit_texts.hpp"
 
 namespace ve {
 namespace {
 
-class ShellPitTest : public ::testing::Test {
+class ShellPitTest : public ::testing::Test, protected test::ShellRules {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(loadGameConfig(VE_SOURCE_DIR "/data", config, &error)) << error;
-    ASSERT_TRUE(loadProgression(VE_SOURCE_DIR "/data", rules, &error)) << error;
-    ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
-    shell.context.objects.options = &options;
-    shell.context.objects.biome = &biome;
-    shell.context.objects.gameConfig = &config;
-    shell.context.objects.rules = &rules;
-    shell.context.objects.legacyTables = &tables;
-    shell.context.objects.simulation = &sim;
+    ASSERT_TRUE(load(error)) << error;
+    wire(shell);
     shell.context.objects.lobbyLink = &link;
   }
   void TearDown() override { link.close(); }
@@ -67,12 +61,6 @@ class ShellPitTest : public ::testing::Test {
     return texts;
   }
 
-  LaunchOptions options;
-  Biome biome;
-  GameConfig config;
-  ProgressionRules rules;
-  LegacyTables tables;
-  Simulation sim{nullptr};
   LobbyLink link;
   Shell shell;
 };
@@ -257,11 +245,11 @@ TEST_F(ShellPitTest, ResultMessageWithAndWithoutACatalogueItem) {
 }
 
 TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
-  shell.menus.roster() = {character(4, "Other"), character()};
+  shell.menus.useRoster({character(4, "Other"), character()});
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 3;
   gorm.bot = true;
-  shell.menus.hub().pitDifficulty = 2;
+  shell.menus.setPitDifficulty(2);
   options.skipTo = 4.0f;
   shell.pit.startPitBout(shell.menus.roster()[1], gorm, 1234);
   ASSERT_TRUE(shell.session.run());
@@ -304,7 +292,7 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
 }
 
 TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
-  shell.menus.roster().clear();
+  shell.menus.useRoster({});
   CharacterRecord ann = character();
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 6;
@@ -333,7 +321,7 @@ TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   options.lobby = true;
   options.challenge = "a4:2";
   EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // no roster yet
-  shell.menus.roster() = {character(8, "First"), character(9, "Second")};
+  shell.menus.useRoster({character(8, "First"), character(9, "Second")});
   EXPECT_FALSE(shell.pit.autoEnterLobby(false));  // not arrived
   EXPECT_TRUE(shell.pit.autoEnterLobby(true));
   EXPECT_TRUE(shell.context.loop.inStands);
@@ -404,6 +392,16 @@ class ShellStandsOnlineTest : public ShellPitTest {
     ASSERT_EQ(link.state, LinkState::Connected) << link.error;
   }
 
+  // The Pit server has had one challenge, of this clone at this skill.
+  void expectOneChallenge(const std::string& clone, uint8_t skill) {
+    ASSERT_EQ(peer.count(MsgKind::Challenge), 1u);
+    std::string cloneId;
+    uint8_t sentSkill = 0;
+    ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, sentSkill));
+    EXPECT_EQ(cloneId, clone);
+    EXPECT_EQ(sentSkill, skill);
+  }
+
   size_t sessionRequests() const {
     size_t n = 0;
     for (const test::RecordedRequest& r : service->requests()) n += r.target == "/v1/game/session" ? 1 : 0;
@@ -419,7 +417,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
 TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   CharacterRecord ann = character(12, "Ann");
   shell.pit.challengeOnceConnected("a2:9");  // chosen in the hub before the link was up
-  shell.menus.hub().pitDifficulty = 2;
+  shell.menus.setPitDifficulty(2);
   joinStands(ann);
   EXPECT_EQ(sessionRequests(), 1u);
   int64_t hello = 0;
@@ -428,12 +426,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
 
   // The waiting challenge goes out once the link is up.
   frame();
-  ASSERT_EQ(peer.count(MsgKind::Challenge), 1u);
-  std::string cloneId;
-  uint8_t skill = 0;
-  ASSERT_TRUE(test::decodeChallenge(peer.last(MsgKind::Challenge).payload, cloneId, skill));
-  EXPECT_EQ(cloneId, "a2:9");
-  EXPECT_EQ(skill, 2);
+  ASSERT_NO_FATAL_FAILURE(expectOneChallenge("a2:9", 2));
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
   // The Pit server sees this player where the stands put them.
@@ -518,6 +511,54 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_EQ(pitQueueView(link, false).action, QueueAction::Challenge);
   EXPECT_TRUE(link.challenge("a3:1", 1));
+}
+
+// The stands' board lists the menus' opponents for the selected character; its challenge goes
+// out at the hub's opponent skill and closes it.
+TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
+  shell.menus.useRoster({character(4, "Ann")});
+  shell.menus.selectCharacter(0);
+  shell.menus.setPitDifficulty(2);
+  CloneSnapshot bot;
+  bot.id = "bot:1";
+  bot.name = "Gorm";
+  bot.bot = true;
+  bot.level = 2;
+  shell.menus.hub().pitList = {bot};
+  shell.menus.hub().pitListReceived = true;
+  shell.menus.hub().pitListCharacterId = 4;
+  shell.menus.hub().pitRefreshSeconds = 20.0f;
+  CharacterRecord ann = shell.menus.roster()[0];
+  joinStands(ann);
+
+  PitStandsView view = shell.pit.standsView(0.016f, nowSeconds());
+  EXPECT_TRUE(view.queueShown);
+  EXPECT_TRUE(view.canChallenge);
+  EXPECT_FALSE(view.board) << "closed until asked for";
+  shell.pit.carryOut({false, true, false, ""});  // open the board
+  view = shell.pit.standsView(0.016f, nowSeconds());
+  ASSERT_TRUE(view.board);
+  ASSERT_EQ(view.board->rows.size(), 1u);
+  EXPECT_EQ(view.board->rows[0].name, "Gorm");
+  EXPECT_EQ(view.board->ownLevel, 1);
+  EXPECT_TRUE(view.board->listReceived);
+
+  shell.pit.carryOut({false, false, false, "bot:1"});  // challenge Gorm
+  EXPECT_FALSE(shell.pit.boardOpen());
+  frame();
+  ASSERT_NO_FATAL_FAILURE(expectOneChallenge("bot:1", 2));
+
+  shell.pit.carryOut({false, true, false, ""});  // open the board
+  EXPECT_TRUE(shell.pit.boardOpen());
+  shell.pit.carryOut({false, false, true, ""});  // close it
+  EXPECT_FALSE(shell.pit.boardOpen());
+
+  // Without a selected character there is no board.
+  shell.pit.carryOut({false, true, false, ""});  // open the board
+  shell.menus.selectCharacter(-1);
+  view = shell.pit.standsView(0.016f, nowSeconds());
+  EXPECT_FALSE(view.canChallenge);
+  EXPECT_FALSE(view.board);
 }
 
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {

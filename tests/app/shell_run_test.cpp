@@ -238,7 +238,7 @@ std::vector<gfx::Draw> modelDraws(const ModelRenderer& models) {
 
 TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   shell_.setupMenus();
-  shell_.menus.roster().push_back(shell_.context.makeCharacter("Ann"));
+  shell_.menus.storeCharacter(shell_.context.makeCharacter("Ann"));
   const auto menuFrame = [&] {
     shell_.renderMenuFrame(1.0f, 1.0f);
     gfx::frame();
@@ -255,7 +255,7 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   EXPECT_EQ(modelRenderer_.fogParams[0], 0.0f);
 
   // A selected character stands in front of it, in the selected character's own look.
-  shell_.menus.hub().selected = 0;
+  shell_.menus.selectCharacter(0);
   draws = menuFrame();
   ASSERT_EQ(draws.size(), 2u);
   const std::shared_ptr<const BakedModel> look = world_.caches->previewForCharacter(shell_.menus.roster()[0]);
@@ -264,7 +264,9 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
   EXPECT_EQ(draws[1].instances.num, 1u);
 
   // A character of an unknown heritage falls back to the hub's preview model.
-  shell_.menus.roster()[0].heritage = "Nowhere";
+  CharacterRecord stranger = shell_.menus.roster()[0];
+  stranger.heritage = "Nowhere";
+  shell_.menus.storeCharacter(stranger);
   draws = menuFrame();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[1].vertices.handle.idx,
@@ -277,8 +279,8 @@ TEST_F(ShellRunTest, TheMenuBackdropShowsThePortalAndTheHubsCharacter) {
 
 TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   shell_.setupMenus();
-  shell_.menus.roster().push_back(shell_.context.makeCharacter("Ann"));
-  shell_.menus.hub().selected = 0;
+  shell_.menus.storeCharacter(shell_.context.makeCharacter("Ann"));
+  shell_.menus.selectCharacter(0);
   CharScreenData screens;
   screens.heritages = &world_.tables.heritages;
   shell_.context.objects.charScreens = &screens;

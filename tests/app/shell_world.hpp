@@ -38,7 +38,7 @@ struct ShellWorld {
     motionIndex = std::make_unique<MotionIndex>(cache.get());
     if (!renderer.init(nullptr, 1600, 900, &error, gfx::BackendType::Recording)) return false;
     modelRenderer.init();
-    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.session.setup(), shell.session.models(),
+    bakeRunModels(*datSet, *cache, *motionIndex, modelRenderer, config, shell.session.startupSetup(), shell.session.models(),
                   stderr);
     caches = std::make_unique<ModelCaches>(ModelCacheSources{.datSet = datSet.get(),
                                                              .cache = cache.get(),
@@ -54,9 +54,9 @@ struct ShellWorld {
     simulation = std::make_unique<Simulation>(scheduler);
     simulation->enemyAnims = shell.session.models().animInfos;
     simulation->contactSlack = 0.25f;
-    shell.session.setup().rules = &rules;
+    shell.session.startupSetup().rules = &rules;
     for (const ItemDef& item : rules.items)
-      if (item.rarity == 0) shell.session.setup().dropPool.push_back(item.wcid);
+      if (item.rarity == 0) shell.session.startupSetup().dropPool.push_back(item.wcid);
     shell.context.objects = {.options = &options,
                      .datSet = datSet.get(),
                      .biome = &biome,

@@ -10,21 +10,21 @@ namespace {
 using test::minimalBiomeJson;
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedBiome {
   bool ok = false;
   std::string error;
   Biome biome;
 };
 
-Loaded load(const Json& doc) {
+LoadedBiome loadBiomeDoc(const Json& doc) {
   TempFolder temp;
-  Loaded l;
+  LoadedBiome l;
   l.ok = loadBiome(temp.write("biomes/grassland.json", doc.dump()), l.biome, &l.error);
   return l;
 }
 
 TEST(LoadBiome, RequiredObjectsOnlyLeaveTheDefaults) {
-  Loaded l = load(minimalBiomeJson());
+  LoadedBiome l = loadBiomeDoc(minimalBiomeJson());
   ASSERT_TRUE(l.ok) << l.error;
   Biome expected;
   expected.interactables.chest.id = 0x02000A00;
@@ -45,7 +45,7 @@ TEST(LoadBiome, ReadsTablesAndPairs) {
   doc["interactables"]["lifestone"] = Json::parse(R"({"id": "0x02000E00", "count": 4})");
   doc["bossArena"] = Json::parse(R"({"distance": [0.5, 0.7], "ring": "0x02000F00"})");
   doc["fog"] = Json::parse(R"({"color": [0.1, 0.2, 0.3]})");
-  Loaded l = load(doc);
+  LoadedBiome l = loadBiomeDoc(doc);
   ASSERT_TRUE(l.ok) << l.error;
   const Biome& b = l.biome;
   EXPECT_EQ(b.name, "grassland");
@@ -135,7 +135,7 @@ TEST(LoadBiome, ErrorTexts) {
     } else {
       doc[pointer.parent_pointer()].erase(pointer.back());
     }
-    Loaded l = load(doc);
+    LoadedBiome l = loadBiomeDoc(doc);
     EXPECT_FALSE(l.ok) << c.pointer;
     EXPECT_EQ(l.error, c.error) << c.pointer;
   }

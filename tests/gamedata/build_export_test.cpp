@@ -11,7 +11,7 @@ namespace {
 constexpr uint32_t kWar = 34;
 constexpr uint32_t kLife = 33;
 
-AbilityDef ability(std::string key, bool war, uint32_t maxLevel, std::vector<uint32_t> spells) {
+AbilityDef exportAbility(std::string key, bool war, uint32_t maxLevel, std::vector<uint32_t> spells) {
   return test::makeAbility(std::move(key), war ? "war" : "life", false, maxLevel, std::move(spells));
 }
 
@@ -25,7 +25,7 @@ TEST(BuildExport, NothingTrainedText) {
   r.attributeUnlocked = {1, 0, 0, 0, 0, 2};
   r.skills = {{6, 0}};
   GameConfig config;
-  config.abilities = {ability("bolt", true, 2, {7, 8})};
+  config.abilities = {exportAbility("bolt", true, 2, {7, 8})};
   EXPECT_EQ(exportCharacterJson(r, config, ProgressionRules{}),
             "{\n"
             "  \"schemaVersion\": 2,\n"
@@ -78,11 +78,11 @@ TEST(BuildExport, SpellsPerSchoolState) {
   };
   const AbilityDef melee = test::makeAbility("strike", "melee", false, 2);
   const Case cases[] = {
-      {"trained stops before the specialized levels", 1, ability("heal", false, 10, ten), {1, 2, 3, 4, 5, 6}},
-      {"specialized gets all", 2, ability("heal", false, 10, ten), ten},
-      {"maxLevel 0 counts the spells", 2, ability("heal", false, 0, {4, 5, 6}), {4, 5, 6}},
-      {"last spell repeats", 2, ability("heal", false, 5, {4, 5, 6}), {4, 5, 6, 6, 6}},
-      {"untrained gives nothing", 0, ability("heal", false, 10, ten), {}},
+      {"trained stops before the specialized levels", 1, exportAbility("heal", false, 10, ten), {1, 2, 3, 4, 5, 6}},
+      {"specialized gets all", 2, exportAbility("heal", false, 10, ten), ten},
+      {"maxLevel 0 counts the spells", 2, exportAbility("heal", false, 0, {4, 5, 6}), {4, 5, 6}},
+      {"last spell repeats", 2, exportAbility("heal", false, 5, {4, 5, 6}), {4, 5, 6, 6, 6}},
+      {"untrained gives nothing", 0, exportAbility("heal", false, 10, ten), {}},
       {"melee reads Life Magic; no spells give zeros", 1, melee, {0, 0}},
   };
   for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST(BuildExport, SpellsPerSchoolState) {
   }
   CharacterRecord war;
   war.skills = {{kWar, 1}};
-  EXPECT_EQ(exported(war, {ability("bolt", true, 2, {7}), ability("heal", false, 2, {8})})["spells"],
+  EXPECT_EQ(exported(war, {exportAbility("bolt", true, 2, {7}), exportAbility("heal", false, 2, {8})})["spells"],
             Json::parse("[7, 7]"));
 }
 

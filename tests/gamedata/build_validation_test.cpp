@@ -68,7 +68,7 @@ std::string validate(const CloneSnapshot& s, const Rules& r, const std::vector<H
   return message;
 }
 
-struct Case {
+struct BuildCase {
   const char* why;
   std::function<void(CloneSnapshot&)> change;
   std::string message;
@@ -78,7 +78,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
   const std::string name32 =
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9";
-  const Case cases[] = {
+  const BuildCase cases[] = {
       {"base", [](CloneSnapshot&) {}, "<valid>"},
       {"schema first",
        [](CloneSnapshot& s) {
@@ -265,7 +265,7 @@ TEST(ValidateBuild, EachRuleAndItsMessage) {
        "<valid>"},
   };
   const Rules rules;
-  for (const Case& c : cases) {
+  for (const BuildCase& c : cases) {
     CloneSnapshot s = baseSnapshot();
     c.change(s);
     EXPECT_EQ(validate(s, rules), c.message) << c.why;
@@ -276,7 +276,7 @@ TEST(ValidateBuild, AttributesAgainstTheClassTemplate) {
   const Rules rules;
   const std::vector<Heritage> list = heritages();
   const std::vector<Heritage> empty;
-  const Case cases[] = {
+  const BuildCase cases[] = {
       {"template matched", [](CloneSnapshot&) {}, "<valid>"},
       {"unknown class", [](CloneSnapshot& s) { s.className = "Bow Hunter"; }, "unknown heritage or class"},
       {"unknown heritage", [](CloneSnapshot& s) { s.heritage = "Sho"; }, "unknown heritage or class"},
@@ -312,7 +312,7 @@ TEST(ValidateBuild, AttributesAgainstTheClassTemplate) {
        },
        "more level-up picks than levels"},
   };
-  for (const Case& c : cases) {
+  for (const BuildCase& c : cases) {
     CloneSnapshot s = baseSnapshot();
     c.change(s);
     EXPECT_EQ(validate(s, rules, &list), c.message) << c.why;

@@ -9,26 +9,26 @@ namespace {
 
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedColosseum {
   bool ok = false;
   ColosseumSettings settings;
 };
 
-Loaded load(const char* gameJson) {
+LoadedColosseum loadColosseumDoc(const char* gameJson) {
   TempFolder temp;
   temp.write("game.json", gameJson);
-  Loaded l;
+  LoadedColosseum l;
   l.ok = loadColosseumSettings(temp.path(), l.settings);
   return l;
 }
 
 TEST(LoadColosseumSettings, ChangesOnlyPresentKeys) {
   for (const char* text : {"{}", R"({"colosseum": 3})"}) {
-    Loaded l = load(text);
+    LoadedColosseum l = loadColosseumDoc(text);
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.settings, ColosseumSettings{});
   }
-  Loaded l = load(R"({"colosseum": {"tiers": 2}})");
+  LoadedColosseum l = loadColosseumDoc(R"({"colosseum": {"tiers": 2}})");
   ASSERT_TRUE(l.ok);
   ColosseumSettings expected;
   expected.tiers = 2;
@@ -36,17 +36,17 @@ TEST(LoadColosseumSettings, ChangesOnlyPresentKeys) {
 }
 
 TEST(LoadColosseumSettings, ModelIdsAsTextOrNumber) {
-  EXPECT_EQ(load(R"({"colosseum": {"wallModel": "0x01001201"}})").settings.wallModel, 0x01001201u);
-  EXPECT_EQ(load(R"({"colosseum": {"wallModel": 16781825}})").settings.wallModel, 0x01001201u);
-  EXPECT_EQ(load(R"({"colosseum": {"columnModel": 0}})").settings.columnModel, 0u);
+  EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"wallModel": "0x01001201"}})").settings.wallModel, 0x01001201u);
+  EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"wallModel": 16781825}})").settings.wallModel, 0x01001201u);
+  EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"columnModel": 0}})").settings.columnModel, 0u);
 }
 
 TEST(LoadColosseumSettings, FaultsKeepWhatWasRead) {
-  Loaded l = load(R"({"colosseum": {"arenaRadius": 20, "tiers": "four", "columns": 3}})");
+  LoadedColosseum l = loadColosseumDoc(R"({"colosseum": {"arenaRadius": 20, "tiers": "four", "columns": 3}})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.settings.arenaRadius, 20.0f);
   EXPECT_EQ(l.settings.columns, 16);
-  EXPECT_FALSE(load("{").ok);
+  EXPECT_FALSE(loadColosseumDoc("{").ok);
   TempFolder empty;
   ColosseumSettings s;
   EXPECT_FALSE(loadColosseumSettings(empty.path(), s));
@@ -55,7 +55,7 @@ TEST(LoadColosseumSettings, FaultsKeepWhatWasRead) {
 TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
   for (const char* text :
        {R"({"colosseum": {"size": 15, "tiers": 2}})", R"({"colosseum": {"size": 1025, "tiers": 2}})"}) {
-    Loaded l = load(text);
+    LoadedColosseum l = loadColosseumDoc(text);
     EXPECT_FALSE(l.ok) << text;
     EXPECT_EQ(l.settings, ColosseumSettings{}) << text;
   }
@@ -65,8 +65,8 @@ TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
   ColosseumSettings s;
   EXPECT_FALSE(loadColosseumSettings(temp.path(), s, &error));
   EXPECT_EQ(error, "game.json: \"colosseum.size\" must lie in 16..1024");
-  EXPECT_EQ(load(R"({"colosseum": {"size": 16}})").settings.size, 16);
-  EXPECT_EQ(load(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
+  EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"size": 16}})").settings.size, 16);
+  EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
 }
 
 TEST(LoadColosseumSettings, TierStepNotAboveZeroIsRefused) {
@@ -74,12 +74,12 @@ TEST(LoadColosseumSettings, TierStepNotAboveZeroIsRefused) {
   for (const char* text : {R"({"colosseum": {"tierWidth": 0, "rampWidth": 0}})",
                            R"({"colosseum": {"tierWidth": 2, "rampWidth": -2}})",
                            R"({"colosseum": {"tierWidth": -7}})"}) {
-    Loaded l = load(text);
+    LoadedColosseum l = loadColosseumDoc(text);
     EXPECT_FALSE(l.ok) << text;
     EXPECT_EQ(l.settings.tierWidth, ColosseumSettings{}.tierWidth) << text;
     EXPECT_EQ(l.settings.rampWidth, ColosseumSettings{}.rampWidth) << text;
   }
-  Loaded l = load(R"({"colosseum": {"tierWidth": 0.5, "rampWidth": 0}})");
+  LoadedColosseum l = loadColosseumDoc(R"({"colosseum": {"tierWidth": 0.5, "rampWidth": 0}})");
   EXPECT_TRUE(l.ok);
   EXPECT_EQ(l.settings.tierWidth, 0.5f);
   EXPECT_EQ(l.settings.rampWidth, 0.0f);

@@ -16,7 +16,7 @@ struct LoadedConfig {
   GameConfig config;
 };
 
-LoadedConfig load(const GameFiles& files) {
+LoadedConfig loadConfigFiles(const GameFiles& files) {
   TempFolder temp;
   files.writeTo(temp);
   LoadedConfig l;
@@ -25,7 +25,7 @@ LoadedConfig load(const GameFiles& files) {
 }
 
 TEST(LoadGameConfig, MinimalFilesLeaveEveryDefault) {
-  LoadedConfig l = load(GameFiles{});
+  LoadedConfig l = loadConfigFiles(GameFiles{});
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config, GameConfig{});
   EXPECT_EQ(l.config.player.setup, 0x02000001u);
@@ -45,7 +45,7 @@ TEST(LoadGameConfig, ReadsBlocksAndIds) {
   files.game["levelUp"]["attributes"] = {"Strength", "Self"};
   files.game["lifestone"] =
       Json::parse(R"({"choices": 2, "powerups": [{"key": "haste", "effect": "speed", "amount": 0.2}]})");
-  LoadedConfig l = load(files);
+  LoadedConfig l = loadConfigFiles(files);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config.player.setup, 0x02000002u);
   EXPECT_EQ(l.config.player.baseSpeed, 7.0f);
@@ -59,7 +59,7 @@ TEST(LoadGameConfig, ReadsBlocksAndIds) {
   EXPECT_EQ(l.config.lifestone.powerups[0].amountStep, 0.1f);
 
   files.game["player"]["setup"] = 33554434;
-  EXPECT_EQ(load(files).config.player.setup, 0x02000002u);
+  EXPECT_EQ(loadConfigFiles(files).config.player.setup, 0x02000002u);
 }
 
 TEST(LoadGameConfig, LoadingTwiceEqualsLoadingOnce) {
@@ -92,7 +92,7 @@ TEST(LoadGameConfig, AnimationTogglesFalseAndNullTurnOff) {
   for (const Case& c : cases) {
     GameFiles files;
     files.game["animations"] = {{"hitReact", Json::parse(c.hitReact)}};
-    LoadedConfig l = load(files);
+    LoadedConfig l = loadConfigFiles(files);
     ASSERT_TRUE(l.ok) << l.error;
     EXPECT_EQ(l.config.animations.hitReact.horde, c.horde) << c.hitReact;
     EXPECT_EQ(l.config.animations.hitReact.pit, c.pit) << c.hitReact;
@@ -103,11 +103,11 @@ TEST(LoadGameConfig, AnimationTogglesFalseAndNullTurnOff) {
 TEST(LoadGameConfig, RequiredBlockGivenAsNumberFailsOnlyWhereAKeyIsRequired) {
   GameFiles files;
   files.game["xp"] = 5;
-  LoadedConfig l = load(files);
+  LoadedConfig l = loadConfigFiles(files);
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config.xp.first, 10.0f);
   files.game["boss"] = 5;
-  EXPECT_EQ(load(files).error, "[json.exception.type_error.304] cannot use at() with number");
+  EXPECT_EQ(loadConfigFiles(files).error, "[json.exception.type_error.304] cannot use at() with number");
 }
 
 TEST(LoadGameConfig, ErrorTexts) {
@@ -149,7 +149,7 @@ TEST(LoadGameConfig, ErrorTexts) {
     } else {
       files.game[c.member] = c.value;
     }
-    LoadedConfig l = load(files);
+    LoadedConfig l = loadConfigFiles(files);
     EXPECT_FALSE(l.ok) << c.member;
     EXPECT_EQ(l.error, c.error) << c.member;
   }
@@ -180,7 +180,7 @@ TEST(LoadGameConfig, XpRefusedOnlyWhenALevelWouldNeedNoExperience) {
   for (const Case& c : cases) {
     GameFiles files;
     files.game["xp"] = {{"first", c.first}, {"growth", c.growth}, {"flat", c.flat}};
-    LoadedConfig l = load(files);
+    LoadedConfig l = loadConfigFiles(files);
     EXPECT_EQ(l.ok, c.loads) << c.first << " " << c.growth << " " << c.flat;
     if (!c.loads) {
       EXPECT_EQ(

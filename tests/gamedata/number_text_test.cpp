@@ -7,14 +7,14 @@
 namespace ve {
 namespace {
 
-struct Case {
+struct NumberCase {
   const char* text;
   int base;
   uint32_t expected;
 };
 
 TEST(NumberText, ReadsLikeTheCLibrary) {
-  const Case cases[] = {
+  const NumberCase cases[] = {
       {"02000001", 16, 0x02000001u},
       {"0x02000001", 16, 0x02000001u},
       {"0X0600229f", 16, 0x0600229Fu},
@@ -29,7 +29,7 @@ TEST(NumberText, ReadsLikeTheCLibrary) {
       {" 724E", 10, 724u},
       {"0x10", 10, 0u},  // no prefix in base 10
   };
-  for (const Case& c : cases) {
+  for (const NumberCase& c : cases) {
     EXPECT_EQ(parseUnsignedText(c.text, c.base), c.expected) << c.text;
   }
 }

@@ -9,33 +9,33 @@ namespace {
 
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedTuning {
   bool ok = false;
   PitTuning tuning;
 };
 
-Loaded load(const char* gameJson) {
+LoadedTuning loadTuningDoc(const char* gameJson) {
   TempFolder temp;
   temp.write("game.json", gameJson);
-  Loaded l;
+  LoadedTuning l;
   l.ok = loadPitTuning(temp.path(), l.tuning);
   return l;
 }
 
 TEST(LoadPitTuning, WithoutPitEveryDefaultStays) {
   for (const char* text : {"{}", R"({"pit": 5})", "[1]"}) {
-    Loaded l = load(text);
+    LoadedTuning l = loadTuningDoc(text);
     EXPECT_TRUE(l.ok) << text;
     EXPECT_EQ(l.tuning, PitTuning{}) << text;
   }
   TempFolder empty;
   PitTuning t;
   EXPECT_FALSE(loadPitTuning(empty.path(), t));
-  EXPECT_FALSE(load("{").ok);
+  EXPECT_FALSE(loadTuningDoc("{").ok);
 }
 
 TEST(LoadPitTuning, ReadsKeysAndIgnoresCloneRadius) {
-  Loaded l = load(R"({"pit": {"healthScale": 4, "trickle": true, "cloneRadius": 3,
+  LoadedTuning l = loadTuningDoc(R"({"pit": {"healthScale": 4, "trickle": true, "cloneRadius": 3,
                               "aimError": [0.3, 0.2, 0.1, 0.05], "dodgeRadius": 2}})");
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.tuning.healthScale, 4.0f);
@@ -46,13 +46,13 @@ TEST(LoadPitTuning, ReadsKeysAndIgnoresCloneRadius) {
 }
 
 TEST(LoadPitTuning, AFaultKeepsWhatWasReadBefore) {
-  Loaded l = load(R"({"pit": {"healthScale": 4, "reaction": [1, 2], "aimError": [1, 1, 1]}})");
+  LoadedTuning l = loadTuningDoc(R"({"pit": {"healthScale": 4, "reaction": [1, 2], "aimError": [1, 1, 1]}})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.tuning.healthScale, 4.0f);
   EXPECT_EQ(l.tuning.reaction, PitTuning{}.reaction);
   EXPECT_EQ(l.tuning.aimError, PitTuning{}.aimError);
 
-  l = load(R"({"pit": {"arenaRadius": 30, "trickle": 1, "cloneSpeed": 9}})");
+  l = loadTuningDoc(R"({"pit": {"arenaRadius": 30, "trickle": 1, "cloneSpeed": 9}})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.tuning.arenaRadius, 30.0f);
   EXPECT_FALSE(l.tuning.trickle);

@@ -17,7 +17,7 @@ struct LoadedProgression {
   ProgressionRules rules;
 };
 
-LoadedProgression load(const Json& progression, const Json& items = Json::parse(R"({"items": []})")) {
+LoadedProgression loadProgressionDoc(const Json& progression, const Json& items = Json::parse(R"({"items": []})")) {
   TempFolder temp;
   temp.write("progression.json", progression.dump());
   temp.write("vem/items.json", items.dump());
@@ -27,7 +27,7 @@ LoadedProgression load(const Json& progression, const Json& items = Json::parse(
 }
 
 TEST(LoadProgression, MinimalFilesLeaveEveryDefault) {
-  LoadedProgression l = load(minimalProgressionJson());
+  LoadedProgression l = loadProgressionDoc(minimalProgressionJson());
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.rules, ProgressionRules{});
   EXPECT_EQ(l.rules.shop.pyrealIcon, 0x0600229Fu);
@@ -46,7 +46,7 @@ TEST(LoadProgression, EachRequiredMemberIsNamedWhenMissing) {
     Json doc = minimalProgressionJson();
     Json::json_pointer pointer(p);
     doc[pointer.parent_pointer()].erase(pointer.back());
-    LoadedProgression l = load(doc);
+    LoadedProgression l = loadProgressionDoc(doc);
     EXPECT_FALSE(l.ok) << p;
     EXPECT_EQ(l.error, "[json.exception.out_of_range.403] key '" + pointer.back() + "' not found");
   }
@@ -67,7 +67,7 @@ TEST(LoadProgression, ReadsRulesAndCatalogue) {
     {"wcid": 3, "name": "Blade", "setup": null, "icon": "06000001", "validLocations": 1048576, "damage": 9.9},
     {"wcid": 1, "name": "Second hat", "setup": 1, "icon": 1}
   ]})");
-  LoadedProgression l = load(doc, items);
+  LoadedProgression l = loadProgressionDoc(doc, items);
   ASSERT_TRUE(l.ok) << l.error;
   const ProgressionRules& r = l.rules;
   ASSERT_EQ(r.runSkills.size(), 2u);
@@ -135,7 +135,7 @@ TEST(LoadProgression, ErrorTexts) {
   for (const Case& c : cases) {
     Json doc = minimalProgressionJson();
     doc[Json::json_pointer(c.pointer)] = Json::parse(c.value);
-    LoadedProgression l = load(doc, Json::parse(c.items));
+    LoadedProgression l = loadProgressionDoc(doc, Json::parse(c.items));
     EXPECT_FALSE(l.ok) << c.pointer << " " << c.items;
     EXPECT_EQ(l.error, c.error) << c.pointer << " " << c.items;
   }

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VE_SOURCE_DIR) / "data";
+const fs::path kRangesDataDir = fs::path(VE_SOURCE_DIR) / "data";
 
 void collectNumbers(const Json& value, std::vector<const Json*>& out) {
   if (value.is_number()) out.push_back(&value);
@@ -42,7 +42,7 @@ TEST(RuleRanges, RowsAreFiniteAndTheirPathsUnique) {
 TEST(RuleRanges, EveryShippedNumberHasARowAndFitsIt) {
   for (const RuleFile file : {RuleFile::Game, RuleFile::Waves, RuleFile::Creatures, RuleFile::Spells,
                               RuleFile::Biome, RuleFile::Progression, RuleFile::Items}) {
-    const Json doc = readJsonFile(kDataDir / ruleFileName(file));
+    const Json doc = readJsonFile(kRangesDataDir / ruleFileName(file));
     std::set<const Json*> reached;
     for (const RuleRange& row : ruleRanges()) {
       if (std::string(ruleFileName(row.file)) != ruleFileName(file)) continue;

@@ -13,7 +13,7 @@ using test::thrownMessage;
 using test::GameFiles;
 using test::TempFolder;
 
-AbilityDef ability(const char* json) { return readAbility(Json::parse(json)); }
+AbilityDef parseAbility(const char* json) { return readAbility(Json::parse(json)); }
 
 TEST(ReadAbility, SchoolFlags) {
   struct Case {
@@ -27,12 +27,12 @@ TEST(ReadAbility, SchoolFlags) {
       {R"({"key": "a", "kind": "shot", "school": "missile"})", false, false, true},
   };
   for (const Case& c : cases) {
-    AbilityDef a = ability(c.json);
+    AbilityDef a = parseAbility(c.json);
     EXPECT_EQ(a.schoolWar, c.war) << c.json;
     EXPECT_EQ(a.schoolMelee, c.melee) << c.json;
     EXPECT_EQ(a.schoolMissile, c.missile) << c.json;
   }
-  EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a", "kind": "arc", "school": 1})"); }),
+  EXPECT_EQ(thrownMessage<std::exception>([] { parseAbility(R"({"key": "a", "kind": "arc", "school": 1})"); }),
             "\"school\": [json.exception.type_error.302] type must be string, but is number");
 }
 
@@ -63,18 +63,18 @@ TEST(ReadAbility, CastAnimation) {
     EXPECT_EQ(a.castAnimation.horde, c.horde) << c.value;
     EXPECT_EQ(a.castAnimation.pit, c.pit) << c.value;
   }
-  EXPECT_EQ(ability(R"({"key": "a", "kind": "arc"})").castAnimation, CastAnimation{});
+  EXPECT_EQ(parseAbility(R"({"key": "a", "kind": "arc"})").castAnimation, CastAnimation{});
 }
 
 TEST(ReadAbility, DefaultsAndTint) {
-  AbilityDef a = ability(R"({"key": "a", "kind": "arc"})");
+  AbilityDef a = parseAbility(R"({"key": "a", "kind": "arc"})");
   AbilityDef expected;
   expected.key = "a";
   expected.kind = AbilityKind::Arc;
   EXPECT_EQ(a, expected);
-  EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a", "kind": "arc", "tint": [1, 0]})"); }),
+  EXPECT_EQ(thrownMessage<std::exception>([] { parseAbility(R"({"key": "a", "kind": "arc", "tint": [1, 0]})"); }),
             "\"tint\": [json.exception.out_of_range.401] array index 2 is out of range");
-  EXPECT_EQ(thrownMessage<std::exception>([] { ability(R"({"key": "a"})"); }),
+  EXPECT_EQ(thrownMessage<std::exception>([] { parseAbility(R"({"key": "a"})"); }),
             "[json.exception.out_of_range.403] key 'kind' not found");
 }
 

@@ -12,16 +12,16 @@ namespace {
 
 using test::TempFolder;
 
-struct Loaded {
+struct LoadedService {
   bool ok = false;
   ServiceConfig config;
   std::string error;
 };
 
-Loaded load(const char* serviceJson) {
+LoadedService loadServiceDoc(const char* serviceJson) {
   TempFolder temp;
   temp.write("service.json", serviceJson);
-  Loaded l;
+  LoadedService l;
   l.ok = loadServiceConfig(temp.path(), l.config, &l.error);
   return l;
 }
@@ -37,12 +37,12 @@ TEST(LoadServiceConfig, MissingFileKeepsTheDefaults) {
 }
 
 TEST(LoadServiceConfig, UrlFollowsHostAndPortUnlessGiven) {
-  Loaded l = load(R"({"host": "localhost", "port": 9000})");
+  LoadedService l = loadServiceDoc(R"({"host": "localhost", "port": 9000})");
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.config.url, "http://localhost:9000");
-  l = load(R"({"host": "localhost", "port": 9000, "url": "http://[::1]:1"})");
+  l = loadServiceDoc(R"({"host": "localhost", "port": 9000, "url": "http://[::1]:1"})");
   EXPECT_EQ(l.config.url, "http://[::1]:1");
-  l = load(R"({"botSeed": 18446744073709551615, "requireInvite": false, "port": 8000.9})");
+  l = loadServiceDoc(R"({"botSeed": 18446744073709551615, "requireInvite": false, "port": 8000.9})");
   ASSERT_TRUE(l.ok);
   EXPECT_EQ(l.config.botSeed, 18446744073709551615ull);
   EXPECT_EQ(l.config.port, 8000);
@@ -50,32 +50,32 @@ TEST(LoadServiceConfig, UrlFollowsHostAndPortUnlessGiven) {
 }
 
 TEST(LoadServiceConfig, AWrongTypeStopsReading) {
-  Loaded l = load(R"({"host": "localhost", "port": 1, "botCount": "many", "botSeed": 3})");
+  LoadedService l = loadServiceDoc(R"({"host": "localhost", "port": 1, "botCount": "many", "botSeed": 3})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.config.url, "http://localhost:1");
   EXPECT_EQ(l.config.botCount, 12);
   EXPECT_EQ(l.config.botSeed, 6060u);
 
-  l = load(R"({"database": "a.db", "behindTls": 1, "udpPort": 5})");
+  l = loadServiceDoc(R"({"database": "a.db", "behindTls": 1, "udpPort": 5})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.config.database, "a.db");
   EXPECT_EQ(l.config.udpPort, 9001);
 
-  EXPECT_FALSE(load(R"({"botSeed": true})").ok);
-  EXPECT_FALSE(load("[]").ok);
-  EXPECT_FALSE(load("{").ok);
+  EXPECT_FALSE(loadServiceDoc(R"({"botSeed": true})").ok);
+  EXPECT_FALSE(loadServiceDoc("[]").ok);
+  EXPECT_FALSE(loadServiceDoc("{").ok);
 }
 
 TEST(LoadServiceConfig, BotCountOutsideItsRangeIsRefused) {
   for (const char* text : {R"({"botCount": -1, "botSeed": 1})", R"({"botCount": 257, "botSeed": 1})"}) {
-    Loaded l = load(text);
+    LoadedService l = loadServiceDoc(text);
     EXPECT_FALSE(l.ok) << text;
     EXPECT_EQ(l.config.botCount, 12) << text;
     EXPECT_EQ(l.config.botSeed, 6060u) << text;
   }
-  EXPECT_EQ(load(R"({"botCount": 256})").config.botCount, 256);
-  EXPECT_EQ(load(R"({"botCount": 300})").error, "\"botCount\" must lie in 0..256");
-  EXPECT_EQ(load(R"({"botCount": 0})").config.botCount, 0);
+  EXPECT_EQ(loadServiceDoc(R"({"botCount": 256})").config.botCount, 256);
+  EXPECT_EQ(loadServiceDoc(R"({"botCount": 300})").error, "\"botCount\" must lie in 0..256");
+  EXPECT_EQ(loadServiceDoc(R"({"botCount": 0})").config.botCount, 0);
 }
 
 TEST(LoadServiceConfig, AFailureSaysWhy) {
@@ -91,8 +91,8 @@ TEST(LoadServiceConfig, AFailureSaysWhy) {
        "key - "
        "unexpected end of input; expected string literal"},
   };
-  for (const Case& c : cases) EXPECT_EQ(load(c.text).error, c.error) << c.text;
-  EXPECT_EQ(load("{}").error, "");
+  for (const Case& c : cases) EXPECT_EQ(loadServiceDoc(c.text).error, c.error) << c.text;
+  EXPECT_EQ(loadServiceDoc("{}").error, "");
 
   TempFolder temp;
   test::makeFifo(temp / "service.json");

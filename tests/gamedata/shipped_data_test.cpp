@@ -19,15 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDataDir = fs::path(VE_SOURCE_DIR) / "data";
+const fs::path kShippedDataDir = fs::path(VE_SOURCE_DIR) / "data";
 
 class ShippedData : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(loadBiome(kDataDir / "biomes" / "grassland.json", biome, &error)) << error;
-    ASSERT_TRUE(loadGameConfig(kDataDir, config, &error)) << error;
-    ASSERT_TRUE(loadProgression(kDataDir, rules, &error)) << error;
+    ASSERT_TRUE(loadBiome(kShippedDataDir / "biomes" / "grassland.json", biome, &error)) << error;
+    ASSERT_TRUE(loadGameConfig(kShippedDataDir, config, &error)) << error;
+    ASSERT_TRUE(loadProgression(kShippedDataDir, rules, &error)) << error;
   }
   Biome biome;
   GameConfig config;
@@ -36,12 +36,12 @@ class ShippedData : public ::testing::Test {
 
 TEST_F(ShippedData, SettingsLoad) {
   PitTuning pit;
-  EXPECT_TRUE(loadPitTuning(kDataDir, pit));
+  EXPECT_TRUE(loadPitTuning(kShippedDataDir, pit));
   ColosseumSettings colosseum;
-  EXPECT_TRUE(loadColosseumSettings(kDataDir, colosseum));
+  EXPECT_TRUE(loadColosseumSettings(kShippedDataDir, colosseum));
   EXPECT_EQ(colosseum.wallModel, 0x01001201u);
   ServiceConfig service;
-  EXPECT_TRUE(loadServiceConfig(kDataDir, service));
+  EXPECT_TRUE(loadServiceConfig(kShippedDataDir, service));
   EXPECT_EQ(service.botCount, 12);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ShippedData, EveryLegacyIdIsListed) {
   id(biome.interactables.lifestone.id);
   id(biome.bossArena.ring);
   ColosseumSettings colosseum;
-  ASSERT_TRUE(loadColosseumSettings(kDataDir, colosseum));
+  ASSERT_TRUE(loadColosseumSettings(kShippedDataDir, colosseum));
   id(colosseum.wallModel);
   id(colosseum.columnModel);
 

@@ -22,7 +22,7 @@ namespace {
 
 using test::PitTestPeer;
 
-constexpr uint32_t kSession = 77;
+constexpr uint32_t kLinkSession = 77;
 constexpr int64_t kCharacter = 0x0102030405060708;
 
 ApiReply okReply(const std::string& body) { return {true, 200, body, "", 0.0}; }
@@ -51,7 +51,7 @@ std::vector<uint8_t> openClientDatagram(const std::vector<uint8_t>& datagram) {
 
 class LobbyLinkTest : public ::testing::Test {
  protected:
-  LobbyLinkTest() : peer(kSession, test::testSessionKey()) {}
+  LobbyLinkTest() : peer(kLinkSession, test::testSessionKey()) {}
 
   PitRoute route() const { return {"127.0.0.1", 9001}; }
 
@@ -136,7 +136,7 @@ TEST_F(LobbyLinkTest, ConnectAsksTheGameServiceForASession) {
   ServerConfig config;
   config.host = "127.0.0.1";
   config.gamePort = peer.port();  // the reply names port 0
-  const std::string body = replyBody(quotedKey(), "0", std::to_string(kSession));
+  const std::string body = replyBody(quotedKey(), "0", std::to_string(kLinkSession));
   std::mutex mutex;
   std::vector<HttpRequest> requests;
   ServerApi api(config, folder.path(), [&](const HttpRequest& request) {
@@ -211,7 +211,7 @@ TEST_F(LobbyLinkTest, UnreachableHost) {
 
 TEST_F(LobbyLinkTest, PortZeroMeansTheConfiguredGamePort) {
   const uint32_t generation = link.beginSessionRequest(kCharacter, 0.0);
-  link.handleSessionReply(generation, okReply(replyBody(quotedKey(), "0", std::to_string(kSession))),
+  link.handleSessionReply(generation, okReply(replyBody(quotedKey(), "0", std::to_string(kLinkSession))),
                           {"127.0.0.1", peer.port()}, 0.0);
   ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
   EXPECT_EQ(formatEndpoint(link.server), "127.0.0.1:" + std::to_string(peer.port()));
@@ -248,7 +248,7 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
   test::TestServiceOptions options;
   options.gamePort = peer.port();
   options.sessionKey = test::testSessionKeyHex();
-  options.sessionId = kSession;
+  options.sessionId = kLinkSession;
   test::TestService service(options);
   service.addAccount("ann", "pw");
   test::TempFolder folder;

@@ -14,12 +14,12 @@ namespace {
 
 using test::ByteWriter;
 
-constexpr uint32_t kSession = 0x01020304;
+constexpr uint32_t kChannelSession = 0x01020304;
 
-UdpChannel clientChannel() { return UdpChannel(kSession, test::testSessionKey()); }
+UdpChannel clientChannel() { return UdpChannel(kChannelSession, test::testSessionKey()); }
 
 UdpChannel serverChannel() {
-  UdpChannel channel(kSession, test::testSessionKey());
+  UdpChannel channel(kChannelSession, test::testSessionKey());
   channel.direction = 1;
   return channel;
 }
@@ -35,7 +35,7 @@ std::vector<uint8_t> sealedWithCounter(uint64_t counter,
 }
 
 std::vector<uint8_t> plaintextOf(const std::vector<uint8_t>& datagram, uint8_t senderDirection) {
-  UdpChannel reader(kSession, test::testSessionKey());
+  UdpChannel reader(kChannelSession, test::testSessionKey());
   reader.direction = senderDirection == 0 ? 1 : 0;
   std::vector<uint8_t> plain;
   EXPECT_TRUE(reader.unseal(datagram.data(), datagram.size(), plain));
@@ -99,7 +99,7 @@ TEST(UdpChannelTest, RejectsWrongLengthsSessionsAndDirections) {
   tooLong.push_back(0);  // 1201 bytes
   EXPECT_FALSE(client.unseal(tooLong.data(), tooLong.size(), plain));
 
-  UdpChannel otherSession(kSession + 1, test::testSessionKey());
+  UdpChannel otherSession(kChannelSession + 1, test::testSessionKey());
   EXPECT_FALSE(otherSession.unseal(good.data(), good.size(), plain));
 
   // A datagram sealed with the client's own direction byte does not open on the client.

@@ -10,6 +10,7 @@
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "render/renderer.hpp"
+#include "tests/render/open_planes.hpp"
 #include "tests/support/portal_fixture.hpp"
 #include "tests/support/record_writers.hpp"
 
@@ -48,12 +49,6 @@ Region region() {
   r.terrainTypes = {{"Grassland", 3, {}}, {"Dirt", 4, {}}};
   r.terrainTextures = {{0, 0x05000001, 0, 0, 0}, {0, kGrassTexture, 0, 0, 0}};
   return r;
-}
-
-FrustumPlanes openPlanes() {
-  FrustumPlanes planes{};
-  for (FrustumPlane& p : planes) p = {0.0f, 0.0f, 0.0f, 1.0f};
-  return planes;
 }
 
 MapData flatMap(int32_t size) {
@@ -189,7 +184,7 @@ TEST_F(ArenaSceneTest, DrawCullsByGroundDistanceAndCountsDraws) {
   s.buildFromMap(map);
   modelRenderer_.camPos = {0.0f, 0.0f, 50.0f, 0.0f};  // height does not count
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
-  const SceneDrawStats stats = s.draw(openPlanes(), 0.125f, 0.7f);
+  const SceneDrawStats stats = s.draw(test::openPlanes(), 0.125f, 0.7f);
   gfx::frame();
   EXPECT_EQ(stats.instances, 4);
   EXPECT_EQ(stats.drawn, 2);
@@ -214,17 +209,17 @@ TEST_F(ArenaSceneTest, PropsTheCameraIsInsideAreHidden) {
   map.placements = {placement(kPost, 10.0f, 10.0f, PlacementCategory::Rock)};
   s.buildFromMap(map);
   modelRenderer_.camPos = {10.5f, 10.2f, 1.0f, 0.0f};  // 0.2 m off the quad, within the margin
-  SceneDrawStats stats = s.draw(openPlanes(), 0.125f, 0.7f);
+  SceneDrawStats stats = s.draw(test::openPlanes(), 0.125f, 0.7f);
   EXPECT_EQ(s.hiddenCount(), 1);
   EXPECT_EQ(stats.drawn, 0);
   s.countHidden(2);  // what the shell hides of its own joins the count until the next draw
   EXPECT_EQ(s.hiddenCount(), 3);
   s.setInsideCulling(false, 0.75f);
-  stats = s.draw(openPlanes(), 0.125f, 0.7f);
+  stats = s.draw(test::openPlanes(), 0.125f, 0.7f);
   EXPECT_EQ(s.hiddenCount(), 0);
   EXPECT_EQ(stats.drawn, 1);
   s.setInsideCulling(true, 0.1f);
-  stats = s.draw(openPlanes(), 0.125f, 0.7f);
+  stats = s.draw(test::openPlanes(), 0.125f, 0.7f);
   EXPECT_EQ(s.hiddenCount(), 0);
 }
 
@@ -259,7 +254,7 @@ TEST_F(ArenaSceneTest, WithoutARegionTheTerrainStillGetsItsProgramAndGreyLayers)
   ASSERT_TRUE(gfx::isValid(scene().terrain().layerTexture));
   EXPECT_EQ(gfx::recording().textures.at(scene().terrain().layerTexture.idx).pixels[0], 128);
   scene().buildFromMap(flatMap(64));
-  const SceneDrawStats stats = scene().draw(openPlanes(), 0.125f, 0.7f);
+  const SceneDrawStats stats = scene().draw(test::openPlanes(), 0.125f, 0.7f);
   EXPECT_EQ(stats.chunksDrawn, 1);
 }
 
@@ -293,7 +288,7 @@ TEST_F(ArenaSceneTest, AMapBuiltBeforeAnyBiomeStillDrawsFromRealBuffers) {
   s.buildFromMap(flatMap(128));
   EXPECT_TRUE(s.terrainReady());
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
-  const SceneDrawStats stats = s.draw(openPlanes(), 0.125f, 0.7f);
+  const SceneDrawStats stats = s.draw(test::openPlanes(), 0.125f, 0.7f);
   gfx::frame();
   EXPECT_EQ(stats.chunks, 4);
   for (const gfx::Draw& draw : gfx::recording().lastFrame.draws) {

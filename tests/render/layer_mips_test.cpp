@@ -7,7 +7,7 @@
 namespace ve {
 namespace {
 
-RgbaImage solid(int32_t n, std::array<uint8_t, 4> rgba) {
+RgbaImage solidLayer(int32_t n, std::array<uint8_t, 4> rgba) {
   RgbaImage image;
   image.width = image.height = n;
   for (int32_t i = 0; i < n * n; ++i) image.pixels.insert(image.pixels.end(), rgba.begin(), rgba.end());
@@ -30,9 +30,9 @@ TEST(LayerMips, TheChainOfA256LayerHasNineLevels) {
 }
 
 TEST(LayerMips, LayersFollowEachOtherWithAllTheirLevels) {
-  RgbaImage stripes = solid(4, {0, 0, 0, 255});
+  RgbaImage stripes = solidLayer(4, {0, 0, 0, 255});
   for (size_t i = 0; i < stripes.pixels.size(); i += 8) stripes.pixels[i] = 200;  // even columns red 200
-  const std::vector<RgbaImage> layers = {stripes, solid(4, {10, 20, 30, 40})};
+  const std::vector<RgbaImage> layers = {stripes, solidLayer(4, {10, 20, 30, 40})};
   const std::vector<uint8_t> chain = layerMipChains(layers, 4);
   ASSERT_EQ(chain.size(), 2u * mipChainBytes(4));
   // Layer 0: level 0 as given, level 1 red (200 + 0 + 200 + 0 + 2) >> 2 = 100, level 2 the same.
@@ -48,7 +48,7 @@ TEST(LayerMips, LayersFollowEachOtherWithAllTheirLevels) {
 }
 
 TEST(LayerMips, ALayerOfAnotherSizeIsResampledFirst) {
-  const std::vector<RgbaImage> layers = {solid(1, {7, 8, 9, 255})};
+  const std::vector<RgbaImage> layers = {solidLayer(1, {7, 8, 9, 255})};
   const std::vector<uint8_t> chain = layerMipChains(layers, 8);
   ASSERT_EQ(chain.size(), mipChainBytes(8));
   for (size_t i = 0; i < chain.size(); i += 4) {

@@ -20,7 +20,7 @@
 namespace ve {
 namespace {
 
-RgbaImage solid(std::array<uint8_t, 4> rgba) {
+RgbaImage solidTexture(std::array<uint8_t, 4> rgba) {
   RgbaImage image;
   image.width = image.height = kLayerSize;
   for (int32_t i = 0; i < kLayerSize * kLayerSize; ++i)
@@ -42,7 +42,7 @@ BakedModel square() {
     m.vertices.push_back(v);
   }
   m.indices = {0, 1, 2, 0, 2, 3};
-  m.layers = {solid({255, 255, 255, 255})};
+  m.layers = {solidTexture({255, 255, 255, 255})};
   m.animation.partCount = 1;
   m.animation.rowCount = 2;
   m.animation.rows = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0,  //
@@ -52,7 +52,7 @@ BakedModel square() {
   return m;
 }
 
-ModelInstance at(float x, float rowA, float rowB, float blend, std::array<float, 3> tint, float scale = 1) {
+ModelInstance placedInstance(float x, float rowA, float rowB, float blend, std::array<float, 3> tint, float scale = 1) {
   return ModelInstance{.x = x,
                        .y = 0,
                        .z = 0,
@@ -92,7 +92,7 @@ class ModelRendererRecording : public ::testing::Test {
 };
 
 TEST_F(ModelRendererRecording, UploadCreatesTheFourObjects) {
-  model_.layers.push_back(solid({0, 0, 255, 255}));
+  model_.layers.push_back(solidTexture({0, 0, 255, 255}));
   models_.upload(model_);
   ASSERT_TRUE(gfx::isValid(model_.vertexBuffer));
   ASSERT_TRUE(gfx::isValid(model_.indexBuffer));
@@ -138,7 +138,7 @@ TEST_F(ModelRendererRecording, OneInstancedDrawWithTheLightingBlock) {
   models_.upload(model_);
   models_.fogParams = {0.01f, 1.0f, 0.3f, 0.6f};
   models_.camPos = {1, 2, 3, 0};
-  const std::vector<ModelInstance> instances = {at(0, 0, 0, 0, {1, 1, 1}), at(1, 0, 1, 0.5f, {2, 1, 1})};
+  const std::vector<ModelInstance> instances = {placedInstance(0, 0, 0, 0, {1, 1, 1}), placedInstance(1, 0, 1, 0.5f, {2, 1, 1})};
   EXPECT_TRUE(models_.drawInstances(model_, instances, kViewScene, false));
   EXPECT_TRUE(models_.drawInstances(model_, instances, kViewOverlay, true));
   gfx::frame();
@@ -177,7 +177,7 @@ TEST_F(ModelRendererRecording, OneInstancedDrawWithTheLightingBlock) {
 }
 
 TEST_F(ModelRendererRecording, NothingToDrawIsNoFailure) {
-  const std::vector<ModelInstance> one = {at(0, 0, 0, 0, {1, 1, 1})};
+  const std::vector<ModelInstance> one = {placedInstance(0, 0, 0, 0, {1, 1, 1})};
   EXPECT_TRUE(models_.drawInstances(model_, one, kViewScene, false)) << "never uploaded";
   models_.upload(model_);
   EXPECT_TRUE(models_.drawInstances(model_, {}, kViewScene, false)) << "no instances";
@@ -195,7 +195,7 @@ TEST_F(ModelRendererRecording, AModelWhoseTablesDidNotFitDrawsNothing) {
   models_.upload(model_);
   ASSERT_TRUE(gfx::isValid(model_.vertexBuffer));
   ASSERT_FALSE(gfx::isValid(model_.animTexture));
-  const std::vector<ModelInstance> one = {at(0, 0, 0, 0, {1, 1, 1})};
+  const std::vector<ModelInstance> one = {placedInstance(0, 0, 0, 0, {1, 1, 1})};
   EXPECT_TRUE(models_.drawInstances(model_, one, kViewScene, false));
   gfx::frame();
   EXPECT_TRUE(gfx::recording().lastFrame.draws.empty());
@@ -205,7 +205,7 @@ TEST_F(ModelRendererRecording, AModelWhoseTablesDidNotFitDrawsNothing) {
 TEST_F(ModelRendererRecording, TheFramesInstanceBudgetTruncates) {
   start(gfx::Limits{.instanceBytes = 100 * 48});
   models_.upload(model_);
-  const std::vector<ModelInstance> many(150, at(0, 0, 0, 0, {1, 1, 1}));
+  const std::vector<ModelInstance> many(150, placedInstance(0, 0, 0, 0, {1, 1, 1}));
   EXPECT_FALSE(models_.drawInstances(model_, many, kViewScene, false));
   EXPECT_FALSE(models_.drawInstances(model_, many, kViewScene, false)) << "the budget is spent";
   gfx::frame();
@@ -267,10 +267,10 @@ class ModelRendererGl : public ::testing::Test {
 TEST_F(ModelRendererGl, InstancesInDifferentPosesAreSkinnedFromTheAnimationTexture) {
   // Unlit: ambient 1, diffuse 0, no fog.
   models_.fogParams = {0.0f, 0.0f, 1.0f, 0.0f};
-  const test::Png png = shoot({at(-1, 0, 0, 0, {1, 0, 0}),         // rest row: stays at x = -1
-                               at(-1, 0, 1, 0.5f, {0, 1, 0}),      // half way to row 1: x = -0.5
-                               at(-1, 1, 1, 0, {0, 0, 1}),         // row 1: moved to x = 0
-                               at(1, 0, 0, 0, {1, 1, 1}, 2.0f)});  // twice the size at x = 1
+  const test::Png png = shoot({placedInstance(-1, 0, 0, 0, {1, 0, 0}),         // rest row: stays at x = -1
+                               placedInstance(-1, 0, 1, 0.5f, {0, 1, 0}),      // half way to row 1: x = -0.5
+                               placedInstance(-1, 1, 1, 0, {0, 0, 1}),         // row 1: moved to x = 0
+                               placedInstance(1, 0, 0, 0, {1, 1, 1}, 2.0f)});  // twice the size at x = 1
   ASSERT_EQ(png.width, kWidth);
   const int y = kHeight / 2;
   using Rgba = std::array<uint8_t, 4>;
@@ -296,7 +296,7 @@ TEST_F(ModelRendererGl, EachPartReadsItsOwnRowAndEachVertexItsOwnLayer) {
     }
     for (uint32_t i : one.indices) parts.indices.push_back(base + i);
   }
-  parts.layers = {solid({255, 0, 0, 255}), solid({0, 255, 0, 255}), solid({0, 0, 255, 100})};
+  parts.layers = {solidTexture({255, 0, 0, 255}), solidTexture({0, 255, 0, 255}), solidTexture({0, 0, 255, 100})};
   parts.animation.partCount = 3;
   parts.animation.rowCount = 1;
   parts.animation.rows = {1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0,  //
@@ -304,7 +304,7 @@ TEST_F(ModelRendererGl, EachPartReadsItsOwnRowAndEachVertexItsOwnLayer) {
                           1, 0, 0, 0,  0, 1, 0, 0, 0, 0, 1, 0};
   models_.upload(parts);
   models_.fogParams = {0.0f, 0.0f, 1.0f, 0.0f};
-  const test::Png png = shoot(parts, {at(0, 0, 0, 0, {1, 1, 1})});
+  const test::Png png = shoot(parts, {placedInstance(0, 0, 0, 0, {1, 1, 1})});
   models_.release(parts);
   ASSERT_EQ(png.width, kWidth);
   const int y = kHeight / 2;
@@ -321,7 +321,7 @@ TEST_F(ModelRendererGl, YawTurnsThePosedModelAndItsNormalsAboutUp) {
   // sun along +X.
   models_.fogParams = {0.0f, 0.0f, 0.2f, 0.5f};
   models_.lightDir = {1, 0, 0, 0};
-  ModelInstance turned = at(0, 1, 1, 0, {1, 1, 1});
+  ModelInstance turned = placedInstance(0, 1, 1, 0, {1, 1, 1});
   turned.yaw = std::numbers::pi_v<float> / 4;
   const test::Png png = shoot({turned});
   ASSERT_EQ(png.width, kWidth);
@@ -335,9 +335,9 @@ TEST_F(ModelRendererGl, TheSunLightsFacesTurnedToIt) {
   // Ambient 0.2 and diffuse 0.5: a face turned to the sun gets 0.7, one edge-on to it 0.2.
   models_.fogParams = {0.0f, 0.0f, 0.2f, 0.5f};
   models_.lightDir = {0, -1, 0, 0};
-  const test::Png facing = shoot({at(0, 0, 0, 0, {1, 1, 1})});
+  const test::Png facing = shoot({placedInstance(0, 0, 0, 0, {1, 1, 1})});
   models_.lightDir = {1, 0, 0, 0};
-  const test::Png edgeOn = shoot({at(0, 0, 0, 0, {1, 1, 1})});
+  const test::Png edgeOn = shoot({placedInstance(0, 0, 0, 0, {1, 1, 1})});
   const int y = kHeight / 2;
   EXPECT_NEAR(facing.at(column(0), y)[0], 0.7 * 255, 1.5);
   EXPECT_NEAR(edgeOn.at(column(0), y)[0], 0.2 * 255, 1.5);
@@ -345,12 +345,12 @@ TEST_F(ModelRendererGl, TheSunLightsFacesTurnedToIt) {
   models_.camPos = {0, -3, 0, 0};
   models_.fogColor = {0, 1, 0, 0};
   models_.fogParams = {10.0f, 1.0f, 1.0f, 0.0f};
-  const test::Png fogged = shoot({at(0, 0, 0, 0, {1, 1, 1})});
+  const test::Png fogged = shoot({placedInstance(0, 0, 0, 0, {1, 1, 1})});
   EXPECT_EQ(fogged.at(column(0), y), (std::array<uint8_t, 4>{0, 255, 0, 255}));
   // Starting at 2.9 m and ending 1 m later the fog is a tenth of the way in.
   models_.fogColor = {0, 0, 0, 2.9f};
   models_.fogParams = {1.0f, 1.0f, 1.0f, 0.0f};
-  const test::Png thin = shoot({at(0, 0, 0, 0, {1, 1, 1})});
+  const test::Png thin = shoot({placedInstance(0, 0, 0, 0, {1, 1, 1})});
   EXPECT_NEAR(thin.at(column(0), y)[0], 0.9 * 255, 2.0);
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kSetupId = 0x02000001;
 constexpr uint32_t kAnimId = 0x03000001;
 
-PartFrame at(float x, std::array<float, 4> rotation = {1, 0, 0, 0}) {
+PartFrame partFrameAt(float x, std::array<float, 4> rotation = {1, 0, 0, 0}) {
   PartFrame f;
   f.origin = {x, 0.0f, 0.0f};
   f.rotation = rotation;
@@ -34,7 +34,7 @@ Animation animation(uint32_t id, const std::vector<std::vector<PartFrame>>& fram
 // Frame i puts the one part at x = xs[i].
 Animation track(uint32_t id, const std::vector<float>& xs) {
   std::vector<std::vector<PartFrame>> frames;
-  for (const float x : xs) frames.push_back({at(x)});
+  for (const float x : xs) frames.push_back({partFrameAt(x)});
   return animation(id, frames);
 }
 
@@ -76,7 +76,7 @@ TEST_F(PoseBakerTest, RestPlacementPrefers101Then0ThenLowestKey) {
   for (const Case& c : {Case{{0, 5, 101}, 101}, Case{{0, 5}, 0}, Case{{5, 7}, 5}, Case{{}, 0}}) {
     SCOPED_TRACE(c.restX);
     std::map<int32_t, AnimFrame> placements;
-    for (const int32_t key : c.keys) placements[key] = {{at(static_cast<float>(key))}, {}};
+    for (const int32_t key : c.keys) placements[key] = {{partFrameAt(static_cast<float>(key))}, {}};
     ve::Setup s;
     s.id = kSetupId;
     s.parts = {0x01000001};
@@ -200,7 +200,7 @@ TEST_F(PoseBakerTest, SegmentsRunOnAndTheLastLoopsToTheFirst) {
 }
 
 TEST_F(PoseBakerTest, PartsWithoutFramesInTheAnimationStayAtRest) {
-  AnimFrame rest{{at(1.0f), at(7.0f)}, {}};
+  AnimFrame rest{{partFrameAt(1.0f), partFrameAt(7.0f)}, {}};
   addSetup(2, {{0, rest}});
   addAnimation(track(kAnimId, {3, 3}));  // moves part 0 only
   PoseBaker poses = play({{kAnimId, 0, -1, 30.0f}});
@@ -212,7 +212,7 @@ TEST_F(PoseBakerTest, QuaternionsOnOppositeHemispheresTakeTheShortArc) {
   const float h = std::sqrt(0.5f);
   addSetup(1);
   // Identity, then 90 degrees about z written with every sign flipped.
-  addAnimation(animation(kAnimId, {{at(0.0f, {1, 0, 0, 0})}, {at(0.0f, {-h, 0, 0, -h})}}));
+  addAnimation(animation(kAnimId, {{partFrameAt(0.0f, {1, 0, 0, 0})}, {partFrameAt(0.0f, {-h, 0, 0, -h})}}));
   PoseBaker poses = play({{kAnimId, 0, -1, 10.0f}});
   poses.time = 0.05f;  // halfway between the frames
   const PoseMatrix m = poses.sample().at(0);

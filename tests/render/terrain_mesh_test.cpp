@@ -11,6 +11,7 @@
 #include "platform/gfx_frame.hpp"
 #include "platform/gfx_recording.hpp"
 #include "render/renderer.hpp"
+#include "tests/render/open_planes.hpp"
 #include "tests/support/png_read.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -24,13 +25,6 @@ MapData mapOf(int32_t size, float height) {
   map.heights.assign(static_cast<size_t>(map.verts) * map.verts, height);
   map.splat.assign(map.heights.size(), 0x000000FFu);
   return map;
-}
-
-// Planes that accept everything.
-FrustumPlanes openPlanes() {
-  FrustumPlanes planes{};
-  for (FrustumPlane& p : planes) p = {0.0f, 0.0f, 0.0f, 1.0f};
-  return planes;
 }
 
 struct Lighting {
@@ -167,7 +161,7 @@ TEST_F(TerrainMeshTest, DrawsVisibleChunksAtTheirLevelAndCountsTriangles) {
   Lighting lighting;
   TerrainDrawCounts counts;
   const std::array<float, 3> lod{90.0f, 180.0f, 300.0f};
-  mesh_.drawChunks(counts, openPlanes(), lighting.view(), 0.25f, 0.7f, lod);
+  mesh_.drawChunks(counts, test::openPlanes(), lighting.view(), 0.25f, 0.7f, lod);
   EXPECT_EQ(counts.chunks, 100);
   EXPECT_EQ(counts.chunksDrawn, 100);
   int64_t triangles = 0;
@@ -179,7 +173,7 @@ TEST_F(TerrainMeshTest, DrawsVisibleChunksAtTheirLevelAndCountsTriangles) {
   EXPECT_EQ(counts.triangles, triangles);
 
   // A plane x >= 300 keeps the chunks whose sphere reaches past it.
-  FrustumPlanes half = openPlanes();
+  FrustumPlanes half = test::openPlanes();
   half[0] = {1.0f, 0.0f, 0.0f, -300.0f};
   TerrainDrawCounts culled;
   mesh_.drawChunks(culled, half, lighting.view(), 0.25f, 0.7f, lod);
@@ -188,7 +182,7 @@ TEST_F(TerrainMeshTest, DrawsVisibleChunksAtTheirLevelAndCountsTriangles) {
   gfx::frame();                       // the draws so far
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
   TerrainDrawCounts one;
-  mesh_.drawChunks(one, openPlanes(), lighting.view(), 0.25f, 0.7f, lod);
+  mesh_.drawChunks(one, test::openPlanes(), lighting.view(), 0.25f, 0.7f, lod);
   gfx::frame();
   const gfx::Frame& frame = gfx::recording().lastFrame;
   ASSERT_EQ(frame.draws.size(), 100u);
@@ -214,7 +208,7 @@ TEST_F(TerrainMeshTest, AMeshWithoutAProgramSubmitsNothing) {
   Lighting lighting;
   TerrainDrawCounts counts;
   renderer_.beginFrame(CameraRig{}, 0x000000FF);
-  mesh_.drawChunks(counts, openPlanes(), lighting.view(), 0.25f, 0.7f, {90.0f, 180.0f, 300.0f});
+  mesh_.drawChunks(counts, test::openPlanes(), lighting.view(), 0.25f, 0.7f, {90.0f, 180.0f, 300.0f});
   gfx::frame();
   EXPECT_EQ(counts.chunksDrawn, 0);
   EXPECT_EQ(counts.chunks, 4);
@@ -269,7 +263,7 @@ class TerrainMeshGl : public ::testing::Test {
     const CameraRig camera{.targetX = 32, .targetY = 32, .targetZ = 0, .distance = 10, .pitch = 1.2f};
     renderer_.beginFrame(camera, 0x000000FF);
     TerrainDrawCounts counts;
-    mesh_.drawChunks(counts, openPlanes(), lighting.view(), 0.25f, 0.7f, {90.0f, 180.0f, 300.0f});
+    mesh_.drawChunks(counts, test::openPlanes(), lighting.view(), 0.25f, 0.7f, {90.0f, 180.0f, 300.0f});
     EXPECT_GT(counts.chunksDrawn, 0);
     const auto path = folder_ / "terrain.png";
     renderer_.callback->pending = true;

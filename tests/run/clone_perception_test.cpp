@@ -7,7 +7,7 @@
 namespace ve {
 namespace {
 
-AbilityDef ability(const char* school, AbilityKind kind, float range, float cooldown,
+AbilityDef perceivedAbility(const char* school, AbilityKind kind, float range, float cooldown,
                    std::vector<uint32_t> spells = {}) {
   AbilityDef a;
   a.schoolWar = std::string(school) == "war";
@@ -63,7 +63,7 @@ struct Bout {
 
 TEST(ClonePerception, WithoutACloneTheDefaultsStay) {
   Bout bout;
-  bout.config.abilities = {ability("missile", AbilityKind::Shot, 20, 1)};
+  bout.config.abilities = {perceivedAbility("missile", AbilityKind::Shot, 20, 1)};
   bout.seen.present = false;
   const ClonePerception p = bout.perceive();
   EXPECT_EQ(p, ClonePerception{});
@@ -105,7 +105,7 @@ TEST(ClonePerception, HealthRangesAndLeash) {
 
 TEST(ClonePerception, MeleeCloneReachesOnlyClose) {
   Bout bout;
-  bout.config.abilities = {ability("melee", AbilityKind::Melee, 50, 1)};
+  bout.config.abilities = {perceivedAbility("melee", AbilityKind::Melee, 50, 1)};
   bout.seen.player = {0, 2.1f};  // reach 0.6 + meleeRange 1.6
   ClonePerception p = bout.perceive();
   EXPECT_TRUE(p.melee);
@@ -117,8 +117,8 @@ TEST(ClonePerception, MeleeCloneReachesOnlyClose) {
 
 TEST(ClonePerception, RangedClonePrefersFourFifthsOfItsShortestReach) {
   Bout bout;
-  bout.config.abilities = {ability("missile", AbilityKind::Shot, 20, 1),
-                           ability("missile", AbilityKind::Shot, 10, 1)};
+  bout.config.abilities = {perceivedAbility("missile", AbilityKind::Shot, 20, 1),
+                           perceivedAbility("missile", AbilityKind::Shot, 10, 1)};
   ClonePerception p = bout.perceive();
   EXPECT_FALSE(p.melee);
   EXPECT_FLOAT_EQ(p.preferredRange, 8.0f);
@@ -131,8 +131,8 @@ TEST(ClonePerception, ReadyAbilityScoresExpectedDamagePerCooldown) {
   bout.config.spells = {spell(1, 10, 4), spell(2, 10, 4)};
   // Ring at level 2 with one projectile: 12 x 0.35 x 3 = 12.6; the streak before it gives
   // 12 x its damage scale. The first of two equal scores would win.
-  bout.config.abilities = {ability("war", AbilityKind::Streak, 20, 1, {1}),
-                           ability("war", AbilityKind::Ring, 20, 1, {2})};
+  bout.config.abilities = {perceivedAbility("war", AbilityKind::Streak, 20, 1, {1}),
+                           perceivedAbility("war", AbilityKind::Ring, 20, 1, {2})};
   bout.levels = {1, 2};
   const std::pair<float, int32_t> cases[] = {{1.04f, 1}, {1.06f, 0}};
   for (const auto& [scale, best] : cases) {
@@ -141,8 +141,8 @@ TEST(ClonePerception, ReadyAbilityScoresExpectedDamagePerCooldown) {
   }
 
   // An arc scores 0.9 of its spell (10.8); the streak beside it 12 over its cooldown.
-  bout.config.abilities = {ability("war", AbilityKind::Arc, 20, 1, {1}),
-                           ability("war", AbilityKind::Streak, 20, 1.05f, {1})};
+  bout.config.abilities = {perceivedAbility("war", AbilityKind::Arc, 20, 1, {1}),
+                           perceivedAbility("war", AbilityKind::Streak, 20, 1.05f, {1})};
   bout.levels = {1, 1};
   EXPECT_EQ(bout.perceive().readyAbility, 1);  // 11.43 against 10.8
   bout.config.abilities[1].cooldown = 1.2f;
@@ -152,9 +152,9 @@ TEST(ClonePerception, ReadyAbilityScoresExpectedDamagePerCooldown) {
 TEST(ClonePerception, CoolingOutOfReachUnlearnedOrUnknownAbilitiesAreNotReady) {
   Bout bout;
   bout.config.spells = {spell(1, 10, 0)};
-  bout.config.abilities = {ability("missile", AbilityKind::Shot, 20, 1),
-                           ability("war", AbilityKind::Streak, 20, 1, {1}),
-                           ability("war", AbilityKind::Streak, 4, 1, {9})};
+  bout.config.abilities = {perceivedAbility("missile", AbilityKind::Shot, 20, 1),
+                           perceivedAbility("war", AbilityKind::Streak, 20, 1, {1}),
+                           perceivedAbility("war", AbilityKind::Streak, 4, 1, {9})};
   bout.levels = {0, 1, 1};
   bout.cooldowns = {0, 0.1f, 0};
   ClonePerception p = bout.perceive();
@@ -171,9 +171,9 @@ TEST(ClonePerception, CoolingOutOfReachUnlearnedOrUnknownAbilitiesAreNotReady) {
 
 TEST(ClonePerception, HealsAreNotedButNotCast) {
   Bout bout;
-  bout.config.abilities = {ability("life", AbilityKind::Heal, 20, 5),
-                           ability("life", AbilityKind::Regen, 20, 1),
-                           ability("life", AbilityKind::Armor, 20, 1)};
+  bout.config.abilities = {perceivedAbility("life", AbilityKind::Heal, 20, 5),
+                           perceivedAbility("life", AbilityKind::Regen, 20, 1),
+                           perceivedAbility("life", AbilityKind::Armor, 20, 1)};
   bout.cooldowns = {2, 0, 0};
   ClonePerception p = bout.perceive();
   EXPECT_TRUE(p.hasHeal);

@@ -20,7 +20,7 @@ using test::makeMap;
 using test::spawnAt;
 using test::World;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kEnemyStepDt = 1.0f / 60.0f;
 
 TEST(EnemyStepTest, EmptyHordeStillResizesTheHash) {
   World w;
@@ -40,9 +40,9 @@ TEST(EnemyStepTest, ChaseAcceleratesTowardThePlayer) {
   w.step();
   const EnemyColumns& e = w.sim.enemies;
   // The speed change per step is limited to steerAccel / 60.
-  EXPECT_FLOAT_EQ(e.velX[0], -10.0f * kDt);
+  EXPECT_FLOAT_EQ(e.velX[0], -10.0f * kEnemyStepDt);
   EXPECT_FLOAT_EQ(e.velZ[0], 0.0f);
-  EXPECT_FLOAT_EQ(e.x[0], 60.0f - 10.0f * kDt * kDt);
+  EXPECT_FLOAT_EQ(e.x[0], 60.0f - 10.0f * kEnemyStepDt * kEnemyStepDt);
   EXPECT_EQ(e.prevX[0], 60.0f);
   EXPECT_EQ(e.animState[0], kClipIdle);  // still below 0.25 m/s
   w.step(60);
@@ -62,7 +62,7 @@ TEST(EnemyStepTest, RunClipAndAnimationRate) {
   w.step();
   EXPECT_EQ(w.sim.enemies.animState[0], kClipRun);
   const float sp = std::hypot(w.sim.enemies.velX[0], w.sim.enemies.velZ[0]);
-  EXPECT_FLOAT_EQ(w.sim.enemies.animTime[0], t0 + std::clamp(sp / 3.5f, 0.5f, 2.5f) * kDt);
+  EXPECT_FLOAT_EQ(w.sim.enemies.animTime[0], t0 + std::clamp(sp / 3.5f, 0.5f, 2.5f) * kEnemyStepDt);
   EXPECT_EQ(w.sim.enemies.shownAnimTime[0], w.sim.enemies.animTime[0]);
 }
 
@@ -73,7 +73,7 @@ TEST(EnemyStepTest, ContactRangeCountsTouchingAndPushesBack) {
   w.step();
   EXPECT_EQ(w.sim.touching, 1);
   // Keep-out: 2 (1.5 - 1) / 1.5 away from the player, times the separation weight, capped.
-  EXPECT_FLOAT_EQ(w.sim.enemies.velX[0], 10.0f * kDt);
+  EXPECT_FLOAT_EQ(w.sim.enemies.velX[0], 10.0f * kEnemyStepDt);
   EXPECT_GT(w.sim.enemies.x[0], 51.0f);
   // Turning aims at the player while slow.
   EXPECT_NEAR(w.sim.enemies.facing[0], 0.13333334f * 1.5707964f + w.sim.enemies.prevFacing[0] * 0.86666666f, 1e-5f);
@@ -116,11 +116,11 @@ TEST(EnemyStepTest, DashKeepsItsSpeedAndIsStoppedByTreesAndTheEdge) {
   const EnemyColumns& e = w.sim.enemies;
   EXPECT_FLOAT_EQ(e.x[0], 80.0f - (0.4f + 1.0f));  // 78.7 is inside the tree's reach: pushed back
   EXPECT_FLOAT_EQ(e.velX[0], 0.0f);                // the inward part is removed
-  EXPECT_FLOAT_EQ(e.x[1], 78.0f + 12.0f * kDt);    // passes the rock
+  EXPECT_FLOAT_EQ(e.x[1], 78.0f + 12.0f * kEnemyStepDt);    // passes the rock
   EXPECT_FLOAT_EQ(e.velX[1], 12.0f);
   EXPECT_EQ(e.x[2], 98.0f);  // clamped to size - 2
   EXPECT_FLOAT_EQ(e.x[3], 78.1f);
-  EXPECT_FLOAT_EQ(e.z[3], 20.0f + 12.0f * kDt);
+  EXPECT_FLOAT_EQ(e.z[3], 20.0f + 12.0f * kEnemyStepDt);
   EXPECT_EQ(e.animState[1], kClipRun);
 }
 
@@ -167,7 +167,7 @@ TEST(EnemyStepTest, DyingStopsAtTheEndOfTheDeathClip) {
   const EnemyColumns& e = w.sim.enemies;
   EXPECT_EQ(e.animState[0], kClipDeath);
   EXPECT_FLOAT_EQ(e.shownAnimTime[0], 0.49f);
-  EXPECT_FLOAT_EQ(e.animTime[0], 0.45f + 10.0f * kDt);
+  EXPECT_FLOAT_EQ(e.animTime[0], 0.45f + 10.0f * kEnemyStepDt);
   EXPECT_EQ(e.velX[0], 0.0f);
   EXPECT_EQ(e.x[0], 90.0f);
   EXPECT_EQ(e.far[0], 0);

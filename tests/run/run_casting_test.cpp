@@ -18,7 +18,7 @@ SpellDef bolt() {
   return s;
 }
 
-AbilityDef ability(AbilityKind kind) {
+AbilityDef castAbility(AbilityKind kind) {
   AbilityDef a;
   a.kind = kind;
   a.startUnlocked = true;
@@ -48,18 +48,18 @@ RunSetup casterSetup() {
   return s;
 }
 
-uint32_t enemyAt(RunWorld& w, float dx, float dz) {
+uint32_t enemyNearPlayer(RunWorld& w, float dx, float dz) {
   EnemySpawn s = test::spawnAt(50.0f + dx, 50.0f + dz, 0.0f);
   s.health = 1000.0f;
   return w.sim().addEnemy(s);
 }
 
 TEST(RunCasting, BoltAtTheNearestEnemyCostsManaAndCoolsDown) {
-  RunWorld w(casterRules(ability(AbilityKind::Streak)), casterSetup());
+  RunWorld w(casterRules(castAbility(AbilityKind::Streak)), casterSetup());
   ve::Run& r = *w.run;
   ASSERT_FLOAT_EQ(r.warMagicLevel(), 60.0f);
-  enemyAt(w, 6.0f, 0.0f);
-  enemyAt(w, 0.0f, -4.0f);
+  enemyNearPlayer(w, 6.0f, 0.0f);
+  enemyNearPlayer(w, 0.0f, -4.0f);
   r.cooldowns[0] = 0.0f;
   const float mana = r.mana;
   r.castAbilities();
@@ -77,12 +77,12 @@ TEST(RunCasting, BoltAtTheNearestEnemyCostsManaAndCoolsDown) {
 }
 
 TEST(RunCasting, RetriesWithoutManaOrTarget) {
-  RunWorld w(casterRules(ability(AbilityKind::Streak)), casterSetup());
+  RunWorld w(casterRules(castAbility(AbilityKind::Streak)), casterSetup());
   ve::Run& r = *w.run;
   r.cooldowns[0] = 0.0f;
   r.castAbilities();  // nobody in range
   EXPECT_FLOAT_EQ(r.cooldowns[0], 0.15f);
-  enemyAt(w, 3.0f, 0.0f);
+  enemyNearPlayer(w, 3.0f, 0.0f);
   r.mana = 4.0f;
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
@@ -92,9 +92,9 @@ TEST(RunCasting, RetriesWithoutManaOrTarget) {
 }
 
 TEST(RunCasting, CooldownCountsDownOneTickAtATime) {
-  RunWorld w(casterRules(ability(AbilityKind::Streak)), casterSetup());
+  RunWorld w(casterRules(castAbility(AbilityKind::Streak)), casterSetup());
   ve::Run& r = *w.run;
-  enemyAt(w, 3.0f, 0.0f);
+  enemyNearPlayer(w, 3.0f, 0.0f);
   r.cooldowns[0] = 0.02f;
   r.castAbilities();
   EXPECT_EQ(r.projectiles.size(), 0u);
@@ -103,7 +103,7 @@ TEST(RunCasting, CooldownCountsDownOneTickAtATime) {
 }
 
 TEST(RunCasting, RingGrowsWithLevel) {
-  RunWorld w(casterRules(ability(AbilityKind::Ring)), casterSetup());
+  RunWorld w(casterRules(castAbility(AbilityKind::Ring)), casterSetup());
   ve::Run& r = *w.run;
   r.abilityLevels[0] = 3;
   r.cooldowns[0] = 0.0f;
@@ -114,7 +114,7 @@ TEST(RunCasting, RingGrowsWithLevel) {
 }
 
 TEST(RunCasting, HugeRuleCountsClampInsteadOfWrapping) {
-  AbilityDef ring = ability(AbilityKind::Ring);
+  AbilityDef ring = castAbility(AbilityKind::Ring);
   ring.pierce = 3000000000u;
   GameConfig rules = casterRules(ring);
   rules.spells[0].numProjectiles = 3000000000u;
@@ -127,7 +127,7 @@ TEST(RunCasting, HugeRuleCountsClampInsteadOfWrapping) {
 }
 
 TEST(RunCasting, HealOnlyBelowTheThreshold) {
-  AbilityDef heal = ability(AbilityKind::Heal);
+  AbilityDef heal = castAbility(AbilityKind::Heal);
   heal.amount = {20.0f};
   heal.threshold = 0.5f;
   RunSetup setup = casterSetup();
@@ -155,7 +155,7 @@ TEST(RunCasting, RegenAndArmorSetTheirTimers) {
   for (const Case& c :
        {Case{AbilityKind::Regen, {}, 1.0f, 0.0f}, Case{AbilityKind::Regen, {4.0f}, 4.0f, 0.0f},
         Case{AbilityKind::Armor, {}, 0.0f, 0.1f}, Case{AbilityKind::Armor, {0.3f}, 0.0f, 0.3f}}) {
-    AbilityDef a = ability(c.kind);
+    AbilityDef a = castAbility(c.kind);
     a.amount = c.amount;
     a.duration = 7.0f;
     RunWorld w(casterRules(a), casterSetup());
@@ -168,7 +168,7 @@ TEST(RunCasting, RegenAndArmorSetTheirTimers) {
 }
 
 TEST(RunCasting, MeleeSweepsEveryEnemyInReach) {
-  AbilityDef sword = ability(AbilityKind::Melee);
+  AbilityDef sword = castAbility(AbilityKind::Melee);
   sword.schoolWar = false, sword.schoolMelee = true;
   sword.range = 2.0f;
   sword.amount = {12.0f};
@@ -178,9 +178,9 @@ TEST(RunCasting, MeleeSweepsEveryEnemyInReach) {
   setup.bonuses.damagePct = 100.0f;
   RunWorld w(casterRules(sword), setup);
   ve::Run& r = *w.run;
-  enemyAt(w, 2.4f, 0.0f);
-  enemyAt(w, 0.0f, -1.0f);
-  enemyAt(w, 0.0f, 2.6f);  // beyond radius + range
+  enemyNearPlayer(w, 2.4f, 0.0f);
+  enemyNearPlayer(w, 0.0f, -1.0f);
+  enemyNearPlayer(w, 0.0f, 2.6f);  // beyond radius + range
   w.sim().step({}, w.player());
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
@@ -192,7 +192,7 @@ TEST(RunCasting, MeleeSweepsEveryEnemyInReach) {
 }
 
 TEST(RunCasting, ShotFansArrowsByLevel) {
-  AbilityDef bow = ability(AbilityKind::Shot);
+  AbilityDef bow = castAbility(AbilityKind::Shot);
   bow.schoolWar = false, bow.schoolMissile = true;
   bow.amount = {8.0f};
   bow.pierce = 1;
@@ -200,7 +200,7 @@ TEST(RunCasting, ShotFansArrowsByLevel) {
   setup.loadout.missileUsable = true;
   RunWorld w(casterRules(bow), setup);
   ve::Run& r = *w.run;
-  enemyAt(w, 5.0f, 0.0f);
+  enemyNearPlayer(w, 5.0f, 0.0f);
   r.abilityLevels[0] = 4;
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
@@ -214,14 +214,14 @@ TEST(RunCasting, ShotFansArrowsByLevel) {
 // A bout's starting levels come from a snapshot, unbounded by the level caps: the fan stops once
 // the pool is full instead of trying hundreds of millions of arrows.
 TEST(RunCasting, AShotOfAHugeLevelStopsAtAFullPool) {
-  AbilityDef bow = ability(AbilityKind::Shot);
+  AbilityDef bow = castAbility(AbilityKind::Shot);
   bow.schoolWar = false, bow.schoolMissile = true;
   bow.amount = {8.0f};
   RunSetup setup = casterSetup();
   setup.loadout.missileUsable = true;
   RunWorld w(casterRules(bow), setup);
   ve::Run& r = *w.run;
-  enemyAt(w, 5.0f, 0.0f);
+  enemyNearPlayer(w, 5.0f, 0.0f);
   r.abilityLevels[0] = INT32_MAX;
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
@@ -229,12 +229,12 @@ TEST(RunCasting, AShotOfAHugeLevelStopsAtAFullPool) {
 }
 
 TEST(RunCasting, ArcExplodesOnLandingNearItsTarget) {
-  AbilityDef arc = ability(AbilityKind::Arc);
+  AbilityDef arc = castAbility(AbilityKind::Arc);
   arc.splash = 4.0f;  // launched from 1.1 m up, it comes down about 3.5 m past the target
   RunWorld w(casterRules(arc), casterSetup());
   ve::Run& r = *w.run;
   r.god = 1;
-  const uint32_t target = enemyAt(w, 8.0f, 0.0f);
+  const uint32_t target = enemyNearPlayer(w, 8.0f, 0.0f);
   r.cooldowns[0] = 0.0f;
   r.castAbilities();
   ASSERT_EQ(r.projectiles.size(), 1u);

@@ -44,7 +44,7 @@ GameConfig boutRules() {
   return rules;
 }
 
-RunSetup boutSetup(int32_t difficulty = 1) {
+RunSetup cloneBoutSetup(int32_t difficulty = 1) {
   RunSetup s;
   s.pitBout = 1;
   s.arenaCentre = {50.0f, 40.0f};  // the clone enters at (50, 31)
@@ -57,7 +57,7 @@ TEST(RunClone, AHugeSnapshotLevelFillsThePoolAndStops) {
   GameConfig rules = boutRules();
   rules.abilities[0].kind = AbilityKind::Ring;
   rules.spells[0].numProjectiles = 3;
-  RunWorld w(rules, boutSetup());
+  RunWorld w(rules, cloneBoutSetup());
   ve::Run& r = *w.run;
   r.cloneAbilityLevels = {1000000000, 0};  // a damaged or hostile snapshot
   r.cloneCast(0, r.cloneIndex());
@@ -69,7 +69,7 @@ TEST(RunClone, AHugeSnapshotLevelFillsThePoolAndStops) {
 }
 
 TEST(RunClone, ABoltLeadsAMovingPlayerWithinTheAimError) {
-  RunWorld w(boutRules(), boutSetup(0));
+  RunWorld w(boutRules(), cloneBoutSetup(0));
   ve::Run& r = *w.run;
   const int32_t row = r.cloneIndex();
   ASSERT_GE(row, 0);
@@ -103,7 +103,7 @@ TEST(RunClone, NoCloneOutsideABout) {
 
 TEST(RunClone, FirstDecisionHalfASecondIn) {
   for (int32_t difficulty : {-3, 1, 7}) {
-    RunWorld w(boutRules(), boutSetup(difficulty));
+    RunWorld w(boutRules(), cloneBoutSetup(difficulty));
     ve::Run& r = *w.run;
     r.cloneAbilityLevels = {1, 0};
     w.tick(29);
@@ -116,7 +116,7 @@ TEST(RunClone, FirstDecisionHalfASecondIn) {
 }
 
 TEST(RunClone, RangedCloneShootsThePlayer) {
-  RunWorld w(boutRules(), boutSetup(2));
+  RunWorld w(boutRules(), cloneBoutSetup(2));
   ve::Run& r = *w.run;
   r.cloneAbilityLevels = {1, 0};
   r.abilityLevels = {0, 0};  // the player does not fight back
@@ -127,7 +127,7 @@ TEST(RunClone, RangedCloneShootsThePlayer) {
 }
 
 TEST(RunClone, MeleeCloneClosesIn) {
-  RunWorld w(boutRules(), boutSetup());
+  RunWorld w(boutRules(), cloneBoutSetup());
   ve::Run& r = *w.run;
   r.cloneAbilityLevels = {0, 1};
   r.abilityLevels = {0, 0};
@@ -143,7 +143,7 @@ TEST(RunClone, MeleeCloneClosesIn) {
 }
 
 TEST(RunClone, ABoutEndsWithTheCloneDead) {
-  RunSetup setup = boutSetup(0);
+  RunSetup setup = cloneBoutSetup(0);
   setup.stats.warRanks = 200.0f;  // about 15 a bolt: a strafing clone dodges many
   RunWorld w(boutRules(), setup);
   ve::Run& r = *w.run;
@@ -158,7 +158,7 @@ TEST(RunClone, ABoutEndsWithTheCloneDead) {
 }
 
 TEST(RunClone, BoutsPlayTheSameTwice) {
-  RunWorld a(boutRules(), boutSetup()), b(boutRules(), boutSetup());
+  RunWorld a(boutRules(), cloneBoutSetup()), b(boutRules(), cloneBoutSetup());
   for (RunWorld* w : {&a, &b}) w->run->cloneAbilityLevels = {1, 1};
   for (int t = 0; t < 600; ++t) {
     a.tick(1, {0.3f, 1.0f});

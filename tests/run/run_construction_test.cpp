@@ -138,7 +138,7 @@ TEST(RunConstruction, LifestonesAndChestsFromTheSetup) {
   EXPECT_EQ(w.run->chestOpened, (std::vector<uint8_t>(3, 0)));
 }
 
-RunSetup boutSetup(P2 centre) {
+RunSetup arenaBoutSetup(P2 centre) {
   RunSetup s;
   s.pitBout = 1;
   s.arenaCentre = centre;
@@ -152,7 +152,7 @@ RunSetup boutSetup(P2 centre) {
 TEST(RunConstruction, PitBoutPlacesTheCloneOppositeThePlayer) {
   GameConfig rules = smallRules();
   // The test world's player stands on (50, 50).
-  RunWorld w(rules, boutSetup({50.0f, 40.0f}));
+  RunWorld w(rules, arenaBoutSetup({50.0f, 40.0f}));
   const ve::Run& r = *w.run;
   ASSERT_EQ(w.sim().enemies.size(), 1u);
   const auto& e = w.sim().enemies;
@@ -172,7 +172,7 @@ TEST(RunConstruction, PitBoutPlacesTheCloneOppositeThePlayer) {
 }
 
 TEST(RunConstruction, CloneOnTheCentreGoesAlongPlusX) {
-  RunWorld w(smallRules(), boutSetup({50.0f, 50.0f}));
+  RunWorld w(smallRules(), arenaBoutSetup({50.0f, 50.0f}));
   EXPECT_NEAR(w.sim().enemies.x[0], 59.0f, 1e-4f);
   EXPECT_NEAR(w.sim().enemies.z[0], 50.0f, 1e-4f);
 }
@@ -182,7 +182,7 @@ TEST(RunConstruction, BoutAbilityLevelsOnlyWhenTheyFit) {
   AbilityDef bolt;
   bolt.startUnlocked = true;
   rules.abilities = {bolt, AbilityDef{}};
-  RunSetup setup = boutSetup({0.0f, 0.0f});
+  RunSetup setup = arenaBoutSetup({0.0f, 0.0f});
   setup.abilityLevels = {3};
   RunWorld wrong(rules, setup);
   EXPECT_EQ(wrong.run->abilityLevels, (std::vector<int32_t>{1, 0}));

@@ -29,7 +29,7 @@ struct ShippedWorld {
 
 // A half-minute run (the shortest the shell allows) with the map's chests, lifestones and
 // shrines, a capable war mage and a model for every creature and the boss.
-RunSetup shortSetup(const ShippedWorld& w) {
+RunSetup generatedMapSetup(const ShippedWorld& w) {
   RunSetup s;
   s.seed = 9;
   s.timelineScale = 0.5f * 0.06666667f;
@@ -90,7 +90,7 @@ struct GeneratedRun {
 
 TEST(RunGeneratedMap, AShortRunOnTheShippedRulesPlaysToItsEndTheSameWayTwice) {
   const ShippedWorld w;
-  const RunSetup setup = shortSetup(w);
+  const RunSetup setup = generatedMapSetup(w);
   ASSERT_FALSE(setup.shrines.empty());
   constexpr int kLimit = 60 * 240;
   GeneratedRun a(w, setup);

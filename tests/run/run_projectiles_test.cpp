@@ -14,7 +14,7 @@ using test::quietRules;
 using test::RunWorld;
 using test::smallRules;
 
-uint32_t enemyAt(RunWorld& w, float x, float z) {
+uint32_t sturdyEnemyAt(RunWorld& w, float x, float z) {
   EnemySpawn s = test::spawnAt(x, z, 0.0f);
   s.health = 1000.0f;
   s.radius = 0.4f;
@@ -45,7 +45,7 @@ TEST(RunProjectiles, PierceTwoHitsThreeDifferentEnemies) {
   RunWorld w(quietRules(), RunSetup{});
   ve::Run& r = *w.run;
   r.god = 1;
-  for (float x : {33.0f, 36.0f, 39.0f, 42.0f}) enemyAt(w, x, 70.0f);
+  for (float x : {33.0f, 36.0f, 39.0f, 42.0f}) sturdyEnemyAt(w, x, 70.0f);
   boltAlongX(r, 10.0f, 2);
   w.tick(120);
   const auto& e = w.sim().enemies;
@@ -59,7 +59,7 @@ TEST(RunProjectiles, PierceTwoHitsThreeDifferentEnemies) {
 TEST(RunProjectiles, ZeroDamagePassesThrough) {
   RunWorld w(quietRules(), RunSetup{});
   ve::Run& r = *w.run;
-  enemyAt(w, 33.0f, 70.0f);
+  sturdyEnemyAt(w, 33.0f, 70.0f);
   boltAlongX(r, 0.0f, 0);
   w.tick(40);
   ASSERT_EQ(r.projectiles.size(), 1u);
@@ -93,9 +93,9 @@ TEST(RunProjectiles, HostileHitsThePlayerAndIsConsumedEvenWhenNoDamageIsTaken) {
 TEST(RunProjectiles, SplashHurtsEveryEnemyAround) {
   RunWorld w(quietRules(), RunSetup{});
   ve::Run& r = *w.run;
-  enemyAt(w, 33.0f, 70.0f);
-  enemyAt(w, 34.0f, 71.5f);
-  enemyAt(w, 33.0f, 75.0f);
+  sturdyEnemyAt(w, 33.0f, 70.0f);
+  sturdyEnemyAt(w, 34.0f, 71.5f);
+  sturdyEnemyAt(w, 33.0f, 75.0f);
   r.spawnProjectile(30.0f, 70.0f, 1.1f, 6.0f, 0.0f, 0.0f, 5.0f, 7.0f, 0.3f, 2.0f, 0, 0, 0, 0);
   w.tick(40);
   const auto& e = w.sim().enemies;
@@ -108,8 +108,8 @@ TEST(RunProjectiles, SplashHurtsEveryEnemyAround) {
 TEST(RunProjectiles, EqualDistancesGoToTheEnemyTheHashListsFirst) {
   RunWorld w(quietRules(), RunSetup{});
   ve::Run& r = *w.run;
-  enemyAt(w, 19.75f, 25.5f);  // row 0, cell 19
-  enemyAt(w, 20.25f, 25.5f);  // row 1, cell 20, whose key the hash reaches first from here
+  sturdyEnemyAt(w, 19.75f, 25.5f);  // row 0, cell 19
+  sturdyEnemyAt(w, 20.25f, 25.5f);  // row 1, cell 20, whose key the hash reaches first from here
   r.spawnProjectile(20.0f, 25.5f, 1.1f, 0.0f, 0.0f, 0.0f, 5.0f, 6.0f, 0.3f, 0.0f, 0, 0, 0, 0);
   w.tick(1);
   std::vector<uint32_t> order;

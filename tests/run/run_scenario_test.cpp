@@ -37,7 +37,7 @@ GameConfig shortRun() {
   return rules;
 }
 
-RunSetup shortSetup(uint64_t seed) {
+RunSetup scenarioSetup(uint64_t seed) {
   RunSetup s;
   s.seed = seed;
   s.bossModelSlot = 1;
@@ -63,7 +63,7 @@ void play(RunWorld& w, int ticks) {
 TEST(RunScenario, AHordeRunEndsInVictoryThroughThePortal) {
   ProgressionRules progression;
   RunWorld w(shortRun(), [&] {
-    RunSetup s = shortSetup(11);
+    RunSetup s = scenarioSetup(11);
     s.rules = &progression;
     return s;
   }());
@@ -85,7 +85,7 @@ TEST(RunScenario, AHordeRunEndsInVictoryThroughThePortal) {
 TEST(RunScenario, AHordeRunLostEndsInDeath) {
   GameConfig rules = shortRun();
   rules.abilities.clear();  // no way to fight back
-  RunWorld w(rules, shortSetup(5));
+  RunWorld w(rules, scenarioSetup(5));
   play(w, 60 * 120);
   EXPECT_EQ(w.run->state, kRunDying);
   EXPECT_FLOAT_EQ(w.run->health, 0.2f * kTickSeconds);  // regeneration still ran in the tick of death
@@ -97,7 +97,7 @@ TEST(RunScenario, AHordeRunLostEndsInDeath) {
 
 TEST(RunScenario, TwoRunsFromOneSetupMatchTickForTick) {
   GameConfig rules = shortRun();
-  RunWorld a(rules, shortSetup(3)), b(rules, shortSetup(3));
+  RunWorld a(rules, scenarioSetup(3)), b(rules, scenarioSetup(3));
   a.run->god = b.run->god = 1;
   for (int t = 0; t < 60 * 25; ++t) {
     play(a, 1);

@@ -17,7 +17,7 @@ using test::makeMap;
 using test::spawnAt;
 using test::World;
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSimulationDt = 1.0f / 60.0f;
 
 TEST(SimulationTest, Defaults) {
   Simulation sim(nullptr);
@@ -114,17 +114,17 @@ TEST(SimulationTest, WalkTurnAndAnimate) {
   Simulation& sim = w.sim;
   sim.step({1.0f, 0.0f}, {30.0f, 30.0f});
   EXPECT_EQ(sim.frame, 1u);
-  EXPECT_FLOAT_EQ(sim.playerX, 30.0f + 5.0f * kDt);
+  EXPECT_FLOAT_EQ(sim.playerX, 30.0f + 5.0f * kSimulationDt);
   EXPECT_EQ(sim.playerPrevX, 30.0f);
   EXPECT_FLOAT_EQ(sim.playerVelX, 5.0f);
   EXPECT_FLOAT_EQ(sim.playerFacing, 0.2f * -1.5707964f);
   EXPECT_EQ(sim.playerAnimState, 2);
-  EXPECT_FLOAT_EQ(sim.playerAnimTime, kDt);
+  EXPECT_FLOAT_EQ(sim.playerAnimTime, kSimulationDt);
 
   // A tiny input moves without turning or animating.
   const float facing = sim.playerFacing;
   sim.step({0.0f, 0.005f}, {30.0f, 30.0f});
-  EXPECT_FLOAT_EQ(sim.playerZ, 30.0f + 5.0f * 0.005f * kDt);
+  EXPECT_FLOAT_EQ(sim.playerZ, 30.0f + 5.0f * 0.005f * kSimulationDt);
   EXPECT_EQ(sim.playerFacing, facing);
   EXPECT_EQ(sim.playerPrevFacing, facing);
   EXPECT_EQ(sim.playerAnimState, 0);
@@ -136,7 +136,7 @@ TEST(SimulationTest, FrozenKeepsTheImpulse) {
   sim.frozen = true;
   sim.impulseX = 6.0f;
   sim.step({1.0f, 0.0f}, {});
-  EXPECT_FLOAT_EQ(sim.playerX, 30.0f + 6.0f * kDt);
+  EXPECT_FLOAT_EQ(sim.playerX, 30.0f + 6.0f * kSimulationDt);
   EXPECT_FLOAT_EQ(sim.impulseX, 5.4f);
   EXPECT_EQ(sim.playerAnimState, 0);
 }
@@ -148,7 +148,7 @@ TEST(SimulationTest, WithoutAMapMovesByVelocityOnly) {
   sim.velY = 5.0f;
   sim.step({0.0f, -1.0f}, {});
   EXPECT_FLOAT_EQ(sim.playerX, -100.0f);
-  EXPECT_FLOAT_EQ(sim.playerZ, -5.0f * kDt);
+  EXPECT_FLOAT_EQ(sim.playerZ, -5.0f * kSimulationDt);
   EXPECT_EQ(sim.playerY, 0.0f);
   EXPECT_EQ(sim.velY, 5.0f);
 }
@@ -173,9 +173,9 @@ TEST(SimulationTest, SteepSlopeSlidesAlongTheContourOrStops) {
   const float diagonal = std::sqrt(0.5f);
   sim.step({diagonal, diagonal}, {});  // only the level part remains
   EXPECT_FLOAT_EQ(sim.playerX, 30.0f);
-  EXPECT_FLOAT_EQ(sim.playerZ, 30.0f + 5.0f * diagonal * kDt);
+  EXPECT_FLOAT_EQ(sim.playerZ, 30.0f + 5.0f * diagonal * kSimulationDt);
   sim.step({-1.0f, 0.0f}, {});  // downhill is free
-  EXPECT_FLOAT_EQ(sim.playerX, 30.0f - 5.0f * kDt);
+  EXPECT_FLOAT_EQ(sim.playerX, 30.0f - 5.0f * kSimulationDt);
 }
 
 TEST(SimulationTest, CollidersAboveTheFeetPushOutSolidOrNot) {
@@ -249,7 +249,7 @@ TEST(SimulationTest, NoLandingWhileStillRising) {
   sim.velY = 1.0f;
   sim.step({}, {});
   EXPECT_FALSE(sim.grounded);
-  EXPECT_FLOAT_EQ(sim.velY, 1.0f - 22.0f * kDt);
+  EXPECT_FLOAT_EQ(sim.velY, 1.0f - 22.0f * kSimulationDt);
   sim.step({}, {});
   sim.step({}, {});
   EXPECT_TRUE(sim.grounded);  // velY fell to 0 or below in the third step
@@ -277,8 +277,8 @@ TEST(SimulationTest, LedgesSnapDownOrBecomeAFall) {
       EXPECT_EQ(sim.playerY, 0.0f);
     } else {
       EXPECT_FLOAT_EQ(sim.airVelX, 5.0f);
-      EXPECT_FLOAT_EQ(sim.velY, -22.0f * kDt);
-      EXPECT_FLOAT_EQ(sim.playerY, c.ledge - 22.0f * kDt * kDt);
+      EXPECT_FLOAT_EQ(sim.velY, -22.0f * kSimulationDt);
+      EXPECT_FLOAT_EQ(sim.playerY, c.ledge - 22.0f * kSimulationDt * kSimulationDt);
     }
   }
 }

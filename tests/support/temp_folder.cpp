@@ -31,9 +31,11 @@ std::filesystem::path TempFolder::write(const std::filesystem::path& relative, s
   return file;
 }
 
-std::string TempFolder::read(const std::filesystem::path& relative) const {
-  std::ifstream in(path_ / relative, std::ios::binary);
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::string TempFolder::read(const std::filesystem::path& relative) const { return readFile(path_ / relative); }
 
 }  // namespace ve::test

@@ -6,6 +6,9 @@
 
 namespace ve::test {
 
+// The whole file, empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
 class TempFolder {
  public:
   TempFolder();

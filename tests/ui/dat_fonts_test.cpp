@@ -9,7 +9,7 @@
 namespace ve {
 namespace {
 
-constexpr uint32_t kFontId = 0x40000009;
+constexpr uint32_t kDatFontId = 0x40000009;
 constexpr uint32_t kSheet = 0x06300000;
 constexpr uint32_t kOutline = 0x06300001;
 
@@ -28,7 +28,7 @@ std::vector<uint8_t> outlinePixels() { return std::vector<uint8_t>(8 * 4, 90); }
 
 DatFont testFont() {
   DatFont f;
-  f.id = kFontId;
+  f.id = kDatFontId;
   f.maxGlyphHeight = 10;
   f.maxGlyphWidth = 3;
   f.baseline = 8;
@@ -169,7 +169,7 @@ TEST_F(DatFontLoading, LoadsIntoTheAtlasAndDrawsText) {
   addFont(testFont());
   open();
   const size_t facesBefore = loadedDatFonts().size();
-  ImFont* font = loadDatFont(ImGui::GetIO().Fonts, *cache_, kFontId, 20.0f, true);
+  ImFont* font = loadDatFont(ImGui::GetIO().Fonts, *cache_, kDatFontId, 20.0f, true);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(loadedDatFonts().size(), facesBefore + 1);
   const DatFontFace& face = *loadedDatFonts().back();
@@ -178,7 +178,7 @@ TEST_F(DatFontLoading, LoadsIntoTheAtlasAndDrawsText) {
   EXPECT_EQ(face.glyphNumber('A'), 1u);
   EXPECT_EQ(face.glyphNumber('Z'), 0u);
   EXPECT_STREQ(font->Sources[0]->Name, "VE font 40000009");
-  EXPECT_FLOAT_EQ(datFontHeight(*cache_, kFontId), 10.0f);
+  EXPECT_FLOAT_EQ(datFontHeight(*cache_, kDatFontId), 10.0f);
 
   imgui_->canvasFrame([&](ImDrawList* dl) { dl->AddText(font, 20.0f, ImVec2(100, 50), 0xFFFFFFFF, "AB A"); });
   EXPECT_EQ(test::drawnText(imgui_->lists()), "ABA");

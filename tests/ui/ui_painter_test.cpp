@@ -15,7 +15,7 @@ namespace {
 
 using test::DrawnQuad;
 
-constexpr uint32_t kFontId = 0x40000009;
+constexpr uint32_t kPainterFontId = 0x40000009;
 constexpr uint32_t kOwn = 0x06000001;
 constexpr uint32_t kNormal = 0x06000002;
 constexpr uint32_t kHover = 0x06000003;
@@ -47,20 +47,20 @@ class UiPainterTest : public test::UiFixture {
     portal_.add(kSmall, test::solidImage(10, 10, 0xFFFFFFFF));
     // 'A': 4x8 at (0, 0), advance 4, one row below the cell's top; design height 10.
     DatFont font;
-    font.id = kFontId;
+    font.id = kPainterFontId;
     font.maxGlyphHeight = 10;
     font.baseline = 8;
     font.glyphImageId = 0x06300000;
     font.outlineImageId = 0x06300001;
     font.glyphs = {DatGlyph{'A', 0, 0, 4, 8, 0, 0, 1}, DatGlyph{' ', 0, 0, 0, 0, 2, 2, 0}};
-    portal_.add(kFontId, test::fontRecord(font));
+    portal_.add(kPainterFontId, test::fontRecord(font));
     portal_.add(font.glyphImageId, test::coverageImage(8, 8, std::vector<uint8_t>(64, 255)));
     portal_.add(font.outlineImageId, test::coverageImage(8, 8, std::vector<uint8_t>(64, 255)));
     open();
     painter_ = std::make_unique<UiPainter>(nullptr, &ui_);
-    font_ = loadDatFont(ImGui::GetIO().Fonts, *cache_, kFontId, 10.0f, false);
+    font_ = loadDatFont(ImGui::GetIO().Fonts, *cache_, kPainterFontId, 10.0f, false);
     ASSERT_NE(font_, nullptr);
-    painter_->fonts[kFontId] = UiPainterFont{font_, 10.0f};
+    painter_->fonts[kPainterFontId] = UiPainterFont{font_, 10.0f};
   }
 
   // One frame drawing the root's children with the given state.
@@ -219,7 +219,7 @@ TEST_F(UiPainterTest, TextWrapsOnlyWhenWiderByMoreThanOnePixel) {
   // Ten A's are 40 pixels wide at the font's own height.
   for (const int32_t width : {39, 38}) {
     UiElement box = element(1, 100, 100, width, 40);
-    box.fontId = kFontId;
+    box.fontId = kPainterFontId;
     UiElement root;
     root.children = {box};
     state_ = UiScreenState{};
@@ -252,7 +252,7 @@ TEST_F(UiPainterTest, TextIsPlacedByJustificationAndColouredByPrecedence) {
                         {3, 0, false, false, 88, 15}, {3, 0, false, true, 12, 15}};
   for (const Case& c : cases) {
     UiElement box = element(1, 0, 0, 100, 40);
-    box.fontId = kFontId;
+    box.fontId = kPainterFontId;
     box.hJustify = c.h;
     box.vJustify = c.v;
     if (c.icon) box.children = {element(2, 0, 0, 10, 10)};
@@ -277,7 +277,7 @@ TEST_F(UiPainterTest, TextIsPlacedByJustificationAndColouredByPrecedence) {
   for (const Colour c : {Colour{0, false, 0, 0xFFAAE6FF}, Colour{0xFF102030, false, 0, 0xFF302010},
                          Colour{0xFF102030, true, 0, 0xFF00FF00}, Colour{0xFF102030, true, 13, 0xFF647078}}) {
     UiElement box = element(1, 0, 0, 100, 40);
-    box.fontId = kFontId;
+    box.fontId = kPainterFontId;
     box.colour = c.own;
     UiElement root;
     root.children = {box};
@@ -294,7 +294,7 @@ TEST_F(UiPainterTest, TextIsPlacedByJustificationAndColouredByPrecedence) {
 TEST_F(UiPainterTest, ElementsOfAnySizeFromALayoutPlaceTheirText) {
   // Left-justified past an icon in an element as wide as a layout record may ask for.
   UiElement wide = element(1, 0, 0, INT32_MAX, 40);
-  wide.fontId = kFontId;
+  wide.fontId = kPainterFontId;
   wide.hJustify = 2;
   wide.children = {element(2, 0, 0, 10, 10)};
   UiElement root;
@@ -306,7 +306,7 @@ TEST_F(UiPainterTest, ElementsOfAnySizeFromALayoutPlaceTheirText) {
 
   // A width below zero takes its image's; a scroll bar child far right of it reserves nothing odd.
   UiElement narrow = element(1, 0, 0, INT32_MIN, 0);
-  narrow.fontId = kFontId;
+  narrow.fontId = kPainterFontId;
   narrow.media = {media(kOwn)};
   UiElement bar = element(3, 1, 0, 4, 10);
   bar.type = 11;

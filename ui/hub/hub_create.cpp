@@ -11,9 +11,8 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 void Hub::drawCreate(HubData& data, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ui.beginPanel("##create", ImVec2(viewport->Pos.x + viewport->Size.x - 20.0f * s, viewport->Pos.y + 90.0f * s),

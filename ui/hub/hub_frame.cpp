@@ -13,8 +13,6 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 namespace {
 
 constexpr ImGuiWindowFlags kBareWindow = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoBackground |
@@ -24,6 +22,7 @@ constexpr ImGuiWindowFlags kBareWindow = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 }  // namespace
 
 int32_t Hub::draw(HubData& data) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float s = viewport->Size.y / 900.0f;
@@ -92,6 +91,7 @@ int32_t Hub::draw(HubData& data) {
 }
 
 void Hub::drawRoster(HubData& data, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ui.beginPanel("##roster", ImVec2(viewport->Pos.x + 20.0f * s, viewport->Pos.y + 90.0f * s),

@@ -11,9 +11,8 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 void itemBonusTooltip(HubData& data, const ItemDef& item) {
+  using namespace hubstyle;
   ImGui::BeginTooltip();
   ImGui::TextColored(kLabel, "%s", item.name.c_str());
   ImGui::TextUnformatted(slotName(static_cast<uint32_t>(item.slot)));
@@ -31,6 +30,7 @@ void itemBonusTooltip(HubData& data, const ItemDef& item) {
 }
 
 void Hub::drawEquipmentTab(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ProgressionRules& rules = *data.rules;
   ui.heading("Equipment");

@@ -14,12 +14,11 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 namespace {
 
 // A dim hint beside a button, wrapped at the panel's edge: a narrow window would cut it mid-word.
 void hintBeside(const char* text) {
+  using namespace hubstyle;
   ImGui::SameLine();
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextColored(kDim, "%s", text);
@@ -29,6 +28,7 @@ void hintBeside(const char* text) {
 }  // namespace
 
 void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   ui.heading("The Pit");
   if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = kHubEnterLobby;
@@ -97,7 +97,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       const std::string build = fitText(
           ui.smallFont, 14.0f * s, pitRowBuild(clone, skills, data.config, data.spells), buttonX - 16.0f * s);
       drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 8.0f * s, p.y + 4.0f * s),
-                 clone.bot ? 0xFF8CA0AAu : kGold, name.c_str());
+                 clone.bot ? kBotName : kGold, name.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 22.0f * s), 0xFFBED2DCu,
                  record.c_str());
       drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 38.0f * s), 0xFF96AAB4u,

@@ -12,9 +12,8 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 void drawPyreals(HubData& data, int64_t amount, float s) {
+  using namespace hubstyle;
   ImGui::Dummy(ImVec2(20.0f * s, 20.0f * s));
   data.ui->drawImage(ImGui::GetWindowDrawList(), data.rules->shop.pyrealIcon, ImGui::GetItemRectMin(),
                      ImGui::GetItemRectMax(), kWhite);
@@ -23,6 +22,7 @@ void drawPyreals(HubData& data, int64_t amount, float s) {
 }
 
 void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ui.beginPanel("##sheet", ImVec2(viewport->Pos.x + viewport->Size.x - 20.0f * s, viewport->Pos.y + 90.0f * s),
@@ -59,6 +59,7 @@ void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
 }
 
 void Hub::drawAttributesTab(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ProgressionRules& rules = *data.rules;
   ui.heading("Attributes");

@@ -12,9 +12,8 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 bool ShopRow::draw(const ItemDef& item, const char* label, int32_t price, bool enabled, const char* scope) const {
+  using namespace hubstyle;
   UiContext& ui = *data->ui;
   const float s = scale;
   const float h = rowHeight;
@@ -48,6 +47,7 @@ bool ShopRow::draw(const ItemDef& item, const char* label, int32_t price, bool e
 }
 
 void Hub::drawShopTab(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   const ProgressionRules& rules = *data.rules;
   data.ui->heading("Shop");
   ImGui::TextUnformatted("Purse:");

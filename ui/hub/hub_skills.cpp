@@ -12,9 +12,8 @@
 
 namespace ve {
 
-using namespace hubstyle;
-
 void Hub::drawSkillsTab(HubData& data, CharacterRecord& character, float s) {
+  using namespace hubstyle;
   data.ui->heading("Skills");
   ImGui::PushTextWrapPos(0.0f);
   ImGui::TextUnformatted(
@@ -34,6 +33,7 @@ void Hub::drawSkillsTab(HubData& data, CharacterRecord& character, float s) {
 
 void Hub::drawSkillRow(HubData& data, CharacterRecord& character, float s, const char* title,
                        const std::vector<const SkillTableEntry*>& entries) {
+  using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ProgressionRules& rules = *data.rules;
   ImGui::TextColored(kLabel, "%s", title);

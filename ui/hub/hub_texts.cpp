@@ -1,21 +1,15 @@
 #include "ui/hub/hub_texts.hpp"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "platform/bounded_text.hpp"
 
 namespace ve {
 
 namespace {
 
-template <typename... Args>
-std::string format(const char* pattern, Args... args) {
-  const int size = std::snprintf(nullptr, 0, pattern, args...);
-  if (size <= 0) return {};
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), pattern, args...);
-  text.resize(static_cast<size_t>(size));
-  return text;
-}
+// The hub's lines are numbers in fixed sentences: far below this.
+constexpr size_t kLineBytes = 160;
 
 bool isAsciiAlnum(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -25,13 +19,13 @@ bool isAsciiAlnum(unsigned char c) {
 
 std::string describeRunBonus(const EquipmentBonuses& b) {
   std::vector<std::string> parts;
-  if (b.damagePct != 0.0f) parts.push_back(format("+%.0f%% damage", b.damagePct));
-  if (b.meleeDamage != 0.0f) parts.push_back(format("+%.0f melee damage", b.meleeDamage));
-  if (b.armor != 0.0f) parts.push_back(format("%.1f%% damage reduction", b.armor * 100.0f));
-  if (b.maxHealth != 0.0f) parts.push_back(format("+%.0f max health", b.maxHealth));
-  if (b.maxMana != 0.0f) parts.push_back(format("+%.0f max mana", b.maxMana));
-  if (b.manaRegen != 0.0f) parts.push_back(format("+%.1f mana/s", b.manaRegen));
-  if (b.healthRegen != 0.0f) parts.push_back(format("+%.1f health/s", b.healthRegen));
+  if (b.damagePct != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.0f%% damage", b.damagePct));
+  if (b.meleeDamage != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.0f melee damage", b.meleeDamage));
+  if (b.armor != 0.0f) parts.push_back(boundedString<kLineBytes>("%.1f%% damage reduction", b.armor * 100.0f));
+  if (b.maxHealth != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.0f max health", b.maxHealth));
+  if (b.maxMana != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.0f max mana", b.maxMana));
+  if (b.manaRegen != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.1f mana/s", b.manaRegen));
+  if (b.healthRegen != 0.0f) parts.push_back(boundedString<kLineBytes>("+%.1f health/s", b.healthRegen));
   if (parts.empty()) return "no run bonus";
   std::string text;
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -42,7 +36,7 @@ std::string describeRunBonus(const EquipmentBonuses& b) {
 }
 
 std::string importPromptText(int32_t count) {
-  return format("Found %d character%s in the old local save on this PC. Import them into your account?", count,
+  return boundedString<kLineBytes>("Found %d character%s in the old local save on this PC. Import them into your account?", count,
                 count == 1 ? "" : "s");
 }
 
@@ -54,7 +48,7 @@ std::string characterStatsText(const CharacterRecord& c) {
   // Whole seconds, truncated; a negative or absurd time shows as 0.
   const float best = c.bestSeconds;
   const int32_t seconds = best > 0.0f && best < 2.0e9f ? static_cast<int32_t>(best) : 0;
-  return format("Runs %d   Victories %d   Bosses %d   Kills %u   Best %02d:%02d", c.runs, c.victories, c.bossKills,
+  return boundedString<kLineBytes>("Runs %d   Victories %d   Bosses %d   Kills %u   Best %02d:%02d", c.runs, c.victories, c.bossKills,
                 c.totalKills, seconds / 60, seconds % 60);
 }
 
@@ -66,11 +60,11 @@ std::string accountLineText(bool online, std::string_view username, std::string_
 }
 
 std::string tokensText(const CharacterRecord& c) {
-  return format("Attribute %d   Skill %d   Specialization %d", c.attributeTokens, c.skillTokens, c.specTokens);
+  return boundedString<kLineBytes>("Attribute %d   Skill %d   Specialization %d", c.attributeTokens, c.skillTokens, c.specTokens);
 }
 
 std::string templateStatsText(const HeritageTemplate& t) {
-  return format("Str %u  End %u  Coord %u  Quick %u  Focus %u  Self %u", t.strength, t.endurance, t.coordination,
+  return boundedString<kLineBytes>("Str %u  End %u  Coord %u  Quick %u  Focus %u  Self %u", t.strength, t.endurance, t.coordination,
                 t.quickness, t.focus, t.self);
 }
 

@@ -56,6 +56,7 @@ inline constexpr ImU32 kWhite = 0xFFFFFFFF;
 inline constexpr ImU32 kPanelFill = 0xE40A0C10;
 inline constexpr ImU32 kGold = 0xFF78D6FF;  // titles, names and figures drawn on panels
 inline constexpr ImU32 kPale = 0xFFD8ECF4;
+inline constexpr ImU32 kBotName = 0xFF8CA0AA;  // a bot filler's name on the opponent boards
 inline constexpr ImU32 kDisabledTint = 0xFF787878;
 inline constexpr ImU32 kDisabledText = 0xFF788C96;
 inline const ImVec4 kHeading(1.0f, 0.86f, 0.45f, 1.0f);

@@ -1,7 +1,8 @@
-#include "app/debug_window.hpp"
+#include "ui/run/debug_window.hpp"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numbers>
 
 namespace ve {
@@ -74,6 +75,12 @@ TEST(DebugWindow, SkipToBossNeverMovesTheClockBack) {
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 1.0f), 840.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 0.5f), 420.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(900.0f, 840.0f, 1.0f), 900.0f);
+}
+
+TEST(DebugWindow, TheFrameAverageIsTheRingsMean) {
+  const std::array<float, 4> ring{10.0f, 20.0f, 0.0f, 30.0f};
+  EXPECT_FLOAT_EQ(frameAverageMs(ring), 15.0f);
+  EXPECT_FLOAT_EQ(frameAverageMs({}), 0.0f) << "no frames yet";
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 
-#include "app/frame_loop.hpp"
-#include "app/render_timings.hpp"
 #include "gamedata/camera_settings.hpp"
 #include "render/camera_rig.hpp"
+#include "render/render_timings.hpp"
 
 namespace ve {
 
@@ -26,7 +26,9 @@ struct RunTimings {
 
 struct DebugInputs {
   std::string gpuName;
-  const FrameTimes* frameTimes = nullptr;
+  // The frame loop's ring of recent frame times in milliseconds, and where it is written next.
+  std::span<const float> frameMs;
+  uint32_t frameIndex = 0;
   bool datFonts = false;
   std::string server;  // the server's display name, "offline" without one
   bool inRun = false;
@@ -56,6 +58,8 @@ void settleCameraBlock(CameraSettings& block, CameraRig& rig);
 // The block written to game.json: the live one, except in the stands, where the run values
 // come from the saved run camera and the live values go into "lobby".
 CameraSettings cameraBlockToSave(const CameraSettings& live, const CameraSettings* standsSavedCamera);
+// The mean of the frame times; 0 without any.
+float frameAverageMs(std::span<const float> frameMs);
 // "Skip to boss": the clock jumps to the boss's time, never back.
 float skipToBossSeconds(float seconds, float bossAtSecond, float timelineScale);
 

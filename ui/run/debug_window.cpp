@@ -1,4 +1,4 @@
-#include "app/debug_window.hpp"
+#include "ui/run/debug_window.hpp"
 
 #include <imgui.h>
 
@@ -115,6 +115,11 @@ CameraSettings cameraBlockToSave(const CameraSettings& live, const CameraSetting
   return block;
 }
 
+float frameAverageMs(std::span<const float> frameMs) {
+  if (frameMs.empty()) return 0.0f;
+  return std::accumulate(frameMs.begin(), frameMs.end(), 0.0f) / static_cast<float>(frameMs.size());
+}
+
 float skipToBossSeconds(float seconds, float bossAtSecond, float timelineScale) {
   return std::max(seconds, bossAtSecond * timelineScale);
 }
@@ -125,10 +130,10 @@ void drawDebugWindow(const DebugInputs& in) {
   ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f + 60.0f * u), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
   if (ImGui::Begin("Debug (F1)")) {
     ImGui::Text("GPU %s", in.gpuName.c_str());
-    const FrameTimes& ring = *in.frameTimes;
-    const float average = std::accumulate(ring.ms.begin(), ring.ms.end(), 0.0f) / static_cast<float>(ring.ms.size());
+    const std::span<const float> ring = in.frameMs;
+    const float average = frameAverageMs(ring);
     ImGui::Text("%.0f FPS  %.2f ms", average > 0.0f ? 1000.0 / average : 0.0, static_cast<double>(average));
-    ImGui::PlotLines("##ft", ring.ms.data(), static_cast<int>(ring.ms.size()), static_cast<int>(ring.index),
+    ImGui::PlotLines("##ft", ring.data(), static_cast<int>(ring.size()), static_cast<int>(in.frameIndex),
                      "frame ms", 0.0f, 33.0f, ImVec2(-FLT_MIN, 50.0f));
     ImGui::Text("DAT fonts %s, server %s", in.datFonts ? "on" : "fallback", in.server.c_str());
     if (in.inRun && in.run) drawRunSection(in);

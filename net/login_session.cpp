@@ -56,6 +56,8 @@ void ServerApi::createAccount(std::string_view username, std::string& password, 
   secureClear(body);
 }
 
+std::string ServerApi::refreshBody(const std::string& token) { return compactJson(Json{{"refresh", token}}); }
+
 bool ServerApi::resume(ApiCallback callback) {
   std::string token;
   {
@@ -63,7 +65,7 @@ bool ServerApi::resume(ApiCallback callback) {
     token = refreshToken_;
   }
   if (token.empty()) return false;
-  std::string body = compactJson(Json{{"refresh", token}});
+  std::string body = refreshBody(token);
   secureClear(token);
   queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](const ApiReply& reply) {
     if (!reply.ok) return;

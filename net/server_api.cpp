@@ -162,7 +162,7 @@ bool ServerApi::silentRefresh() {
   HttpRequest refresh;
   refresh.method = "POST";
   refresh.path = "/v1/refresh";
-  refresh.body = compactJson(Json{{"refresh", token}});
+  refresh.body = refreshBody(token);
   refresh.cancel = &cancelTransfer_;
   secureClear(token);
   const HttpResult answer = send(refresh);

@@ -117,6 +117,8 @@ class ServerApi {
   void stopWorker();
 
   void applyAuthReply(const std::string& body, bool persist);
+  // The body of "POST /v1/refresh", sent queued (resume) and in place (silentRefresh).
+  static std::string refreshBody(const std::string& token);
   void setRefreshToken(std::string token);
   std::string loadSavedRefresh() const;
 

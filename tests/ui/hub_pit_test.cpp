@@ -91,7 +91,7 @@ TEST_F(HubPitTest, LongNamesNeverRunUnderEachOtherOrTheButtons) {
   for (const test::DrawnQuad& q : quads) {
     if (!q.fontAtlas) continue;
     if (q.uvMin.x == q.uvMax.x) {
-      if (q.colour == 0xC8143446u || q.colour == 0xA0101C28u) rows.push_back(visible(q));
+      if (q.colour == uicolour::kBoardRowInBand || q.colour == uicolour::kBoardRowOutOfBand) rows.push_back(visible(q));
     } else {
       glyphs.push_back(visible(q));
     }

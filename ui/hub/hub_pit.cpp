@@ -81,7 +81,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       const float w = ImGui::GetContentRegionAvail().x;
       const bool band = inLevelBand(clone, ownLevel);
       const ImVec2 end(p.x + w, p.y + 54.0f * s);
-      drawList->AddRectFilled(p, end, band ? 0xC8143446u : 0xA0101C28u);
+      drawList->AddRectFilled(p, end, band ? uicolour::kBoardRowInBand : uicolour::kBoardRowOutOfBand);
       if (band) drawList->AddRect(p, end, kGold, 0.0f, 0, 1.5f * s);
       // The button keeps the row's right end (never left of where a narrow row puts it), the level
       // sits left of it; the two lines beside the level are cut to the room left of it, the build

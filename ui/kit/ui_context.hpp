@@ -57,6 +57,9 @@ inline constexpr ImU32 kPanelFill = 0xE40A0C10;
 inline constexpr ImU32 kGold = 0xFF78D6FF;  // titles, names and figures drawn on panels
 inline constexpr ImU32 kPale = 0xFFD8ECF4;
 inline constexpr ImU32 kBotName = 0xFF8CA0AA;  // a bot filler's name on the opponent boards
+// Opponent board rows: within the player's level band, and the rest.
+inline constexpr ImU32 kBoardRowInBand = 0xC8143446;
+inline constexpr ImU32 kBoardRowOutOfBand = 0xA0101C28;
 inline constexpr ImU32 kDisabledTint = 0xFF787878;
 inline constexpr ImU32 kDisabledText = 0xFF788C96;
 inline const ImVec4 kHeading(1.0f, 0.86f, 0.45f, 1.0f);

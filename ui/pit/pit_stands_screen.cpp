@@ -142,7 +142,7 @@ void drawBoard(UiContext& ui, const StandsBoard& board, const ScreenArea& a, Pit
       const ImVec2 p = ImGui::GetCursorScreenPos();
       const float w = ImGui::GetContentRegionAvail().x;
       draw->AddRectFilled(p, ImVec2(p.x + w, p.y + 46 * u),
-                          inLevelBand(row, board.ownLevel) ? 0xC8143446 : 0xA0101C28);
+                          inLevelBand(row, board.ownLevel) ? uicolour::kBoardRowInBand : uicolour::kBoardRowOutOfBand);
       drawTextAt(draw, ui.bodyFont, 16 * u, ImVec2(p.x + 8 * u, p.y + 4 * u), row.bot ? uicolour::kBotName : kGold,
                  pitRowName(row, {}).c_str());
       drawTextAt(draw, ui.smallFont, 14 * u, ImVec2(p.x + 8 * u, p.y + 24 * u), kHintText,

@@ -211,7 +211,6 @@ void addLayoutArt(SampleArchives& a) {
   // past the 8-unit inset of the box's wrapped text, so this one is drawn four times as large.
   Canvas textBox(256, 256);
   textBox.fillAll(0xC0080808);
-  textBox.border(3, 0xE03B2E18);
   textBox.border(2, kDarkGold);
   add(a, kTextBoxFrame, textBox);
   // Arrows: left and right, normal, hovered, pressed.

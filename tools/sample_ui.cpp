@@ -76,6 +76,7 @@ struct Canvas {
 constexpr Argb kGold = 0xFFC8A050;
 constexpr Argb kDarkGold = 0xFF6E5428;
 constexpr Argb kInk = 0xFF1A1410;
+constexpr uint32_t kTextBoxFrame = 0x06401023;
 
 void add(SampleArchives& a, uint32_t id, const Canvas& canvas) {
   a.addImage(id, encodeImage(canvas.image, PixelFormat::kA8R8G8B8));
@@ -206,6 +207,12 @@ void addLayoutArt(SampleArchives& a) {
   frame.fillAll(0xC0080808);
   frame.border(2, kDarkGold);
   add(a, 0x06401022, frame);
+  // The text boxes' frame: stretched over a description box, a small image's rim would grow
+  // past the 8-unit inset of the box's wrapped text, so this one is drawn four times as large.
+  Canvas textBox(256, 256);
+  textBox.fillAll(0xC0080808);
+  textBox.border(2, kDarkGold);
+  add(a, kTextBoxFrame, textBox);
   // Arrows: left and right, normal, hovered, pressed.
   for (int side = 0; side < 2; ++side) {
     const Argb tones[3] = {kGold, 0xFFF8E0A0, kDarkGold};
@@ -600,7 +607,7 @@ UiElementDesc heritagePage() {
   banner.defaultState = 0x10000200;
   p.children.push_back(banner);
   UiElementDesc text = label(0x100003C4, 260, 160, 480, 270, 0, kBodyFontId, kPlain, 2);
-  withImage(text, 0x06401022);
+  withImage(text, kTextBoxFrame);
   p.children.push_back(text);
   return p;
 }
@@ -619,7 +626,7 @@ UiElementDesc professionPage() {
   picture.defaultState = 0x10000220;
   p.children.push_back(picture);
   UiElementDesc description = label(0x100003E0, 470, 24, 270, 140, 0, kSmallFontId, kPlain, 2);
-  withImage(description, 0x06401022);
+  withImage(description, kTextBoxFrame);
   p.children.push_back(description);
   for (uint32_t a = 0; a < 6; ++a) {
     UiElementDesc row = element(0x100003E6 + a, 260, 176 + 32 * static_cast<int32_t>(a), 480, 28);
@@ -658,7 +665,7 @@ UiElementDesc skillsPage() {
   p.children.push_back(label(0x100003FB, 420, 24, 320, 30, kLabelSkillName, kBodyFontId, kTitleGold));
   UiElementDesc description = label(0x100003FC, 420, 60, 320, 300, 0, kSmallFontId, kPlain, 2);
   description.baseState.properties.push_back(intProperty(kVJustify, 2));
-  withImage(description, 0x06401022);
+  withImage(description, kTextBoxFrame);
   p.children.push_back(description);
   p.children.push_back(label(0x100003F9, 420, 380, 130, 24, kLabelSkillCredits, kBodyFontId, kLabelGold));
   return p;
@@ -732,7 +739,7 @@ UiElementDesc summaryPage() {
   p.children.push_back(name);
   UiElementDesc intro = label(0x10000404, 20, 80, 280, 340, 0, kSmallFontId, kPlain, 2);
   intro.baseState.properties.push_back(intProperty(kVJustify, 2));
-  withImage(intro, 0x06401022);
+  withImage(intro, kTextBoxFrame);
   p.children.push_back(intro);
   UiElementDesc preview = element(0x10000406, 310, 24, 200, 400);
   withImage(preview, 0x06401022);

@@ -133,6 +133,43 @@ TEST_F(SampleUi, FontsCarryOutlinesAndTheKitArtLoads) {
   }
 }
 
+// How many pixels in from an edge a framed box's rim reaches, along the image's middle line:
+// those that differ from the centre pixel. dx, dy step inwards from the edge pixel (x, y).
+int32_t rimDepth(const RgbaImage& image, int32_t x, int32_t y, int32_t dx, int32_t dy) {
+  auto at = [&](int32_t px, int32_t py) {
+    const size_t i = (static_cast<size_t>(py) * image.width + px) * 4;
+    return std::vector<uint8_t>(image.pixels.begin() + i, image.pixels.begin() + i + 4);
+  };
+  const auto inside = at(image.width / 2, image.height / 2);
+  int32_t depth = 0;
+  while (depth < std::max(image.width, image.height) / 2 && at(x + dx * depth, y + dy * depth) != inside) ++depth;
+  return depth;
+}
+
+// The painter draws a box's wrapped text 8 layout units in from its left edge, wraps it 8 before
+// the right one and starts it 6 below the top: each stretched rim, with the half pixel that
+// filtering blends inwards, ends at least a unit short of that.
+TEST_F(SampleUi, FramedTextBoxRimsStayClearOfTheirText) {
+  const UiElement* creation = catalog_->layout(kCreationLayoutId);
+  ASSERT_NE(creation, nullptr);
+  for (const uint32_t id : {0x100003C4u, 0x100003E0u, 0x100003FCu, 0x10000404u}) {
+    SCOPED_TRACE(hex8(id));
+    const UiElement* box = creation->find(id);
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->media.empty());
+    const auto art = cache_->image(box->media.front().value);
+    ASSERT_NE(art, nullptr);
+    const RgbaImage& image = art->rgba;
+    const float across = static_cast<float>(box->width) / static_cast<float>(image.width);
+    const float down = static_cast<float>(box->height) / static_cast<float>(image.height);
+    const int32_t midX = image.width / 2, midY = image.height / 2;
+    EXPECT_LE((rimDepth(image, 0, midY, 1, 0) + 0.5f) * across, 7.0f) << "left";
+    EXPECT_LE((rimDepth(image, image.width - 1, midY, -1, 0) + 0.5f) * across, 7.0f) << "right";
+    EXPECT_LE((rimDepth(image, midX, 0, 0, 1) + 0.5f) * down, 5.0f) << "top";
+    EXPECT_GT(rimDepth(image, 0, midY, 1, 0), 0) << "the box is framed";
+  }
+}
+
 // Ink of each row of a glyph baked at a pixel size: the white of the glyph, not its dark outline.
 std::vector<int> rowInk(const DatFontFace& face, char c, float size) {
   const DatGlyphBitmap b = rasteriseDatGlyph(face, face.glyphNumber(static_cast<uint8_t>(c)), size, false);

@@ -69,5 +69,34 @@ TEST_F(HubItemsTest, TooltipsForOwnedAndMissingItems) {
   EXPECT_NE(drawn.find("StaffWeaponDamage9"), std::string::npos) << drawn;
 }
 
+// Every icon of a full collection lies whole inside the grid's visible region, several to a
+// row, at each window size.
+TEST_F(HubItemsTest, CollectionGridWrapsAtThePanelWidth) {
+  for (uint32_t i = 0; rules.items.size() < 30; ++i) {
+    rules.items.push_back(test::testItem(200 + i, "Extra", EquipSlot::Ring));
+    rules.items.back().icon = 0x06000200u + i;
+    ui.images[rules.items.back().icon] = {.textureId = 50 + rules.items.back().icon, .width = 32, .height = 32};
+  }
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900), ImVec2(1024, 768), ImVec2(1920, 1080)}) {
+    ImGui::GetIO().DisplaySize = display;
+    drawFrame();
+    drawFrame();  // the child window settles its size
+    const auto quads = test::quadsOf(harness.lists());
+    float firstRowY = -1.0f;
+    int firstRow = 0;
+    for (const ItemDef& item : rules.items) {
+      const auto icon = test::imageQuads(quads, 50 + item.icon);
+      ASSERT_FALSE(icon.empty()) << item.wcid;
+      const test::DrawnQuad& q = icon.back();
+      EXPECT_GE(q.min.x, q.clip.x) << display.x << " item " << item.wcid;
+      EXPECT_LE(q.max.x, q.clip.z) << display.x << " item " << item.wcid;
+      if (firstRowY < 0.0f) firstRowY = q.min.y;
+      if (q.min.y == firstRowY) ++firstRow;
+    }
+    EXPECT_GT(firstRow, 5) << display.x;
+    EXPECT_LT(firstRow, 30) << display.x;
+  }
+}
+
 }  // namespace
 }  // namespace ve

@@ -254,5 +254,27 @@ TEST_F(UiKitTest, FramedWindowOfAutomaticSizeIsFramedAtTheSizeImGuiGives) {
   EXPECT_FLOAT_EQ(corner[0].max.y, 300 + 62.0f);
 }
 
+TEST(UiKitGrid, ColumnsAreTheWholeCellsThatFitTheWidth) {
+  struct Case {
+    float width, cell, gap;
+    int32_t columns;
+  };
+  const Case cases[] = {
+      {460.0f, 35.2f, 4.8f, 11},  // 11 x 35.2 + 10 x 4.8 = 435.2
+      {435.2f, 35.2f, 4.8f, 11},  // an exact fit
+      {435.1f, 35.2f, 4.8f, 10},
+      {574.0f, 44.0f, 6.0f, 11},
+      {44.0f, 44.0f, 6.0f, 1},
+      {10.0f, 44.0f, 6.0f, 1},  // narrower than a cell: still one
+      {0.0f, 44.0f, 6.0f, 1},
+      {-50.0f, 44.0f, 6.0f, 1},
+      {500.0f, 0.0f, 0.0f, 1},
+      {std::numeric_limits<float>::quiet_NaN(), 44.0f, 6.0f, 1},
+      {std::numeric_limits<float>::infinity(), 44.0f, 6.0f, 65536},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(gridColumns(c.width, c.cell, c.gap), c.columns) << c.width << " " << c.cell << " " << c.gap;
+}
+
 }  // namespace
 }  // namespace ve

@@ -60,12 +60,13 @@ void Hub::drawEquipmentTab(HubData& data, CharacterRecord& character, float s) {
   ImGui::TextColored(kLabel, "Collection (%zu of %zu)", character.collection.size(), rules.items.size());
 
   if (ImGui::BeginChild("##collection", ImVec2(0.0f, 0.0f))) {
-    const int columns = std::max(1, static_cast<int>(ImGui::GetContentRegionAvail().x / (slotSize + 6.0f * s)));
+    const float gap = 6.0f * s;
+    const int32_t columns = gridColumns(ImGui::GetContentRegionAvail().x, slotSize, gap);
     ImDrawList* grid = ImGui::GetWindowDrawList();
     int index = 0;
     for (const ItemDef& item : rules.items) {
       ImGui::PushID(static_cast<int>(item.wcid));
-      if (index % columns != 0) ImGui::SameLine();
+      if (index % columns != 0) ImGui::SameLine(0.0f, gap);
       ++index;
       const bool owned = character.collection.contains(item.wcid);
       const ImVec2 p = ImGui::GetCursorScreenPos();

@@ -118,6 +118,9 @@ void drawTextCentered(ImDrawList* drawList, ImFont* font, float size, ImVec2 cen
 void drawTextCenteredWrapped(ImDrawList* drawList, ImFont* font, float size, ImVec2 centre, float wrapWidth,
                              ImU32 colour, const char* text);
 
+// How many cells `cell` wide, `gap` apart, fit whole in `width`: at least one.
+int32_t gridColumns(float width, float cell, float gap);
+
 // Pushes a font (null: keep the current one) so that it shows at this many pixels: Dear ImGui
 // multiplies pushed sizes by the style's main font scale, which already carries the UI scale.
 void pushFontPixels(ImFont* font, float pixels);

@@ -153,6 +153,13 @@ bool UiContext::button(const char* id, const char* label, ImVec2 size, bool enab
   return clicked && enabled;
 }
 
+int32_t gridColumns(float width, float cell, float gap) {
+  if (!(cell + gap > 0.0f)) return 1;
+  // A thousandth of a column spares an exact fit from rounding; the bound keeps the cast defined.
+  const float fit = std::floor((width + gap) / (cell + gap) + 0.001f);
+  return fit >= 1.0f ? static_cast<int32_t>(std::min(fit, 65536.0f)) : 1;
+}
+
 bool UiContext::beginPanel(const char* name, ImVec2 pos, ImVec2 size, ImVec2 pivot, ImGuiWindowFlags flags) {
   ImGui::SetNextWindowPos(pos, ImGuiCond_Always, pivot);
   if (size.x > 0.0f || size.y > 0.0f) ImGui::SetNextWindowSize(size, ImGuiCond_Always);

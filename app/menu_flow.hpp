@@ -56,7 +56,6 @@ class MenuFlow {
   // Before the menus are drawn: a roster fetch once asked for, and --character once the roster
   // is known.
   void prepareFrame();
-  void applyCharacterChoice();
   // The roster has arrived (online) or is whatever start-up made (offline).
   bool rosterKnown() const;
   // The select or creation screen, or the hub: returns the hub's action this frame (0 when the
@@ -66,25 +65,19 @@ class MenuFlow {
 
   // The roster's flows (menu_characters.cpp).
   void createCharacter();
-  void onCharacterCreated(const ApiReply& reply);
   void deleteCharacter();
-  void onCharacterDeleted(const ApiReply& reply);
   void importLegacyCharacters();
-  void onLegacyImported(const ApiReply& reply);
   void dismissLegacyImport();
 
   // The select and creation screens (menu_character_screens.cpp).
   void drawCharacterScreens();
   void takeHubCreateMode();
-  bool selectScreenAvailable() const;
   bool creationScreenAvailable() const;
   void openCreation();
 
   // The menus' 3-D part (menu_render.cpp): the backdrop with the hub's character, and the
   // creation screen's inset.
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
-  void renderMenu(const BakedModel* character, bool backdrop);
-  void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
 
   // What the other flows ask of the menus: the characters they read; the roster changes only
   // through the calls below.
@@ -134,6 +127,16 @@ class MenuFlow {
   void useMenuCamera(const CameraRig& rig) { menuCamera_ = rig; }
 
  private:
+  // --character once the roster is known.
+  void applyCharacterChoice();
+  // The service's replies to the roster's requests.
+  void onCharacterCreated(const ApiReply& reply);
+  void onCharacterDeleted(const ApiReply& reply);
+  void onLegacyImported(const ApiReply& reply);
+  bool selectScreenAvailable() const;
+  void renderMenu(const BakedModel* character, bool backdrop);
+  void drawCreationPreview(float framebufferScaleX, float framebufferScaleY);
+
   // The selected character, which the menus' own flows change in place.
   CharacterRecord* editedCharacter() { return hub_.selectedCharacter(hubData_); }
 

@@ -53,8 +53,6 @@ class PitFlow {
   // The stands' per-frame link work: the player's state out, a waiting challenge, the
   // announcements of bout starts and outcomes.
   void updateStands(double now);
-  // The player's state as the lobby sees it.
-  LobbyState lobbyState() const;
   // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
   void followNetworkedBout(P2 move, bool jump);
   // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
@@ -90,6 +88,8 @@ class PitFlow {
   const std::vector<std::string>& reportLines() const { return pitReportLines_; }
 
  private:
+  // The player's state as the lobby sees it.
+  LobbyState lobbyState() const;
   // Where on the stands map a bearing from its centre meets the first tread's outer edge.
   void placeOnFirstTier(float angle);
   // A challenge of the clone at the opponent skill chosen in the hub.

@@ -76,7 +76,6 @@ class RunSession {
 
   // Banks an ended horde run into its character and posts it; once per run (run_session_finish.cpp).
   void finishRun();
-  void onRunSaved(const ApiReply& reply, int32_t level);
   // A Pit bout's finish: the character's record and reward rolled against an opponent of
   // `opponentLevel`, back into the roster; empty when it was done already.
   struct BoutFinish {
@@ -144,6 +143,8 @@ class RunSession {
   void adoptRun(std::unique_ptr<Run> run) { run_ = std::move(run); }
 
  private:
+  // The service's answer to the posted run.
+  void onRunSaved(const ApiReply& reply, int32_t level);
   Run& makeRun();
 
   ShellContext& context_;

@@ -146,29 +146,6 @@ TEST_F(CharCreationDrawTest, ProfessionRowsPickTemplatesAndShowTheValues) {
   }
 }
 
-// The value boxes below the professions: health, stamina, mana and the skill-credit counter
-// (layout rows 30 apart from y 382) show their figures on one baseline within each box.
-TEST_F(CharCreationDrawTest, ProfessionValuesShareTheirBaseline) {
-  state.tab = 1;
-  frame();
-  frame();
-  const auto glyphs = test::quadsOf(harness.lists());
-  std::vector<float> baselines;
-  for (int row = 0; row < 4; ++row) {
-    const ImVec2 box = at(170, 382 + 30.0f * static_cast<float>(row));
-    float bottom = -1.0f;
-    for (const test::DrawnQuad& q : glyphs) {
-      const ImVec2 mid((q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2);
-      if (q.fontAtlas && mid.x > box.x && mid.x < box.x + 80 * 1.5f && mid.y > box.y && mid.y < box.y + 30 * 1.5f)
-        bottom = std::max(bottom, q.max.y);
-    }
-    ASSERT_GT(bottom, 0.0f) << "row " << row;
-    baselines.push_back(bottom - box.y);
-  }
-  for (int row = 1; row < 4; ++row) EXPECT_NEAR(baselines[static_cast<size_t>(row)], baselines[0], 2.0f) << row;
-  EXPECT_LE(baselines[3], 26 * 1.5f) << "the counter stays in its box";
-}
-
 TEST_F(CharCreationDrawTest, AppearanceArrowsSheetsAndSwatches) {
   state.tab = 3;
   frame();

@@ -102,13 +102,9 @@ void CharGenState::drawProfessionTab(const CharScreenData& data, ImDrawList* dra
     if (data.ui->texture(kKnobImage) != 0)
       data.ui->drawImage(drawList, kKnobImage, {knob, rect->y0}, {knob + 37 * k, rect->y1}, uicolour::kWhite);
   }
-  // The counter's figures font is taller than the vitals' one: its "0" sits on their baseline.
-  if (const std::optional<UiRect> rect = s.findRect(uiKey(0, kCreditCounter))) {
-    const float baseline = rect->y0 + 2 * k + legacyTextAscent(text, legacyfont::kLabels);
-    drawLegacyTextRight(text, legacyfont::kFigures,
-                        {rect->x1 - 6 * k, baseline - legacyTextAscent(text, legacyfont::kFigures)}, uicolour::kWhite,
+  if (const std::optional<UiRect> rect = s.findRect(uiKey(0, kCreditCounter)))
+    drawLegacyTextRight(text, legacyfont::kFigures, {rect->x1 - 6 * k, rect->y0 + 10 * k}, uicolour::kWhite,
                         "0");
-  }
   const Vitals vitals = startingVitals(record);
   const int32_t values[3] = {vitals.health, vitals.stamina, vitals.mana};
   for (size_t v = 0; v < 3; ++v) {

@@ -71,11 +71,6 @@ ImVec2 measureLegacyText(const LegacyTextContext& context, uint32_t fontId, cons
   return measureText(font.font, font.size * screenScale(context), text);
 }
 
-float legacyTextAscent(const LegacyTextContext& context, uint32_t fontId) {
-  const UiPainterFont font = legacyFont(context, fontId);
-  return font.font ? font.font->GetFontBaked(font.size * screenScale(context))->Ascent : 0.0f;
-}
-
 void drawLegacyTextRight(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour,
                          const char* text) {
   const ImVec2 extent = measureLegacyText(context, fontId, text);

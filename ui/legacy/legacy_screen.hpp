@@ -27,8 +27,6 @@ void legacyScreenFit(ImVec2 viewportPos, ImVec2 viewportSize, float& scale, floa
 void drawLegacyText(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour, const char* text,
                     float wrapWidth = 0.0f);
 ImVec2 measureLegacyText(const LegacyTextContext& context, uint32_t fontId, const char* text);
-// Pixels from a text's top to its baseline in the font of the id at this frame's scale.
-float legacyTextAscent(const LegacyTextContext& context, uint32_t fontId);
 // The text's right edge at pos.x.
 void drawLegacyTextRight(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour, const char* text);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "net/server_api.hpp"
+#include "net/service_requests.hpp"
 #include "ui/hub/hub.hpp"
 #include "ui/hub/hub_style.hpp"
 #include "ui/pit/pit_board.hpp"
@@ -63,7 +64,8 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   hintBeside("Sorted by level; your level band first. Win: pyreals and a chance at gear.");
 
   const std::string accountPrefix = data.api ? "a" + std::to_string(data.api->accountId()) : std::string();
-  const std::string ownCloneId = accountPrefix + ":" + std::to_string(character.id);
+  const std::string ownCloneId =
+      data.api ? cloneId(data.api->accountId(), character.id) : ":" + std::to_string(character.id);
   static const std::vector<CloneSnapshot> kNone;
   const std::vector<CloneSnapshot>& candidates =
       data.api ? pitList : (data.offlineBots ? *data.offlineBots : kNone);

@@ -138,7 +138,7 @@ CloneSnapshot PitFlow::pitBuildSnapshot(const CharacterRecord& character) const 
     build.schemaVersion = 2;
     build.playerId = playerId;
     build.characterId = character.id;
-    build.id = playerId + ":" + std::to_string(character.id);
+    build.id = cloneId(playerId, character.id);
     build.name = character.name;
     const std::vector<Heritage>* heritages = objects.legacyTables && !objects.legacyTables->heritages.empty()
                                                  ? &objects.legacyTables->heritages
@@ -147,13 +147,7 @@ CloneSnapshot PitFlow::pitBuildSnapshot(const CharacterRecord& character) const 
   }
   if (!kept) build = characterToCloneSnapshot(playerId, character, config.abilities, progression);
   build.equipped = character.equipped;
-  build.itemLevels.fill(0);
-  for (size_t slot = 0; slot < build.equipped.size(); ++slot) {
-    const uint32_t wcid = build.equipped[slot];
-    if (wcid == 0) continue;
-    if (const auto level = character.itemLevels.find(wcid); level != character.itemLevels.end())
-      build.itemLevels[slot] = level->second;
-  }
+  build.itemLevels = equippedItemLevels(character);
   build.wins = character.pitWins;
   build.losses = character.pitLosses;
   return build;

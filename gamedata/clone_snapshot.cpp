@@ -2,13 +2,42 @@
 
 namespace ve {
 
+// Built by appending: GCC 12 warns (-Wrestrict, a known false positive) on a literal + a
+// temporary string in optimised builds.
+std::string accountPlayerId(int64_t accountId) {
+  std::string id(1, 'a');
+  id += std::to_string(accountId);
+  return id;
+}
+
+std::string cloneId(std::string_view playerId, int64_t characterId) {
+  std::string id(playerId);
+  id += ':';
+  id += std::to_string(characterId);
+  return id;
+}
+
+std::string cloneId(int64_t accountId, int64_t characterId) {
+  return cloneId(accountPlayerId(accountId), characterId);
+}
+
+std::array<int32_t, 9> equippedItemLevels(const CharacterRecord& record) {
+  std::array<int32_t, 9> levels{};
+  for (size_t slot = 0; slot < levels.size(); ++slot) {
+    if (record.equipped[slot] == 0) continue;
+    if (const auto it = record.itemLevels.find(record.equipped[slot]); it != record.itemLevels.end())
+      levels[slot] = it->second;
+  }
+  return levels;
+}
+
 CloneSnapshot makeCloneSnapshot(const std::string& playerId, const CharacterRecord& record,
                                 const DerivedStats& stats, const std::vector<int32_t>& abilityLevels,
                                 int32_t level, const std::vector<AbilityDef>& abilities) {
   CloneSnapshot s;
   s.playerId = playerId;
   s.characterId = record.id;
-  s.id = playerId + ":" + std::to_string(record.id);
+  s.id = cloneId(playerId, record.id);
   s.name = record.name;
   s.heritage = record.heritage;
   s.className = record.className;
@@ -24,12 +53,7 @@ CloneSnapshot makeCloneSnapshot(const std::string& playerId, const CharacterReco
     if (abilityLevels[i] >= 1) s.abilities.push_back({abilities[i].key, abilityLevels[i]});
   }
   s.equipped = record.equipped;
-  for (size_t slot = 0; slot < s.equipped.size(); ++slot) {
-    if (s.equipped[slot] == 0) continue;
-    if (auto it = record.itemLevels.find(s.equipped[slot]); it != record.itemLevels.end()) {
-      s.itemLevels[slot] = it->second;
-    }
-  }
+  s.itemLevels = equippedItemLevels(record);
   return s;
 }
 

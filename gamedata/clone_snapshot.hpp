@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamedata/character_build.hpp"
@@ -44,6 +45,17 @@ struct CloneSnapshot {
   bool bot = false;
   bool operator==(const CloneSnapshot&) const = default;
 };
+
+// A signed-in player's owner part of clone ids: "a" and the account id in decimal.
+std::string accountPlayerId(int64_t accountId);
+// A clone's id: its owner, ":" and the character id in decimal ("a7:42"; the local build
+// "local:42"; offline, without an owner, ":42").
+std::string cloneId(std::string_view playerId, int64_t characterId);
+// The same for a signed-in player's character.
+std::string cloneId(int64_t accountId, int64_t characterId);
+
+// The upgrade level of the item in each equipped slot, 0 for empty slots and plain items.
+std::array<int32_t, 9> equippedItemLevels(const CharacterRecord& record);
 
 // `abilityLevels` is indexed like `abilities`; only levels of 1 or more are kept.
 CloneSnapshot makeCloneSnapshot(const std::string& playerId, const CharacterRecord& record,

@@ -16,10 +16,6 @@ void enqueueRequest(ServerApi& api, const ServiceRequest& request, ApiCallback c
   api.enqueue(request.method, request.path, request.body, std::move(callback), request.auth);
 }
 
-std::string cloneId(int64_t accountId, int64_t characterId) {
-  return "a" + std::to_string(accountId) + ":" + std::to_string(characterId);
-}
-
 bool healthRequiresInvite(std::string_view body) {
   return body.find("\"inviteRequired\":false") == std::string_view::npos;
 }

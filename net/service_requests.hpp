@@ -1,14 +1,15 @@
 #pragma once
 // The game-service requests the hub and the shell send, built in one place so their wire
 // form (method, path, body, session) is fixed: `ServiceRequest` records for
-// `enqueueRequest`, plus the two small texts the callers share (clone ids, the health
-// reply's invite flag). Log-in, accounts, refresh and log-out are `ServerApi` operations.
+// `enqueueRequest`, plus the health reply's invite flag (clone ids are the snapshot's own,
+// `cloneId`). Log-in, accounts, refresh and log-out are `ServerApi` operations.
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "gamedata/clone_snapshot.hpp"
 #include "net/server_api.hpp"
 
 namespace ve {
@@ -21,9 +22,6 @@ struct ServiceRequest {
 };
 
 void enqueueRequest(ServerApi& api, const ServiceRequest& request, ApiCallback callback);
-
-// "a" + account id + ":" + character id.
-std::string cloneId(int64_t accountId, int64_t characterId);
 
 // A health answer asks for an invite unless its raw body holds exactly "inviteRequired":false.
 bool healthRequiresInvite(std::string_view body);

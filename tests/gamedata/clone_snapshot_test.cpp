@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string_view>
+
 #include "tests/gamedata/character_fixtures.hpp"
 
 namespace ve {
@@ -50,6 +53,35 @@ TEST(MakeCloneSnapshot, CopiesIdentityStatsAndLevels) {
   EXPECT_EQ(
       makeCloneSnapshot("p", r, stats, {1, 1, 1, 1, 1, 1, 1}, 1, {makeAbility("a", "war")}).abilities.size(),
       1u);
+}
+
+// The id a player's snapshot is stored under is the id the board leaves out as the player's own
+// and the service's clone list excludes: one form for all of them.
+TEST(CloneId, OwnerColonCharacterForPlayersTheLocalBuildAndOffline) {
+  EXPECT_EQ(accountPlayerId(7), "a7");
+  EXPECT_EQ(accountPlayerId(-2), "a-2");
+  const struct {
+    std::string_view owner;
+    int64_t character;
+    const char* id;
+  } cases[] = {{"a7", 42, "a7:42"}, {"local", 42, "local:42"}, {"", 42, ":42"}, {"a0", -3, "a0:-3"},
+               {"a9223372036854775807", INT64_MIN, "a9223372036854775807:-9223372036854775808"}};
+  for (const auto& c : cases) EXPECT_EQ(cloneId(c.owner, c.character), c.id) << c.owner;
+  EXPECT_EQ(cloneId(INT64_MAX, INT64_MIN), "a9223372036854775807:-9223372036854775808");
+
+  CharacterRecord r = sampleCharacter();
+  r.id = 42;
+  const CloneSnapshot snapshot = makeCloneSnapshot(accountPlayerId(7), r, DerivedStats{}, {}, 1, {});
+  EXPECT_EQ(snapshot.id, cloneId(7, 42));
+  EXPECT_EQ(snapshot.playerId, "a7");
+}
+
+TEST(EquippedItemLevels, PerSlotFromTheOwnedItems) {
+  CharacterRecord r;
+  r.equipped = {300, 0, 7, 0, 0, 0, 0, 8, 300};
+  r.itemLevels = {{300, 4}, {0, 9}, {7, 2}};  // 8 has no level; a level for id 0 fills no empty slot
+  const std::array<int32_t, 9> expected = {4, 0, 2, 0, 0, 0, 0, 0, 4};
+  EXPECT_EQ(equippedItemLevels(r), expected);
 }
 
 TEST(CharacterToCloneSnapshot, StartingAbilitiesFollowTheLoadout) {

@@ -63,9 +63,9 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   updatePitRefresh(data, character, ImGui::GetIO().DeltaTime, refresh);
   hintBeside("Sorted by level; your level band first. Win: pyreals and a chance at gear.");
 
-  const std::string accountPrefix = data.api ? "a" + std::to_string(data.api->accountId()) : std::string();
-  const std::string ownCloneId =
-      data.api ? cloneId(data.api->accountId(), character.id) : ":" + std::to_string(character.id);
+  // Offline there is no owner: the own clone id is ":" and the character id.
+  const std::string accountPrefix = data.api ? accountPlayerId(data.api->accountId()) : std::string();
+  const std::string ownCloneId = cloneId(accountPrefix, character.id);
   static const std::vector<CloneSnapshot> kNone;
   const std::vector<CloneSnapshot>& candidates =
       data.api ? pitList : (data.offlineBots ? *data.offlineBots : kNone);

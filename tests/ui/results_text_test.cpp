@@ -15,6 +15,8 @@ TEST(ResultsText, ReplaySeedsAreOneSplitMixStepKeptToSixDigits) {
 TEST(ResultsText, SummaryLines) {
   EXPECT_EQ(survivedLine(754.9f, 12, 301), "Survived 12:34     Level 12     Kills 301");
   EXPECT_EQ(survivedLine(0.0f, 1, 0), "Survived 00:00     Level 1     Kills 0");
+  // A clock past what an int holds stops at a billion seconds instead of overflowing.
+  EXPECT_EQ(survivedLine(3e9f, 2, 5), "Survived 16666666:40     Level 2     Kills 5");
 
   ProgressionRules rules;
   ItemDef sword;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/bounded_text.hpp"
+#include "ui/kit/clock_text.hpp"
 
 namespace ve {
 
@@ -48,8 +49,8 @@ std::string characterStatsText(const CharacterRecord& c) {
   // Whole seconds, truncated; a negative or absurd time shows as 0.
   const float best = c.bestSeconds;
   const int32_t seconds = best > 0.0f && best < 2.0e9f ? static_cast<int32_t>(best) : 0;
-  return boundedString<kLineBytes>("Runs %d   Victories %d   Bosses %d   Kills %u   Best %02d:%02d", c.runs, c.victories, c.bossKills,
-                c.totalKills, seconds / 60, seconds % 60);
+  return boundedString<kLineBytes>("Runs %d   Victories %d   Bosses %d   Kills %u   Best %s", c.runs,
+                                   c.victories, c.bossKills, c.totalKills, clockText(seconds).c_str());
 }
 
 std::string accountLineText(bool online, std::string_view username, std::string_view server, bool saving) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ui/kit/clock_text.hpp"
 #include "ui/kit/ui_context.hpp"
 #include "ui/pit/pit_board.hpp"
 
@@ -81,10 +82,8 @@ void drawBout(UiContext& ui, const StandsBout& bout, const ScreenArea& a, ImDraw
                       vital);
     }
   }
-  const int seconds = static_cast<int>(bout.snapshot.clock);
-  char clock[32];
-  std::snprintf(clock, sizeof(clock), "%02d:%02d", seconds / 60, seconds % 60);
-  drawTextCentered(draw, ui.smallFont, 14 * u, ImVec2(a.x + a.width / 2, a.y + 136 * u), kHintText, clock);
+  drawTextCentered(draw, ui.smallFont, 14 * u, ImVec2(a.x + a.width / 2, a.y + 136 * u), kHintText,
+                   clockText(bout.snapshot.clock).c_str());
 }
 
 // Light text over the 3D stands, so it sits on a dark band like the title.

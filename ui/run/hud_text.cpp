@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+
+#include "platform/bounded_text.hpp"
+#include "ui/kit/clock_text.hpp"
 
 namespace ve {
 
@@ -17,12 +19,12 @@ RunClock runClock(bool countdown, float timeline, float seconds) {
   RunClock clock;
   if (countdown) {
     clock.overtime = std::max(0.0f, seconds - timeline) > 0.0f;
-    const long long left = static_cast<long long>(std::clamp(std::ceil(static_cast<double>(timeline) - seconds), -1e9, 1e9));
-    const long long whole = std::llabs(left);
-    std::snprintf(clock.text, sizeof clock.text, "%s%02lld:%02lld", left < 0 ? "-" : "", whole / 60, whole % 60);
+    formatBounded(clock.text, sizeof clock.text, "%s",
+                  clockText(std::ceil(static_cast<double>(timeline) - seconds)).c_str());
   } else {
-    const long long elapsed = static_cast<long long>(std::clamp(static_cast<double>(seconds), 0.0, 1e9));
-    std::snprintf(clock.text, sizeof clock.text, "%02lld:%02lld", elapsed / 60, elapsed % 60);
+    // Before the run's clock starts the elapsed time reads 00:00, never a negative time.
+    formatBounded(clock.text, sizeof clock.text, "%s",
+                  clockText(std::max(static_cast<double>(seconds), 0.0)).c_str());
   }
   return clock;
 }

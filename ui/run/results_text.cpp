@@ -1,6 +1,7 @@
 #include "ui/run/results_text.hpp"
 
-#include <cstdio>
+#include "platform/bounded_text.hpp"
+#include "ui/kit/clock_text.hpp"
 
 namespace ve {
 
@@ -15,11 +16,8 @@ uint64_t replaySeed(uint64_t runSeed) {
 }
 
 std::string survivedLine(float seconds, int32_t level, int32_t kills) {
-  const int whole = static_cast<int>(seconds);
-  char text[64];
-  std::snprintf(text, sizeof text, "Survived %02d:%02d     Level %d     Kills %u", whole / 60, whole % 60, level,
-                static_cast<unsigned>(kills));
-  return text;
+  return boundedString<64>("Survived %s     Level %d     Kills %u", clockText(seconds).c_str(), level,
+                           static_cast<unsigned>(kills));
 }
 
 std::string foundItemNames(const std::vector<uint32_t>& items, const ProgressionRules& rules) {

@@ -238,6 +238,97 @@ TEST_F(PitStandsScreenTest, AClickAsksForWhatItsButtonSays) {
   }
 }
 
+// Glyphs (font-atlas quads with a glyph's UVs) whose top lies in [top, bottom).
+std::vector<test::DrawnQuad> glyphsBetween(const std::vector<test::DrawnQuad>& quads, float top,
+                                           float bottom) {
+  std::vector<test::DrawnQuad> glyphs;
+  for (const test::DrawnQuad& q : quads)
+    if (q.fontAtlas && q.uvMin.x != q.uvMax.x && q.min.y >= top && q.min.y < bottom) glyphs.push_back(q);
+  return glyphs;
+}
+
+// Glyphs of one text follow each other; any other pair sharing pixels is text over text.
+size_t overlappingPairs(const std::vector<test::DrawnQuad>& glyphs) {
+  size_t pairs = 0;
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    for (size_t j = i + 2; j < glyphs.size(); ++j) {
+      const test::DrawnQuad& a = glyphs[i];
+      const test::DrawnQuad& b = glyphs[j];
+      const bool meet = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x) > 0.5f &&
+                        std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y) > 0.5f;
+      pairs += meet ? 1 : 0;
+    }
+  }
+  return pairs;
+}
+
+std::string longName() {
+  std::string name = "Gorm";
+  for (int i = 0; i < 40; ++i) name += "W\xC3\xA9";
+  return name;
+}
+
+// Another player's long name on the board is cut before the level, as in the hub's Pit tab,
+// instead of running under the level and the Challenge button.
+TEST_F(PitStandsScreenTest, ALongNameOnTheBoardIsCutBeforeTheLevel) {
+  link.state = LinkState::Connected;
+  PitStandsView v = view(true);
+  v.queueShown = false;
+  v.board = gormBoard();
+  CloneSnapshot& row = v.board->rows[0];
+  row.name = longName();
+  row.bot = false;
+  row.heritage = std::string(60, 'H');
+  row.level = 50;  // out of the band
+  const std::string text = draw(v);
+  EXPECT_TRUE(has(text, "Gorm")) << text;
+  EXPECT_TRUE(has(text, "...")) << text;
+  EXPECT_TRUE(has(text, "Lv 50")) << text;
+  const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+  const auto band = std::find_if(quads.begin(), quads.end(), [](const test::DrawnQuad& q) {
+    return q.fontAtlas && q.uvMin.x == q.uvMax.x && q.colour == uicolour::kBoardRowOutOfBand;
+  });
+  ASSERT_NE(band, quads.end()) << "the row is drawn";
+  const std::vector<test::DrawnQuad> glyphs = glyphsBetween(quads, band->min.y, band->max.y);
+  EXPECT_GT(glyphs.size(), 30u);
+  for (const test::DrawnQuad& g : glyphs) EXPECT_LE(g.max.x, band->max.x) << "a glyph past the row's end";
+  EXPECT_EQ(overlappingPairs(glyphs), 0u) << "text over text in the row";
+  const std::optional<ImVec2> button = test::textCentre(harness.lists(), "Challenge");
+  ASSERT_TRUE(button);
+  std::string challenged;
+  harness.click(*button, [&] {
+    const PitStandsActions now = drawPitStands(ui, v, frame);
+    if (!now.challenge.empty()) challenged = now.challenge;
+  });
+  EXPECT_EQ(challenged, "bot:1") << "the button is still where its label is";
+}
+
+// The fighters' names over a bout stay in their own column, the own one keeping its tag; a
+// clock beyond any real bout still reads as minutes and seconds.
+TEST_F(PitStandsScreenTest, LongFighterNamesStayInTheirColumns) {
+  BoutSnapshot snapshot;
+  snapshot.bout = 5;
+  snapshot.clock = 3e9f;
+  link.snapshots.push_back({0.5, snapshot});
+  link.boutInfo.bout = 5;
+  link.boutInfo.names = {longName(), longName()};
+  link.showBout = true;
+  link.inBout = true;
+  link.mySide = 0;
+  const std::string text = draw();
+  EXPECT_TRUE(has(text, "...  (you)")) << text;
+  EXPECT_TRUE(has(text, "16666666:40")) << text;
+  // The panel spans the middle half of the 1600 px area; its columns are 388 px wide from 408 and 804.
+  const std::vector<test::DrawnQuad> labels = glyphsBetween(test::quadsOf(harness.lists()), 56.0f, 84.0f);
+  EXPECT_GT(labels.size(), 20u);
+  for (const test::DrawnQuad& g : labels) {
+    const bool left = g.min.x >= 408.0f && g.max.x <= 796.0f;
+    const bool right = g.min.x >= 804.0f && g.max.x <= 1192.0f;
+    EXPECT_TRUE(left || right) << g.min.x << ".." << g.max.x;
+  }
+  EXPECT_EQ(overlappingPairs(labels), 0u);
+}
+
 // The queue's "Challenge..." asks for the board only with a character selected.
 TEST_F(PitStandsScreenTest, WithoutACharacterTheBoardCannotBeAskedFor) {
   link.state = LinkState::Connected;

@@ -2,16 +2,13 @@
 // skill and the board of opponents. Its buttons post hub actions for the next frame.
 #include <imgui.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-
+#include "gamedata/clone_snapshot.hpp"
 #include "net/server_api.hpp"
-#include "net/service_requests.hpp"
 #include "ui/hub/hub.hpp"
 #include "ui/hub/hub_style.hpp"
-#include "ui/pit/pit_board.hpp"
 #include "ui/kit/ui_context.hpp"
+#include "ui/pit/board_row.hpp"
+#include "ui/pit/pit_board.hpp"
 
 namespace ve {
 
@@ -75,45 +72,16 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
 
   const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {
-    ImDrawList* drawList = ImGui::GetWindowDrawList();
     for (size_t i = 0; i < board.size(); ++i) {
       const CloneSnapshot& clone = board[i];
-      ImGui::PushID(static_cast<int>(i));
-      const ImVec2 p = ImGui::GetCursorScreenPos();
-      const float w = ImGui::GetContentRegionAvail().x;
-      const bool band = inLevelBand(clone, ownLevel);
-      const ImVec2 end(p.x + w, p.y + 54.0f * s);
-      drawList->AddRectFilled(p, end, band ? uicolour::kBoardRowInBand : uicolour::kBoardRowOutOfBand);
-      if (band) drawList->AddRect(p, end, kGold, 0.0f, 0, 1.5f * s);
-      // The button keeps the row's right end (never left of where a narrow row puts it), the level
-      // sits left of it; the two lines beside the level are cut to the room left of it, the build
-      // line below the level to the room left of the button: long texts never run under either.
-      const float buttonX = std::max(420.0f * s, w - 128.0f * s);
-      char levelText[32];
-      std::snprintf(levelText, sizeof(levelText), "Lv %d", clone.level);
-      const std::string level = fitText(ui.titleFont, 24.0f * s, levelText, 120.0f * s);
-      const float levelX = buttonX - 12.0f * s - measureText(ui.titleFont, 24.0f * s, level.c_str()).x;
-      const float room = levelX - 16.0f * s;
-      const std::string name = fitText(ui.bodyFont, 16.0f * s, pitRowName(clone, accountPrefix), room);
-      const std::string record = fitText(ui.smallFont, 14.0f * s, pitRowRecord(clone), room);
-      const std::string build = fitText(
-          ui.smallFont, 14.0f * s, pitRowBuild(clone, skills, data.config, data.spells), buttonX - 16.0f * s);
-      drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 8.0f * s, p.y + 4.0f * s),
-                 clone.bot ? kBotName : kGold, name.c_str());
-      drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 22.0f * s), 0xFFBED2DCu,
-                 record.c_str());
-      drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 8.0f * s, p.y + 38.0f * s), 0xFF96AAB4u,
-                 build.c_str());
-      drawTextAt(drawList, ui.titleFont, 24.0f * s, ImVec2(p.x + levelX, p.y + 6.0f * s), kGold,
-                 level.c_str());
-      ImGui::SetCursorScreenPos(ImVec2(p.x + buttonX, p.y + 12.0f * s));
-      if (ui.button("##fight", "Challenge", ImVec2(120.0f * s, 30.0f * s), true)) {
+      const BoardRowTexts texts{.name = pitRowName(clone, accountPrefix),
+                                .record = pitRowRecord(clone),
+                                .build = pitRowBuild(clone, skills, data.config, data.spells)};
+      if (drawBoardRow(ui, sheetBoardRow(ImGui::GetContentRegionAvail().x, s), i, clone,
+                       inLevelBand(clone, ownLevel), texts)) {
         pitOpponent = clone;
         postedAction = kHubChallenge;
       }
-      ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 58.0f * s));
-      ImGui::Dummy(ImVec2(0.0f, 0.0f));
-      ImGui::PopID();
     }
   }
   ImGui::EndChild();

@@ -56,6 +56,7 @@ inline constexpr ImU32 kWhite = 0xFFFFFFFF;
 inline constexpr ImU32 kPanelFill = 0xE40A0C10;
 inline constexpr ImU32 kGold = 0xFF78D6FF;  // titles, names and figures drawn on panels
 inline constexpr ImU32 kPale = 0xFFD8ECF4;
+inline constexpr ImU32 kHintText = 0xFFBED2DC;  // hints, clocks and the boards' record lines
 inline constexpr ImU32 kBotName = 0xFF8CA0AA;  // a bot filler's name on the opponent boards
 // Opponent board rows: within the player's level band, and the rest.
 inline constexpr ImU32 kBoardRowInBand = 0xC8143446;

@@ -8,6 +8,7 @@
 
 #include "ui/kit/clock_text.hpp"
 #include "ui/kit/ui_context.hpp"
+#include "ui/pit/board_row.hpp"
 #include "ui/pit/pit_board.hpp"
 
 namespace ve {
@@ -15,9 +16,9 @@ namespace ve {
 namespace {
 
 using uicolour::kGold;
+using uicolour::kHintText;
 using uicolour::kPale;
 using uicolour::kPanelFill;
-constexpr ImU32 kHintText = 0xFFBED2DC;
 
 ImVec4 toneColour(QueueTone tone) {
   switch (tone) {
@@ -66,10 +67,13 @@ void drawBout(UiContext& ui, const StandsBout& bout, const ScreenArea& a, ImDraw
     const float x = f == 0 ? left : left + column + 8 * u;
     const FighterState& fighter = bout.snapshot.fighters[static_cast<size_t>(f)];
     const bool mine = f == bout.ownSide;
-    char label[96];
-    std::snprintf(label, sizeof(label), "%s%s", bout.names[static_cast<size_t>(f)].c_str(), mine ? "  (you)" : "");
+    // The name is cut to its column, keeping the own fighter's tag whole.
+    const char* tag = mine ? "  (you)" : "";
+    const std::string label = fitText(ui.bodyFont, 16 * u, bout.names[static_cast<size_t>(f)],
+                                      column - measureText(ui.bodyFont, 16 * u, tag).x) +
+                              tag;
     drawTextCentered(draw, ui.bodyFont, 16 * u, ImVec2(x + (a.width / 2 - 24 * u) / 4, a.y + 70 * u),
-                     mine ? kGold : kPale, label);
+                     mine ? kGold : kPale, label.c_str());
     char vital[64];
     std::snprintf(vital, sizeof(vital), "%.0f / %.0f", static_cast<double>(fighter.health),
                   static_cast<double>(fighter.maxHealth));
@@ -134,26 +138,13 @@ void drawBoard(UiContext& ui, const StandsBoard& board, const ScreenArea& a, Pit
     ImGui::TextColored(muted, "Your level %d. Your level band is listed first.", static_cast<int>(board.ownLevel));
     if (!board.listReceived) ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
     ImGui::BeginChild("##boardlist", ImVec2(0, 400 * u));
-    ImDrawList* draw = ImGui::GetWindowDrawList();
     for (size_t j = 0; j < board.rows.size(); ++j) {
       const CloneSnapshot& row = board.rows[j];
-      ImGui::PushID(static_cast<int>(j));
-      const ImVec2 p = ImGui::GetCursorScreenPos();
-      const float w = ImGui::GetContentRegionAvail().x;
-      draw->AddRectFilled(p, ImVec2(p.x + w, p.y + 46 * u),
-                          inLevelBand(row, board.ownLevel) ? uicolour::kBoardRowInBand : uicolour::kBoardRowOutOfBand);
-      drawTextAt(draw, ui.bodyFont, 16 * u, ImVec2(p.x + 8 * u, p.y + 4 * u), row.bot ? uicolour::kBotName : kGold,
-                 pitRowName(row, {}).c_str());
-      drawTextAt(draw, ui.smallFont, 14 * u, ImVec2(p.x + 8 * u, p.y + 24 * u), kHintText,
-                 pitRowRecord(row).c_str());
-      char text[32];
-      std::snprintf(text, sizeof(text), "Lv %d", static_cast<int>(row.level));
-      drawTextAt(draw, ui.titleFont, 22 * u, ImVec2(p.x + w - 220 * u, p.y + 8 * u), kGold, text);
-      ImGui::SetCursorScreenPos(ImVec2(p.x + w - 130 * u, p.y + 8 * u));
-      if (ui.button("##go", "Challenge", ImVec2(120 * u, 30 * u), true)) asked.challenge = row.id;
-      ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 50 * u));
-      ImGui::Dummy(ImVec2(0, 0));
-      ImGui::PopID();
+      const BoardRowTexts texts{
+          .name = pitRowName(row, {}), .record = pitRowRecord(row), .build = std::nullopt};
+      if (drawBoardRow(ui, standsBoardRow(ImGui::GetContentRegionAvail().x, u), j, row,
+                       inLevelBand(row, board.ownLevel), texts))
+        asked.challenge = row.id;
     }
     ImGui::EndChild();
     if (ui.button("##boardclose", "Close", ImVec2(120 * u, 28 * u), true)) asked.closeBoard = true;

@@ -128,6 +128,32 @@ TEST_F(CharSelectDrawTest, BusyLeavesOnlyExit) {
   EXPECT_TRUE(returned(kSelectExit));
 }
 
+// A name too long for the question's panel is cut there, at a whole character, and the question
+// mark stays.
+TEST_F(CharSelectDrawTest, TheDeleteQuestionCutsALongNameInsideItsPanel) {
+  std::string name = "B";
+  for (int i = 0; i < 60; ++i) name += "\xC3\xA9";  // an odd prefix: a byte cut would split one
+  roster[1].name = name;
+  selected = 1;
+  frame();
+  click(kDelete);
+  ASSERT_TRUE(state.confirmDelete.has_value());
+  frame();
+  frame();
+  const std::string text = drawnText();
+  // Only ASCII is read back: "Delete B", the cut name's dots and the question mark.
+  EXPECT_NE(text.find("DeleteB...?"), std::string::npos) << text;
+  // The question's line, inside the panel from layout x 200 to 600.
+  size_t glyphs = 0;
+  for (const test::DrawnQuad& q : test::quadsOf(harness.lists())) {
+    if (!q.fontAtlas || q.uvMin.x == q.uvMax.x || q.min.y < at(0, 236).y || q.max.y > at(0, 270).y) continue;
+    ++glyphs;
+    EXPECT_GE(q.min.x, at(200, 0).x);
+    EXPECT_LE(q.max.x, at(600, 0).x);
+  }
+  EXPECT_GT(glyphs, 10u);
+}
+
 TEST_F(CharSelectDrawTest, DeleteAsksThenConfirmsTheSameCharacter) {
   selected = 1;
   frame();

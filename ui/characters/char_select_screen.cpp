@@ -1,7 +1,5 @@
 #include "ui/characters/char_select_screen.hpp"
 
-#include <cstdio>
-
 #include <imgui.h>
 
 #include "ui/legacy/legacy_screen.hpp"
@@ -55,9 +53,13 @@ bool drawDeleteQuestion(CharSelectState& state, const CharScreenData& data, cons
   const float s = screen.scale;
   data.ui->drawPanel(text.drawList, layoutPoint(screen, 200, 230), layoutPoint(screen, 600, 370),
                      uicolour::kPanelFill);
-  char question[96];
-  std::snprintf(question, sizeof question, "Delete %s?", character.name.c_str());
-  drawCentred(text, legacyfont::kNames, layoutPoint(screen, 400, 244), legacycolour::kHighlight, question);
+  // The name is cut to the panel (less a margin each side), keeping the question mark.
+  const float room = 360 * s - measureLegacyText(text, legacyfont::kNames, "Delete ?").x;
+  std::string question = "Delete ";
+  question += fitLegacyText(text, legacyfont::kNames, character.name, room);
+  question += '?';
+  drawCentred(text, legacyfont::kNames, layoutPoint(screen, 400, 244), legacycolour::kHighlight,
+              question.c_str());
   drawCentred(text, legacyfont::kSmall, layoutPoint(screen, 400, 282), legacycolour::kText,
               "The character is gone for good.");
   pushFontPixels(data.ui->bodyFont, data.ui->bodySize * s);

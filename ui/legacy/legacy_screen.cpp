@@ -71,6 +71,12 @@ ImVec2 measureLegacyText(const LegacyTextContext& context, uint32_t fontId, cons
   return measureText(font.font, font.size * screenScale(context), text);
 }
 
+std::string fitLegacyText(const LegacyTextContext& context, uint32_t fontId, const std::string& text,
+                          float width) {
+  const UiPainterFont font = legacyFont(context, fontId);
+  return fitText(font.font, font.size * screenScale(context), text, width);
+}
+
 void drawLegacyTextRight(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour,
                          const char* text) {
   const ImVec2 extent = measureLegacyText(context, fontId, text);

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <string>
 
 namespace ve {
 
@@ -27,6 +28,9 @@ void legacyScreenFit(ImVec2 viewportPos, ImVec2 viewportSize, float& scale, floa
 void drawLegacyText(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour, const char* text,
                     float wrapWidth = 0.0f);
 ImVec2 measureLegacyText(const LegacyTextContext& context, uint32_t fontId, const char* text);
+// `fitText` in the legacy font: whole characters, "..." when cut.
+std::string fitLegacyText(const LegacyTextContext& context, uint32_t fontId, const std::string& text,
+                          float width);
 // The text's right edge at pos.x.
 void drawLegacyTextRight(const LegacyTextContext& context, uint32_t fontId, ImVec2 pos, ImU32 colour, const char* text);
 

@@ -79,6 +79,7 @@ TEST_F(HubItemsTest, CollectionGridWrapsAtThePanelWidth) {
   }
   for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900), ImVec2(1024, 768), ImVec2(1920, 1080)}) {
     ImGui::GetIO().DisplaySize = display;
+    ui.scale = display.y / kDesignHeight;  // as the shell sets it before each frame
     drawFrame();
     drawFrame();  // the child window settles its size
     const auto quads = test::quadsOf(harness.lists());

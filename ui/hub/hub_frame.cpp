@@ -25,8 +25,7 @@ int32_t Hub::draw(HubData& data) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float s = viewport->Size.y / 900.0f;
-  ui.scale = s;
+  const float s = ui.scale;
   const ImVec2 origin = viewport->Pos;
   const ImVec2 size = viewport->Size;
   int32_t action = kHubNothing;

@@ -31,8 +31,7 @@ void heading(const UiContext& ui, const char* text) {
 
 bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float s = viewport->Size.y / 900.0f;
-  ui.scale = s;
+  const float s = ui.scale;
   if (state == kLoginNotStarted) begin(api);
 
   ImFont* title = ui.titleFont ? ui.titleFont : ImGui::GetFont();

@@ -1,6 +1,6 @@
 #pragma once
 // UiContext: what every legacy-look screen shares: the four legacy fonts, the UI scale (the
-// shell sets it each frame to the viewport height / 900) and the cache of legacy UI images as
+// shell sets it each frame to the viewport height / `kDesignHeight`) and the cache of legacy UI images as
 // Dear ImGui textures. Its drawing kit turns legacy bitmaps into panels, three-slice buttons,
 // capped HUD bars and item slots. Colours are packed in Dear ImGui's order (0xAABBGGRR).
 #include <imgui.h>
@@ -67,6 +67,9 @@ inline const ImVec4 kHeading(1.0f, 0.86f, 0.45f, 1.0f);
 inline const ImVec4 kLabel(1.0f, 0.84f, 0.47f, 1.0f);
 inline const ImVec4 kDim(0.62f, 0.56f, 0.46f, 1.0f);
 }  // namespace uicolour
+
+// Screens are laid out in pixels of a window this high; the UI scale is the real height over it.
+inline constexpr float kDesignHeight = 900.0f;
 
 struct UiContext {
   ImFont* bodyFont = nullptr;   // 0x40000009, 16 px, outlined

@@ -26,7 +26,7 @@ bool loadUiFonts(UiContext& ui, DatCache& cache) {
 
 void applyUiScale(UiContext& ui) {
   // The display height is what the new frame makes the main viewport's height.
-  ui.scale = ImGui::GetIO().DisplaySize.y / 900.0f;
+  ui.scale = ImGui::GetIO().DisplaySize.y / kDesignHeight;
   ImGuiStyle& style = ImGui::GetStyle();
   style.FontSizeBase = 16.0f;
   style.FontScaleMain = ui.scale;

@@ -12,7 +12,7 @@ class DatCache;
 // the default and the base font size the body size. True when the first three loaded from the
 // archives (the "DAT fonts" flag).
 bool loadUiFonts(UiContext& ui, DatCache& cache);
-// The UI scale of the coming frame: the main viewport's height / 900, also the style's main font
+// The UI scale of the coming frame: the main viewport's height / `kDesignHeight`, also the style's main font
 // scale, with the base font size 16. Called before Dear ImGui's new frame, which takes the font
 // sizes from the style (set inside a frame, they would be overwritten).
 void applyUiScale(UiContext& ui);

@@ -9,6 +9,7 @@
 
 #include "gamedata/game_config.hpp"
 #include "run/run.hpp"
+#include "ui/run/work_area.hpp"
 
 namespace ve {
 namespace {
@@ -125,8 +126,7 @@ float skipToBossSeconds(float seconds, float bossAtSecond, float timelineScale) 
 }
 
 void drawDebugWindow(const DebugInputs& in) {
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float u = viewport->WorkSize.y / 900.0f;
+  const float u = workArea().u;
   ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f + 60.0f * u), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
   if (ImGui::Begin("Debug (F1)")) {
     ImGui::Text("GPU %s", in.gpuName.c_str());

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 
-#include "ui/run/results_text.hpp"
 #include "platform/bounded_text.hpp"
 #include "run/run.hpp"
 #include "ui/kit/ui_context.hpp"
+#include "ui/run/results_text.hpp"
+#include "ui/run/work_area.hpp"
 
 namespace ve {
 
@@ -26,9 +27,9 @@ bool pitBoutReturnDue(uint8_t state, bool runFinished, float endClock) {
 ResultsAction drawResultsPanel(UiContext& ui, const ResultsInputs& in) {
   const Run& run = *in.run;
   if (!resultsPanelShown(run.state, in.deathClock)) return ResultsAction::None;
-  const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const float u = viewport->WorkSize.y / 900.0f;
-  const ImVec2 centre(viewport->WorkPos.x + viewport->WorkSize.x / 2.0f, viewport->WorkPos.y + viewport->WorkSize.y / 2.0f);
+  const WorkArea area = workArea();
+  const float u = area.u;
+  const ImVec2 centre = area.at(area.w / 2.0f, area.h / 2.0f);
   ResultsAction action = ResultsAction::None;
   const bool won = run.state == kRunWon;
   const char* title = won ? "You escaped through the portal!" : "You have died.";

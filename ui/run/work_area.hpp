@@ -1,6 +1,9 @@
 #pragma once
-// The main viewport's work area, measured in the in-run screens' unit u = its height / 900.
+// The main viewport's work area, measured in the in-run screens' unit u = its height / the
+// design height.
 #include <imgui.h>
+
+#include "ui/kit/ui_context.hpp"
 
 namespace ve {
 
@@ -12,7 +15,7 @@ struct WorkArea {
 inline WorkArea workArea() {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   return {viewport->WorkPos.x, viewport->WorkPos.y, viewport->WorkSize.x, viewport->WorkSize.y,
-          viewport->WorkSize.y / 900.0f};
+          viewport->WorkSize.y / kDesignHeight};
 }
 
 }  // namespace ve

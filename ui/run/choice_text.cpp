@@ -88,6 +88,20 @@ std::string describeEffect(const GameConfig::Lifestone& lifestone, const Powerup
   return std::string(t.text, t.length);
 }
 
+namespace {
+
+// "+n what", appended piecewise: GCC 12 warns (-Wrestrict, a known false positive) on a
+// literal added to a temporary string in optimised builds.
+std::string plusLine(int64_t amount, const char* what) {
+  std::string line = "+";
+  line += std::to_string(amount);
+  line += ' ';
+  line += what;
+  return line;
+}
+
+}  // namespace
+
 CardView levelUpCard(const Run& run, const LevelUpChoice& choice, const AbilityIconSources& sources) {
   CardView card;
   const GameConfig& config = *sources.config;
@@ -122,14 +136,14 @@ CardView levelUpCard(const Run& run, const LevelUpChoice& choice, const AbilityI
       card.name = skillName(*sources.tables, static_cast<uint32_t>(skill));
       card.tag = "Skill";
       card.icon = skillIconId(*sources.tables, static_cast<uint32_t>(skill));
-      card.line = "+" + std::to_string(static_cast<int64_t>(config.levelUp.skillRank)) + " ranks";
+      card.line = plusLine(static_cast<int64_t>(config.levelUp.skillRank), "ranks");
       break;
     }
     case LevelUpChoice::kAttribute:
       card.name = attributeName(choice.attribute);
       card.tag = "Attribute";
-      card.line = "+" + std::to_string(static_cast<int64_t>(config.levelUp.attributeBoost)) + " " +
-                  attributeName(choice.attribute);
+      card.line =
+          plusLine(static_cast<int64_t>(config.levelUp.attributeBoost), attributeName(choice.attribute));
       break;
     default: break;
   }

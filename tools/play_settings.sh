@@ -83,10 +83,11 @@ play_build_progress() {
     [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
     done=${BASH_REMATCH[1]}
     total=${BASH_REMATCH[2]}
-    ((total > 0)) || continue
+    # "[0/n]" is ninja checking whether anything is to be done at all.
+    ((done > 0 && total > 0)) || continue
     if ((!started)); then
       started=1
-      echo "play: building the optimised game ($total steps; the first build takes a few minutes; log: $log)" >&2
+      echo "play: building the optimised game ($total steps; a first build takes a few minutes; log: $log)" >&2
     fi
     percent=$((done * 100 / total))
     if [[ -t 2 ]]; then

@@ -22,6 +22,15 @@ void applyCameraSettings(CameraSettings& block, CameraRig& rig, bool reset) {
   rig.fovDegrees = block.fov;
 }
 
+void useLobbyCamera(CameraSettings& block) {
+  block.distance = block.lobby.distance;
+  block.pitch = block.lobby.pitch;
+  block.minDistance = block.lobby.minDistance;
+  block.maxDistance = block.lobby.maxDistance;
+  block.minPitch = block.lobby.minPitch;
+  block.maxPitch = block.lobby.maxPitch;
+}
+
 void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
                         std::string& message) {
   std::string error;
@@ -44,12 +53,24 @@ void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel) {
       std::clamp(rig.distance * std::pow(block.zoomStep, wheel), block.minDistance, block.maxDistance);
 }
 
+namespace {
+
+// Beyond the map's edge there is no terrain to see from: the eye would look back at the edge's
+// outside and into the void (a Pit arena is small enough to walk to its rim).
+bool eyeClear(const MapData& map, const float eye[3]) {
+  const auto size = static_cast<float>(map.size);
+  if (!(eye[0] >= 0.0f && eye[0] <= size && eye[1] >= 0.0f && eye[1] <= size)) return false;
+  return eye[2] >= map.heightAt(eye[0], eye[1]) + 1.0f;
+}
+
+}  // namespace
+
 void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map) {
   const float pitchLimit = block.maxPitch * kDegreesToRadians;
   for (int attempt = 0; attempt < 40; ++attempt) {
     float eye[3];
     orbitEye(rig, eye);
-    if (eye[2] >= map.heightAt(eye[0], eye[1]) + 1.0f) return;
+    if (eyeClear(map, eye)) return;
     if (rig.pitch < pitchLimit - 0.001f) {
       rig.pitch = std::min(rig.pitch + 0.02f, pitchLimit);
     } else {

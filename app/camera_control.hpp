@@ -19,6 +19,9 @@ inline constexpr float kCameraTargetHeight = 1.2f;
 // and pitch first. The rig's target and yaw are left alone.
 void applyCameraSettings(CameraSettings& block, CameraRig& rig, bool reset);
 
+// The stands' values in place of the block's distance, pitch and their limits.
+void useLobbyCamera(CameraSettings& block);
+
 // Re-reads the camera block of dataDir / "game.json"; on success applies it with reset. The message
 // says what happened; on failure the camera keeps its values.
 void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
@@ -30,11 +33,13 @@ void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy
 void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel);
 
 // Once per frame of a run: the target moves to the player's drawn position (x, z, height) 1.2 m up,
-// smoothed unless snap is set (snap is cleared), then the eye is kept at least 1 m above the ground.
+// smoothed unless snap is set (snap is cleared), then the eye is kept over the map and at least 1 m
+// above the ground.
 void followCamera(CameraRig& rig, const CameraSettings& block, bool& snap, float dt, float px, float pz,
                   float ph, const MapData& map);
 
-// The clearance step alone: raises the pitch, then pulls the camera in, for at most 40 tries.
+// The clearance step alone: while the eye is beyond the map's edge or less than 1 m above the
+// ground, raises the pitch, then pulls the camera in, for at most 40 tries.
 void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map);
 
 }  // namespace ve

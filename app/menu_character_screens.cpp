@@ -53,7 +53,7 @@ void MenuFlow::drawCharacterScreens() {
       return;
     }
     const std::string server =
-        context_.objects.serverApi ? context_.objects.serverApi->config().host : std::string("Offline");
+        context_.objects.serverApi ? serverHost(context_.objects.serverApi->config()) : std::string("Offline");
     const std::string status = hub_.toastSeconds > 0.0f ? hub_.toast : std::string();
     switch (drawCharacterSelect(selectScreen_, *context_.objects.charScreens, roster_, hub_.selected, server,
                                 hub_.pending > 0, status)) {

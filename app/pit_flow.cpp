@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/camera_control.hpp"
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
 #include "ui/pit/pit_texts.hpp"
@@ -89,12 +90,7 @@ void PitFlow::enterPit(const CharacterRecord& character) {
 
   CameraSettings& camera = objects.gameConfig->camera;
   savedCamera_ = camera;
-  camera.distance = camera.lobby.distance;
-  camera.pitch = camera.lobby.pitch;
-  camera.minDistance = camera.lobby.minDistance;
-  camera.maxDistance = camera.lobby.maxDistance;
-  camera.minPitch = camera.lobby.minPitch;
-  camera.maxPitch = camera.lobby.maxPitch;
+  useLobbyCamera(camera);
   if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   // The stands never end like a run.
   session_.showRun(true, &angle);

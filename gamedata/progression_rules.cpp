@@ -1,6 +1,7 @@
 #include "gamedata/progression_rules.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "gamedata/data_folder.hpp"
 #include "gamedata/json_read.hpp"
@@ -186,7 +187,12 @@ const ItemDef* ProgressionRules::findItem(uint32_t wcid) const {
 
 bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::string* error,
                      fs::path* failedFile) {
-  rules = ProgressionRules{};
+  {
+    // From a named default, not a temporary: GCC 12 at -O3 takes the moved-from temporary's
+    // price map for uninitialized when it is destroyed (a false -Wmaybe-uninitialized).
+    ProgressionRules fresh;
+    rules = std::move(fresh);
+  }
   fs::path file;  // the one being read, for the caller's message
   try {
     std::map<uint32_t, int32_t> rarity;

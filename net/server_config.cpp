@@ -1,5 +1,6 @@
 #include "net/server_config.hpp"
 
+#include <string_view>
 #include <system_error>
 
 #include "gamedata/file_write.hpp"
@@ -100,6 +101,17 @@ std::string serverDisplayName(const ServerConfig& config) {
   if (config.webPort != 443) text += ":" + std::to_string(config.webPort);
   if (!config.lanAddress.empty()) text += " via " + config.lanAddress;
   return text;
+}
+
+std::string serverHost(const ServerConfig& config) {
+  if (config.url.empty()) return config.host;
+  std::string_view rest = config.url;
+  if (const size_t scheme = rest.find("://"); scheme != std::string_view::npos) rest.remove_prefix(scheme + 3);
+  rest = rest.substr(0, rest.find_first_of("/?#"));
+  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
+  // A bracketed IPv6 address holds colons of its own; the port follows the bracket.
+  const std::string_view host = rest.starts_with('[') ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
+  return host.empty() ? config.host : std::string(host);
 }
 
 }  // namespace ve

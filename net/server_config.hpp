@@ -1,7 +1,7 @@
 #pragma once
 // Which game service the client talks to and how (`ServerConfig`), its settings file
-// "server.json", and the two texts derived from it: the HTTPS base URL and the name the
-// server is shown and remembered under.
+// "server.json", and the texts derived from it: the HTTPS base URL, the name the server is
+// shown and remembered under, and the host it is reached at.
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,5 +32,8 @@ std::string baseUrl(const ServerConfig& config);
 
 // The server's name in messages and in the saved login.
 std::string serverDisplayName(const ServerConfig& config);
+
+// The host the service is reached at: the URL's host when a URL is set, else `host`.
+std::string serverHost(const ServerConfig& config);
 
 }  // namespace ve

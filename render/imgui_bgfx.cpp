@@ -1,6 +1,7 @@
 #include "render/imgui_bgfx.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gfx_math.hpp"
@@ -14,7 +15,37 @@ static_assert(sizeof(ImDrawVert) == 20 && sizeof(ImDrawIdx) == 2);
 
 gfx::TextureHandle handleOf(ImTextureID id) { return gfx::TextureHandle{static_cast<uint16_t>(id - 1)}; }
 
+// The edges [a, b) of a span on whole pixels: the start rounded, the length rounded, at least 1.
+void snapSpan(float& a, float& b, float origin, float scale) {
+  const float start = std::round((a - origin) * scale);
+  const float length = std::max(std::round((b - a) * scale), 1.0f);
+  a = origin + start / scale;
+  b = origin + (start + length) / scale;
+}
+
 }  // namespace
+
+void snapGlyphQuads(ImDrawVert* vertices, const ImDrawIdx* indices, uint32_t firstIndex, uint32_t count,
+                    uint32_t vertexOffset, ImVec2 origin, ImVec2 scale) {
+  if (!(scale.x > 0.0f) || !(scale.y > 0.0f)) return;
+  for (uint32_t i = firstIndex; i + 6 <= firstIndex + count; i += 6) {
+    const ImDrawIdx* q = indices + i;
+    if (q[3] != q[0] || q[4] != q[2] || q[1] != q[0] + 1 || q[2] != q[0] + 2 || q[5] != q[0] + 3) continue;
+    ImDrawVert* v = vertices + vertexOffset + q[0];
+    const bool rectangle = v[0].pos.y == v[1].pos.y && v[2].pos.y == v[3].pos.y && v[0].pos.x == v[3].pos.x &&
+                           v[1].pos.x == v[2].pos.x && v[0].pos.x < v[1].pos.x && v[0].pos.y < v[3].pos.y;
+    const bool textured = v[0].uv.y == v[1].uv.y && v[2].uv.y == v[3].uv.y && v[0].uv.x == v[3].uv.x &&
+                          v[1].uv.x == v[2].uv.x && v[0].uv.x != v[1].uv.x && v[0].uv.y != v[3].uv.y;
+    if (!rectangle || !textured) continue;
+    float x0 = v[0].pos.x, x1 = v[1].pos.x, y0 = v[0].pos.y, y1 = v[3].pos.y;
+    snapSpan(x0, x1, origin.x, scale.x);
+    snapSpan(y0, y1, origin.y, scale.y);
+    v[0].pos = ImVec2(x0, y0);
+    v[1].pos = ImVec2(x1, y0);
+    v[2].pos = ImVec2(x1, y1);
+    v[3].pos = ImVec2(x0, y1);
+  }
+}
 
 bool ImGuiBgfx::init() {
   view = 3;
@@ -118,6 +149,12 @@ void ImGuiBgfx::render(ImDrawData* drawData) {
       // Read without GetTexID, which asserts on a texture whose creation failed.
       const ImTextureID id = command.TexRef._TexData ? command.TexRef._TexData->TexID : command.TexRef._TexID;
       if (id == ImTextureID_Invalid) continue;
+      // Only the font atlas is a texture of ImGui's own; the legacy images are drawn as placed.
+      if (command.TexRef._TexData) {
+        snapGlyphQuads(static_cast<ImDrawVert*>(static_cast<void*>(vertices.data)),
+                       static_cast<const ImDrawIdx*>(static_cast<const void*>(indices.data)), command.IdxOffset,
+                       command.ElemCount, command.VtxOffset, position, scale);
+      }
       gfx::setScissor(left, top, static_cast<uint16_t>(std::min(x2, fw) - left),
                       static_cast<uint16_t>(std::min(y2, fh) - top));
       gfx::setTexture(0, s_tex, handleOf(id));

@@ -16,6 +16,15 @@ constexpr ImTextureID imGuiTextureId(gfx::TextureHandle handle) {
   return gfx::isValid(handle) ? static_cast<ImTextureID>(handle.idx) + 1 : ImTextureID_Invalid;
 }
 
+// Moves every glyph quad among the elements [firstIndex, firstIndex + count) of a draw command
+// onto whole framebuffer pixels, keeping its size in whole pixels: text laid out with exact,
+// fractional advances is then drawn one atlas texel to one pixel, not blurred by the linear
+// sampler. A glyph quad is an axis-aligned rectangle of four vertices whose texture coordinates
+// span a rectangle, indexed as Dear ImGui writes one (0 1 2, 0 2 3); fills (one texture
+// coordinate) and lines are left alone. `origin` and `scale` map display to framebuffer pixels.
+void snapGlyphQuads(ImDrawVert* vertices, const ImDrawIdx* indices, uint32_t firstIndex, uint32_t count,
+                    uint32_t vertexOffset, ImVec2 origin, ImVec2 scale);
+
 class ImGuiBgfx {
  public:
   // Uses the current ImGui context; true when the program built.

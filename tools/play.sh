@@ -24,13 +24,17 @@ if [[ -f "$stamp" && -f "$build/build.ninja" && ! "$root/tools/setup.sh" -nt "$s
   prefix=$(head -n1 "$stamp")
   [[ -n "$prefix" && -f "$(dirname "$prefix")/done" ]] || prefix=""
 fi
+# The build's output goes to a log; the terminal gets a few lines and a progress line.
+mkdir -p "$build"
+log="$build/play-build.log"
 if [[ -z "$prefix" ]]; then
   prefix=$(bash "$root/tools/setup.sh" | tail -n1)
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVE_BUILD_TESTS=OFF \
-    -DVE_DEPS_PREFIX="$prefix" >/dev/null
+  echo "play: configuring the optimised build in $build" >&2
+  play_quiet_build "$log" cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVE_BUILD_TESTS=OFF \
+    -DVE_DEPS_PREFIX="$prefix" || exit 1
   echo "$prefix" >"$stamp"
 fi
-cmake --build "$build" -j "$(nproc)" >&2
+play_quiet_build "$log" cmake --build "$build" -j "$(nproc)" || exit 1
 
 # Without "--dat", VE_DAT_DIR or an installed legacy game, play on the sample archive set,
 # generated once and again whenever the generator or the rule files change.

@@ -417,6 +417,8 @@ constexpr uint32_t kPanelTemplate = 0x10000003;
 constexpr uint32_t kTabTemplate = 0x10000004;  // a button template on the button template
 constexpr uint32_t kOrnament = 0x10000005;
 constexpr uint32_t kTitleBar = 0x10000006;
+// The frame of the profession page's skill-credit counter, a child of the counter.
+constexpr uint32_t kCounterFrame = 0x10000007;
 
 constexpr uint32_t kUnchosen = 0x10000016;
 constexpr uint32_t kChosen = 0x10000017;
@@ -651,8 +653,13 @@ UiElementDesc professionPage() {
     p.children.push_back(value);
   }
   p.children.push_back(label(0x10000313, 20, 382, 120, 26, kLabelSkillCredits, kBodyFontId, kLabelGold));
-  UiElementDesc counter = element(0x100003E2, 150, 382, 80, 26);
-  withImage(counter, 0x06401022);
+  // The counter's figure comes in the taller name-field font 10 units below the counter's top, so
+  // the counter starts 11 units above its frame: the figure then sits on the vitals' baseline,
+  // inside a frame the size of theirs.
+  UiElementDesc counter = element(0x100003E2, 150, 371, 80, 37);
+  UiElementDesc counterFrame = element(kCounterFrame, 0, 11, 80, 26);
+  withImage(counterFrame, 0x06401022);
+  counter.children.push_back(counterFrame);
   p.children.push_back(counter);
   return p;
 }

@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include "gamedata/biome.hpp"
 #include "render/renderer.hpp"
+#include "run/map_generation.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -163,6 +165,50 @@ TEST(FollowCamera, ClearanceNeverPushesACloseCameraOutward) {
     keepCameraAboveGround(rig, block, wall);
     EXPECT_LE(rig.distance, start) << start;
     EXPECT_GE(rig.distance, std::min(start, 1.5f)) << start;
+  }
+}
+
+// A second of frames with the player standing at (px, pz): the clearance works on over frames.
+void followFor(CameraRig& rig, const CameraSettings& block, const MapData& map, float px, float pz) {
+  bool snap = true;
+  for (int frame = 0; frame < 60; ++frame) followCamera(rig, block, snap, 1.0f / 60, px, pz, map.heightAt(px, pz), map);
+}
+
+// Where the eye has ground to see from: over the map, at least 1 m above its terrain.
+void expectEyeClear(const CameraRig& rig, const MapData& map, const std::string& where) {
+  float eye[3];
+  orbitEye(rig, eye);
+  const auto size = static_cast<float>(map.size);
+  EXPECT_TRUE(eye[0] >= 0.0f && eye[0] <= size && eye[1] >= 0.0f && eye[1] <= size)
+      << where << ": eye over (" << eye[0] << ", " << eye[1] << ")";
+  EXPECT_GE(eye[2], map.heightAt(eye[0], eye[1]) + 0.999f) << where;
+}
+
+// A bout's arena (the shipped biome, seed 7): walking to every side of its terraced rim, the
+// camera of the rules' block stays over the arena and above its terrain.
+TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
+  Biome biome;
+  std::string error;
+  ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
+  const MapData arena =
+      generateMap(MapRequest{7, kMapKindPitArena}, biome, [](uint32_t) { return ModelFootprint{.valid = true}; });
+  ASSERT_EQ(arena.size, 60);
+  const float c = static_cast<float>(arena.size) / 2;
+  for (int side = 0; side < 8; ++side) {
+    const float angle = static_cast<float>(side) * 0.785398f;
+    for (const float reach : {20.0f, 26.0f, 29.0f}) {
+      CameraSettings block;
+      CameraRig rig;
+      applyCameraSettings(block, rig, true);
+      rig.yaw = angle + 3.14159f;  // looking outward: the camera hangs over the middle
+      const float px = c + reach * std::cos(angle), pz = c + reach * std::sin(angle);
+      followFor(rig, block, arena, px, pz);
+      expectEyeClear(rig, arena, "outward " + std::to_string(side) + " at " + std::to_string(reach));
+      applyCameraSettings(block, rig, true);
+      rig.yaw = angle;  // looking inward: the camera hangs over the rim
+      followFor(rig, block, arena, px, pz);
+      expectEyeClear(rig, arena, "inward " + std::to_string(side) + " at " + std::to_string(reach));
+    }
   }
 }
 

@@ -11,7 +11,11 @@
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
+#include "tests/ui/char_gen_fixture.hpp"
 #include "ui/kit/ui_context.hpp"
+#include "ui/legacy/ui_catalog.hpp"
+#include "ui/legacy/ui_painter.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -259,6 +263,34 @@ TEST_F(ShellMenuTest, CharacterOptionSelectsOnceTheRosterIsKnown) {
   EXPECT_EQ(shell.menus.hub().selected, 1);
   EXPECT_EQ(shell.menus.roster()[1].name, "Bea");
   EXPECT_TRUE(shell.menus.characterChoice().empty());
+}
+
+// The select screen names the host the client reaches, here the loopback address of the service's
+// URL, not the settings' host name that the URL replaces.
+TEST_F(ShellMenuTest, SelectScreenShowsTheHostOfTheServiceInUse) {
+  // The legacy select layout and its fonts from the sample set.
+  UiCatalog catalog(world.cache.get());
+  UiPainter painter(&catalog, &ui);
+  ASSERT_TRUE(loadUiFonts(ui, *world.cache));
+  preloadLegacyUi(ImGui::GetIO().Fonts, *world.cache, catalog, painter);
+  test::CharGenTables screens;
+  screens.data.catalog = &catalog;
+  screens.data.painter = &painter;
+  screens.data.ui = &ui;
+  shell.context.objects.charScreens = &screens.data;
+  service.addAccount("ann", "password1");
+  goOnline();
+  ASSERT_EQ(api->config().host, "localhost");
+  shell.setupMenus();
+  logIn("ann", "password1");
+  shell.menus.showScreen(Screen::Select);
+  frame();
+  frame();  // a text at a new size reads back from its second frame
+  ASSERT_EQ(shell.menus.screen(), Screen::Select);
+  const std::string drawn = test::drawnText(harness.lists());
+  EXPECT_NE(drawn.find("127.0.0.1"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("localhost"), std::string::npos) << drawn;
+  shell.context.objects.charScreens = nullptr;
 }
 
 }  // namespace

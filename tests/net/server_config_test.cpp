@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/file_io.hpp"
 #include "tests/support/fifo.hpp"
@@ -153,6 +154,30 @@ TEST(ServerConfigTest, BaseUrlAndDisplayName) {
     EXPECT_EQ(baseUrl(config), c.base);
     EXPECT_EQ(serverDisplayName(config), c.display);
   }
+}
+
+// The select screen names this host: the URL's when one is set, since the URL replaces the host.
+TEST(ServerConfigTest, HostIsTheOneTheServiceIsReachedAt) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "localhost"},
+      {"https://127.0.0.1:40123", "127.0.0.1"},
+      {"https://127.0.0.1", "127.0.0.1"},
+      {"https://play.example/api/v1?x=1", "play.example"},
+      {"https://user:secret@play.example:8443/", "play.example"},
+      {"https://[::1]:8443/api", "[::1]"},
+      {"127.0.0.1:8443", "127.0.0.1"},
+      {"https://[::1", "localhost"},
+      {"https://:8443", "localhost"},
+  };
+  for (const auto& [url, host] : cases) {
+    ServerConfig config;
+    config.url = url;
+    EXPECT_EQ(serverHost(config), host) << url;
+  }
+  ServerConfig named;
+  named.host = "play.example";
+  named.lanAddress = "127.0.0.1";
+  EXPECT_EQ(serverHost(named), "play.example") << "the LAN address only resolves the name";
 }
 
 TEST(ServerConfigTest, FailedReplaceKeepsWhatIsThere) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "platform/gfx_recording.hpp"
 
@@ -244,6 +245,71 @@ TEST_F(ImGuiBgfxTest, ShutdownDestroysItsTexturesProgramAndSampler) {
   EXPECT_TRUE(gfx::recording().uniforms.empty());
   EXPECT_EQ(gfx::recording().livePrograms, 0u);
   EXPECT_FALSE(gfx::isValid(backend_.program));
+}
+
+// A quad as Dear ImGui writes one: corners clockwise from the top left, indices 0 1 2, 0 2 3.
+void addQuad(std::vector<ImDrawVert>& vertices, std::vector<ImDrawIdx>& indices, ImVec2 a, ImVec2 c, ImVec2 uvA,
+             ImVec2 uvC) {
+  const auto first = static_cast<ImDrawIdx>(vertices.size());
+  vertices.push_back({a, uvA, 0xFFFFFFFF});
+  vertices.push_back({ImVec2(c.x, a.y), ImVec2(uvC.x, uvA.y), 0xFFFFFFFF});
+  vertices.push_back({c, uvC, 0xFFFFFFFF});
+  vertices.push_back({ImVec2(a.x, c.y), ImVec2(uvA.x, uvC.y), 0xFFFFFFFF});
+  for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<ImDrawIdx>(first + k));
+}
+
+TEST(SnapGlyphQuads, GlyphsLandOnWholePixelsAndFillsStayPut) {
+  std::vector<ImDrawVert> vertices;
+  std::vector<ImDrawIdx> indices;
+  // A glyph 7.88 x 12.8 pixels at (10.4, 20.7): its atlas rectangle is 8 x 13 texels.
+  addQuad(vertices, indices, {10.4f, 20.7f}, {18.28f, 33.5f}, {0.1f, 0.2f}, {0.15f, 0.3f});
+  // A fill: one texture coordinate (the atlas's white pixel).
+  addQuad(vertices, indices, {3.3f, 4.4f}, {9.9f, 8.8f}, {0.5f, 0.5f}, {0.5f, 0.5f});
+  // A line of the baked line texture: the coordinate runs across it only.
+  addQuad(vertices, indices, {1.5f, 2.5f}, {30.5f, 3.7f}, {0.6f, 0.7f}, {0.65f, 0.7f});
+  // A glyph thinner than half a pixel keeps one pixel.
+  addQuad(vertices, indices, {40.2f, 1.0f}, {40.4f, 5.0f}, {0.2f, 0.2f}, {0.21f, 0.25f});
+  const std::vector<ImDrawVert> before = vertices;
+  snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0}, {1, 1});
+
+  EXPECT_FLOAT_EQ(vertices[0].pos.x, 10.0f);
+  EXPECT_FLOAT_EQ(vertices[0].pos.y, 21.0f);
+  EXPECT_FLOAT_EQ(vertices[2].pos.x, 18.0f);
+  EXPECT_FLOAT_EQ(vertices[2].pos.y, 34.0f);
+  EXPECT_FLOAT_EQ(vertices[1].pos.x, 18.0f);
+  EXPECT_FLOAT_EQ(vertices[1].pos.y, 21.0f);
+  EXPECT_FLOAT_EQ(vertices[3].pos.x, 10.0f);
+  EXPECT_FLOAT_EQ(vertices[3].pos.y, 34.0f);
+  for (size_t v = 0; v < 4; ++v) {
+    EXPECT_FLOAT_EQ(vertices[v].uv.x, before[v].uv.x) << "the texels stay";
+    EXPECT_FLOAT_EQ(vertices[v].uv.y, before[v].uv.y);
+  }
+  for (size_t v = 4; v < 12; ++v) {
+    EXPECT_FLOAT_EQ(vertices[v].pos.x, before[v].pos.x) << v;
+    EXPECT_FLOAT_EQ(vertices[v].pos.y, before[v].pos.y) << v;
+  }
+  EXPECT_FLOAT_EQ(vertices[12].pos.x, 40.0f);
+  EXPECT_FLOAT_EQ(vertices[13].pos.x, 41.0f);
+}
+
+TEST(SnapGlyphQuads, WholePixelsAreThoseOfTheFramebufferAndOnlyTheCommandsRange) {
+  std::vector<ImDrawVert> vertices;
+  std::vector<ImDrawIdx> indices;
+  addQuad(vertices, indices, {0.0f, 0.0f}, {4.0f, 4.0f}, {0.0f, 0.0f}, {0.1f, 0.1f});
+  addQuad(vertices, indices, {10.3f, 5.2f}, {14.1f, 9.6f}, {0.0f, 0.0f}, {0.1f, 0.1f});
+  const std::vector<ImDrawVert> before = vertices;
+  // The second quad alone (its command starts at index 6), at a framebuffer scale of 2 from a
+  // display origin of (100, 0).
+  std::vector<ImDrawIdx> local(indices.begin() + 6, indices.end());
+  for (ImDrawIdx& i : local) i = static_cast<ImDrawIdx>(i - 4);
+  snapGlyphQuads(vertices.data(), local.data(), 0, 6, 4, {100.0f, 0.0f}, {2.0f, 2.0f});
+  EXPECT_FLOAT_EQ(vertices[0].pos.x, before[0].pos.x);
+  EXPECT_FLOAT_EQ(vertices[2].pos.x, before[2].pos.x);
+  // (10.3 - 100) x 2 = -179.4 -> -179; 3.8 x 2 = 7.6 -> 8 framebuffer pixels.
+  EXPECT_FLOAT_EQ(vertices[4].pos.x, 100.0f - 179.0f / 2.0f);
+  EXPECT_FLOAT_EQ(vertices[5].pos.x, 100.0f - 171.0f / 2.0f);
+  EXPECT_FLOAT_EQ(vertices[4].pos.y, 5.0f);  // 10.4 -> 10
+  EXPECT_FLOAT_EQ(vertices[7].pos.y, 9.5f);  // 8.8 -> 9 pixels more
 }
 
 }  // namespace

@@ -76,5 +76,59 @@ TEST(PlaySettings, SaveFolderFollowsTheEnvironmentAndArchivesFollowDat) {
   EXPECT_EQ(playSettings(home, {}, {{"VE_SAVE_DIR", (home / "saves").string()}}).substr(0, 7), "online\n");
 }
 
+// play_quiet_build over a stand-in build step defined by `step`, called with `status`.
+test::ProcessResult quietBuild(const test::TempFolder& home, const std::string& step, const std::string& status) {
+  test::ProcessOptions options;
+  options.args = {"-c",
+                  "source \"$0\"/tools/play_settings.sh && step() { " + step +
+                      " } && play_quiet_build \"$HOME/build.log\" step \"$1\"",
+                  VE_SOURCE_DIR, status};
+  options.env = {{"HOME", home.path().string()}};
+  return test::runProcess("/bin/bash", options);
+}
+
+// Ninja's check, then eight steps with a warning among their lines.
+const std::string kEightSteps =
+    "echo '[0/2] Re-checking globbed directories...'; "
+    "for i in 1 2 3 4 5 6 7 8; do echo \"[$i/8] Building object $i\"; done; "
+    "echo 'warning: unused variable' >&2; return \"$1\";";
+
+TEST(PlayBuild, TheBuildShowsAFewProgressLinesAndKeepsItsOutputInTheLog) {
+  test::TempFolder home;
+  const test::ProcessResult result = quietBuild(home, kEightSteps, "0");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  const std::string log = (home / "build.log").string();
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "play: building the optimised game (8 steps; a first build takes a few minutes; log: " +
+                            log + ")\n"
+                            "play: built 1 of 8 steps (12%)\n"
+                            "play: built 2 of 8 steps (25%)\n"
+                            "play: built 4 of 8 steps (50%)\n"
+                            "play: built 6 of 8 steps (75%)\n"
+                            "play: built 8 of 8 steps (100%)\n");
+  const std::string kept = home.read("build.log");
+  EXPECT_NE(kept.find("[8/8] Building object 8\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("warning: unused variable\n"), std::string::npos) << kept;
+}
+
+TEST(PlayBuild, AFailedBuildShowsItsLastLinesAndNamesTheLog) {
+  test::TempFolder home;
+  const test::ProcessResult result = quietBuild(home, kEightSteps, "3");
+  EXPECT_EQ(result.exitCode, 3);
+  const std::string log = (home / "build.log").string();
+  EXPECT_NE(result.err.find("play: the build failed (status 3); its last lines:\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("\nwarning: unused variable\n"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("play: the full build log is " + log + "\n"), std::string::npos) << result.err;
+}
+
+TEST(PlayBuild, NothingToBuildSaysNothing) {
+  test::TempFolder home;
+  const test::ProcessResult result =
+      quietBuild(home, "echo '[0/2] Re-checking globbed directories...'; echo 'ninja: no work to do.';", "0");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(home.read("build.log"), "[0/2] Re-checking globbed directories...\nninja: no work to do.\n");
+}
+
 }  // namespace
 }  // namespace ve

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "tests/ui/char_screen_fixture.hpp"
@@ -144,6 +145,42 @@ TEST_F(CharCreationDrawTest, ProfessionRowsPickTemplatesAndShowTheValues) {
     EXPECT_EQ(state.templateIndex, match) << kProfessions[row].label;
     break;
   }
+}
+
+// The framed value boxes below the professions: health, stamina, mana and the skill-credit
+// counter, whose figure comes in a taller font, each show their figure inside the frame and on
+// one baseline with the others.
+TEST_F(CharCreationDrawTest, ProfessionValuesSitInTheirFramesOnOneBaseline) {
+  state.tab = 1;
+  frame();
+  frame();
+  const auto quads = test::quadsOf(harness.lists());
+  // The vitals' own rectangles; the counter's frame is its child 0x10000007 where it has one.
+  std::vector<UiRect> frames;
+  for (const uint32_t vital : {0x100003E3u, 0x100003E4u, 0x100003E5u}) {
+    const std::optional<UiRect> rect = state.screen.findRect(uiKey(0, vital));
+    ASSERT_TRUE(rect) << std::hex << vital;
+    frames.push_back(*rect);
+  }
+  std::optional<UiRect> counter = state.screen.findRect(uiKey(0x100003E2, 0x10000007));
+  if (!counter) counter = state.screen.findRect(uiKey(0, 0x100003E2));
+  ASSERT_TRUE(counter);
+  frames.push_back(*counter);
+  std::vector<float> bottoms;
+  for (const UiRect& box : frames) {
+    float top = 1e9f, bottom = -1.0f;
+    for (const test::DrawnQuad& q : quads) {
+      const ImVec2 mid((q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2);
+      if (!q.fontAtlas || mid.x < box.x0 || mid.x > box.x1 || mid.y < box.y0 || mid.y > box.y1) continue;
+      top = std::min(top, q.min.y);
+      bottom = std::max(bottom, q.max.y);
+    }
+    ASSERT_GT(bottom, 0.0f) << "a figure in the frame at y " << box.y0;
+    EXPECT_GE(top, box.y0) << "frame at y " << box.y0;
+    EXPECT_LE(bottom, box.y1) << "frame at y " << box.y0;
+    bottoms.push_back(bottom - box.y0);
+  }
+  for (size_t row = 1; row < bottoms.size(); ++row) EXPECT_NEAR(bottoms[row], bottoms[0], 2.0f) << row;
 }
 
 TEST_F(CharCreationDrawTest, AppearanceArrowsSheetsAndSwatches) {

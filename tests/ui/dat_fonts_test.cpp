@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
+#include "tests/support/imgui_harness.hpp"
+#include "tests/support/sample_archives.hpp"
 #include "tests/ui/ui_fixture.hpp"
+#include "ui/kit/ui_context.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -236,6 +242,77 @@ TEST_F(DatFontLoading, FontSurfacesAreTheRedByteOfEveryTexel) {
   EXPECT_EQ(pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
   EXPECT_FALSE(loadFontSurface(*cache_, kOutline, pixels, w, h));
   EXPECT_FALSE(loadFontSurface(*cache_, 0x06300099, pixels, w, h));
+}
+
+// The kit's fonts of the sample set at the UI scales of 1280x720, 1600x900 and 1920x1080: a line
+// keeps the proportions it has at the design size, and the blanks between words and figures keep
+// their share of it.
+class DatFontScales : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    const std::filesystem::path folder = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    ASSERT_FALSE(folder.empty()) << error;
+    set_ = std::make_unique<DatSet>(folder);
+    cache_ = std::make_unique<DatCache>(set_.get());
+    ASSERT_TRUE(loadUiFonts(ui_, *cache_));
+  }
+
+  // The drawn glyphs of a text at a size: the left edge of the first, the right edge of the last,
+  // and the widest blank between two neighbours.
+  struct Drawn {
+    float left = 0.0f;
+    float right = 0.0f;
+    float widestGap = 0.0f;
+  };
+  Drawn drawn(ImFont* font, float size, const char* text) {
+    std::vector<test::DrawnQuad> glyphs;
+    harness_.canvasFrame([&](ImDrawList* dl) { drawTextAt(dl, font, size, ImVec2(10, 10), 0xFFFFFFFF, text); });
+    // Outlined glyphs draw once: the white text colour marks them.
+    for (const test::DrawnQuad& q : test::quadsOf(harness_.lists()))
+      if (q.fontAtlas && q.colour == 0xFFFFFFFFu) glyphs.push_back(q);
+    Drawn d;
+    if (glyphs.empty()) return d;
+    d.left = glyphs.front().min.x;
+    d.right = glyphs.back().max.x;
+    for (size_t i = 1; i < glyphs.size(); ++i) d.widestGap = std::max(d.widestGap, glyphs[i].min.x - glyphs[i - 1].max.x);
+    return d;
+  }
+
+  test::ImGuiHarness harness_;
+  UiContext ui_;
+  std::unique_ptr<DatSet> set_;
+  std::unique_ptr<DatCache> cache_;
+};
+
+TEST_F(DatFontScales, TextKeepsItsProportionsAtEveryUiScale) {
+  const char* texts[] = {"Runs 0   Victories 0   Bosses 0   Kills 12   Best 03:25", "Enter the Horde",
+                         "Health 120 / 120", "Account name"};
+  struct FontCase {
+    ImFont* font;
+    float size;
+    const char* name;
+  };
+  const FontCase fonts[] = {{ui_.bodyFont, ui_.bodySize, "body"},
+                            {ui_.smallFont, ui_.smallSize, "small"},
+                            {ui_.titleFont, ui_.titleSize, "title"}};
+  for (const FontCase& f : fonts) {
+    for (const char* text : texts) {
+      const float designWidth = measureText(f.font, f.size, text).x;
+      ASSERT_GT(designWidth, 0.0f);
+      drawn(f.font, f.size, text);  // a new size reads back from its second frame
+      const Drawn design = drawn(f.font, f.size, text);
+      for (const float scale : {0.8f, 1.2f}) {
+        SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(scale) + ": " + text);
+        EXPECT_NEAR(measureText(f.font, f.size * scale, text).x, designWidth * scale, 1.0f);
+        drawn(f.font, f.size * scale, text);
+        const Drawn scaled = drawn(f.font, f.size * scale, text);
+        EXPECT_NEAR(scaled.right - scaled.left, (design.right - design.left) * scale, 1.5f);
+        // The blank run of three spaces, or the one space, keeps its width.
+        EXPECT_NEAR(scaled.widestGap, design.widestGap * scale, 1.5f);
+      }
+    }
+  }
 }
 
 }  // namespace

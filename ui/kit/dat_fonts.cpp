@@ -103,7 +103,8 @@ std::vector<SheetRun> shrunkRows(const DatFontFace& face, const DatGlyph& g, flo
 }
 
 // Columns of a glyph shrunk by s: each output column averages the sheet columns it covers, the
-// first starting on a whole screen pixel so that drawing does not filter the glyph a second time.
+// first starting on a whole pixel from the pen; the render back end draws every glyph on whole
+// pixels, so drawing does not filter the glyph a second time.
 // Sets x0, the glyph's left edge.
 std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float& x0) {
   const float exact = static_cast<float>(g.spaceBefore) * s;
@@ -367,8 +368,10 @@ ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float 
   config.FontDataSize = sizeof address;
   config.FontDataOwnedByAtlas = false;
   config.SizePixels = sizePixels;
-  // Whole-pixel advances keep every glyph on the pixel grid it was baked for.
-  config.PixelSnapH = true;
+  // Advances stay exact: rounding each one to a whole pixel at a fractional UI scale made whole
+  // lines narrower or wider than the scale and ate the blanks between words. The render back
+  // end puts each glyph on whole pixels instead.
+  config.PixelSnapH = false;
   std::snprintf(config.Name, sizeof config.Name, "VE font %08X", fontId);
   ImFont* font = atlas->AddFont(&config);
   if (font) loadedDatFonts().push_back(std::move(face));

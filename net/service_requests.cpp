@@ -1,5 +1,6 @@
 #include "net/service_requests.hpp"
 
+#include "gamedata/clone_snapshot.hpp"
 #include "net/json_text.hpp"
 
 namespace ve {

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "gamedata/clone_snapshot.hpp"
 #include "net/server_api.hpp"
 
 namespace ve {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/stands_map.hpp"
+#include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/game_config.hpp"
 #include "net/http_transport.hpp"

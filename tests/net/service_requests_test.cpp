@@ -5,6 +5,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "gamedata/clone_snapshot.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"

@@ -56,7 +56,7 @@ TEST_F(PitStandsScreenTest, TheKeyHelpSitsOnADarkBand) {
   const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
   ImVec2 min(1e9f, 1e9f), max(-1e9f, -1e9f);
   for (const test::DrawnQuad& q : quads) {
-    if (q.colour != 0xFFBED2DCu || q.min.y < 850.0f) continue;
+    if (q.colour != uicolour::kHintText || q.min.y < 850.0f) continue;
     min = ImVec2(std::min(min.x, q.min.x), std::min(min.y, q.min.y));
     max = ImVec2(std::max(max.x, q.max.x), std::max(max.y, q.max.y));
   }

@@ -32,11 +32,19 @@ const DatFile* textArchive(const DatCache* cache) {
   return set->local ? set->local.get() : set->portal.get();
 }
 
-std::string withNewlines(std::string text) {
-  for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
-    text.replace(at, 2, "\n");
+// Built by appending: GCC 12 at -O3 took the in-place replace for an overlapping copy (-Wrestrict).
+std::string withNewlines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+      out += '\n';
+      ++i;
+    } else {
+      out += text[i];
+    }
   }
-  return text;
+  return out;
 }
 
 void mergeStates(UiElement& element, const UiElementDesc& desc) {

@@ -13,7 +13,7 @@ namespace ve {
 // read off the screen and typed back with --seed.
 uint64_t replaySeed(uint64_t runSeed);
 
-// "Survived %02d:%02d     Level %d     Kills %u".
+// "Survived " + the mm:ss `clockText` + "     Level %d     Kills %u".
 std::string survivedLine(float seconds, int32_t level, int32_t kills);
 // The catalogue names of the found items in order, joined with ", "; unknown ids are left out.
 std::string foundItemNames(const std::vector<uint32_t>& items, const ProgressionRules& rules);

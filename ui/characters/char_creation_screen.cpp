@@ -39,17 +39,7 @@ uint32_t creationHelpId(int32_t tab) { return kHelpIds[std::clamp(tab, 0, kCreat
 
 std::string creationHelpText(const std::string& stored) {
   if (stored.empty()) return "No help is available for this screen.";
-  std::string text;
-  text.reserve(stored.size());
-  for (size_t i = 0; i < stored.size(); ++i) {
-    if (stored[i] == '\\' && i + 1 < stored.size() && stored[i + 1] == 'n') {
-      text += '\n';
-      ++i;
-    } else {
-      text += stored[i];
-    }
-  }
-  return text;
+  return withNewlines(stored);
 }
 
 bool acceptCharacterName(CharGenState& state) {

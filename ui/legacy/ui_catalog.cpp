@@ -32,6 +32,20 @@ const DatFile* textArchive(const DatCache* cache) {
   return set->local ? set->local.get() : set->portal.get();
 }
 
+void mergeStates(UiElement& element, const UiElementDesc& desc) {
+  for (const UiStateDesc& state : desc.states) {
+    auto it = std::find_if(element.states.begin(), element.states.end(),
+                           [&](const UiElementState& s) { return s.stateId == state.stateId; });
+    if (it != element.states.end()) {
+      if (!state.media.empty()) it->media = state.media;
+    } else {
+      element.states.push_back(UiElementState{state.stateId, state.media});
+    }
+  }
+}
+
+}  // namespace
+
 // Built by appending: GCC 12 at -O3 took the in-place replace for an overlapping copy (-Wrestrict).
 std::string withNewlines(const std::string& text) {
   std::string out;
@@ -46,20 +60,6 @@ std::string withNewlines(const std::string& text) {
   }
   return out;
 }
-
-void mergeStates(UiElement& element, const UiElementDesc& desc) {
-  for (const UiStateDesc& state : desc.states) {
-    auto it = std::find_if(element.states.begin(), element.states.end(),
-                           [&](const UiElementState& s) { return s.stateId == state.stateId; });
-    if (it != element.states.end()) {
-      if (!state.media.empty()) it->media = state.media;
-    } else {
-      element.states.push_back(UiElementState{state.stateId, state.media});
-    }
-  }
-}
-
-}  // namespace
 
 UiCatalog::UiCatalog(DatCache* datCache) : cache(datCache) { load(); }
 
@@ -86,7 +86,7 @@ void UiCatalog::load() {
       if (!bytes) continue;
       DatReader tableReader(*bytes);
       StringTable table = readStringTable(tableReader);
-      for (auto& [key, text] : table.texts) texts.emplace(key, withNewlines(std::move(text)));
+      for (auto& [key, text] : table.texts) texts.emplace(key, withNewlines(text));
     }
     loaded = true;
   } catch (const std::exception&) {

@@ -55,6 +55,9 @@ class UiCatalog {
   uint32_t builtElements_ = 0;
 };
 
+// A string-table text with each two-character "\\n" made a line break.
+std::string withNewlines(const std::string& text);
+
 // The character select and creation layouts and every font they and the screens use.
 void preloadLegacyUi(ImFontAtlas* atlas, DatCache& cache, UiCatalog& catalog, UiPainter& painter);
 

@@ -1,6 +1,6 @@
 #include "net/service_requests.hpp"
 
-#include "net/json_text.hpp"
+#include "gamedata/record_json.hpp"
 
 namespace ve {
 

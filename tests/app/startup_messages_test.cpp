@@ -74,7 +74,7 @@ TEST(StartupMessages, ThePortalMessageSaysNotFoundOnlyWhenItIsNotThere) {
   EXPECT_TRUE(test::returnsWithoutBlocking(withFifo / "client_portal.dat",
                                            [&] { message = portalMessage(DatSet(withFifo.path())); }));
   EXPECT_EQ(message, "client_portal.dat: cannot open " + (withFifo / "client_portal.dat").string() +
-                         ": not a regular file");
+                         ": is a FIFO (named pipe), not a file");
 
   test::TempFolder broken;
   broken.write("client_portal.dat", std::string(64, 'x'));

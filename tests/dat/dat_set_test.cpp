@@ -122,7 +122,7 @@ TEST(DatSetTest, AFifoInAnArchivesPlaceIsNamedWithoutBlocking) {
   EXPECT_EQ(set->portal, nullptr);
   EXPECT_NE(set->cell, nullptr);
   EXPECT_EQ(set->problems,
-            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": not a regular file"}));
+            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": is a FIFO (named pipe), not a file"}));
 }
 
 // Sets or clears one environment variable for a test's lifetime.

@@ -57,7 +57,7 @@ TEST(FileIoTest, OnlyRegularFilesAreReadAndNothingBlocks) {
   EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { read = readWholeFile(fifo, text, &reason); }));
   EXPECT_FALSE(read);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_EQ(reason, "is a FIFO (named pipe), not a file");
   EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { text = readTextFile(fifo); }));
   EXPECT_EQ(text, "");
 

@@ -42,6 +42,17 @@ float toShotDelay(const std::string& text) {
   return delay;
 }
 
+void readRunMinutes(const std::string& text, LaunchOptions& o) {
+  const float minutes = toFloat(text);
+  if (std::isfinite(minutes) && minutes <= kMaxRunMinutes) {
+    o.runMinutes = minutes;
+    o.refusedRunMinutes.clear();
+  } else {
+    o.runMinutes = LaunchOptions{}.runMinutes;
+    o.refusedRunMinutes = text;
+  }
+}
+
 }  // namespace
 
 std::string nextArg(int argc, char** argv, int& i) {
@@ -58,7 +69,7 @@ LaunchOptions parseArgs(int argc, char** argv) {
 
     if (is("--dat")) o.datDir = value();
     else if (is("--seed")) o.seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (is("--run-minutes")) o.runMinutes = toFloat(value());
+    else if (is("--run-minutes")) readRunMinutes(value(), o);
     else if (is("--time-scale")) o.timeScale = toFloat(value());
     else if (is("--god")) o.god = true;
     else if (is("--autopick")) o.autopick = true;
@@ -143,6 +154,12 @@ bool isDevMode(const LaunchOptions& o) {
 std::vector<std::string> launchOptionWarnings(const LaunchOptions& o,
                                               const std::vector<std::string>& classNames) {
   std::vector<std::string> lines;
+  if (!o.refusedRunMinutes.empty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "is not a run length (at most %g minutes): runs take the default %g minutes",
+                  static_cast<double>(kMaxRunMinutes), static_cast<double>(LaunchOptions{}.runMinutes));
+    lines.push_back("--run-minutes " + o.refusedRunMinutes + " " + text);
+  }
   if (o.grantXp > 0.0f && (!o.start || o.quick)) {
     lines.push_back(
         "--grant-xp works only with --start, and not with --quick or --bench: no experience is granted");

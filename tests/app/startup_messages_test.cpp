@@ -122,7 +122,7 @@ TEST(StartupMessages, TheHintFollowsWhatIsWrongWithThePortalArchive) {
   fs::create_symlink("client_portal.dat", looped / "client_portal.dat");
   EXPECT_EQ(portalMessage(DatSet(looped.path())), "client_portal.dat: cannot open " +
                                                       (looped / "client_portal.dat").string() +
-                                                      ": Too many levels of symbolic links");
+                                                      ": is a loop of symbolic links");
 }
 
 TEST(StartupMessages, ADataFolderPassedOverIsReported) {

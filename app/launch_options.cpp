@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/saturating_cast.hpp"
+
 namespace ve {
 namespace {
 
 // atoi's result without its undefined behaviour on overflow: out-of-range values saturate.
-int32_t saturateInt(long value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-int32_t toInt(const std::string& text) { return saturateInt(std::strtol(text.c_str(), nullptr, 10)); }
+int32_t toInt(const std::string& text) { return saturatingCast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
 
 // "%dx%d" as sscanf matches it (leading fields only), but saturating instead of overflowing.
 void readSize(const std::string& text, int32_t& width, int32_t& height) {
@@ -26,11 +21,11 @@ void readSize(const std::string& text, int32_t& width, int32_t& height) {
   char* end = nullptr;
   const long w = std::strtol(begin, &end, 10);
   if (end == begin) return;
-  width = saturateInt(w);
+  width = saturatingCast<int32_t>(w);
   if (*end != 'x') return;
   begin = end + 1;
   const long h = std::strtol(begin, &end, 10);
-  if (end != begin) height = saturateInt(h);
+  if (end != begin) height = saturatingCast<int32_t>(h);
 }
 
 float toFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }

@@ -62,8 +62,8 @@ bool readWholeFile(const fs::path& path, std::string& text, std::string* reason,
   char buffer[16384];
   for (;;) {
     // One byte past the limit tells a file that grew since the size was taken.
-    const size_t room = limit - std::min(limit, text.size()) + 1;
-    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, room));
+    const size_t left = limit - std::min(limit, text.size());
+    const ssize_t n = ::read(fd, buffer, left >= sizeof buffer ? sizeof buffer : left + 1);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;

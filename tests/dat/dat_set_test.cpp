@@ -78,7 +78,7 @@ TEST(DatSetTest, AFolderThatIsAFileOrALinkLoopIsNoMissingArchive) {
   const DatSet looped(folder.path());
   ASSERT_FALSE(looped.problems.empty());
   EXPECT_EQ(looped.problems[0], "client_portal.dat: cannot open " + (folder / "client_portal.dat").string() +
-                                    ": Too many levels of symbolic links");
+                                    ": is a loop of symbolic links");
 }
 
 TEST(DatSetTest, BrokenArchivesAreNamedWithTheirError) {

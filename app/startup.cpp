@@ -44,13 +44,13 @@ void showStartupError(SDL_Window* window, const char* title, const std::string& 
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), window);
 }
 
-// The options, the window and the archives; the exit code when the game cannot go on.
 // The window --size asks for within the display (a hidden window is on none). SDL's video
 // subsystem must be up.
 WindowSize wantedWindowSize(const LaunchOptions& options) {
   return fitWindowSize({options.width, options.height}, options.hidden ? WindowSize{} : displayLimit());
 }
 
+// The options, the window and the archives; the exit code when the game cannot go on.
 std::optional<int> openWindowAndArchives(Program& p, int argc, char* argv[]) {
   LaunchOptions& options = p.options;
   options = parseArgs(argc, argv);
@@ -97,6 +97,7 @@ std::optional<int> loadRulesAndSaves(Program& p) {
       !loadGameConfig(dataDir, p.gameConfig, &startupError, &failedRuleFile) ||
       !loadProgression(dataDir, p.rules, &startupError, &failedRuleFile)) {
     showStartupError(p.window, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError));
+    std::fputs(printableText(ruleFileHint(dataDir, failedRuleFile)).c_str(), stderr);
     return 1;
   }
 

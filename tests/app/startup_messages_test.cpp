@@ -58,6 +58,15 @@ TEST(StartupMessages, ARuleFileErrorNamesTheFileFromTheDataFolderDown) {
       {fs::path(), "unknown", "unknown"},
   };
   for (const Case& c : cases) EXPECT_EQ(ruleFileMessage(data, c.file, c.error), c.message) << c.file;
+  // The whole key path of a refused value, and what to do after it.
+  EXPECT_EQ(ruleFileMessage(data, data / "waves.json",
+                            "waves.json: \"waves[2].mix.charger\": [json.exception.type_error.302] type must be "
+                            "number, but is string"),
+            "data/waves.json: \"waves[2].mix.charger\": [json.exception.type_error.302] type must be number, but is "
+            "string");
+  EXPECT_EQ(ruleFileHint(data, data / "vem" / "spells.json"),
+            "The game starts once every rule file loads: correct what is named above in data/vem/spells.json, or "
+            "put back the copy that came with the game.\n");
 }
 
 TEST(StartupMessages, ThePortalMessageSaysNotFoundOnlyWhenItIsNotThere) {

@@ -2,23 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/saturating_cast.hpp"
+
 namespace ve {
 namespace {
 
 // atoi's result without its undefined behaviour on overflow: out-of-range values saturate.
-int32_t saturateInt(long value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
-int32_t toInt(const std::string& text) { return saturateInt(std::strtol(text.c_str(), nullptr, 10)); }
+int32_t toInt(const std::string& text) { return saturatingCast<int32_t>(std::strtol(text.c_str(), nullptr, 10)); }
 
 // "%dx%d" as sscanf matches it (leading fields only), but saturating instead of overflowing.
 void readSize(const std::string& text, int32_t& width, int32_t& height) {
@@ -26,11 +21,11 @@ void readSize(const std::string& text, int32_t& width, int32_t& height) {
   char* end = nullptr;
   const long w = std::strtol(begin, &end, 10);
   if (end == begin) return;
-  width = saturateInt(w);
+  width = saturatingCast<int32_t>(w);
   if (*end != 'x') return;
   begin = end + 1;
   const long h = std::strtol(begin, &end, 10);
-  if (end != begin) height = saturateInt(h);
+  if (end != begin) height = saturatingCast<int32_t>(h);
 }
 
 float toFloat(const std::string& text) { return static_cast<float>(std::atof(text.c_str())); }
@@ -40,6 +35,17 @@ float toShotDelay(const std::string& text) {
   const float delay = toFloat(text);
   if (!std::isfinite(delay) || delay > kMaxShotDelay) return LaunchOptions{}.shotDelay;
   return delay;
+}
+
+void readRunMinutes(const std::string& text, LaunchOptions& o) {
+  const float minutes = toFloat(text);
+  if (std::isfinite(minutes) && minutes <= kMaxRunMinutes) {
+    o.runMinutes = minutes;
+    o.refusedRunMinutes.clear();
+  } else {
+    o.runMinutes = LaunchOptions{}.runMinutes;
+    o.refusedRunMinutes = text;
+  }
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ LaunchOptions parseArgs(int argc, char** argv) {
 
     if (is("--dat")) o.datDir = value();
     else if (is("--seed")) o.seed = std::strtoull(value().c_str(), nullptr, 10);
-    else if (is("--run-minutes")) o.runMinutes = toFloat(value());
+    else if (is("--run-minutes")) readRunMinutes(value(), o);
     else if (is("--time-scale")) o.timeScale = toFloat(value());
     else if (is("--god")) o.god = true;
     else if (is("--autopick")) o.autopick = true;
@@ -143,6 +149,12 @@ bool isDevMode(const LaunchOptions& o) {
 std::vector<std::string> launchOptionWarnings(const LaunchOptions& o,
                                               const std::vector<std::string>& classNames) {
   std::vector<std::string> lines;
+  if (!o.refusedRunMinutes.empty()) {
+    char text[96];
+    std::snprintf(text, sizeof text, "is not a run length (at most %g minutes): runs take the default %g minutes",
+                  static_cast<double>(kMaxRunMinutes), static_cast<double>(LaunchOptions{}.runMinutes));
+    lines.push_back("--run-minutes " + o.refusedRunMinutes + " " + text);
+  }
   if (o.grantXp > 0.0f && (!o.start || o.quick)) {
     lines.push_back(
         "--grant-xp works only with --start, and not with --quick or --bench: no experience is granted");

@@ -11,6 +11,9 @@ namespace ve {
 // Longer delays, and ones that are not finite, fall back to the default.
 inline constexpr float kMaxShotDelay = 3600.0f;
 inline constexpr size_t kMaxProfileNameLength = 64;
+// A run longer than a day, or one that is not finite, scales every clock of the run past use;
+// such a --run-minutes keeps the default length.
+inline constexpr float kMaxRunMinutes = 1440.0f;
 
 // Negative pit, chestPick, look[0], hairColor, shirtColor, skin, skipTo, killBossAfter and
 // endAfter mean "not given"; camDist counts only above 0 and camPitch only above -999.
@@ -69,6 +72,8 @@ struct LaunchOptions {
   // --screenshot was given, with or without a path: an empty one means no screenshot mode, and
   // the player is told so.
   bool screenshotGiven = false;
+  // The text of a --run-minutes that was refused (not finite, or above kMaxRunMinutes); empty when none.
+  std::string refusedRunMinutes;
 };
 
 // The value after argv[i] when there is one (and i moves past it), else "".

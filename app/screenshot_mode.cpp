@@ -1,6 +1,22 @@
 #include "app/screenshot_mode.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 namespace ve {
+
+namespace {
+
+// A FIFO is opened without waiting for a reader, so one nobody reads yet fails at once with the
+// system's terse "No such device or address"; the player needs to know what would work.
+std::string fifoHint(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_fifo(path, ec)) return {};
+  return " (" + path + " is a FIFO with no reader: start the reader first, for example cat " + path +
+         " > shot.png, or give a file name)";
+}
+
+}  // namespace
 
 ShotAction screenshotAction(ScreenshotMode& mode, double seconds, bool pending, const std::string& lastPath,
                             const std::string& lastError, std::string& message) {
@@ -14,7 +30,8 @@ ShotAction screenshotAction(ScreenshotMode& mode, double seconds, bool pending, 
   if (!pending) {
     if (lastPath == mode.path) return ShotAction::Finished;
     message =
-        "screenshot " + mode.path + " not written: " + (lastError.empty() ? "unknown reason" : lastError);
+        "screenshot " + mode.path + " not written: " + (lastError.empty() ? "unknown reason" : lastError) +
+        fifoHint(mode.path);
     return ShotAction::Failed;
   }
   if (seconds - mode.requestedAt > kScreenshotTimeoutSeconds) {

@@ -44,6 +44,12 @@ void showStartupError(SDL_Window* window, const char* title, const std::string& 
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), window);
 }
 
+// The window --size asks for within the display (a hidden window is on none). SDL's video
+// subsystem must be up.
+WindowSize wantedWindowSize(const LaunchOptions& options) {
+  return fitWindowSize({options.width, options.height}, options.hidden ? WindowSize{} : displayLimit());
+}
+
 // The options, the window and the archives; the exit code when the game cannot go on.
 std::optional<int> openWindowAndArchives(Program& p, int argc, char* argv[]) {
   LaunchOptions& options = p.options;
@@ -61,7 +67,7 @@ std::optional<int> openWindowAndArchives(Program& p, int argc, char* argv[]) {
   const SDL_WindowFlags windowFlags =
       SDL_WINDOW_HIGH_PIXEL_DENSITY | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
   const WindowSize windowSize =
-      fitWindowSize({options.width, options.height}, options.hidden ? WindowSize{} : displayLimit());
+      fitSampleBudget(wantedWindowSize(options), kAssumedSamples, kMaxSoftwareFrameSamples);
   p.window = gfx::createWindow(kWindowTitle, windowSize.width, windowSize.height, windowFlags);
   if (!p.window) return 1;
 
@@ -91,6 +97,7 @@ std::optional<int> loadRulesAndSaves(Program& p) {
       !loadGameConfig(dataDir, p.gameConfig, &startupError, &failedRuleFile) ||
       !loadProgression(dataDir, p.rules, &startupError, &failedRuleFile)) {
     showStartupError(p.window, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError));
+    std::fputs(printableText(ruleFileHint(dataDir, failedRuleFile)).c_str(), stderr);
     return 1;
   }
 
@@ -137,7 +144,7 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   ServiceConfig serviceConfig;
   loadServiceSettings(dataDir, serviceConfig, stderr);
   PitTuning pitTuning;
-  loadPitTuning(dataDir, pitTuning);
+  loadPitSettings(dataDir, pitTuning, stderr);
   shell.pit.useTuning(pitTuning);
   // Offline Pit opponents; without the character-generation table there are none.
   const LegacyTables& legacyTables = p.legacyTables;
@@ -169,10 +176,13 @@ std::optional<int> buildRenderingAndModels(Program& p) {
   shell.context.objects.motionIndex = &motionIndex;
   std::string startupError;
   if (!p.renderer.init(p.window, pixelWidth, pixelHeight, &startupError)) return 1;
-  if (const WindowSize pixels = fitWindowToGraphics(p.window, gfx::getCaps().maxFramebufferSide);
-      pixels != WindowSize{pixelWidth, pixelHeight}) {
-    p.renderer.resize(pixels.width, pixels.height);
-  }
+  const gfx::Caps& caps = gfx::getCaps();
+  const WindowSize pixels = fitWindowToGraphics(
+      p.window, {caps.maxFramebufferSide, caps.msaaSamples, gfx::isSoftwareRasterizer(caps.rendererName)},
+      wantedWindowSize(p.options));
+  if (pixels != WindowSize{pixelWidth, pixelHeight}) p.renderer.resize(pixels.width, pixels.height);
+  if (const std::string note = windowSizeNote({p.options.width, p.options.height}, pixels); !note.empty())
+    std::fprintf(stderr, "%s\n", note.c_str());
   if (!p.options.vsync) p.renderer.disableVsync();
   shell.context.objects.renderer = &p.renderer;
   p.modelRenderer.init();

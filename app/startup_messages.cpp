@@ -84,6 +84,12 @@ std::string ruleFileMessage(const fs::path& dataDir, const fs::path& failedFile,
   return shown + ": " + error;
 }
 
+std::string ruleFileHint(const fs::path& dataDir, const fs::path& failedFile) {
+  const std::string shown = (dataDir.filename() / failedFile.lexically_relative(dataDir)).string();
+  return "The game starts once every rule file loads: correct what is named above in " + shown +
+         ", or put back the copy that came with the game.\n";
+}
+
 std::string portalMessage(const DatSet& datSet) {
   const std::string prefix = std::string(kPortalDatName) + ": ";
   for (const std::string& problem : datSet.problems) {

@@ -20,6 +20,9 @@ std::string printableText(std::string_view text);
 std::string ruleFileMessage(const std::filesystem::path& dataDir, const std::filesystem::path& failedFile,
                             const std::string& error);
 
+// The line that follows a rule file's message on stderr: what to do about it.
+std::string ruleFileHint(const std::filesystem::path& dataDir, const std::filesystem::path& failedFile);
+
 // The error box's text when the portal archive is not open: "client_portal.dat not found", or
 // the set's problem line for it (the system's reason, or the archive's error).
 std::string portalMessage(const DatSet& datSet);

@@ -8,9 +8,11 @@
 #include <system_error>
 
 #include "app/startup_messages.hpp"
+#include "gamedata/pit_tuning.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/saved_login.hpp"
 #include "net/server_config.hpp"
+#include "platform/file_io.hpp"
 
 namespace ve {
 
@@ -44,6 +46,14 @@ void loadServiceSettings(const std::filesystem::path& dataDir, ServiceConfig& co
   std::string reason;
   if (!loadServiceConfig(dataDir, config, &reason)) {
     report(err, dataDir / "service.json", reason, "its remaining settings keep their defaults");
+  }
+}
+
+void loadPitSettings(const std::filesystem::path& dataDir, PitTuning& tuning, std::FILE* err) {
+  std::string error;
+  if (!loadPitTuning(dataDir, tuning, &error) && !error.empty() && !nothingAt(dataDir / "game.json")) {
+    std::fprintf(err, "%s\n",
+                 printableText(error + "; Pit bouts use the default for every value not read").c_str());
   }
 }
 

@@ -10,6 +10,7 @@ namespace ve {
 
 struct ServerConfig;
 struct ServiceConfig;
+struct PitTuning;
 
 // The folder that holds the save file, or "profiles/<name>" inside it with a profile.
 std::filesystem::path saveFolderFor(const LaunchOptions& options, const std::filesystem::path& saveFile);
@@ -21,6 +22,10 @@ void loadServerSettings(const std::filesystem::path& dataDir, const std::filesys
 
 // "service.json" of the data folder; a broken one is named on `err` and the defaults stay.
 void loadServiceSettings(const std::filesystem::path& dataDir, ServiceConfig& config, std::FILE* err);
+
+// The "pit" block of game.json; a broken value is named on `err` (file and key path) and every
+// value not read keeps its default.
+void loadPitSettings(const std::filesystem::path& dataDir, PitTuning& tuning, std::FILE* err);
 
 // Names a saved login ("session.json") that cannot be used on `err`, so the player knows why
 // the game asks to log in again.

@@ -1,17 +1,67 @@
 #include "app/stop_signals.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
 namespace ve {
 namespace {
 
 volatile std::sig_atomic_t caughtSignal = 0;
+// Counted in the handler and by the loop; lock-free atomics are safe in a signal handler.
+std::atomic<int> signalsCaught{0};
+std::atomic<int> signalsTaken{0};
+std::atomic<bool> loopPolls{false};
+int wakePipe[2] = {-1, -1};
 
-void onStopSignal(int signal) { caughtSignal = signal; }
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void onStopSignal(int signal) {
+  caughtSignal = signal;
+  signalsCaught.fetch_add(1);
+  const char byte = static_cast<char>(signal);
+  if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
+}
+
+// The frame loop takes a signal at the start of its next frame. A frame may take far longer than
+// the player will wait (a huge window under a software rasterizer): once the loop runs, a signal it
+// has not taken within the grace ends the program here, without the orderly shutdown.
+void watchStops() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = ::read(wakePipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    const int caught = signalsCaught.load();
+    auto deadline = std::chrono::steady_clock::now() + kStopGrace;
+    while (signalsTaken.load() < caught) {
+      // Start-up keeps its own pace; the grace counts once the loop polls.
+      if (!loopPolls.load()) deadline = std::chrono::steady_clock::now() + kStopGrace;
+      if (std::chrono::steady_clock::now() > deadline) {
+        const char text[] = "stop signal not taken within the grace: a frame took too long; the game ends now\n";
+        (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+        ::_exit(128 + static_cast<unsigned char>(byte));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+}
 
 }  // namespace
 
 void catchStopSignals() {
+  static std::once_flag watcher;
+  std::call_once(watcher, [] {
+    if (::pipe2(wakePipe, O_CLOEXEC) != 0) return;
+    std::thread(watchStops).detach();
+  });
   struct sigaction action {};
   action.sa_handler = onStopSignal;
   action.sa_flags = SA_RESETHAND;
@@ -21,8 +71,10 @@ void catchStopSignals() {
 }
 
 int takeStopSignal() {
+  loopPolls = true;
   const int signal = caughtSignal;
   caughtSignal = 0;
+  if (signal != 0) signalsTaken = signalsCaught.load();
   return signal;
 }
 

@@ -4,7 +4,10 @@
 // overtime, and a Pit bout follows. A value that loads must neither crash, hang nor exhaust memory
 // downstream; refusing it at load is fine. The input is a list of changes separated by NUL bytes,
 // each a byte naming the file (its value modulo 6; the digits '0' to '5' in the seeds) followed by
-// a JSON merge patch for that file (RFC 7386: objects merge, anything else replaces).
+// a JSON merge patch for that file (RFC 7386: objects merge, anything else replaces). A file byte
+// with its top bit set instead writes the file raw: the next byte k, then a text repeated until the
+// file holds at least 2^(k % 24) bytes, so an input can reach any nesting and sizes past the
+// rule files' bound (4 MiB) with a few bytes.
 #include <unistd.h>
 
 #include <array>
@@ -64,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ve;
   static Shipped shipped;
   std::array<Json, kRuleFiles.size()> docs = shipped.docs;
+  std::array<std::string, kRuleFiles.size()> raw;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (size_t start = 0; start < input.size();) {
     size_t end = input.find('\0', start);
@@ -71,12 +75,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view change = input.substr(start, end - start);
     start = end + 1;
     if (change.empty()) continue;
+    const size_t file = static_cast<uint8_t>(change[0]) % docs.size();
+    if ((static_cast<uint8_t>(change[0]) & 0x80) != 0) {
+      if (change.size() < 3) continue;
+      const size_t least = size_t{1} << (static_cast<uint8_t>(change[1]) % 24);
+      const std::string_view unit = change.substr(2);
+      raw[file].clear();
+      while (raw[file].size() < least) raw[file] += unit;
+      continue;
+    }
     const Json patch = Json::parse(change.substr(1), nullptr, false);
-    if (!patch.is_discarded()) docs[static_cast<uint8_t>(change[0]) % docs.size()].merge_patch(patch);
+    if (!patch.is_discarded()) docs[file].merge_patch(patch);
   }
   for (size_t i = 0; i < docs.size(); ++i) {
     // Texts that are not UTF-8 cannot be written back as JSON; such an input changes nothing.
-    writeText(shipped.folder / kRuleFiles[i], docs[i].dump(-1, ' ', false, Json::error_handler_t::replace));
+    writeText(shipped.folder / kRuleFiles[i],
+              raw[i].empty() ? docs[i].dump(-1, ' ', false, Json::error_handler_t::replace) : raw[i]);
   }
 
   test::RuleSet set;

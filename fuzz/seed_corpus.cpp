@@ -302,6 +302,26 @@ void addRulePatches(Corpus& c) {
       "3{\"lockedAttributeBase\":4294967295}"s,
   };
   for (const std::string& patch : patches) seeds.emplace_back(patch.begin(), patch.end());
+  // Raw files: a million brackets, and a valid file past the size bound.
+  const std::vector<std::string> rawFiles = {"\x80\x14["s, "\x81\x17{\"a\":[1,2,3]}"s, "\x80\x06null"s};
+  for (const std::string& file : rawFiles) seeds.emplace_back(file.begin(), file.end());
+}
+
+// Service replies: ordinary ones of each kind, and the shapes that once hurt the client.
+void addReplies(Corpus& c) {
+  auto& seeds = c["fuzz_service_replies"];
+  const std::vector<std::string> replies = {
+      R"({"characters":[{"id":1,"name":"Ann","level":3,"skills":{"6":2},"equipped":[0,0,0,0,0,0,0,0,0]}]})",
+      R"({"clones":[{"characterId":7,"name":"Bea","abilities":[{"key":"bolt","level":2}]}]})",
+      R"({"error":"not enough pyreals","character":{"id":2,"name":"Cy"}})",
+      R"({"token":"t","refresh":"r","username":"u","account":12.0})",
+      R"({"key":"00ff","port":0,"session":4294967295})",
+      std::string(200, '[') + std::string(200, ']'),
+      R"({"characters":[)" + std::string(100, '{') ,
+      "[{},{},{},{},{},{},{},{}]",
+      "not json",
+  };
+  for (const std::string& reply : replies) seeds.emplace_back(reply.begin(), reply.end());
 }
 
 }  // namespace
@@ -320,6 +340,7 @@ int main(int argc, char** argv) {
   ve::addInterface(corpus);
   ve::addArchives(corpus);
   ve::addRulePatches(corpus);
+  ve::addReplies(corpus);
   const std::filesystem::path out = argv[1];
   for (const auto& [target, seeds] : corpus) {
     std::filesystem::create_directories(out / target);

@@ -154,13 +154,14 @@ ScatterCategory parseScatterCategory(std::string_view text) {
 
 bool loadBiome(const fs::path& path, Biome& biome, std::string* error) {
   const std::string file = path.filename().string();
+  Json doc;
   try {
-    Json doc = readJsonFile(path);
+    doc = readRuleFile(path);
     biome = Biome{};
     readBiome(doc, biome, file);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, file);
+    if (error) *error = ruleFileErrorText(e, file, doc);
     return false;
   }
 }

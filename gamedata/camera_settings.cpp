@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "gamedata/bounded_json.hpp"
 #include "gamedata/data_folder.hpp"
 #include "gamedata/file_write.hpp"
 #include "gamedata/game_config.hpp"
@@ -118,15 +119,16 @@ void readCameraSettings(const Json& camera, CameraSettings& s) {
 }
 
 bool reloadCameraSettings(const fs::path& dataDir, GameConfig& config, std::string* error) {
+  Json doc;
   try {
-    Json doc = readJsonFile(dataDir / "game.json");
+    doc = readRuleFile(dataDir / "game.json");
     CameraSettings fresh;
     if (const Json* camera = findKey(doc, "camera")) readCameraSettings(*camera, fresh);
     checkRuleRanges(doc, RuleFile::Camera, "game.json");
     config.camera = fresh;
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, "game.json");
+    if (error) *error = ruleFileErrorText(e, "game.json", doc);
     return false;
   }
 }
@@ -168,7 +170,9 @@ bool saveCameraToGameJson(const fs::path& dataDir, const CameraSettings& setting
   const fs::path path = dataDir / "game.json";
   try {
     std::string text;
-    if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + path.string());
+    std::string reason;
+    if (!readWholeFile(path, text, &reason, kRuleFileBytes))
+      throw std::runtime_error("cannot open " + path.string() + (nothingAt(path) ? "" : ": " + reason));
     const std::string block = formatCameraBlock(settings);
     if (auto key = findTopLevelCameraKey(text)) {
       replaceCameraObject(text, *key, block);
@@ -176,9 +180,9 @@ bool saveCameraToGameJson(const fs::path& dataDir, const CameraSettings& setting
       insertCameraObject(text, block);
     }
     try {
-      Json check = Json::parse(text);
+      Json check = parseBoundedJson(text);
       (void)check;
-    } catch (const Json::parse_error& e) {
+    } catch (const std::exception& e) {
       throw std::runtime_error(std::string("refusing to write invalid JSON: ") + e.what());
     }
     return replaceFileContents(path, text, error);

@@ -138,12 +138,12 @@ std::string characterRecordToJson(const CharacterRecord& r) {
   out["pyreals"] = r.pyreals;
   out["lastBuild"] = r.lastBuild;
   out["appearance"] = appearanceJson(r.appearance);
-  return dumpCompact(out);
+  return compactJson(out);
 }
 
 bool parseCharacterRecord(std::string_view text, CharacterRecord& out) {
   try {
-    out = readRecord(OrderedJson::parse(text));
+    out = readRecord(parseBoundedJson<OrderedJson>(text));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -152,11 +152,11 @@ bool parseCharacterRecord(std::string_view text, CharacterRecord& out) {
 
 bool parseAppearanceJson(std::string_view text, Appearance& out) {
   try {
-    OrderedJson look = OrderedJson::parse(text);
+    OrderedJson look = parseBoundedJson<OrderedJson>(text);
     OrderedJson record = OrderedJson::parse(characterRecordToJson(CharacterRecord{}));
     record["appearance"] = std::move(look);
     CharacterRecord read;
-    if (!parseCharacterRecord(dumpCompact(record), read)) return false;
+    if (!parseCharacterRecord(compactJson(record), read)) return false;
     out = read.appearance;
     return true;
   } catch (const std::exception&) {

@@ -75,12 +75,12 @@ std::string cloneSnapshotToJson(const CloneSnapshot& s) {
   out["wins"] = s.wins;
   out["losses"] = s.losses;
   out["bot"] = s.bot;
-  return dumpCompact(out);
+  return compactJson(out);
 }
 
 bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out) {
   try {
-    out = readSnapshot(OrderedJson::parse(text));
+    out = readSnapshot(parseBoundedJson<OrderedJson>(text));
     return true;
   } catch (const std::exception&) {
     return false;

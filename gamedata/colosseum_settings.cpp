@@ -6,8 +6,9 @@
 namespace ve {
 
 bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& s, std::string* error) {
+  Json doc;
   try {
-    Json doc = readJsonFile(dataDir / "game.json");
+    doc = readRuleFile(dataDir / "game.json");
     const Json* c = findKey(doc, "colosseum");
     if (!c || !c->is_object()) return true;
     checkRuleRanges(doc, RuleFile::Colosseum, "game.json");  // before any field changes
@@ -37,7 +38,7 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "columnScale", s.columnScale);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, "game.json");
+    if (error) *error = ruleFileErrorText(e, "game.json", doc);
     return false;
   }
 }

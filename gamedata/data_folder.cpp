@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "gamedata/bounded_json.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os.hpp"
 
@@ -55,15 +56,34 @@ std::vector<std::string> missingRuleFiles(const fs::path& dataDir) {
 
 fs::path findDataDir() { return findDataDirFrom(executablePath()); }
 
-Json readJsonFile(const fs::path& path) {
+Json readJsonFile(const fs::path& path, const std::string& shownName) {
   // Only a regular file: a FIFO in a rule file's place would block start-up.
   std::string text;
-  if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + path.string());
-  return Json::parse(text);
+  std::string reason;
+  if (!readWholeFile(path, text, &reason, kRuleFileBytes)) {
+    if (reason == tooLargeReason(kRuleFileBytes)) throw std::runtime_error(path.filename().string() + ": " + reason);
+    // A file that is simply not there keeps the plain text; anything else says what is there.
+    throw std::runtime_error("cannot open " + (shownName.empty() ? path.string() : shownName) +
+                             (nothingAt(path) ? "" : ": " + reason));
+  }
+  try {
+    return parseBoundedJson(text);
+  } catch (const JsonLimitError& e) {
+    throw std::runtime_error(path.filename().string() + ": " + e.what() + ", deeper than any rule file goes");
+  }
 }
 
-std::string ruleFileErrorText(const std::exception& e, const std::string& fileName) {
-  if (dynamic_cast<const JsonKeyError*>(&e)) return fileName + ": " + e.what();
+Json readRuleFile(const fs::path& path, const std::string& shownName) {
+  Json doc = readJsonFile(path, shownName);
+  if (!doc.is_object()) {
+    throw std::runtime_error(path.filename().string() + ": the file holds " + doc.type_name() +
+                             ", not a JSON object; restore it from the game's own data folder");
+  }
+  return doc;
+}
+
+std::string ruleFileErrorText(const std::exception& e, const std::string& fileName, const Json& doc) {
+  if (const auto* keyError = dynamic_cast<const JsonKeyError*>(&e)) return fileName + ": " + keyError->pathText(doc);
   return e.what();
 }
 

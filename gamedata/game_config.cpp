@@ -266,29 +266,35 @@ void readAnimationToggle(const Json& animations, const char* key, AnimationToggl
 bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* error, fs::path* failedFile) {
   config = GameConfig{};
   fs::path file;  // the one being read, for the caller's message
+  // Outside the try block, so a failure can name the key path within the file being read.
+  Json game, waves, creatures, spells;
+  const Json* reading = &game;
   try {
     file = dataDir / "game.json";
-    const Json game = readJsonFile(file);
+    game = readRuleFile(file);
     readGameJson(game, config);
     checkRuleRanges(game, RuleFile::Camera, "game.json");
     checkRuleRanges(game, RuleFile::Game, "game.json");
     file = dataDir / "waves.json";
-    const Json waves = readJsonFile(file);
+    reading = &waves;
+    waves = readRuleFile(file);
     readWaves(waves, config.waves);
     checkRuleRanges(waves, RuleFile::Waves, "waves.json");
     file = dataDir / "vem" / "creatures.json";
-    const Json creatures = readJsonFile(file);
+    reading = &creatures;
+    creatures = readRuleFile(file);
     forEachEntry(creatures.at("creatures"),
                  [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
     checkRuleRanges(creatures, RuleFile::Creatures, "creatures.json");
     file = dataDir / "vem" / "spells.json";
-    const Json spells = readJsonFile(file);
+    reading = &spells;
+    spells = readRuleFile(file);
     forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
     checkRuleRanges(spells, RuleFile::Spells, "spells.json");
     linkProjectileModels(config);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, file.filename().string());
+    if (error) *error = ruleFileErrorText(e, file.filename().string(), *reading);
     if (failedFile) *failedFile = file;
     return false;
   }

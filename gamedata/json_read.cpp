@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "gamedata/number_text.hpp"
+#include "platform/saturating_cast.hpp"
 
 namespace ve {
 
@@ -14,16 +15,6 @@ namespace {
       302, std::string("type must be ") + expected + ", but is " + value.type_name(), &value);
 }
 
-// Truncates toward zero and clamps to [lo, hi]; NaN reads as 0.
-template <typename Int>
-Int saturate(double d) {
-  if (std::isnan(d)) return 0;
-  double t = std::trunc(d);
-  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-  return static_cast<Int>(t);
-}
-
 template <typename Int>
 Int jsonInteger(const Json& value, bool acceptBoolean) {
   switch (value.type()) {
@@ -32,7 +23,7 @@ Int jsonInteger(const Json& value, bool acceptBoolean) {
     case Json::value_t::number_unsigned:
       return static_cast<Int>(value.get<uint64_t>());
     case Json::value_t::number_float:
-      return saturate<Int>(value.get<double>());
+      return saturatingCast<Int>(value.get<double>());
     case Json::value_t::boolean:
       if (acceptBoolean) return value.get<bool>() ? 1 : 0;
       break;
@@ -121,15 +112,56 @@ const Json* findKey(const Json& object, const char* key) {
   return it == object.end() ? nullptr : &*it;
 }
 
-JsonKeyError::JsonKeyError(const char* key, const std::exception& cause)
-    : std::runtime_error(std::string("\"") + key + "\": " + cause.what()) {}
+JsonKeyError::JsonKeyError(const std::string& key, const std::exception& cause, const Json* value, bool inObject)
+    : std::runtime_error("\"" + key + "\": " + cause.what()),
+      key_(key),
+      cause_(cause.what()),
+      value_(value),
+      inObject_(inObject) {}
+
+std::string JsonKeyError::pathText(const Json& root) const {
+  std::string path = jsonPath(root, value_);
+  if (inObject_ && (!path.empty() || value_ == &root)) path += (path.empty() ? "" : ".") + key_;
+  return "\"" + (path.empty() ? key_ : path) + "\": " + cause_;
+}
+
+namespace {
+
+// Depth-first search by address; documents are read through the nesting bound, so the
+// recursion is as shallow as they are.
+bool findPath(const Json& node, const Json* target, std::string& path) {
+  if (&node == target) return true;
+  const size_t mark = path.size();
+  if (node.is_object()) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+      path += (mark == 0 ? "" : ".") + it.key();
+      if (findPath(it.value(), target, path)) return true;
+      path.resize(mark);
+    }
+  } else if (node.is_array()) {
+    for (size_t i = 0; i < node.size(); ++i) {
+      path += "[" + std::to_string(i) + "]";
+      if (findPath(node[i], target, path)) return true;
+      path.resize(mark);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string jsonPath(const Json& root, const Json* target) {
+  std::string path;
+  if (!target || !findPath(root, target, path)) return {};
+  return path;
+}
 
 namespace {
 
 // Reads the value under key, when present, through read(value).
 template <typename Read>
 void readPresent(const Json& object, const char* key, Read&& read) {
-  if (const Json* v = findKey(object, key)) readUnderKey(key, [&] { read(*v); });
+  if (const Json* v = findKey(object, key)) readUnderKey(key, [&] { read(*v); }, v);
 }
 
 }  // namespace
@@ -191,7 +223,8 @@ void readIfPresent(const Json& object, const char* key, std::map<std::string, fl
   readPresent(object, key, [&](const Json& v) {
     requireObject(v);
     std::map<std::string, float> map;
-    for (auto it = v.begin(); it != v.end(); ++it) map[it.key()] = jsonFloat(it.value());
+    for (auto it = v.begin(); it != v.end(); ++it)
+      map[it.key()] = readUnderKey(it.key(), [&] { return jsonFloat(it.value()); }, &it.value());
     field = std::move(map);
   });
 }

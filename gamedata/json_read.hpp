@@ -31,21 +31,44 @@ uint32_t jsonToId(const Json& value);
 // A DAT id from a hexadecimal text only.
 uint32_t hexStringId(const Json& value);
 
-// A JSON error raised while converting the value under a key: the key in quotes, a colon and the
-// library's own text ("\"runSeconds\": [json.exception.type_error.302] type must be number, but
-// is string"). The rule-file loaders put their file's name in front.
+// A JSON error (or a DAT id text that does not read) raised while converting the value under a
+// key: the key in quotes, a colon and the error's own text ("\"runSeconds\":
+// [json.exception.type_error.302] type must be number, but is string"). It keeps the value's
+// place, so a loader holding the whole document names the whole key path (`pathText`).
 class JsonKeyError : public std::runtime_error {
  public:
-  JsonKeyError(const char* key, const std::exception& cause);
+  // `value` is the value under the key, or, for a required key that is missing (or looked up in
+  // something that is not an object), the object it was looked up in (`inObject`).
+  JsonKeyError(const std::string& key, const std::exception& cause, const Json* value = nullptr,
+               bool inObject = false);
+
+  // The text with the key's whole path in `root` ("\"waves[2].mix.charger\": ..."); the key
+  // alone when the value does not lie in `root`.
+  std::string pathText(const Json& root) const;
+
+ private:
+  std::string key_;
+  std::string cause_;
+  const Json* value_ = nullptr;
+  bool inObject_ = false;
 };
 
-// Runs read(), naming `key` in any JSON error it raises.
+// The path of `target` within `root` in the rule files' notation (`camera.lobby.distance`,
+// `waves[2].mix.charger`); empty when it is not there (or is `root` itself).
+std::string jsonPath(const Json& root, const Json* target);
+
+// Runs read(), naming `key` (and the place of `value`, when given) in any JSON or id error it
+// raises. An error already named by an inner key passes unchanged: the innermost is the most exact.
 template <typename Read>
-decltype(auto) readUnderKey(const char* key, Read&& read) {
+decltype(auto) readUnderKey(const std::string& key, Read&& read, const Json* value = nullptr) {
   try {
     return read();
   } catch (const Json::exception& e) {
-    throw JsonKeyError(key, e);
+    throw JsonKeyError(key, e, value);
+  } catch (const std::invalid_argument& e) {  // a DAT id text without digits
+    throw JsonKeyError(key, e, value);
+  } catch (const std::out_of_range& e) {  // a DAT id text above 32 bits
+    throw JsonKeyError(key, e, value);
   }
 }
 
@@ -53,8 +76,13 @@ decltype(auto) readUnderKey(const char* key, Read&& read) {
 // named when its value does not convert.
 template <typename Convert>
 auto readRequired(const Json& object, const char* key, Convert&& convert) {
-  const Json& value = object.at(key);
-  return readUnderKey(key, [&] { return convert(value); });
+  const Json* value = nullptr;
+  try {
+    value = &object.at(key);
+  } catch (const Json::exception& e) {
+    throw JsonKeyError(key, e, &object, true);
+  }
+  return readUnderKey(key, [&] { return convert(*value); }, value);
 }
 
 // Read-if-present: nothing happens when `object` is not an object or lacks `key`; a value that

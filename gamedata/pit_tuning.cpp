@@ -5,22 +5,10 @@
 
 namespace ve {
 
-namespace {
-
-// A triple is stored only when all three entries read; further entries are ignored.
-bool readTriple(const Json& pit, const char* key, std::array<float, 3>& field) {
-  const Json* v = findKey(pit, key);
-  if (!v) return true;
-  if (!v->is_array() || v->size() < 3) return false;
-  field = {jsonFloat((*v)[0]), jsonFloat((*v)[1]), jsonFloat((*v)[2])};
-  return true;
-}
-
-}  // namespace
-
 bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t, std::string* error) {
+  Json doc;
   try {
-    Json doc = readJsonFile(dataDir / "game.json");
+    doc = readJsonFile(dataDir / "game.json");
     const Json* pit = findKey(doc, "pit");
     if (!pit || !pit->is_object()) return true;
     checkRuleRanges(doc, RuleFile::Pit, "game.json");  // before any field changes
@@ -35,11 +23,16 @@ bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& t, std::stri
     readIfPresent(*pit, "healThreshold", t.healThreshold);
     readIfPresent(*pit, "dodgeWindow", t.dodgeWindow);
     readIfPresent(*pit, "dodgeRadius", t.dodgeRadius);
-    if (readTriple(*pit, "reaction", t.reaction) && readTriple(*pit, "aimError", t.aimError)) return true;
-    if (error) *error = "game.json: \"pit\" \"reaction\" and \"aimError\" must be arrays of three numbers";
-    return false;
+    // Each triple is stored only when all three entries read; further entries are ignored.
+    std::array<float, 3> reaction = t.reaction;
+    readIfPresent(*pit, "reaction", reaction);
+    t.reaction = reaction;
+    std::array<float, 3> aimError = t.aimError;
+    readIfPresent(*pit, "aimError", aimError);
+    t.aimError = aimError;
+    return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, "game.json");
+    if (error) *error = ruleFileErrorText(e, "game.json", doc);
     return false;
   }
 }

@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Json readNamedFile(const fs::path& path, const std::string& shownName) {
-  std::string text;
-  if (!readWholeFile(path, text)) throw std::runtime_error("cannot open " + shownName);
-  return Json::parse(text);
-}
-
 // Item "setup" and "icon": like any DAT id, but null reads as 0.
 uint32_t itemId(const Json& value) { return value.is_null() ? 0 : jsonToId(value); }
 
@@ -85,7 +79,8 @@ void readShop(const Json& o, ProgressionRules::Shop& s) {
   if (const Json* overrides = findKey(o, "priceOverrides")) {
     requireObject(*overrides);
     for (auto it = overrides->begin(); it != overrides->end(); ++it) {
-      s.priceOverrides[parseUnsignedText(it.key(), 10)] = readUnderKey("priceOverrides", [&] { return jsonI32(it.value()); });
+      readUnderKey(it.key(), [&] { s.priceOverrides[parseUnsignedText(it.key(), 10)] = jsonI32(it.value()); },
+                   &it.value());
     }
   }
 }
@@ -137,7 +132,7 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
   if (const Json* weapons = findKey(doc, "classWeapons")) {
     requireObject(*weapons);
     for (auto it = weapons->begin(); it != weapons->end(); ++it) {
-      const uint32_t wcid = readUnderKey("classWeapons", [&] { return jsonU32(it.value()); });
+      const uint32_t wcid = readUnderKey(it.key(), [&] { return jsonU32(it.value()); }, &it.value());
       if (it.key() == "default") {
         r.defaultWeapon = wcid;
       } else {
@@ -194,12 +189,16 @@ bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::stri
     rules = std::move(fresh);
   }
   fs::path file;  // the one being read, for the caller's message
+  Json progression, catalogue;
+  const Json* reading = &progression;
   try {
     std::map<uint32_t, int32_t> rarity;
     file = dataDir / "progression.json";
-    readProgressionJson(readNamedFile(file, "progression.json"), rules, rarity);
+    progression = readRuleFile(file, "progression.json");
+    readProgressionJson(progression, rules, rarity);
     file = dataDir / "vem" / "items.json";
-    Json catalogue = readNamedFile(file, "vem/items.json");
+    reading = &catalogue;
+    catalogue = readRuleFile(file, "vem/items.json");
     for (const Json& e : requireArray(catalogue.at("items"))) {
       ItemDef item = readItem(e);
       auto mark = rarity.find(item.wcid);
@@ -209,7 +208,7 @@ bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::stri
     checkRuleRanges(catalogue, RuleFile::Items, "items.json");
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, file.filename().string());
+    if (error) *error = ruleFileErrorText(e, file.filename().string(), *reading);
     if (failedFile) *failedFile = file;
     return false;
   }

@@ -1,16 +1,23 @@
 #include "gamedata/record_json.hpp"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "gamedata/number_text.hpp"
+#include "platform/saturating_cast.hpp"
 
 namespace ve {
 
-std::string dumpCompact(const OrderedJson& value) {
-  return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+namespace {
+
+template <typename JsonType>
+std::string compactText(const JsonType& value) {
+  return value.dump(-1, ' ', false, JsonType::error_handler_t::replace);
 }
+
+}  // namespace
+
+std::string compactJson(const Json& value) { return compactText(value); }
+std::string compactJson(const OrderedJson& value) { return compactText(value); }
 
 std::string dumpIndented(const OrderedJson& value) {
   return value.dump(2, ' ', false, OrderedJson::error_handler_t::replace);
@@ -21,15 +28,9 @@ int64_t jsonI64(const Json& value) {
     case Json::value_t::number_integer:
       return value.get<int64_t>();
     case Json::value_t::number_unsigned:
-      return static_cast<int64_t>(value.get<uint64_t>());
-    case Json::value_t::number_float: {
-      double d = value.get<double>();
-      if (std::isnan(d)) return 0;
-      // 2^63 is the first double beyond the range.
-      if (d >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
-      if (d <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-      return static_cast<int64_t>(std::trunc(d));
-    }
+      return saturatingCast<int64_t>(value.get<uint64_t>());
+    case Json::value_t::number_float:
+      return saturatingCast<int64_t>(value.get<double>());
     case Json::value_t::boolean:
       return value.get<bool>() ? 1 : 0;
     default:

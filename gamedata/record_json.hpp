@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "gamedata/bounded_json.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/json_read.hpp"
 
@@ -17,9 +18,11 @@ namespace ve {
 // Keeps members in the order written, and a parsed text's members in text order.
 using OrderedJson = nlohmann::ordered_json;
 
-// Compact and 2-space indented texts. Bytes that are not valid UTF-8 (names from an old
-// save or a service reply) become U+FFFD instead of failing the whole text.
-std::string dumpCompact(const OrderedJson& value);
+// Compact (no spaces, no line feeds) and 2-space indented texts, for records, request bodies
+// and settings alike. Bytes that are not valid UTF-8 (names from an old save or a service reply)
+// become U+FFFD instead of failing the whole text, so writing never throws.
+std::string compactJson(const Json& value);
+std::string compactJson(const OrderedJson& value);
 std::string dumpIndented(const OrderedJson& value);
 
 // A float written as the double it widens to (the library prints the shortest round trip).
@@ -54,7 +57,8 @@ OrderedJson idObject(const std::map<uint32_t, Value>& values) {
   return out;
 }
 
-// Numbers and booleans; a floating value is truncated toward zero and saturates.
+// Numbers and booleans; a floating value is truncated toward zero, and a floating or unsigned
+// value beyond the range saturates.
 int64_t jsonI64(const Json& value);
 
 // An id written as a decimal object key, read like the C library's unsigned conversion.

@@ -17,7 +17,7 @@ void readCastAnimation(const Json& entry, CastAnimation& cast) {
     } else {
       cast.horde = cast.pit = animationId(*value);
     }
-  });
+  }, value);
 }
 
 }  // namespace
@@ -69,7 +69,8 @@ AbilityDef readAbility(const Json& entry) {
 
 void readArchetype(const Json& object, ArchetypeConfig& row) {
   const Json& creatures = object.at("creatures");
-  readUnderKey("creatures", [&] { forEachEntry(creatures, [&](const Json& c) { row.creatures.push_back(jsonI32(c)); }); });
+  readUnderKey("creatures", [&] { forEachEntry(creatures, [&](const Json& c) { row.creatures.push_back(jsonI32(c)); }); },
+               &creatures);
   readIfPresent(object, "speed", row.speed);
   readIfPresent(object, "contactDamageScale", row.contactDamageScale);
   readIfPresent(object, "knockback", row.knockback);
@@ -130,7 +131,7 @@ SpellDef readSpell(const Json& entry) {
   readIfPresent(entry, "numProjectiles", s.numProjectiles);
   readIfPresent(entry, "spreadAngle", s.spreadAngle);
   const Json* setup = findKey(entry, "projectileSetup");
-  if (setup && !setup->is_null()) s.projectileSetup = readUnderKey("projectileSetup", [&] { return jsonToId(*setup); });
+  if (setup && !setup->is_null()) s.projectileSetup = readUnderKey("projectileSetup", [&] { return jsonToId(*setup); }, setup);
   readIfPresent(entry, "maxVelocity", s.maxVelocity);
   return s;
 }

@@ -21,7 +21,7 @@ std::string runResultToJson(const RunResult& r) {
   out["loot"] = std::move(loot);
   out["build"] = r.build;
   out["pyrealsSpent"] = r.pyrealsSpent;
-  return dumpCompact(out);
+  return compactJson(out);
 }
 
 }  // namespace ve

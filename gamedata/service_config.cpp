@@ -1,8 +1,8 @@
 #include "gamedata/service_config.hpp"
 
 #include <stdexcept>
-#include <system_error>
 
+#include "gamedata/bounded_json.hpp"
 #include "gamedata/json_read.hpp"
 #include "platform/file_io.hpp"
 
@@ -14,13 +14,12 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, s
     if (error) *error = reason;
     return false;
   };
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;  // the service's own defaults
+  if (nothingAt(path)) return true;  // the service's own defaults
   std::string text;
   std::string reason;
   if (!readWholeFile(path, text, &reason)) return fail(reason);
   try {
-    Json doc = Json::parse(text);
+    const Json doc = parseBoundedJson(text);
     if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
     readIfPresent(doc, "host", c.host);
     readIfPresent(doc, "port", c.port);
@@ -33,7 +32,7 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, s
       return fail("\"botCount\" must lie in 0.." + std::to_string(kMaxBotCount));
     }
     c.botCount = botCount;
-    if (const Json* seed = findKey(doc, "botSeed")) c.botSeed = jsonU64(*seed);
+    if (const Json* seed = findKey(doc, "botSeed")) c.botSeed = readUnderKey("botSeed", [&] { return jsonU64(*seed); });
     readIfPresent(doc, "requestTimeoutMs", c.requestTimeoutMs);
     readIfPresent(doc, "hideBotsAt", c.hideBotsAt);
     readIfPresent(doc, "database", c.database);

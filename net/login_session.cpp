@@ -1,10 +1,8 @@
 // The login-session operations of `ServerApi`: log-in, account creation, resume, log-out,
 // the tokens and the saved login.
-#include <cmath>
-#include <limits>
 #include <nlohmann/json.hpp>
 
-#include "net/json_text.hpp"
+#include "gamedata/record_json.hpp"
 #include "net/saved_login.hpp"
 #include "net/server_api.hpp"
 #include "platform/secure_clear.hpp"
@@ -12,26 +10,6 @@
 namespace ve {
 
 using Json = nlohmann::json;
-
-namespace {
-
-// Any JSON number; a fractional one is truncated, one beyond the range saturates.
-int64_t accountNumber(const Json& value) {
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number_unsigned()) {
-    const uint64_t n = value.get<uint64_t>();
-    return n > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
-               ? std::numeric_limits<int64_t>::max()
-               : static_cast<int64_t>(n);
-  }
-  const double d = std::trunc(value.get<double>());
-  if (std::isnan(d)) return 0;
-  if (d >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-  if (d <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(d);
-}
-
-}  // namespace
 
 void ServerApi::health(ApiCallback callback) { enqueue("GET", "/v1/health", "", std::move(callback), false); }
 
@@ -115,7 +93,8 @@ std::string ServerApi::username() const {
 }
 
 void ServerApi::applyAuthReply(const std::string& body, bool persist) {
-  const Json doc = Json::parse(body, nullptr, false);
+  std::string refusal;
+  const Json doc = parseBoundedJsonOr(body, refusal, kReplyLimits);
   if (doc.is_discarded() || !doc.is_object()) return;
   std::lock_guard lock(mutex_);
   auto token = doc.find("token");
@@ -128,7 +107,7 @@ void ServerApi::applyAuthReply(const std::string& body, bool persist) {
   }
   if (auto account = doc.find("account"); account != doc.end()) {
     if (!account->is_number()) return;
-    accountId_ = accountNumber(*account);
+    accountId_ = jsonI64(*account);
   }
   sessionExpired_ = false;
   if (!persist) return;

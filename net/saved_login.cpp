@@ -1,9 +1,8 @@
 #include "net/saved_login.hpp"
 
 #include <optional>
-#include <system_error>
 
-#include "net/json_text.hpp"
+#include "gamedata/record_json.hpp"
 #include "net/token_seal.hpp"
 #include "platform/file_io.hpp"
 #include "platform/secure_clear.hpp"
@@ -32,14 +31,15 @@ namespace {
 // in `problem` (left empty for a file that does not exist).
 std::optional<Json> readSavedLoginFile(const fs::path& folder, std::string& problem) {
   const fs::path path = savedLoginPath(folder);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
+  if (nothingAt(path)) return std::nullopt;
   std::string text;
   if (!readWholeFile(path, text, &problem)) return std::nullopt;
-  Json doc = Json::parse(text, nullptr, false);
+  std::string refusal;
+  Json doc = parseBoundedJsonOr(text, refusal);
   secureClear(text);
   if (doc.is_discarded()) {
-    problem = "not valid JSON";  // the parser's own text would quote the token
+    // The parser's own text would quote the token.
+    problem = refusal.empty() ? "not valid JSON" : refusal;
     return std::nullopt;
   }
   if (!doc.is_object()) {

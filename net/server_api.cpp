@@ -3,7 +3,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
-#include "net/json_text.hpp"
+#include "gamedata/record_json.hpp"
 #include "platform/secure_clear.hpp"
 
 namespace ve {
@@ -11,12 +11,19 @@ namespace ve {
 using Json = nlohmann::json;
 
 std::string replyErrorText(const std::string& body, int32_t status) {
-  const Json doc = Json::parse(body, nullptr, false);
+  std::string refusal;
+  const Json doc = parseBoundedJsonOr(body, refusal, kReplyLimits);
   if (doc.is_object()) {
     auto it = doc.find("error");
     if (it != doc.end() && it->is_string()) return it->get<std::string>();
   }
   return "server error " + std::to_string(status);
+}
+
+std::string refusedReplyText(const HttpRequest& request, const std::string& refusal) {
+  const std::string_view path = std::string_view(request.path).substr(0, request.path.find('?'));
+  return request.method + " " + std::string(path) + ": the service's reply was refused (" + refusal +
+         "); the service or something between it and the game is broken";
 }
 
 ServerApi::ServerApi(ServerConfig config, std::filesystem::path sessionFolder, HttpTransport transport,
@@ -195,8 +202,15 @@ void ServerApi::workerLoop() {
     reply.status = result.status;
     reply.elapsedMs = result.elapsedMs;
     reply.viaFallback = usingFallback_;
+    std::string refusal;
+    if (result.ok) (void)parseBoundedJsonOr(result.body, refusal, kReplyLimits);
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
+    } else if (!refusal.empty()) {
+      // No callback gets a body that would be too deep or too big to handle on the main thread.
+      reply.ok = false;
+      reply.error = refusedReplyText(job.request, refusal);
+      secureClear(result.body);
     } else if (!answered2xx(reply)) {
       reply.error = replyErrorText(result.body, result.status);
     }

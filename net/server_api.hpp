@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "gamedata/bounded_json.hpp"
 #include "net/http_transport.hpp"
 #include "net/server_config.hpp"
 
@@ -53,6 +54,15 @@ struct Completion {
 // The error text of an answer outside 2xx: the body's "error" string, else
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);
+
+// Replies are read within these bounds: far above any real one (the longest, a full clone list,
+// holds some tens of thousands of values), far below what would stall a frame. The worker refuses
+// a JSON body past them, so no screen ever parses or copies one.
+inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000};
+
+// The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
+// /v1/characters", the query left out) and what is wrong.
+std::string refusedReplyText(const HttpRequest& request, const std::string& refusal);
 
 // The error text of requests that were still queued when their client was replaced.
 inline constexpr std::string_view kRequestCancelledError = "request cancelled: server settings changed";

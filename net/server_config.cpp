@@ -1,8 +1,9 @@
 #include "net/server_config.hpp"
 
+#include <stdexcept>
 #include <string_view>
-#include <system_error>
 
+#include "gamedata/bounded_json.hpp"
 #include "gamedata/file_write.hpp"
 #include "gamedata/json_read.hpp"
 #include "platform/file_io.hpp"
@@ -11,38 +12,14 @@ namespace ve {
 
 namespace {
 
-// Each reader leaves the reason in `error` when the value is refused.
-bool readText(const Json& doc, const char* key, std::string& field, std::string& error) {
+// A port is a number in 1..65535; anything else is refused before the field changes.
+void readPort(const Json& doc, const char* key, int32_t& field) {
   const Json* value = findKey(doc, key);
-  if (!value) return true;
-  if (!value->is_string()) {
-    error = std::string("\"") + key + "\" must be text, but is " + value->type_name();
-    return false;
-  }
-  field = value->get<std::string>();
-  return true;
-}
-
-bool readNumber(const Json& doc, const char* key, int32_t& field, std::string& error) {
-  const Json* value = findKey(doc, key);
-  if (!value) return true;
-  if (!value->is_number()) {
-    error = std::string("\"") + key + "\" must be a number, but is " + value->type_name();
-    return false;
-  }
-  field = jsonI32(*value);
-  return true;
-}
-
-bool readPort(const Json& doc, const char* key, int32_t& field, std::string& error) {
-  const Json* value = findKey(doc, key);
-  if (!value) return true;
+  if (!value) return;
   if (!value->is_number() || !(value->get<double>() >= 1 && value->get<double>() <= 65535)) {
-    error = std::string("\"") + key + "\" must be a port number in 1..65535";
-    return false;
+    throw std::runtime_error(std::string("\"") + key + "\" must be a port number in 1..65535");
   }
-  field = jsonI32(*value);
-  return true;
+  readIfPresent(doc, key, field);
 }
 
 }  // namespace
@@ -54,25 +31,24 @@ bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, s
     return false;
   };
   if (error) error->clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return false;  // no settings here: nothing to report
+  if (nothingAt(path)) return false;  // no settings here: nothing to report
   std::string text;
   if (!readWholeFile(path, text, &reason)) return fail(reason);
   if (text.empty()) return fail("empty file");
-  Json doc;
   try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {
+    const Json doc = parseBoundedJson(text);
+    if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
+    readIfPresent(doc, "host", config.host);
+    readPort(doc, "webPort", config.webPort);
+    readPort(doc, "gamePort", config.gamePort);
+    readIfPresent(doc, "lanAddress", config.lanAddress);
+    readIfPresent(doc, "lanFallback", config.lanFallback);
+    readIfPresent(doc, "url", config.url);
+    readIfPresent(doc, "timeoutMs", config.timeoutMs);
+    return true;
+  } catch (const std::exception& e) {
     return fail(e.what());
   }
-  if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
-  const bool ok =
-      readText(doc, "host", config.host, reason) && readPort(doc, "webPort", config.webPort, reason) &&
-      readPort(doc, "gamePort", config.gamePort, reason) &&
-      readText(doc, "lanAddress", config.lanAddress, reason) &&
-      readText(doc, "lanFallback", config.lanFallback, reason) && readText(doc, "url", config.url, reason) &&
-      readNumber(doc, "timeoutMs", config.timeoutMs, reason);
-  return ok || fail(reason);
 }
 
 bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config) {

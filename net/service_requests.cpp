@@ -1,7 +1,7 @@
 #include "net/service_requests.hpp"
 
 #include "gamedata/clone_snapshot.hpp"
-#include "net/json_text.hpp"
+#include "gamedata/record_json.hpp"
 
 namespace ve {
 

@@ -18,7 +18,8 @@ namespace {
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
 bool readKey(const fs::path& keyPath, Key& key) {
-  std::string bytes = readTextFile(keyPath);
+  // One byte more than a key tells a longer file, which is not ours.
+  std::string bytes = readTextFile(keyPath, key.size() + 1);
   const bool ok = bytes.size() == key.size();
   if (ok) std::copy(bytes.begin(), bytes.end(), key.begin());
   secureClear(bytes);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -17,12 +19,16 @@ int openRegularFile(const fs::path& path, std::string* reason) {
   // Non-blocking, so that opening a FIFO nobody writes to returns at once.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (reason) *reason = std::strerror(errno);
+    if (reason) *reason = errno == ELOOP ? "is a loop of symbolic links" : std::strerror(errno);
     return -1;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    if (reason) *reason = S_ISDIR(info.st_mode) ? "is a folder" : "not a regular file";
+    if (reason) {
+      *reason = S_ISDIR(info.st_mode)    ? "is a folder"
+                : S_ISFIFO(info.st_mode) ? "is a FIFO (named pipe), not a file"
+                                         : "not a regular file";
+    }
     ::close(fd);
     return -1;
   }
@@ -30,13 +36,34 @@ int openRegularFile(const fs::path& path, std::string* reason) {
   return fd;
 }
 
-bool readWholeFile(const fs::path& path, std::string& text, std::string* reason) {
+std::string tooLargeReason(size_t limit) {
+  const std::string size = limit % (size_t{1} << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                                          : std::to_string(limit) + " bytes";
+  return "is larger than " + size + ", more than a file of this kind ever holds";
+}
+
+bool nothingAt(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+bool readWholeFile(const fs::path& path, std::string& text, std::string* reason, size_t limit) {
   text.clear();
   const int fd = openRegularFile(path, reason);
   if (fd < 0) return false;
+  auto tooLarge = [&] {
+    if (reason) *reason = tooLargeReason(limit);
+    ::close(fd);
+    text.clear();
+    return false;
+  };
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && static_cast<uintmax_t>(info.st_size) > limit) return tooLarge();
   char buffer[16384];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // One byte past the limit tells a file that grew since the size was taken.
+    const size_t left = limit - std::min(limit, text.size());
+    const ssize_t n = ::read(fd, buffer, left >= sizeof buffer ? sizeof buffer : left + 1);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -46,14 +73,15 @@ bool readWholeFile(const fs::path& path, std::string& text, std::string* reason)
       return false;
     }
     text.append(buffer, static_cast<size_t>(n));
+    if (text.size() > limit) return tooLarge();
   }
   ::close(fd);
   return true;
 }
 
-std::string readTextFile(const fs::path& path) {
+std::string readTextFile(const fs::path& path, size_t limit) {
   std::string text;
-  readWholeFile(path, text);
+  readWholeFile(path, text, nullptr, limit);
   return text;
 }
 

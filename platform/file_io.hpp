@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads, and whole-file writes for files that hold secrets (owner-only).
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,17 +8,32 @@
 
 namespace ve {
 
+// The most a settings file (server.json, session.json, the token key) may hold: a real one is
+// a few hundred bytes, so a bigger file is not one of ours and is never read whole.
+inline constexpr size_t kSettingsFileBytes = size_t{1} << 20;
+
 // Opens a regular file for reading without ever blocking: a FIFO, a device or a folder in its
 // place is refused like a file that cannot be opened. -1 on failure, with the reason (the
-// system's error text, or "not a regular file") in `reason` when given.
+// system's error text, or what is there instead: "is a folder", "is a FIFO (named pipe), not a
+// file", "is a loop of symbolic links") in `reason` when given.
 int openRegularFile(const std::filesystem::path& path, std::string* reason = nullptr);
 
-// Every byte of a regular file into `text`; false, with the reason as above, when it cannot be
-// opened or read.
-bool readWholeFile(const std::filesystem::path& path, std::string& text, std::string* reason = nullptr);
+// Every byte of a regular file of at most `limit` bytes into `text`; false, with the reason as
+// above, when it cannot be opened or read, or with "is larger than <limit>" when it holds more
+// (checked before reading, and no more than limit + 1 bytes are ever read, so a file that grows
+// meanwhile is caught too).
+bool readWholeFile(const std::filesystem::path& path, std::string& text, std::string* reason = nullptr,
+                   size_t limit = kSettingsFileBytes);
 
-// Every byte of the file, unchanged; empty when it cannot be opened or read.
-std::string readTextFile(const std::filesystem::path& path);
+// The reason readWholeFile gives for a file above `limit`.
+std::string tooLargeReason(size_t limit);
+
+// True when nothing at all is at `path` (not even a broken link), so there is nothing to report.
+bool nothingAt(const std::filesystem::path& path);
+
+// Every byte of the file, unchanged; empty when it cannot be opened or read or holds more than
+// `limit` bytes.
+std::string readTextFile(const std::filesystem::path& path, size_t limit = kSettingsFileBytes);
 
 // Opens `path` for writing (created with mode 0644 when missing, truncated) without blocking on
 // a FIFO that nobody reads. Null on failure, the system's error text in `reason`.

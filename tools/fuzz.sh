@@ -40,6 +40,8 @@ runTarget() {
     # A whole map and a run per input: few inputs, generous limits for the map's grids, and time
     # for one input on a loaded machine.
     fuzz_rule_files) maxLen=4096 mallocMb=256 rssMb=2560 targetRuns=${FUZZ_RULE_RUNS:-200} inputSeconds=120 ;;
+    # Replies up to a few MiB: the bounds refuse deep and long ones before they are built.
+    fuzz_service_replies) maxLen=$((1 << 20)) mallocMb=512 rssMb=2048 ;;
   esac
   mkdir -p "$build/corpus/$target"
   local rc=0

@@ -59,6 +59,8 @@ TEST(LaunchOptions, EachOptionSetsItsField) {
       {{"--seed", "abc"}, [](const LaunchOptions& o) { return o.seed == 0; }},
       {{"--run-minutes", "2.5"}, [](const LaunchOptions& o) { return o.runMinutes == 2.5f; }},
       {{"--run-minutes"}, [](const LaunchOptions& o) { return o.runMinutes == 0.0f; }},
+      {{"--run-minutes", "inf"}, [](const LaunchOptions& o) { return o.runMinutes == 15.0f; }},
+      {{"--run-minutes", "1441"}, [](const LaunchOptions& o) { return o.runMinutes == 15.0f; }},
       {{"--time-scale", "3"}, [](const LaunchOptions& o) { return o.timeScale == 3.0f; }},
       {{"--god"}, [](const LaunchOptions& o) { return o.god; }},
       {{"--autopick"}, [](const LaunchOptions& o) { return o.autopick; }},
@@ -220,6 +222,11 @@ TEST(LaunchOptions, WarningsNameWhatThisStartCannotDo) {
       {{"--offline", "--hub-tab", "Skills"},
        {"--hub-tab \"Skills\" is not one of create, skills, items, pit, shop: the hub opens on its first "
         "tab"}},
+      {{"--offline", "--run-minutes", "inf", "--skip-to", "600"},
+       {"--run-minutes inf is not a run length (at most 1440 minutes): runs take the default 15 minutes"}},
+      {{"--offline", "--run-minutes", "nan"},
+       {"--run-minutes nan is not a run length (at most 1440 minutes): runs take the default 15 minutes"}},
+      {{"--offline", "--run-minutes", "1e9", "--run-minutes", "30"}, {}},  // the last one counts
       {{"--offline", "--class", "Wizard"},
        {"--class \"Wizard\": no heritage offers that class (classes: \"War Mage\", \"Soldier\"); characters "
         "the "

@@ -214,7 +214,7 @@ TEST(Program, AFifoInThePortalArchivesPlaceIsReportedAtOnce) {
   ASSERT_FALSE(result.timedOut) << "start-up waited for a writer";
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("client_portal.dat: cannot open " + (dat / "client_portal.dat").string() +
-                            ": not a regular file\n" + (dat / "client_portal.dat").string() +
+                            ": is a FIFO (named pipe), not a file\n" + (dat / "client_portal.dat").string() +
                             " is there but cannot be read as an archive\n"),
             std::string::npos)
       << result.err;
@@ -244,11 +244,11 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n");
   for (const std::string& line :
        {"client_cell_1.dat: cannot open " + (archives / "client_cell_1.dat").string() +
-            ": not a regular file\n",
-        (save / "server.json").string() + ": not a regular file;",
-        (save / "session.json").string() + ": not a regular file; the saved login is not used\n",
+            ": is a FIFO (named pipe), not a file\n",
+        (save / "server.json").string() + ": is a FIFO (named pipe), not a file;",
+        (save / "session.json").string() + ": is a FIFO (named pipe), not a file; the saved login is not used\n",
         "legacy save " + (save / "save.db").string() + " not read: cannot read " +
-            (save / "save.db").string() + ": not a regular file; "}) {
+            (save / "save.db").string() + ": is a FIFO (named pipe), not a file; "}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
   }
 }

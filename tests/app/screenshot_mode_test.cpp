@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/fifo.hpp"
+#include "tests/support/temp_folder.hpp"
+
 namespace ve {
 namespace {
 
@@ -28,6 +31,19 @@ TEST(ScreenshotMode, FailsWhenRefusedOrNotDeliveredInTenSeconds) {
   EXPECT_EQ(screenshotAction(lost, 12.5, true, "", "", message), ShotAction::None);
   EXPECT_EQ(screenshotAction(lost, 12.51, true, "", "", message), ShotAction::Failed);
   EXPECT_EQ(message, "screenshot shot.png not written: not delivered within 10 s");
+}
+
+TEST(ScreenshotMode, AFifoWithoutAReaderGetsAHint) {
+  test::TempFolder folder;
+  const std::string fifo = (folder / "shot.png").string();
+  test::makeFifo(fifo);
+  ScreenshotMode mode{.path = fifo, .delay = 0.0f};
+  std::string message;
+  ASSERT_EQ(screenshotAction(mode, 0.1, false, "", "", message), ShotAction::Request);
+  EXPECT_EQ(screenshotAction(mode, 0.2, false, "", "No such device or address", message), ShotAction::Failed);
+  EXPECT_EQ(message, "screenshot " + fifo + " not written: No such device or address (" + fifo +
+                         " is a FIFO with no reader: start the reader first, for example cat " + fifo +
+                         " > shot.png, or give a file name)");
 }
 
 TEST(ScreenshotMode, WithoutAPathNothingHappens) {

@@ -58,6 +58,15 @@ TEST(StartupMessages, ARuleFileErrorNamesTheFileFromTheDataFolderDown) {
       {fs::path(), "unknown", "unknown"},
   };
   for (const Case& c : cases) EXPECT_EQ(ruleFileMessage(data, c.file, c.error), c.message) << c.file;
+  // The whole key path of a refused value, and what to do after it.
+  EXPECT_EQ(ruleFileMessage(data, data / "waves.json",
+                            "waves.json: \"waves[2].mix.charger\": [json.exception.type_error.302] type must be "
+                            "number, but is string"),
+            "data/waves.json: \"waves[2].mix.charger\": [json.exception.type_error.302] type must be number, but is "
+            "string");
+  EXPECT_EQ(ruleFileHint(data, data / "vem" / "spells.json"),
+            "The game starts once every rule file loads: correct what is named above in data/vem/spells.json, or "
+            "put back the copy that came with the game.\n");
 }
 
 TEST(StartupMessages, ThePortalMessageSaysNotFoundOnlyWhenItIsNotThere) {
@@ -74,7 +83,7 @@ TEST(StartupMessages, ThePortalMessageSaysNotFoundOnlyWhenItIsNotThere) {
   EXPECT_TRUE(test::returnsWithoutBlocking(withFifo / "client_portal.dat",
                                            [&] { message = portalMessage(DatSet(withFifo.path())); }));
   EXPECT_EQ(message, "client_portal.dat: cannot open " + (withFifo / "client_portal.dat").string() +
-                         ": not a regular file");
+                         ": is a FIFO (named pipe), not a file");
 
   test::TempFolder broken;
   broken.write("client_portal.dat", std::string(64, 'x'));
@@ -122,7 +131,7 @@ TEST(StartupMessages, TheHintFollowsWhatIsWrongWithThePortalArchive) {
   fs::create_symlink("client_portal.dat", looped / "client_portal.dat");
   EXPECT_EQ(portalMessage(DatSet(looped.path())), "client_portal.dat: cannot open " +
                                                       (looped / "client_portal.dat").string() +
-                                                      ": Too many levels of symbolic links");
+                                                      ": is a loop of symbolic links");
 }
 
 TEST(StartupMessages, ADataFolderPassedOverIsReported) {

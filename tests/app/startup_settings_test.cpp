@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "gamedata/pit_tuning.hpp"
 #include "gamedata/service_config.hpp"
 #include "net/server_config.hpp"
+#include "tests/support/big_files.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -132,6 +134,60 @@ TEST(StartupSettings, ASaveFolderThatCannotBeReadIsNamed) {
     reportSaveFolder(c.folder, err.get());
     EXPECT_EQ(err.text(), c.printed) << c.folder;
   }
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+TEST(StartupSettings, ABrokenPitBlockIsNamedWithItsKeyPath) {
+  test::TempFolder install;
+  install.write("data/game.json", R"({"pit": {"healthScale": 4, "cloneSpeed": "fast"}})");
+  CapturedStream err;
+  PitTuning tuning;
+  loadPitSettings(install / "data", tuning, err.get());
+  EXPECT_EQ(tuning.healthScale, 4.0f);
+  EXPECT_EQ(tuning.cloneSpeed, PitTuning{}.cloneSpeed);
+  EXPECT_EQ(err.text(),
+            "game.json: \"pit.cloneSpeed\": [json.exception.type_error.302] type must be number, but is string; "
+            "Pit bouts use the default for every value not read\n");
+
+  CapturedStream quiet;
+  test::TempFolder none;
+  loadPitSettings(none.path(), tuning, quiet.get());
+  EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(StartupSettings, HostileSettingsFilesAreRefusedAndNamedInBoundedMemory) {
+  test::TempFolder install;
+  test::TempFolder save;
+  // 100 MiB, nested past the bound, a loop of links: each named with what it is.
+  test::writeSparseFile(install / "server.json", size_t{100} << 20);
+  save.write("server.json", test::nestedArrays(100000));
+  std::filesystem::create_symlink(save / "session.json", save / "session.json");
+  std::filesystem::create_directories(install / "data");
+  test::writeSparseFile(install / "data" / "service.json", size_t{100} << 20);
+  CapturedStream err;
+  const size_t peakBefore = test::peakResidentBytes();
+  ServerConfig config;
+  loadServerSettings(install / "data", save.path(), config, err.get());
+  reportSavedLogin(save.path(), err.get());
+  ServiceConfig service;
+  loadServiceSettings(install / "data", service, err.get());
+  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+  EXPECT_EQ(config.host, ServerConfig{}.host);
+  EXPECT_EQ(err.text(), (install / "server.json").string() +
+                            ": is larger than 1 MiB, more than a file of this kind ever holds; its remaining "
+                            "settings keep their defaults\n" +
+                            (save / "server.json").string() +
+                            ": nested deeper than 64 levels; its remaining settings keep their defaults\n" +
+                            (save / "session.json").string() +
+                            ": is a loop of symbolic links; the saved login is not used\n" +
+                            (install / "data" / "service.json").string() +
+                            ": is larger than 1 MiB, more than a file of this kind ever holds; its remaining "
+                            "settings keep their defaults\n");
 }
 
 }  // namespace

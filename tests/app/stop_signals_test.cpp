@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <thread>
 
 namespace ve {
 namespace {
@@ -18,6 +22,33 @@ TEST(StopSignals, ACaughtSignalIsTakenOnceWithItsReason) {
   EXPECT_STREQ(stopSignalReason(SIGHUP), "signal");
   // Only the first signal is held back; the test process keeps its usual handling afterwards.
   std::signal(SIGINT, SIG_DFL);
+}
+
+TEST(StopSignals, ASignalTheRunningLoopDoesNotTakeEndsTheProgramAfterTheGrace) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The loop polls once, then stays in one endless "frame" and never polls again.
+  EXPECT_EXIT(
+      {
+        catchStopSignals();
+        takeStopSignal();
+        std::raise(SIGTERM);
+        for (;;) ::pause();
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM), "stop signal not taken within the grace");
+}
+
+TEST(StopSignals, StartUpIsNotCutShortBeforeTheLoopPolls) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Caught before the loop's first poll (start-up), the signal waits for it however long that takes:
+  // the child outlives twice the grace, then takes it and ends as the game's loop would.
+  EXPECT_EXIT(
+      {
+        catchStopSignals();
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(2 * kStopGrace);
+        std::exit(takeStopSignal() == SIGTERM ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

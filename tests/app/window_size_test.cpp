@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace ve {
 namespace {
@@ -27,6 +29,40 @@ TEST(WindowSize, ARequestIsLimitedToTheDisplayAndTheGraphicsLayer) {
     EXPECT_EQ(fitWindowSize(c.requested, c.limit), c.fitted)
         << c.requested.width << "x" << c.requested.height;
   }
+}
+
+TEST(WindowSize, AFrameStaysWithinItsSampleBudgetAndKeepsItsShape) {
+  struct Case {
+    WindowSize size;
+    uint32_t samples;
+    int64_t budget;
+    WindowSize fitted;
+  };
+  const Case cases[] = {
+      {{1600, 900}, 4, kMaxSoftwareFrameSamples, {1600, 900}},
+      {{3840, 2160}, 4, kMaxSoftwareFrameSamples, {3840, 2160}},  // exactly the budget
+      {{kMaxWindowSide, kMaxWindowSide}, 4, kMaxSoftwareFrameSamples, {2880, 2880}},
+      {{kMaxWindowSide, kMaxWindowSide}, 4, kMaxFrameSamples, {5760, 5760}},
+      {{kMaxWindowSide, kMaxWindowSide}, 0, kMaxSoftwareFrameSamples, {5760, 5760}},  // no multisampling
+      {{7680, 4320}, 4, kMaxFrameSamples, {7680, 4320}},
+      {{8192, 64}, 4, int64_t{64} * 64 * 4, {kMinWindowSide, kMinWindowSide}},  // never below the least side
+  };
+  for (const Case& c : cases) {
+    const WindowSize fitted = fitSampleBudget(c.size, c.samples, c.budget);
+    EXPECT_EQ(fitted, c.fitted) << c.size.width << "x" << c.size.height << " " << c.samples;
+    if (fitted.width > kMinWindowSide && fitted.height > kMinWindowSide) {
+      EXPECT_LE(int64_t{fitted.width} * fitted.height * std::max<uint32_t>(c.samples, 1), c.budget);
+    }
+  }
+}
+
+TEST(WindowSize, ASizeThatIsNotUsedIsSaidWithTheSizeInUse) {
+  EXPECT_EQ(windowSizeNote({100000, 100000}, {2880, 2880}),
+            "--size 100000x100000 is more than the display, the graphics layer or memory allow here: the window is "
+            "2880x2880");
+  EXPECT_EQ(windowSizeNote({0, -5}, {64, 64}), "--size 0x-5 is below the least window size: the window is 64x64");
+  EXPECT_EQ(windowSizeNote({1600, 900}, {1600, 900}), "");
+  EXPECT_EQ(windowSizeNote({1600, 900}, {3200, 1800}), "");  // a display of two pixels a point
 }
 
 }  // namespace

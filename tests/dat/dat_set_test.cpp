@@ -78,7 +78,7 @@ TEST(DatSetTest, AFolderThatIsAFileOrALinkLoopIsNoMissingArchive) {
   const DatSet looped(folder.path());
   ASSERT_FALSE(looped.problems.empty());
   EXPECT_EQ(looped.problems[0], "client_portal.dat: cannot open " + (folder / "client_portal.dat").string() +
-                                    ": Too many levels of symbolic links");
+                                    ": is a loop of symbolic links");
 }
 
 TEST(DatSetTest, BrokenArchivesAreNamedWithTheirError) {
@@ -122,7 +122,7 @@ TEST(DatSetTest, AFifoInAnArchivesPlaceIsNamedWithoutBlocking) {
   EXPECT_EQ(set->portal, nullptr);
   EXPECT_NE(set->cell, nullptr);
   EXPECT_EQ(set->problems,
-            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": not a regular file"}));
+            (Strings{"client_portal.dat: cannot open " + fifo.string() + ": is a FIFO (named pipe), not a file"}));
 }
 
 // Sets or clears one environment variable for a test's lifetime.

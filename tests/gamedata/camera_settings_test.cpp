@@ -136,7 +136,7 @@ TEST(ReloadCamera, StartsFromDefaultsAndKeepsTheLiveBlockOnFailure) {
   temp.write("game.json", R"({"camera": {"pitch": "steep"}})");
   std::string error;
   EXPECT_FALSE(reloadCameraSettings(temp.path(), config, &error));
-  EXPECT_EQ(error, "game.json: \"pitch\": [json.exception.type_error.302] type must be number, but is string");
+  EXPECT_EQ(error, "game.json: \"camera.pitch\": [json.exception.type_error.302] type must be number, but is string");
   EXPECT_EQ(config.camera.pitch, 50.0f);
 
   temp.write("game.json", "{ not json");

@@ -77,7 +77,7 @@ TEST(ReadJsonFile, ReportsMissingAndMalformedFiles) {
   std::string message;
   EXPECT_TRUE(test::returnsWithoutBlocking(
       fifo, [&] { message = thrownMessage<std::exception>([&] { readJsonFile(fifo); }); }));
-  EXPECT_EQ(message, "cannot open " + fifo.string());
+  EXPECT_EQ(message, "cannot open " + fifo.string() + ": is a FIFO (named pipe), not a file");
 }
 
 }  // namespace

@@ -107,7 +107,8 @@ TEST(LoadGameConfig, RequiredBlockGivenAsNumberFailsOnlyWhereAKeyIsRequired) {
   ASSERT_TRUE(l.ok) << l.error;
   EXPECT_EQ(l.config.xp.first, 10.0f);
   files.game["boss"] = 5;
-  EXPECT_EQ(loadConfigFiles(files).error, "[json.exception.type_error.304] cannot use at() with number");
+  EXPECT_EQ(loadConfigFiles(files).error,
+            "game.json: \"boss.creature\": [json.exception.type_error.304] cannot use at() with number");
 }
 
 TEST(LoadGameConfig, ErrorTexts) {
@@ -123,14 +124,15 @@ TEST(LoadGameConfig, ErrorTexts) {
        "[json.exception.out_of_range.403] key 'life' not found"},
       {"runSeconds", "long",
        "game.json: \"runSeconds\": [json.exception.type_error.302] type must be number, but is string"},
-      {"player", Json::parse(R"({"setup": "player"})"), "invalid stoul argument"},
+      {"player", Json::parse(R"({"setup": "player"})"), "game.json: \"player.setup\": invalid stoul argument"},
       {"jump", Json::parse(R"({"gravity": null})"),
-       "game.json: \"gravity\": [json.exception.type_error.302] type must be number, but is null"},
+       "game.json: \"jump.gravity\": [json.exception.type_error.302] type must be number, but is null"},
       {"lifestone", Json::parse(R"({"powerups": [{"key": "a"}]})"),
-       "[json.exception.out_of_range.403] key 'effect' not found"},
+       "game.json: \"lifestone.powerups[0].effect\": [json.exception.out_of_range.403] key 'effect' not found"},
       {"lifestone", Json::parse(R"({"singleUse": 1})"),
-       "game.json: \"singleUse\": [json.exception.type_error.302] type must be boolean, but is number"},
-      {"abilities", Json::parse("[3]"), "[json.exception.type_error.304] cannot use at() with number"},
+       "game.json: \"lifestone.singleUse\": [json.exception.type_error.302] type must be boolean, but is number"},
+      {"abilities", Json::parse("[3]"),
+       "game.json: \"abilities[0].key\": [json.exception.type_error.304] cannot use at() with number"},
       {"archetypes", Json::parse(R"({"swarmer": {"creatures": []}, "brute": {"creatures": []}})"),
        "[json.exception.out_of_range.403] key 'charger' not found"},
       {"tiers", Json::parse(R"({"periodSeconds": 60})"),

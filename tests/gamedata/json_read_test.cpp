@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "gamedata/record_json.hpp"
 #include "tests/support/thrown.hpp"
 
 namespace ve {
@@ -144,6 +145,31 @@ TEST(ForEachEntry, WalksAnyValueLikeTheLibrary) {
   std::vector<int> order;
   forEachEntry(Json::parse(R"({"b": 1, "a": 2})"), [&](const Json& v) { order.push_back(v.get<int>()); });
   EXPECT_EQ(order, (std::vector<int>{2, 1}));  // member values in key order
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+TEST(JsonI64, ReadsEveryNumberAndSaturatesPastTheRange) {
+  struct Case {
+    const char* json;
+    int64_t expected;
+  } cases[] = {
+      {"18446744073709551615", std::numeric_limits<int64_t>::max()},  // unsigned: once wrapped to -1
+      {"9223372036854775808", std::numeric_limits<int64_t>::max()},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"9.3e18", std::numeric_limits<int64_t>::max()},
+      {"-1e300", std::numeric_limits<int64_t>::min()},
+      {"12.0", 12},
+      {"-7.9", -7},
+      {"true", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(jsonI64(Json::parse(c.json)), c.expected) << c.json;
+  EXPECT_THROW(jsonI64(Json::parse("\"7\"")), Json::type_error);
 }
 
 }  // namespace

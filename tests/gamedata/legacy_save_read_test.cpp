@@ -187,7 +187,7 @@ TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {
   EXPECT_TRUE(
       test::returnsWithoutBlocking(saves / "save.db", [&] { r = readThroughCopy(saves / "save.db"); }));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "cannot read " + (saves / "save.db").string() + ": not a regular file");
+  EXPECT_EQ(r.error, "cannot read " + (saves / "save.db").string() + ": is a FIFO (named pipe), not a file");
 
   TempFolder logged;
   { LegacySave save(logged / "save.db", 4); }
@@ -195,7 +195,7 @@ TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {
   EXPECT_TRUE(
       test::returnsWithoutBlocking(logged / "save.db-wal", [&] { r = readThroughCopy(logged / "save.db"); }));
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() + ": not a regular file");
+  EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() + ": is a FIFO (named pipe), not a file");
 }
 
 // A process id that no longer runs: a child that has exited and been reaped.

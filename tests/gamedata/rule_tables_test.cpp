@@ -75,7 +75,7 @@ TEST(ReadAbility, DefaultsAndTint) {
   EXPECT_EQ(thrownMessage<std::exception>([] { parseAbility(R"({"key": "a", "kind": "arc", "tint": [1, 0]})"); }),
             "\"tint\": [json.exception.out_of_range.401] array index 2 is out of range");
   EXPECT_EQ(thrownMessage<std::exception>([] { parseAbility(R"({"key": "a"})"); }),
-            "[json.exception.out_of_range.403] key 'kind' not found");
+            "\"kind\": [json.exception.out_of_range.403] key 'kind' not found");
 }
 
 TEST(ReadArchetype, CreaturesWalkedAsATable) {
@@ -178,16 +178,16 @@ TEST(LoadGameConfig, TableErrorTexts) {
       {R"({"waves": [{}, {"group": 0}]})", nullptr, nullptr,
        "waves.json: \"waves[1].group\" must lie in 1..100"},
       {R"({"waves": [{"mix": [1]}]})", nullptr, nullptr,
-       "waves.json: \"mix\": [json.exception.type_error.302] type must be object, but is array"},
+       "waves.json: \"waves[0].mix\": [json.exception.type_error.302] type must be object, but is array"},
       {"{}", nullptr, nullptr, "[json.exception.out_of_range.403] key 'waves' not found"},
       {nullptr, R"({"creatures": [{"wcid": 1, "name": "x"}]})", nullptr,
-       "[json.exception.out_of_range.403] key 'setup' not found"},
+       "creatures.json: \"creatures[0].setup\": [json.exception.out_of_range.403] key 'setup' not found"},
       {nullptr, R"({"creatures": ["x"]})", nullptr,
-       "[json.exception.type_error.304] cannot use at() with string"},
+       "creatures.json: \"creatures[0].wcid\": [json.exception.type_error.304] cannot use at() with string"},
       {nullptr, nullptr, R"({"spells": [{"id": 1}]})",
-       "[json.exception.out_of_range.403] key 'name' not found"},
+       "spells.json: \"spells[0].name\": [json.exception.out_of_range.403] key 'name' not found"},
       {nullptr, nullptr, R"({"spells": [{"id": 1, "name": "x", "projectileSetup": "-"}]})",
-       "invalid stoul argument"},
+       "spells.json: \"spells[0].projectileSetup\": invalid stoul argument"},
   };
   for (const Case& c : cases) {
     GameFiles files;

@@ -84,7 +84,7 @@ TEST(LoadServiceConfig, AFailureSaysWhy) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"botSeed": true})", "[json.exception.type_error.302] type must be number, but is boolean"},
+      {R"({"botSeed": true})", "\"botSeed\": [json.exception.type_error.302] type must be number, but is boolean"},
       {"[]", "not a JSON object but array"},
       {"{",
        "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object "
@@ -102,7 +102,7 @@ TEST(LoadServiceConfig, AFailureSaysWhy) {
   EXPECT_TRUE(test::returnsWithoutBlocking(temp / "service.json",
                                            [&] { ok = loadServiceConfig(temp.path(), config, &error); }));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(error, "is a FIFO (named pipe), not a file");
   EXPECT_EQ(config, ServiceConfig{});
 }
 

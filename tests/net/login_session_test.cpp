@@ -329,3 +329,35 @@ TEST_F(LoginSessionTest, WithoutAKeyNothingIsSaved) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+TEST_F(LoginSessionTest, AHostileLoginReplyIsRefusedNamedAndChangesNoSession) {
+  auto api = makeApi();
+  const std::string deep = R"({"token":"t","username":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  service.forceReply("POST", "/v1/login", 200, deep);
+  const ApiReply refused = logIn(*api, true);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.status, 200);  // the answer came; its body was refused
+  EXPECT_EQ(refused.body, "");
+  EXPECT_EQ(refused.error,
+            "POST /v1/login: the service's reply was refused (nested deeper than 64 levels); the service or "
+            "something between it and the game is broken");
+  EXPECT_FALSE(api->hasToken());
+
+  // An error body past the bounds gives the plain status text.
+  service.forceReply("POST", "/v1/login", 500, R"({"error":)" + std::string(100, '[') + "}");
+  EXPECT_EQ(logIn(*api, false).error,
+            "POST /v1/login: the service's reply was refused (nested deeper than 64 levels); the service or "
+            "something between it and the game is broken");
+  EXPECT_EQ(replyErrorText(R"({"error":)" + std::string(100, '[') + std::string(100, ']') + "}", 500),
+            "server error 500");
+
+  // The session still works with an ordinary reply.
+  EXPECT_TRUE(answered2xx(logIn(*api, false)));
+  EXPECT_TRUE(api->hasToken());
+}
+
+}  // namespace
+}  // namespace ve

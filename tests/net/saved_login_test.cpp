@@ -47,7 +47,7 @@ TEST(SavedLogin, AFifoInItsPlaceGivesNoTokenWithoutBlocking) {
     problem = savedLoginProblem(folder.path());
   }));
   EXPECT_EQ(token, "");
-  EXPECT_EQ(problem, "not a regular file");
+  EXPECT_EQ(problem, "is a FIFO (named pipe), not a file");
 }
 
 TEST(SavedLogin, TheTokenIsReadForItsOwnServerOnly) {

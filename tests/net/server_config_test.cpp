@@ -86,9 +86,9 @@ TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
       {R"({"host":"taken.example","gamePort":65536})", "taken.example",
        "\"gamePort\" must be a port number in 1..65535"},
       {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example",
-       "\"timeoutMs\" must be a number, but is string"},
-      {R"({"host":7})", "localhost", "\"host\" must be text, but is number"},
-      {R"({"host":"taken.example","url":false})", "taken.example", "\"url\" must be text, but is boolean"},
+       "\"timeoutMs\": [json.exception.type_error.302] type must be number, but is string"},
+      {R"({"host":7})", "localhost", "\"host\": [json.exception.type_error.302] type must be string, but is number"},
+      {R"({"host":"taken.example","url":false})", "taken.example", "\"url\": [json.exception.type_error.302] type must be string, but is boolean"},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -115,7 +115,7 @@ TEST(ServerConfigTest, AMissingFileIsNoProblemAndAFifoDoesNotBlock) {
   EXPECT_TRUE(test::returnsWithoutBlocking(
       folder / "server.json", [&] { loaded = loadServerConfig(folder / "server.json", config, &error); }));
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(error, "is a FIFO (named pipe), not a file");
   EXPECT_EQ(config.host, ServerConfig{}.host);
 }
 

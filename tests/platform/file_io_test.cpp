@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/secure_clear.hpp"
+#include "tests/support/big_files.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -57,7 +58,7 @@ TEST(FileIoTest, OnlyRegularFilesAreReadAndNothingBlocks) {
   EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { read = readWholeFile(fifo, text, &reason); }));
   EXPECT_FALSE(read);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(reason, "not a regular file");
+  EXPECT_EQ(reason, "is a FIFO (named pipe), not a file");
   EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { text = readTextFile(fifo); }));
   EXPECT_EQ(text, "");
 
@@ -96,6 +97,45 @@ TEST(SecureClearTest, ZeroesTheBytesAndEmptiesTheText) {
   EXPECT_TRUE(secret.empty());
   ASSERT_EQ(secret.data(), bytes);  // same buffer, so its old bytes can be inspected
   for (size_t i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], '\0') << i;
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+TEST(FileIoTest, AFileAboveItsKindsLimitIsRefusedWithoutBeingRead) {
+  TempFolder folder;
+  std::string text;
+  std::string reason;
+  // At the limit it is read; one byte more is refused.
+  EXPECT_TRUE(readWholeFile(folder.write("at.txt", std::string(64, '[')), text, &reason, 64)) << reason;
+  EXPECT_EQ(text.size(), 64u);
+  EXPECT_FALSE(readWholeFile(folder.write("above.txt", std::string(65, '[')), text, &reason, 64));
+  EXPECT_EQ(reason, "is larger than 64 bytes, more than a file of this kind ever holds");
+  EXPECT_EQ(text, "");
+
+  // 100 MiB, far above a settings file: refused from its size, in bounded memory.
+  const auto huge = test::writeSparseFile(folder / "huge.json", size_t{100} << 20);
+  const size_t peakBefore = test::peakResidentBytes();
+  EXPECT_FALSE(readWholeFile(huge, text, &reason));
+  EXPECT_EQ(reason, "is larger than 1 MiB, more than a file of this kind ever holds");
+  EXPECT_EQ(readTextFile(huge), "");
+  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+}
+
+TEST(FileIoTest, ALoopOfSymbolicLinksIsNamedAndIsNotNothing) {
+  TempFolder folder;
+  std::filesystem::create_symlink(folder / "b.json", folder / "a.json");
+  std::filesystem::create_symlink(folder / "a.json", folder / "b.json");
+  std::string text;
+  std::string reason;
+  EXPECT_FALSE(readWholeFile(folder / "a.json", text, &reason));
+  EXPECT_EQ(reason, "is a loop of symbolic links");
+  EXPECT_FALSE(nothingAt(folder / "a.json"));
+  EXPECT_TRUE(nothingAt(folder / "missing.json"));
+  EXPECT_TRUE(nothingAt(folder / "missing" / "below.json"));
 }
 
 }  // namespace

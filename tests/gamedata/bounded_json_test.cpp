@@ -1,0 +1,75 @@
+#include "gamedata/bounded_json.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gamedata/record_json.hpp"
+#include "tests/support/big_files.hpp"
+#include "tests/support/thrown.hpp"
+
+namespace ve {
+namespace {
+
+using test::nestedArrays;
+using test::thrownMessage;
+
+TEST(BoundedJson, ReadsOrdinaryTextsLikeTheLibrary) {
+  const std::string text = R"({"b": [1, 2.5, "x", null, true, {"c": {}}], "a": -3})";
+  EXPECT_EQ(parseBoundedJson(text), nlohmann::json::parse(text));
+  // Insertion order kept for the records' texts.
+  EXPECT_EQ(compactJson(parseBoundedJson<OrderedJson>(text)), compactJson(OrderedJson::parse(text)));
+  std::string refusal = "stale";
+  EXPECT_EQ(parseBoundedJsonOr(text, refusal), nlohmann::json::parse(text));
+  EXPECT_EQ(refusal, "");
+}
+
+TEST(BoundedJson, RefusesNestingPastTheBoundWhateverTheDepth) {
+  struct Case {
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {nestedArrays(64), false},
+      {nestedArrays(65), true},
+      {R"({"a":)" + nestedArrays(63) + "}", false},
+      {R"({"a":)" + nestedArrays(64) + "}", true},
+      {nestedArrays(100000), true},
+      // Cut short: never closed, so no parse error can come before the bound.
+      {std::string(16 << 20, '['), true},
+  };
+  for (const Case& c : cases) {
+    const std::string head = c.text.substr(0, 16);
+    if (c.refused) {
+      EXPECT_EQ(thrownMessage<JsonLimitError>([&] { parseBoundedJson(c.text); }), "nested deeper than 64 levels")
+          << head;
+      std::string refusal;
+      EXPECT_TRUE(parseBoundedJsonOr<OrderedJson>(c.text, refusal).is_discarded()) << head;
+      EXPECT_EQ(refusal, "nested deeper than 64 levels") << head;
+    } else {
+      EXPECT_NO_THROW(parseBoundedJson(c.text)) << head;
+    }
+  }
+  // Every later step recurses: the value read at the bound can be written out again.
+  EXPECT_EQ(compactJson(parseBoundedJson(nestedArrays(64))), nestedArrays(64));
+}
+
+TEST(BoundedJson, CountsValuesKeysAndContainersAgainstTheBudget) {
+  const JsonLimits limits{.depth = kJsonDepthLimit, .values = 5};
+  EXPECT_NO_THROW(parseBoundedJson(R"({"a": [1, 2]})", limits));  // object, key, array, two numbers
+  EXPECT_EQ(thrownMessage<JsonLimitError>([&] { parseBoundedJson(R"({"a": [1, 2, 3]})", limits); }),
+            "more than 5 values");
+  std::string refusal;
+  EXPECT_TRUE(parseBoundedJsonOr("[{},{},{},{},{},{}]", refusal, limits).is_discarded());
+  EXPECT_EQ(refusal, "more than 5 values");
+}
+
+TEST(BoundedJson, ATextThatIsNotJsonIsTheLibrarysParseError) {
+  EXPECT_THROW(parseBoundedJson("{not json"), nlohmann::json::parse_error);
+  EXPECT_THROW(parseBoundedJson(""), nlohmann::json::parse_error);
+  std::string refusal = "stale";
+  EXPECT_TRUE(parseBoundedJsonOr("{not json", refusal).is_discarded());
+  EXPECT_EQ(refusal, "");  // not JSON at all is no refusal: callers treat it as before
+}
+
+}  // namespace
+}  // namespace ve

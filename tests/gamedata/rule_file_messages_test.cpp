@@ -1,0 +1,129 @@
+// The messages of broken rule files, as the player reads them: each names the file, the whole key
+// path and what is wrong, over a copy of the shipped data folder with one value changed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "gamedata/biome.hpp"
+#include "gamedata/colosseum_settings.hpp"
+#include "gamedata/data_folder.hpp"
+#include "gamedata/game_config.hpp"
+#include "gamedata/pit_tuning.hpp"
+#include "gamedata/progression_rules.hpp"
+#include "tests/support/big_files.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace ve {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempFolder;
+
+const fs::path kShippedData = fs::path(VE_SOURCE_DIR) / "data";
+
+// A copy of the shipped data folder with `file`'s value at `pointer` replaced by `value`.
+void copyWithChange(const fs::path& to, const char* file, const char* pointer, const char* value) {
+  fs::copy(kShippedData, to, fs::copy_options::recursive);
+  Json doc = readJsonFile(to / file);
+  doc[Json::json_pointer(pointer)] = Json::parse(value);
+  std::ofstream(to / file) << doc.dump(2);
+}
+
+using Loader = std::function<bool(const fs::path& data, std::string& error)>;
+
+bool gameConfig(const fs::path& data, std::string& error) {
+  GameConfig config;
+  return loadGameConfig(data, config, &error);
+}
+bool pitTuning(const fs::path& data, std::string& error) {
+  PitTuning tuning;
+  return loadPitTuning(data, tuning, &error);
+}
+bool colosseum(const fs::path& data, std::string& error) {
+  ColosseumSettings settings;
+  return loadColosseumSettings(data, settings, &error);
+}
+
+TEST(RuleFileMessages, EveryValueErrorNamesTheFileAndTheWholeKeyPath) {
+  const std::string typeString = ": [json.exception.type_error.302] type must be number, but is string";
+  struct Case {
+    const char* file;
+    const char* pointer;
+    const char* value;
+    Loader load;
+    std::string error;
+  } cases[] = {
+      {"waves.json", "/waves/2/mix/charger", R"("x")", gameConfig, "waves.json: \"waves[2].mix.charger\"" + typeString},
+      {"game.json", "/camera/distance", R"("x")", gameConfig, "game.json: \"camera.distance\"" + typeString},
+      {"game.json", "/camera/lobby/distance", R"("x")", gameConfig,
+       "game.json: \"camera.lobby.distance\"" + typeString},
+      {"game.json", "/player/setup", R"("zz")", gameConfig, "game.json: \"player.setup\": invalid stoul argument"},
+      {"game.json", "/player/setup", R"("")", gameConfig, "game.json: \"player.setup\": invalid stoul argument"},
+      {"game.json", "/player/setup", R"("0x1FFFFFFFF")", gameConfig,
+       "game.json: \"player.setup\": stoul argument out of range"},
+      {"game.json", "/abilities/0/castAnimation", R"("x")", gameConfig,
+       "game.json: \"abilities[0].castAnimation\": invalid stoul argument"},
+      {"game.json", "/colosseum/wallModel", R"("zz")", colosseum,
+       "game.json: \"colosseum.wallModel\": invalid stoul argument"},
+      {"game.json", "/pit/healthScale", R"("x")", pitTuning, "game.json: \"pit.healthScale\"" + typeString},
+      {"game.json", "/pit/trickle", "1", pitTuning,
+       "game.json: \"pit.trickle\": [json.exception.type_error.302] type must be boolean, but is number"},
+      {"game.json", "/pit/reaction", "[1, 2]", pitTuning,
+       "game.json: \"pit.reaction\": [json.exception.out_of_range.401] array index 2 is out of range"},
+      {"game.json", "/pit/healthScale", "1e9", pitTuning,
+       "game.json: \"pit.healthScale\" must lie in 0.1..1000"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    copyWithChange(temp / "data", c.file, c.pointer, c.value);
+    std::string error;
+    EXPECT_FALSE(c.load(temp / "data", error)) << c.pointer;
+    EXPECT_EQ(error, c.error) << c.pointer;
+  }
+}
+
+TEST(RuleFileMessages, ARuleFileThatIsNotAnObjectSaysSo) {
+  for (const char* text : {"null", "[1]", "5", "\"x\""}) {
+    TempFolder temp;
+    fs::copy(kShippedData, temp / "data", fs::copy_options::recursive);
+    temp.write("data/game.json", text);
+    std::string error;
+    EXPECT_FALSE(gameConfig(temp / "data", error)) << text;
+    EXPECT_EQ(error, std::string("game.json: the file holds ") + Json::parse(text).type_name() +
+                         ", not a JSON object; restore it from the game's own data folder");
+  }
+}
+
+TEST(RuleFileMessages, AHugeOrDeepRuleFileIsRefusedNamedInBoundedMemory) {
+  TempFolder temp;
+  fs::copy(kShippedData, temp / "data", fs::copy_options::recursive);
+  std::string error;
+
+  test::writeSparseFile(temp / "data" / "game.json", size_t{100} << 20);
+  const size_t peakBefore = test::peakResidentBytes();
+  EXPECT_FALSE(gameConfig(temp / "data", error));
+  EXPECT_EQ(error, "game.json: is larger than 4 MiB, more than a file of this kind ever holds");
+  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+
+  // Just past the bound, and all of it brackets.
+  temp.write("data/game.json", std::string((size_t{4} << 20) + 1, '['));
+  EXPECT_FALSE(gameConfig(temp / "data", error));
+  EXPECT_EQ(error, "game.json: is larger than 4 MiB, more than a file of this kind ever holds");
+
+  temp.write("data/waves.json", test::nestedArrays(100000));
+  fs::copy_file(kShippedData / "game.json", temp / "data" / "game.json", fs::copy_options::overwrite_existing);
+  EXPECT_FALSE(gameConfig(temp / "data", error));
+  EXPECT_EQ(error, "waves.json: nested deeper than 64 levels, deeper than any rule file goes");
+
+  fs::remove(temp / "data" / "progression.json");
+  fs::create_symlink(temp / "data" / "progression.json", temp / "data" / "progression.json");
+  ProgressionRules rules;
+  EXPECT_FALSE(loadProgression(temp / "data", rules, &error));
+  EXPECT_EQ(error, "cannot open progression.json: is a loop of symbolic links");
+}
+
+}  // namespace
+}  // namespace ve

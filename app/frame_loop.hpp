@@ -20,8 +20,6 @@ struct LoopState {
   // "window", "escape", "exit" or "quit button" after a user action, "sigint" or "sigterm" after a
   // signal
   std::string exitReason = "loop";
-  bool inRun = false;
-  bool inStands = false;
   bool debugOpen = false;
   bool mouseLook = false;
   bool relativeMouse = false;

@@ -98,7 +98,6 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   // The stands never end like a run.
   session_.showRun(true, &angle);
-  context_.loop.inStands = true;
   boardOpen_ = false;
   wasInBout_ = false;
 
@@ -114,8 +113,6 @@ void PitFlow::leavePit() {
   camera = savedCamera_;
   camera.lobby = lobby;
   session_.applyCamera();
-  context_.loop.inStands = false;
-  context_.loop.inRun = false;
 }
 
 void PitFlow::returnToStands() {
@@ -295,37 +292,38 @@ void PitFlow::followNetworkedBout(P2 move, bool jump) {
   wasInBout_ = inBout;
 }
 
-void PitFlow::returnFromPitBout() {
+bool PitFlow::boutReturnDue() const {
   const Run* run = session_.run();
-  if (!run || !run->setup.pitBout || !context_.loop.inRun) return;
-  if (pitBoutReturnDue(run->state, session_.finished(), context_.loop.endSeconds)) {
-    context_.loop.inRun = false;
-    menus_.showPitTab();
-  }
+  return run && run->setup.pitBout && pitBoutReturnDue(run->state, session_.finished(), context_.loop.endSeconds);
 }
 
-void PitFlow::startPitFromLaunchOptions() {
+PitEntry PitFlow::startPitFromLaunchOptions() {
   const LaunchOptions& options = *context_.objects.options;
   const CharacterRecord* character = menus_.selectOrMakeTester();
   menus_.setPitDifficulty(std::clamp(options.difficulty, 0, 2));
-  if (!character || botClones_.empty()) return;
+  if (!character || botClones_.empty()) return PitEntry::None;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones_.size();
   startPitBout(*character, botClones_[opponent], session_.seed());
+  return PitEntry::Bout;
 }
 
-void PitFlow::challengeFromHub() {
+PitEntry PitFlow::challengeFromHub() {
   const CharacterRecord* character = menus_.selectedCharacter();
-  if (!character) return;
+  if (!character) return PitEntry::None;
   if (context_.objects.serverApi) {
     enterPit(*character);
     challengeTarget_ = menus_.pitOpponent().id;
-    return;
+    return PitEntry::Stands;
   }
   startPitBout(*character, menus_.pitOpponent(), menuSeed(session_.seed(), kBoutSeedSalt));
+  return PitEntry::Bout;
 }
 
-void PitFlow::enterLobbyFromHub() {
-  if (const CharacterRecord* character = menus_.selectedCharacter()) enterPit(*character);
+PitEntry PitFlow::enterLobbyFromHub() {
+  const CharacterRecord* character = menus_.selectedCharacter();
+  if (!character) return PitEntry::None;
+  enterPit(*character);
+  return PitEntry::Stands;
 }
 
 bool PitFlow::autoEnterLobby(bool rosterLoaded) {

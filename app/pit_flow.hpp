@@ -22,6 +22,9 @@ class MenuFlow;
 class RunSession;
 struct UiContext;
 
+// What a Pit action started: nothing, the stands or a local bout.
+enum class PitEntry : uint8_t { None, Stands, Bout };
+
 class PitFlow {
  public:
   PitFlow(ShellContext& context, RunSession& session, MenuFlow& menus)
@@ -39,7 +42,7 @@ class PitFlow {
   void leavePit();
   void returnToStands();
   // --pit: a bout against bot clone n (modulo their number), with --difficulty.
-  void startPitFromLaunchOptions();
+  PitEntry startPitFromLaunchOptions();
   // The Setup of a heritage and sex: the first entry of that name with a non-zero id there, else
   // the default player Setup.
   uint32_t firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const;
@@ -56,15 +59,15 @@ class PitFlow {
   // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
   void followNetworkedBout(P2 move, bool jump);
   // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
-  // 3.5 s after a loss.
-  void returnFromPitBout();
+  // 3.5 s after a loss: true once that time is up.
+  bool boutReturnDue() const;
   // --lobby and --challenge: once, when the roster has arrived, the first character enters the
   // stands with the challenge waiting. True when it happened in this call.
   bool autoEnterLobby(bool rosterLoaded);
   // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
   // offline a local bout) and entering the stands.
-  void challengeFromHub();
-  void enterLobbyFromHub();
+  PitEntry challengeFromHub();
+  PitEntry enterLobbyFromHub();
   // The watched bout at `now`, when one is shown and its snapshot is fresh.
   bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
   // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).

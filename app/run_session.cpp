@@ -66,7 +66,7 @@ void RunSession::grantLaunchBonuses(float xp, bool jumpDemo) {
 
 void RunSession::applyKey(const KeyCommand& command) {
   Run* run = run_.get();
-  if (!context_.loop.inRun || !run) return;
+  if (!run) return;
   switch (command.action) {
     case KeyAction::Forfeit:
       run->forfeit();
@@ -106,7 +106,6 @@ void RunSession::choosePlayerModel(uint32_t setupId) {
 }
 
 void RunSession::showRun(bool finished, const float* yaw) {
-  context_.loop.inRun = true;
   runFinished_ = finished;
   bankedRewards_ = RunRewards{};
   if (yaw) runCamera_.yaw = *yaw;

@@ -45,6 +45,8 @@ class RunSession {
   // the setup filled from the character and the rules, a new Run, the player's model and camera.
   void startRun(const CharacterRecord& character, uint64_t seed);
   void startQuickRun() { startRun(quickCharacter_, runSeed_); }
+  // "Play again": the character played, on the next seed. False when no run was started.
+  bool playAgain();
   void useQuickCharacter(CharacterRecord character) { quickCharacter_ = std::move(character); }
 
   // The named steps a Pit visit or bout starts with, in this order.
@@ -62,7 +64,7 @@ class RunSession {
   // The player's figure: the character's look, else the model of `setupId`.
   void choosePlayerModel(uint32_t setupId);
   // The run's camera placed afresh from the settings (and `yaw`, when given) on the next frame;
-  // the finish's guard and the banked rewards reset; the run shown.
+  // the finish's guard and the banked rewards reset.
   void showRun(bool finished, const float* yaw = nullptr);
 
   // One frame of a shown run (run_session_frame.cpp): the player's input or the automation.
@@ -86,14 +88,14 @@ class RunSession {
   // The rewards the results panel shows, replaced.
   void bankRewards(RunRewards rewards) { bankedRewards_ = std::move(rewards); }
 
-  // The run's own operations: what a key asks of it, the stands' barrier (down only while a
+  // The run's own operations: what a key asks of a shown run, the stands' barrier (down only while a
   // networked bout is fought), and the launch options' extra experience and air jumps.
   void applyKey(const KeyCommand& command);
   void holdInStands(bool held);
   void grantLaunchBonuses(float xp, bool jumpDemo);
 
   // The run's screens (run_session_screens.cpp): HUD and choice cards; for a horde run the
-  // results panel, whose choice is returned.
+  // results panel, whose choice is returned for the runner to carry out.
   SessionAction drawScreens(UiContext& ui, bool inStands);
   // The run's 3-D part (run_session_render.cpp); `bout` is a watched bout's snapshot, and
   // `figures` draws what stands around before the crowd's time is taken.

@@ -32,7 +32,6 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
                                                      .quick = objects.options->quick});
   switch (action) {
     case ResultsAction::PlayAgain:
-      if (runCharacterRef_) startRun(*runCharacterRef_, replaySeed(runSeed_));
       return SessionAction::PlayAgain;
     case ResultsAction::ReturnToHub:
       return SessionAction::ReturnToHub;
@@ -42,6 +41,12 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
       break;
   }
   return SessionAction::None;
+}
+
+bool RunSession::playAgain() {
+  if (!runCharacterRef_) return false;
+  startRun(*runCharacterRef_, replaySeed(runSeed_));
+  return true;
 }
 
 void RunSession::drawDebugWindow(DebugInputs inputs) {

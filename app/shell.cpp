@@ -22,24 +22,60 @@ void Shell::startFromLaunchOptions() {
   const LaunchOptions& options = *context.objects.options;
   if (options.quick) {
     session.startQuickRun();
+    mode_ = ShellMode::Run;
     return;
   }
   if (!options.start) {
-    if (options.pit >= 0) pit.startPitFromLaunchOptions();
+    if (options.pit >= 0) show(pit.startPitFromLaunchOptions());
     return;
   }
-  if (const CharacterRecord* character = menus.selectOrMakeTester())
-    session.startRun(*character, session.seed());
+  if (const CharacterRecord* character = menus.selectOrMakeTester()) startRun(*character, session.seed());
   session.grantLaunchBonuses(options.grantXp, options.jumpDemo);
 }
 
+void Shell::show(PitEntry entry) {
+  if (entry == PitEntry::Stands) mode_ = ShellMode::Stands;
+  if (entry == PitEntry::Bout) mode_ = ShellMode::Run;
+}
+
+void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
+  session.startRun(character, seed);
+  mode_ = ShellMode::Run;
+}
+
+void Shell::enterPit(const CharacterRecord& character) {
+  pit.enterPit(character);
+  mode_ = ShellMode::Stands;
+}
+
+void Shell::leavePit() {
+  pit.leavePit();
+  mode_ = ShellMode::Menus;
+}
+
+void Shell::startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed) {
+  pit.startPitBout(character, opponent, seed);
+  mode_ = ShellMode::Run;
+}
+
+void Shell::showAdoptedRun(std::unique_ptr<Run> run) {
+  session.adoptRun(std::move(run));
+  mode_ = ShellMode::Run;
+}
+
+void Shell::returnFromPitBout() {
+  if (mode_ != ShellMode::Run || !pit.boutReturnDue()) return;
+  mode_ = ShellMode::Menus;
+  menus.showPitTab();
+}
+
 void Shell::updateRun(double dt, const RunKeys& keys) {
-  if (!context.loop.inRun || !session.run()) {
+  if (!inRun() || !session.run()) {
     session.idleFrame();
     return;
   }
   const P2 move = session.frameMove(dt, keys);
-  if (context.loop.inStands) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
+  if (inStands()) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
   if (session.stepFrame(dt, move)) finishEndedRun();
   session.followFrame(dt);
 }
@@ -56,15 +92,15 @@ void Shell::finishEndedRun() {
 
 void Shell::leaveRun() {
   finishEndedRun();
-  context.loop.inRun = false;
+  mode_ = ShellMode::Menus;
 }
 
-void Shell::renderRun() {
+void Shell::renderRun(bool withStands) {
   const double now = nowSeconds();
   BoutSnapshot bout;
-  const bool boutShown = context.loop.inStands && pit.sampleWatchedBout(now, bout);
+  const bool boutShown = withStands && pit.sampleWatchedBout(now, bout);
   session.render(boutShown ? &bout : nullptr, [&] {
-    if (context.loop.inStands) pit.renderStandsFigures(boutShown ? &bout : nullptr, now);
+    if (withStands) pit.renderStandsFigures(boutShown ? &bout : nullptr, now);
   });
 }
 
@@ -73,9 +109,8 @@ void Shell::renderMenuFrame(float framebufferScaleX, float framebufferScaleY) {
 }
 
 void Shell::drawRunScreens(UiContext& ui) {
-  const SessionAction action = session.drawScreens(ui, context.loop.inStands);
-  const Run* run = session.run();
-  if (run && !context.loop.inStands && run->setup.pitBout) pit.returnFromPitBout();
+  const SessionAction action = session.drawScreens(ui, inStands());
+  returnFromPitBout();
   switch (action) {
     case SessionAction::ReturnToHub:
       leaveRun();
@@ -85,6 +120,8 @@ void Shell::drawRunScreens(UiContext& ui) {
       context.loop.running = false;
       break;
     case SessionAction::PlayAgain:
+      if (session.playAgain()) mode_ = ShellMode::Run;
+      break;
     case SessionAction::None:
       break;
   }
@@ -99,7 +136,7 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   // Widgets of size 0 are refused by Dear ImGui: a minimised window's frame does its work and
   // draws nothing.
   const bool drawable = displayHasArea();
-  if (loop.inRun && loop.inStands) {
+  if (inStands()) {
     const double now = nowSeconds();
     pit.updateStands(now);
     if (drawable) pit.drawStands(ui, dt, now);
@@ -108,7 +145,7 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
     loop.frameMs.advance();
     return;
   }
-  if (loop.inRun) {
+  if (inRun()) {
     drawRunScreens(ui);
   } else {
     if (menus.loginNeeded())
@@ -121,9 +158,15 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   drawOverlays(ui, gpuName, render);
 }
 
+bool Shell::autoEnterLobby() {
+  if (!pit.autoEnterLobby(menus.rosterKnown())) return false;
+  mode_ = ShellMode::Stands;
+  return true;
+}
+
 int32_t Shell::drawMenus() {
   menus.prepareFrame();
-  if (pit.autoEnterLobby(menus.rosterKnown())) return kHubNothing;
+  if (autoEnterLobby()) return kHubNothing;
   const int32_t action = menus.drawScreens();
   handleHubAction(action);
   return action;
@@ -132,12 +175,12 @@ int32_t Shell::drawMenus() {
 void Shell::handleHubAction(int32_t action) {
   if (action == kHubStartRun) {
     if (const CharacterRecord* character = menus.selectedCharacter())
-      session.startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+      startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
   }
   if (action == kHubLogOut) menus.logOut();
   if (action == kHubCharacters) menus.showScreen(Screen::Select);
-  if (action == kHubChallenge) pit.challengeFromHub();
-  if (action == kHubEnterLobby) pit.enterLobbyFromHub();
+  if (action == kHubChallenge) show(pit.challengeFromHub());
+  if (action == kHubEnterLobby) show(pit.enterLobbyFromHub());
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {
@@ -150,13 +193,13 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                      .frameIndex = loop.frameMs.index,
                      .datFonts = context.datFonts,
                      .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
-                     .inRun = loop.inRun,
+                     .inRun = inRun(),
                      .enemies = objects.simulation->enemies.size(),
                      .timings = {.tickMs = loop.tickMsAverage, .simMs = loop.simMsAverage},
                      .render = render,
                      .timeScale = &loop.timeScale,
                      .config = objects.gameConfig,
-                     .standsSavedCamera = loop.inStands ? &pit.savedCamera() : nullptr,
+                     .standsSavedCamera = inStands() ? &pit.savedCamera() : nullptr,
                      .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
                      .dataDir = objects.dataDir,
                      .reloadCamera = {},

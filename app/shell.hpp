@@ -21,6 +21,10 @@ namespace ve {
 
 class ServerApi;
 
+// What the frame shows: the menus, a run (a horde run or a local Pit bout) or the Pit stands.
+// Only the runner changes it, from what the owners return or ask for.
+enum class ShellMode : uint8_t { Menus, Run, Stands };
+
 class Shell {
  public:
   Shell() = default;
@@ -34,6 +38,21 @@ class Shell {
 
   // Start-up: the menus over the Pit's offline opponents.
   void setupMenus() { menus.setup(&pit.botClones()); }
+
+  ShellMode mode() const { return mode_; }
+  // A run, a bout or the stands is shown (the exit log's "inRun").
+  bool inRun() const { return mode_ != ShellMode::Menus; }
+  bool inStands() const { return mode_ == ShellMode::Stands; }
+
+  // The mode changes: a horde run started, the stands entered or left, a local bout started;
+  // a run made elsewhere (tests) shown.
+  void startRun(const CharacterRecord& character, uint64_t seed);
+  void enterPit(const CharacterRecord& character);
+  void leavePit();
+  void startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
+  void showAdoptedRun(std::unique_ptr<Run> run);
+  // A finished local bout back to the hub's Pit tab once its time is up.
+  void returnFromPitBout();
   // The launch options' start actions: the quick run, --start, --pit.
   void startFromLaunchOptions();
   // One frame of a shown run: the session's input, a networked bout's part, the fixed steps and
@@ -49,8 +68,9 @@ class Shell {
   // Window events after the UI has seen them (shell_events.cpp).
   KeyContext keyContext(bool uiWantsKeyboard) const;
   void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
-  // The frame's 3-D part: a run's scene with the stands' figures, or the menus'.
-  void renderRun();
+  // The frame's 3-D part: a run's scene, with the stands' figures and a watched bout when
+  // `withStands`, or the menus'.
+  void renderRun(bool withStands);
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   // The run's interface and what its results panel asks for (it may start, leave or end a run).
   void drawRunScreens(UiContext& ui);
@@ -61,12 +81,20 @@ class Shell {
   // and the overlays.
   void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
                       const std::string& gpuName, const RenderTimings& render);
+  // --lobby and --challenge: the stands entered once the roster is known. True when it happened.
+  bool autoEnterLobby();
   // The menus this frame, the Pit's --lobby entry first: returns the hub's action (0 when the
   // hub was not drawn).
   int32_t drawMenus();
   // What the shell does for a hub action it handles itself (a run, the Pit, log-out, character
   // select).
   void handleHubAction(int32_t action);
+
+ private:
+  // What the Pit started, shown.
+  void show(PitEntry entry);
+
+  ShellMode mode_ = ShellMode::Menus;
 };
 
 }  // namespace ve

@@ -152,8 +152,7 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   run().state = kRunLevelUp;
   run().pendingLevelUps = 1;
   run().choices = {LevelUpChoice{}};
-  shell.session.adoptRun(std::move(world_->run));
-  shell.context.loop.inRun = true;
+  shell.showAdoptedRun(std::move(world_->run));
   shell.context.loop.debugOpen = true;
   pushStatus(shell.context.statusList, "Welcome back", 1.0f);
 

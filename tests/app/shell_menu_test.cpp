@@ -44,7 +44,7 @@ class ShellMenuTest : public ::testing::Test {
     int32_t action = 0;
     harness.frame([&] {
       shell.menus.pumpServer();
-      if (shell.context.loop.inRun) return;
+      if (shell.inRun()) return;
       if (shell.menus.loginNeeded()) shell.menus.drawLogin(ui, api);
       else action = shell.drawMenus();
     });
@@ -124,7 +124,7 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
   const uint64_t seedBefore = shell.session.seed();
   shell.handleHubAction(kHubStartRun);
   ASSERT_TRUE(shell.session.run());
-  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
   EXPECT_EQ(shell.session.character().name, "Nova");
   EXPECT_EQ(shell.session.seed(), menuSeed(seedBefore, kRunSeedSalt));
 }

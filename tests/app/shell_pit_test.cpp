@@ -68,9 +68,9 @@ class ShellPitTest : public ::testing::Test, protected test::ShellRules {
 TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   CharacterRecord ann = character();
   const CameraSettings before = config.camera;
-  shell.pit.enterPit(ann);
-  EXPECT_TRUE(shell.context.loop.inRun);
-  EXPECT_TRUE(shell.context.loop.inStands);
+  shell.enterPit(ann);
+  EXPECT_TRUE(shell.inRun());
+  EXPECT_TRUE(shell.inStands());
   EXPECT_TRUE(shell.session.finished());
   EXPECT_TRUE(shell.session.cameraSnapping());
   EXPECT_EQ(shell.session.startedCharacter(), &shell.session.character());
@@ -107,9 +107,9 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
 
   shell.pit.challengeOnceConnected("a1:2");
   config.camera.lobby.distance = 9.5f;  // zoomed in the stands
-  shell.pit.leavePit();
-  EXPECT_FALSE(shell.context.loop.inRun);
-  EXPECT_FALSE(shell.context.loop.inStands);
+  shell.leavePit();
+  EXPECT_FALSE(shell.inRun());
+  EXPECT_FALSE(shell.inStands());
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
   CameraSettings expected = before;
   expected.lobby.distance = 9.5f;
@@ -124,7 +124,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
   config.camera.distance = 21.0f;
   config.camera.lobby.distance = 7.5f;
   CharacterRecord ann = character();
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   shell.context.loop.debugOpen = true;
 
   test::ImGuiHarness imgui;
@@ -144,7 +144,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
 
 TEST_F(ShellPitTest, ReturningToTheStands) {
   CharacterRecord ann = character();
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   // Out in the arena at a bearing of 1 radian: back on the first tier on the same bearing.
   sim.playerX = 75.0f + 10.0f * std::cos(1.0f);
   sim.playerZ = 75.0f + 10.0f * std::sin(1.0f);
@@ -251,11 +251,11 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   gorm.bot = true;
   shell.menus.setPitDifficulty(2);
   options.skipTo = 4.0f;
-  shell.pit.startPitBout(shell.menus.roster()[1], gorm, 1234);
+  shell.startPitBout(shell.menus.roster()[1], gorm, 1234);
   ASSERT_TRUE(shell.session.run());
-  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
   EXPECT_FALSE(shell.session.finished());
-  EXPECT_FALSE(shell.context.loop.inStands);
+  EXPECT_FALSE(shell.inStands());
   EXPECT_EQ(shell.session.seed(), 1234u);
   EXPECT_EQ(shell.pit.boutOpponent().name, "Gorm");
   EXPECT_EQ(shell.session.map().kind, kMapKindPitArena);
@@ -282,11 +282,11 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
   shell.context.loop.endSeconds = 3.4f;
-  shell.pit.returnFromPitBout();
-  EXPECT_TRUE(shell.context.loop.inRun);
+  shell.returnFromPitBout();
+  EXPECT_TRUE(shell.inRun());
   shell.context.loop.endSeconds = 3.6f;
-  shell.pit.returnFromPitBout();
-  EXPECT_FALSE(shell.context.loop.inRun);
+  shell.returnFromPitBout();
+  EXPECT_FALSE(shell.inRun());
   EXPECT_EQ(shell.menus.hub().tab, 3);
   EXPECT_EQ(shell.session.character().pitLosses, 1);
 }
@@ -296,24 +296,24 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   CharacterRecord ann = character();
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 6;
-  shell.pit.startPitBout(ann, gorm, 99);
+  shell.startPitBout(ann, gorm, 99);
   shell.session.run()->state = kRunWon;
   shell.context.loop.endSeconds = 2.6f;
-  shell.pit.returnFromPitBout();  // not before the finish step ran
-  EXPECT_TRUE(shell.context.loop.inRun);
+  shell.returnFromPitBout();  // not before the finish step ran
+  EXPECT_TRUE(shell.inRun());
   shell.context.loop.endSeconds = 2.4f;
   shell.pit.finishPitBout();
-  shell.pit.returnFromPitBout();
+  shell.returnFromPitBout();
   EXPECT_EQ(shell.session.character().pitWins, 1);
   ASSERT_EQ(shell.menus.roster().size(), 1u);  // not in the roster before: appended
   EXPECT_EQ(shell.menus.roster()[0].pitWins, 1);
   const PitReward reward = ann.rollPitReward(rules, true, 6, 99);
   EXPECT_EQ(shell.menus.roster()[0].pyreals, reward.pyreals);
   EXPECT_EQ(shell.menus.hub().lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
-  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
   shell.context.loop.endSeconds = 2.6f;
-  shell.pit.returnFromPitBout();
-  EXPECT_FALSE(shell.context.loop.inRun);
+  shell.returnFromPitBout();
+  EXPECT_FALSE(shell.inRun());
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only
 }
 
@@ -323,13 +323,13 @@ TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // no roster yet
   shell.menus.useRoster({character(8, "First"), character(9, "Second")});
   EXPECT_FALSE(shell.pit.autoEnterLobby(false));  // not arrived
-  EXPECT_TRUE(shell.pit.autoEnterLobby(true));
-  EXPECT_TRUE(shell.context.loop.inStands);
+  EXPECT_TRUE(shell.autoEnterLobby());
+  EXPECT_TRUE(shell.inStands());
   EXPECT_EQ(shell.session.character().name, "First");
   EXPECT_EQ(shell.pit.challengeTarget(), "a4:2");
-  shell.pit.leavePit();
-  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // once only
-  EXPECT_FALSE(shell.context.loop.inStands);
+  shell.leavePit();
+  EXPECT_FALSE(shell.autoEnterLobby());  // once only
+  EXPECT_FALSE(shell.inStands());
 }
 
 TEST_F(ShellPitTest, LobbyMessagesBecomeStatusEntries) {
@@ -384,7 +384,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
   }
 
   void joinStands(CharacterRecord& character) {
-    shell.pit.enterPit(character);
+    shell.enterPit(character);
     ASSERT_EQ(link.state, LinkState::Requesting);
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
     ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
@@ -564,10 +564,10 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {
   CharacterRecord ann = character(12, "Ann");
   service->setReplyDelayMs(150);
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   const uint32_t firstGeneration = link.generation;
-  shell.pit.leavePit();
-  shell.pit.enterPit(ann);
+  shell.leavePit();
+  shell.enterPit(ann);
   EXPECT_GT(link.generation, firstGeneration);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
   // The first reply came first and changed nothing; the second opened the channel.

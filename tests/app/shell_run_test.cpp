@@ -38,9 +38,9 @@ TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
   options_.god = true;
   const CharacterRecord wanderer = shell_.context.makeCharacter("Wanderer");
   EXPECT_FALSE(wanderer.heritage.empty()) << "the sample character-generation table holds the class template";
-  shell_.session.startRun(wanderer, 4242);
+  shell_.startRun(wanderer, 4242);
   ASSERT_TRUE(shell_.session.run());
-  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_TRUE(shell_.inRun());
   EXPECT_EQ(shell_.session.seed(), 4242u);
   EXPECT_EQ(shell_.session.character().name, "Wanderer");
   EXPECT_EQ(shell_.session.startedCharacter(), &shell_.session.character());
@@ -77,7 +77,7 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
     options_.runMinutes = c.runMinutes;
     options_.skipTo = c.skipTo;
     const ve::Run* before = shell_.session.run();
-    shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 7);
+    shell_.startRun(shell_.context.makeCharacter("Wanderer"), 7);
     ASSERT_TRUE(shell_.session.run());
     if (before) {
       EXPECT_NE(shell_.session.run(), before);
@@ -88,7 +88,7 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
 }
 
 TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 99);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 99);
   frame(0.05);  // three whole steps, a third of a step left over
   EXPECT_NEAR(shell_.session.run()->seconds, 3.0f / 60.0f, 1e-4f);
   EXPECT_NEAR(shell_.context.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
@@ -114,7 +114,7 @@ TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
 
 TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
   options_.endAfter = 0.05f;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 5);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 5);
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);
   EXPECT_GT(shell_.context.loop.dyingSeconds, 0.0f);
@@ -123,14 +123,14 @@ TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
   const float clock = shell_.session.run()->seconds;
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);
-  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_TRUE(shell_.inRun());
   EXPECT_NEAR(shell_.session.run()->seconds, clock, 0.5f);
 }
 
 TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   options_.bench = "bench.txt";  // the bench's top-ups fill the run with creatures, bolts and gems
   options_.god = true;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   for (int i = 0; i < 30; ++i) frame();
   const gfx::Frame& recorded = gfx::recording().lastFrame;
   ASSERT_FALSE(recorded.draws.empty());
@@ -169,7 +169,7 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
     EXPECT_TRUE(shell_.session.spriteModels().count(ability.sprite)) << ability.key;
   }
   options_.god = true;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   // The starting fire bolt flies once creatures come near; a few seconds of play are enough.
   const auto boltInFlight = [&] {
     const ProjectilePool& pool = shell_.session.run()->projectiles;
@@ -187,7 +187,7 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
 }
 
 TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotIsFresh) {
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   frame();
   uint8_t ability = 0;
   while (ability < world_.config.abilities.size() && world_.config.abilities[ability].sprite == 0) ++ability;
@@ -206,11 +206,9 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
                                   .flag = 0});
   link.snapshots.push_back({nowSeconds(), snapshot});
   const auto sprites = [&](bool inStands, LobbyLink* watched) {
-    shell_.context.loop.inStands = inStands;
     shell_.context.objects.lobbyLink = watched;
-    shell_.renderRun();
+    shell_.renderRun(inStands);
     gfx::frame();
-    shell_.context.loop.inStands = false;
     shell_.context.objects.lobbyLink = nullptr;
     const StaticInstanceLists& statics = shell_.session.frame().statics;
     const auto list = statics.find(row.sprite);

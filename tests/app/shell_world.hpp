@@ -87,7 +87,7 @@ struct ShellWorld {
   void frame(double dt, const RunKeys& keys = {}) {
     shell.context.loop.frameSeconds = dt;
     shell.updateRun(dt, keys);
-    shell.renderRun();
+    shell.renderRun(shell.inStands());
     gfx::frame();
   }
 

@@ -23,21 +23,11 @@ struct LoopState {
   bool debugOpen = false;
   bool mouseLook = false;
   bool relativeMouse = false;
-  float timeScale = 1.0f;
-  double stepAccumulator = 0.0;
-  float alpha = 1.0f;
   uint64_t lastFrameTime = 0;  // steady clock, nanoseconds
   uint64_t loopStart = 0;
   FrameTimes frameMs;
   float uiClock = 0.0f;
   double frameSeconds = 0.0;  // this frame's time, capped
-  float menuSpin = 0.0f;
-  float autoMovePhase = 0.0f;
-  float bossCountdown = -1.0f;
-  double tickMsAverage = 0.0;
-  double simMsAverage = 0.0;
-  float endSeconds = 0.0f;    // in an ended run
-  float dyingSeconds = 0.0f;  // in state 3
 };
 
 struct RelativeMouseInputs {

@@ -109,7 +109,7 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
                                       saturatingCast<int32_t>(width * framebufferScaleX),
                                       saturatingCast<int32_t>(height * framebufferScaleY)))
     return;
-  const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + context_.loop.menuSpin;
+  const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + menuSpin_;
   const ModelInstance instance = animatedInstance(*model, context_.loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);
   context_.objects.modelRenderer->drawInstances(*model, {&instance, 1}, kViewOverlay, false);
 }

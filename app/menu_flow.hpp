@@ -123,6 +123,9 @@ class MenuFlow {
   bool rosterRefreshAsked() const { return refreshRoster_; }
   const std::string& characterChoice() const { return selectOnceLoaded_; }
   const CameraRig& menuCamera() const { return menuCamera_; }
+  // A drag on the menus turns the shown character.
+  void spinPreview(float radians) { menuSpin_ += radians; }
+  float previewSpin() const { return menuSpin_; }
   // Start-up: the backdrop's camera.
   void useMenuCamera(const CameraRig& rig) { menuCamera_ = rig; }
 
@@ -154,6 +157,7 @@ class MenuFlow {
   std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
   Screen screen_ = Screen::Select;
   CameraRig menuCamera_;  // of the menu backdrop
+  float menuSpin_ = 0.0f;  // the shown character's turn, by the mouse
   CharSelectState selectScreen_;
   CharGenState charGen_;
   CameraRig creationCamera_{.targetX = 0.0f,

@@ -52,7 +52,7 @@ void MenuFlow::renderMenu(const BakedModel* character, bool backdrop) {
     models.drawInstances(*portal, {&instance, 1}, kViewScene, false);
   }
   if (character) {
-    const ModelInstance instance = menuCharacterInstance(*character, yaw, loop.menuSpin, loop.uiClock);
+    const ModelInstance instance = menuCharacterInstance(*character, yaw, menuSpin_, loop.uiClock);
     models.drawInstances(*character, {&instance, 1}, kViewScene, false);
   }
 }

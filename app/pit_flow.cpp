@@ -192,7 +192,6 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   session_.newRun(std::move(setup), options && options->god, skip ? context_.skippedClock(1.0f) : 0.0f);
 
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
-  context_.loop.endSeconds = context_.loop.dyingSeconds = 0.0f;
   session_.showRun(false);
 }
 
@@ -294,7 +293,7 @@ void PitFlow::followNetworkedBout(P2 move, bool jump) {
 
 bool PitFlow::boutReturnDue() const {
   const Run* run = session_.run();
-  return run && run->setup.pitBout && pitBoutReturnDue(run->state, session_.finished(), context_.loop.endSeconds);
+  return run && run->setup.pitBout && pitBoutReturnDue(run->state, session_.finished(), session_.pacing().endSeconds);
 }
 
 PitEntry PitFlow::startPitFromLaunchOptions() {

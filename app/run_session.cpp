@@ -107,6 +107,7 @@ void RunSession::choosePlayerModel(uint32_t setupId) {
 
 void RunSession::showRun(bool finished, const float* yaw) {
   runFinished_ = finished;
+  pacing_.endSeconds = pacing_.dyingSeconds = 0.0f;
   bankedRewards_ = RunRewards{};
   if (yaw) runCamera_.yaw = *yaw;
   applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true);

@@ -64,7 +64,7 @@ class RunSession {
   // The player's figure: the character's look, else the model of `setupId`.
   void choosePlayerModel(uint32_t setupId);
   // The run's camera placed afresh from the settings (and `yaw`, when given) on the next frame;
-  // the finish's guard and the banked rewards reset.
+  // the finish's guard, the end clocks and the banked rewards reset.
   void showRun(bool finished, const float* yaw = nullptr);
 
   // One frame of a shown run (run_session_frame.cpp): the player's input or the automation.
@@ -131,6 +131,11 @@ class RunSession {
   bool cameraSnapping() const { return cameraSnap_; }
   const std::string& cameraMessage() const { return cameraMessage_; }
   const RunFrame& frame() const { return runFrame_; }
+  // The run's clocks; tests set them by hand.
+  const RunPacing& pacing() const { return pacing_; }
+  RunPacing& pacing() { return pacing_; }
+  // Start-up and the debug window: how fast the run's time goes.
+  void useTimeScale(float scale) { pacing_.timeScale = scale; }
   double mapGenMs() const { return mapGenMs_; }
   const BakedModel* playerModel() const { return playerModel_; }
   const std::unordered_set<uint32_t>& spriteModels() const { return spriteModels_; }
@@ -171,6 +176,7 @@ class RunSession {
   std::shared_ptr<const BakedModel> playerLook_;  // keeps a preview model alive while drawn
   PlayerAnimation playerAnimation_;
   RunFrame runFrame_;
+  RunPacing pacing_;
   std::string resultNote_;  // the results panel's status line; kept until rewritten
 };
 

@@ -27,8 +27,8 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
                                                      .runFinished = runFinished_,
                                                      .bankedRewards = &bankedRewards_,
                                                      .resultNote = &resultNote_,
-                                                     .endClock = context_.loop.endSeconds,
-                                                     .deathClock = context_.loop.dyingSeconds,
+                                                     .endClock = pacing_.endSeconds,
+                                                     .deathClock = pacing_.dyingSeconds,
                                                      .quick = objects.options->quick});
   switch (action) {
     case ResultsAction::PlayAgain:
@@ -51,6 +51,9 @@ bool RunSession::playAgain() {
 
 void RunSession::drawDebugWindow(DebugInputs inputs) {
   inputs.run = run_.get();
+  inputs.timings.tickMs = pacing_.tickMsAverage;
+  inputs.timings.simMs = pacing_.simMsAverage;
+  inputs.timeScale = &pacing_.timeScale;
   inputs.timings.sceneMs = runFrame_.sceneMs;
   inputs.timings.crowdMs = runFrame_.crowdMs;
   inputs.runSeed = runSeed_;

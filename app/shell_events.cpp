@@ -47,7 +47,7 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
                              .allowOrbit = camera.allowOrbit});
       if (action == MouseMotionAction::Orbit)
         session.orbit(event.motion.xrel, event.motion.yrel);
-      if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
+      if (action == MouseMotionAction::MenuSpin) menus.spinPreview(0.01f * event.motion.xrel);
       break;
     }
     case SDL_EVENT_MOUSE_WHEEL:

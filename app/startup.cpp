@@ -283,7 +283,7 @@ void startFlows(Program& p) {
   shell.startFromLaunchOptions();
 
   LoopState& loop = shell.context.loop;
-  loop.timeScale = options.timeScale;
+  shell.session.useTimeScale(options.timeScale);
   loop.debugOpen = options.debug;
   loop.mouseLook = gameConfig.camera.mouseLook;
 }

@@ -281,10 +281,10 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
             (std::vector<std::string>{pitResultLine(false, "Gorm", 3, rules.pitRewards.lossPyreals)}));
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
-  shell.context.loop.endSeconds = 3.4f;
+  shell.session.pacing().endSeconds = 3.4f;
   shell.returnFromPitBout();
   EXPECT_TRUE(shell.inRun());
-  shell.context.loop.endSeconds = 3.6f;
+  shell.session.pacing().endSeconds = 3.6f;
   shell.returnFromPitBout();
   EXPECT_FALSE(shell.inRun());
   EXPECT_EQ(shell.menus.hub().tab, 3);
@@ -298,10 +298,10 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   gorm.level = 6;
   shell.startPitBout(ann, gorm, 99);
   shell.session.run()->state = kRunWon;
-  shell.context.loop.endSeconds = 2.6f;
+  shell.session.pacing().endSeconds = 2.6f;
   shell.returnFromPitBout();  // not before the finish step ran
   EXPECT_TRUE(shell.inRun());
-  shell.context.loop.endSeconds = 2.4f;
+  shell.session.pacing().endSeconds = 2.4f;
   shell.pit.finishPitBout();
   shell.returnFromPitBout();
   EXPECT_EQ(shell.session.character().pitWins, 1);
@@ -311,7 +311,7 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   EXPECT_EQ(shell.menus.roster()[0].pyreals, reward.pyreals);
   EXPECT_EQ(shell.menus.hub().lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
   EXPECT_TRUE(shell.inRun());
-  shell.context.loop.endSeconds = 2.6f;
+  shell.session.pacing().endSeconds = 2.6f;
   shell.returnFromPitBout();
   EXPECT_FALSE(shell.inRun());
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only

@@ -91,7 +91,7 @@ TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
   shell_.startRun(shell_.context.makeCharacter("Wanderer"), 99);
   frame(0.05);  // three whole steps, a third of a step left over
   EXPECT_NEAR(shell_.session.run()->seconds, 3.0f / 60.0f, 1e-4f);
-  EXPECT_NEAR(shell_.context.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
+  EXPECT_NEAR(shell_.session.pacing().alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
   EXPECT_FALSE(shell_.session.cameraSnapping());
   EXPECT_FLOAT_EQ(shell_.session.camera().targetX, shell_.session.frame().drawnX);
   EXPECT_FLOAT_EQ(shell_.session.camera().targetY, shell_.session.frame().drawnY);
@@ -105,11 +105,11 @@ TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
   EXPECT_NEAR(simulation_().playerZ, startZ, 0.5f);
 
   // A slow frame adds at most 0.1 s at time scale 10: 8 steps, the rest dropped.
-  shell_.context.loop.timeScale = 10.0f;
+  shell_.session.useTimeScale(10.0f);
   const float before = shell_.session.run()->seconds;
   frame(0.1);
   EXPECT_NEAR(shell_.session.run()->seconds - before, 8.0f / 60.0f, 1e-4f);
-  EXPECT_EQ(shell_.context.loop.stepAccumulator, 0.0);
+  EXPECT_EQ(shell_.session.pacing().stepAccumulator, 0.0);
 }
 
 TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
@@ -117,9 +117,9 @@ TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
   shell_.startRun(shell_.context.makeCharacter("Wanderer"), 5);
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);
-  EXPECT_GT(shell_.context.loop.dyingSeconds, 0.0f);
-  EXPECT_FLOAT_EQ(shell_.context.loop.endSeconds, shell_.context.loop.dyingSeconds);
-  EXPECT_EQ(shell_.context.loop.alpha, 1.0f);
+  EXPECT_GT(shell_.session.pacing().dyingSeconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.session.pacing().endSeconds, shell_.session.pacing().dyingSeconds);
+  EXPECT_EQ(shell_.session.pacing().alpha, 1.0f);
   const float clock = shell_.session.run()->seconds;
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);

@@ -34,14 +34,11 @@ class MenuFlow {
   MenuFlow(const MenuFlow&) = delete;
   MenuFlow& operator=(const MenuFlow&) = delete;
 
-  // Start-up, before setup: the settings the service client was made from, the old save's
-  // characters offered for import, and (tests) the maker of clients for new server settings.
+  // Start-up, before setup: the settings the service client was made from and the old save's
+  // characters offered for import.
   void useServerConfig(const ServerConfig& config) { serverConfig_ = config; }
   void offerLegacyImport(std::vector<CharacterRecord> characters) {
     legacyCharacters_ = std::move(characters);
-  }
-  void useServerApiMaker(std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> maker) {
-    makeServerApi_ = std::move(maker);
   }
   // The hub's data, the login screen's callback, the first screen and tab, the demonstration
   // loot; `offlineBots` are the offline Pit opponents the hub lists.
@@ -50,9 +47,12 @@ class MenuFlow {
   // Once per frame before the screens: replies of the service, then the end of a session.
   void pumpServer();
   bool loginNeeded() const;
-  // The login screen in place of the menus, and new server settings applied after it.
-  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
-  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // The login screen in place of the menus.
+  void drawLogin(UiContext& ui);
+  // The server settings the login screen applied, saved and taken (once); the runner replaces
+  // the service client with one for them and then calls `serverReplaced`.
+  std::optional<ServerConfig> takeServerSettings();
+  void serverReplaced();
   // Before the menus are drawn: a roster fetch once asked for, and --character once the roster
   // is known.
   void prepareFrame();
@@ -113,10 +113,11 @@ class MenuFlow {
   void selectCharacter(int32_t index) { hub_.selected = index; }
   const std::vector<CharacterRecord>& legacyCharacters() const { return legacyCharacters_; }
   // The screens' own state, which the screens edit (and tests, in the player's place); the hub
-  // edits the roster's records in place through its data. No other flow writes them.
+  // edits the roster's records in place through its data. No other flow writes them. The hub's
+  // data is handed out with the shell's service client of the moment.
   Hub& hub() { return hub_; }
   const Hub& hub() const { return hub_; }
-  HubData& hubData() { return hubData_; }
+  HubData& hubData();
   LoginScreen& loginScreen() { return loginScreen_; }
   CharGenState& creation() { return charGen_; }
   const std::optional<ServerConfig>& pendingServerConfig() const { return pendingServerConfig_; }
@@ -153,8 +154,6 @@ class MenuFlow {
   HubData hubData_;
   bool refreshRoster_ = true;     // fetch the roster again before the next menu frame
   std::string selectOnceLoaded_;  // --character, applied once the roster is known
-  // Makes the client for new server settings; tests give one that trusts their service.
-  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
   Screen screen_ = Screen::Select;
   CameraRig menuCamera_;  // of the menu backdrop
   float menuSpin_ = 0.0f;  // the shown character's turn, by the mouse

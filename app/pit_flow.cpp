@@ -19,7 +19,6 @@
 #include "net/lobby_link.hpp"
 #include "platform/clock.hpp"
 #include "run/map_generation.hpp"
-#include "run/simulation.hpp"
 
 namespace ve {
 
@@ -41,16 +40,11 @@ void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& charact
 }  // namespace
 
 void PitFlow::placeOnFirstTier(float angle) {
-  Simulation& sim = *context_.objects.simulation;
   const MapData& map = session_.map();
   const float c = static_cast<float>(map.size) * 0.5f;
   const float r = standsEntryRadius(colosseum_);
   const float hi = static_cast<float>(map.size) - 0.001f;
-  const float x = std::clamp(c + r * std::cos(angle), 0.0f, hi);
-  const float z = std::clamp(c + r * std::sin(angle), 0.0f, hi);
-  sim.playerX = sim.playerPrevX = x;
-  sim.playerZ = sim.playerPrevZ = z;
-  sim.playerY = sim.playerPrevY = map.heightAt(x, z);
+  session_.placePlayer(std::clamp(c + r * std::cos(angle), 0.0f, hi), std::clamp(c + r * std::sin(angle), 0.0f, hi));
 }
 
 uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const {
@@ -87,14 +81,7 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   placeOnFirstTier(angle);
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
 
-  CameraSettings& camera = objects.gameConfig->camera;
-  savedCamera_ = camera;
-  camera.distance = camera.lobby.distance;
-  camera.pitch = camera.lobby.pitch;
-  camera.minDistance = camera.lobby.minDistance;
-  camera.maxDistance = camera.lobby.maxDistance;
-  camera.minPitch = camera.lobby.minPitch;
-  camera.maxPitch = camera.lobby.maxPitch;
+  session_.useStandsCamera();
   if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   // The stands never end like a run.
   session_.showRun(true, &angle);
@@ -108,18 +95,14 @@ void PitFlow::leavePit() {
   if (context_.objects.lobbyLink) context_.objects.lobbyLink->close();
   challengeTarget_.clear();
   boardOpen_ = false;
-  CameraSettings& camera = context_.objects.gameConfig->camera;
-  const CameraSettings::Lobby lobby = camera.lobby;
-  camera = savedCamera_;
-  camera.lobby = lobby;
-  session_.applyCamera();
+  session_.restoreRunCamera();
 }
 
 void PitFlow::returnToStands() {
-  const Simulation& sim = *context_.objects.simulation;
+  const P2 at = session_.playerGround();
   const float c = static_cast<float>(session_.map().size) * 0.5f;
-  const float dx = sim.playerX - c;
-  const float dz = sim.playerZ - c;
+  const float dx = at.x - c;
+  const float dz = at.z - c;
   const float angle = dx * dx + dz * dz > 1.0f ? std::atan2(dz, dx) : standsAngle(nowNanoseconds());
   placeOnFirstTier(angle);
 }
@@ -222,22 +205,10 @@ void PitFlow::drainLobbyMessages() {
     pushStatus(status, boutResultMessage(link->results.front()), 6.0f);
 }
 
-LobbyState PitFlow::lobbyState() const {
-  const Simulation& sim = *context_.objects.simulation;
-  LobbyState state;
-  state.x = sim.playerX;
-  state.y = sim.playerZ;
-  state.z = sim.playerY;
-  state.heading = sim.playerFacing;
-  state.speed = sim.playerAnimState == 2 ? sim.moveSpeed : 0.0f;
-  state.flags = sim.grounded ? 0 : 1;
-  return state;
-}
-
 void PitFlow::updateStands(double now) {
   LobbyLink* link = context_.objects.lobbyLink;
   if (!link) return;
-  link->update(now, lobbyState());
+  link->update(now, session_.lobbyState());
 
   std::vector<StatusEntry>& status = context_.statusList;
   if (!challengeTarget_.empty() && link->state == LinkState::Connected) {
@@ -274,17 +245,7 @@ void PitFlow::followNetworkedBout(P2 move, bool jump) {
     const BoutSnapshot* latest = link->latestSnapshot();
     if (latest && latest->bout == link->myBout) {
       const FighterState& own = latest->fighters[link->mySide != 0 ? 1 : 0];
-      Simulation& sim = *context_.objects.simulation;
-      const float dx = own.x - sim.playerX;
-      const float dz = own.y - sim.playerZ;
-      if (dx * dx + dz * dz > 9.0f) {
-        sim.playerX = sim.playerPrevX = own.x;
-        sim.playerZ = sim.playerPrevZ = own.y;
-        sim.playerY = sim.playerPrevY = session_.map().heightAt(own.x, own.y);
-      } else {
-        sim.playerX += 0.08f * dx;
-        sim.playerZ += 0.08f * dz;
-      }
+      session_.pullPlayerToward(own.x, own.y);
     }
   }
   if (wasInBout_ && !inBout) returnToStands();

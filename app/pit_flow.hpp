@@ -1,12 +1,12 @@
 #pragma once
 // The Pit: its stands (online with the lobby link's per-frame work), local bouts against clones,
-// their report, the opponent board and the run camera kept while the stands' camera is in use.
+// their report and the opponent board. The player and the camera are the run session's: the Pit
+// moves them through its calls.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/shell_context.hpp"
-#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
@@ -86,13 +86,10 @@ class PitFlow {
   // A clone the player chose before the link was up, challenged once it is.
   void challengeOnceConnected(std::string cloneId) { challengeTarget_ = std::move(cloneId); }
   bool boardOpen() const { return boardOpen_; }
-  const CameraSettings& savedCamera() const { return savedCamera_; }
   const CloneSnapshot& boutOpponent() const { return boutOpponent_; }
   const std::vector<std::string>& reportLines() const { return pitReportLines_; }
 
  private:
-  // The player's state as the lobby sees it.
-  LobbyState lobbyState() const;
   // Where on the stands map a bearing from its centre meets the first tread's outer edge.
   void placeOnFirstTier(float angle);
   // A challenge of the clone at the opponent skill chosen in the hub.
@@ -104,7 +101,6 @@ class PitFlow {
   PitTuning pitTuning_;
   ColosseumSettings colosseum_;
   std::vector<CloneSnapshot> botClones_;  // offline Pit opponents
-  CameraSettings savedCamera_;            // the run camera while the stands' camera is in use
   std::string challengeTarget_;           // a clone to challenge once the link is up
   bool boardOpen_ = false;                // the opponent board is shown
   bool wasInBout_ = false;                // a networked bout was on last frame

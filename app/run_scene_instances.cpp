@@ -227,7 +227,7 @@ int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConf
 FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run,
                       const GameConfig& config, float dt, float dyingSeconds, PlayerAnimation& animation) {
   FigurePose base;
-  if (sim.playerAnimState == 2) {
+  if (sim.playerAnimState == kPlayerMoving) {
     base.slot = kSlotRun;
     base.time = sim.playerAnimTime * (model.runSpeed > 0.0f ? sim.moveSpeed / model.runSpeed : 1.0f);
   } else {
@@ -243,7 +243,7 @@ FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run&
     }
     if (animation.wasAirborne && !airborne) {
       animation.landSeconds = 0.0f;
-      animation.landedRunning = sim.playerAnimState == 2;
+      animation.landedRunning = sim.playerAnimState == kPlayerMoving;
     }
     animation.wasAirborne = airborne;
     animation.jumpAnimSeconds += dt;

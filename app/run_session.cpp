@@ -173,6 +173,63 @@ void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {
   showRun(false);
 }
 
+void RunSession::placePlayer(float x, float z) {
+  Simulation& sim = *context_.objects.simulation;
+  sim.playerX = sim.playerPrevX = x;
+  sim.playerZ = sim.playerPrevZ = z;
+  sim.playerY = sim.playerPrevY = worldMap_.heightAt(x, z);
+}
+
+P2 RunSession::playerGround() const {
+  const Simulation& sim = *context_.objects.simulation;
+  return {sim.playerX, sim.playerZ};
+}
+
+void RunSession::pullPlayerToward(float x, float z) {
+  Simulation& sim = *context_.objects.simulation;
+  const float dx = x - sim.playerX;
+  const float dz = z - sim.playerZ;
+  if (dx * dx + dz * dz > 9.0f) {
+    placePlayer(x, z);
+  } else {
+    sim.playerX += 0.08f * dx;
+    sim.playerZ += 0.08f * dz;
+  }
+}
+
+LobbyState RunSession::lobbyState() const {
+  const Simulation& sim = *context_.objects.simulation;
+  LobbyState state;
+  state.x = sim.playerX;
+  state.y = sim.playerZ;
+  state.z = sim.playerY;
+  state.heading = sim.playerFacing;
+  state.speed = sim.playerAnimState == kPlayerMoving ? sim.moveSpeed : 0.0f;
+  state.flags = sim.grounded ? 0 : 1;
+  return state;
+}
+
+void RunSession::useStandsCamera() {
+  CameraSettings& camera = context_.objects.gameConfig->camera;
+  savedCamera_ = camera;
+  standsCamera_ = true;
+  camera.distance = camera.lobby.distance;
+  camera.pitch = camera.lobby.pitch;
+  camera.minDistance = camera.lobby.minDistance;
+  camera.maxDistance = camera.lobby.maxDistance;
+  camera.minPitch = camera.lobby.minPitch;
+  camera.maxPitch = camera.lobby.maxPitch;
+}
+
+void RunSession::restoreRunCamera() {
+  CameraSettings& camera = context_.objects.gameConfig->camera;
+  const CameraSettings::Lobby lobby = camera.lobby;
+  camera = savedCamera_;
+  camera.lobby = lobby;
+  standsCamera_ = false;
+  applyCamera();
+}
+
 void RunSession::reloadCamera() {
   reloadCameraConfig(context_.objects.dataDir, *context_.objects.gameConfig, runCamera_, cameraMessage_);
 }

@@ -15,9 +15,11 @@
 #include "app/key_actions.hpp"
 #include "app/run_frame.hpp"
 #include "app/shell_context.hpp"
+#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/shop.hpp"
+#include "net/pit_messages.hpp"
 #include "render/camera_rig.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
@@ -104,6 +106,21 @@ class RunSession {
   // The debug window over `inputs` with the session's part (the run, its seed and timings, the
   // camera and its reload): the window tunes them, and no other owner gets hold of them.
   void drawDebugWindow(DebugInputs inputs);
+  // Where the Pit puts the player: on the ground at (x, z), as if it had always stood there;
+  // where the player stands; pulled toward where the Pit server has them during a networked
+  // bout (at once when more than 3 m away); and the player as the lobby sees them.
+  void placePlayer(float x, float z);
+  P2 playerGround() const;
+  void pullPlayerToward(float x, float z);
+  LobbyState lobbyState() const;
+  // The stands' camera limits in place of the run camera's, and the run camera's back (the
+  // stands' own values kept, as the player may have zoomed there).
+  void useStandsCamera();
+  void restoreRunCamera();
+  // The run camera's settings while the stands' are in use.
+  const CameraSettings& savedRunCamera() const { return savedCamera_; }
+  bool standsCameraInUse() const { return standsCamera_; }
+
   // The camera keys and the mouse (run camera).
   void reloadCamera();
   void orbit(float dx, float dy);
@@ -176,6 +193,8 @@ class RunSession {
   std::shared_ptr<const BakedModel> playerLook_;  // keeps a preview model alive while drawn
   PlayerAnimation playerAnimation_;
   RunFrame runFrame_;
+  CameraSettings savedCamera_;  // the run camera while the stands' camera is in use
+  bool standsCamera_ = false;
   RunPacing pacing_;
   std::string resultNote_;  // the results panel's status line; kept until rewritten
 };

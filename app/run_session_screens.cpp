@@ -60,6 +60,7 @@ void RunSession::drawDebugWindow(DebugInputs inputs) {
   inputs.mapGenMs = mapGenMs_;
   inputs.loadMs = loadMs_;
   inputs.camera = &runCamera_;
+  inputs.standsSavedCamera = standsCamera_ ? &savedCamera_ : nullptr;
   inputs.reloadCamera = [this] { reloadCamera(); };
   inputs.message = &cameraMessage_;
   ve::drawDebugWindow(inputs);

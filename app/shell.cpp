@@ -147,15 +147,26 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   }
   if (inRun()) {
     drawRunScreens(ui);
+  } else if (menus.loginNeeded()) {
+    menus.drawLogin(ui);
+    applyServerSettings(serverApi);
   } else {
-    if (menus.loginNeeded())
-      menus.drawLogin(ui, serverApi);
-    else
-      drawMenus();
+    drawMenus();
   }
 
   loop.frameMs.advance();
   drawOverlays(ui, gpuName, render);
+}
+
+void Shell::applyServerSettings(std::unique_ptr<ServerApi>& serverApi) {
+  const std::optional<ServerConfig> config = menus.takeServerSettings();
+  if (!config) return;
+  std::vector<Completion> left = serverApi ? serverApi->takeUndelivered() : std::vector<Completion>{};
+  serverApi.reset();
+  serverApi = makeServerApi_ ? makeServerApi_(*config) : std::make_unique<ServerApi>(*config, context.objects.saveFolder);
+  serverApi->adoptReplies(std::move(left));
+  context.objects.serverApi = serverApi.get();
+  menus.serverReplaced();
 }
 
 bool Shell::autoEnterLobby() {
@@ -199,7 +210,7 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                      .render = render,
                      .timeScale = nullptr,
                      .config = objects.gameConfig,
-                     .standsSavedCamera = inStands() ? &pit.savedCamera() : nullptr,
+                     .standsSavedCamera = nullptr,
                      .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
                      .dataDir = objects.dataDir,
                      .reloadCamera = {},

@@ -4,6 +4,7 @@
 // flow's update asks of another through their named calls. A test builds a Shell over the
 // recording graphics back end and, where it needs one, the loopback test service.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,15 @@ class Shell {
   MenuFlow menus{context};
   RunSession session{context, menus};
   PitFlow pit{context, session, menus};
+
+  // Tests: the maker of service clients for new server settings (one that trusts their service).
+  void useServerApiMaker(std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> maker) {
+    makeServerApi_ = std::move(maker);
+  }
+  // After the login screen applied new server settings: the one service client replaced by one
+  // for them. Requests still queued are cancelled; their callbacks run with the cancellation
+  // text on the new client's first pump, so every waiting counter comes back down.
+  void applyServerSettings(std::unique_ptr<ServerApi>& serverApi);
 
   // Start-up: the menus over the Pit's offline opponents.
   void setupMenus() { menus.setup(&pit.botClones()); }
@@ -95,6 +105,7 @@ class Shell {
   void show(PitEntry entry);
 
   ShellMode mode_ = ShellMode::Menus;
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
 };
 
 }  // namespace ve

@@ -50,7 +50,6 @@ class ShellFinishTest : public ::testing::Test {
     api_->login("ann", password, false, [&](const ApiReply&) { done = true; });
     ASSERT_TRUE(test::pumpUntil(*api_, [&] { return done; }));
     shell_.context.objects.serverApi = api_.get();
-    shell_.menus.hubData().api = api_.get();
   }
 
   CharacterRecord serviceCharacter() {

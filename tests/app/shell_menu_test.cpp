@@ -33,7 +33,7 @@ class ShellMenuTest : public ::testing::Test {
       reach.url = service.url();  // the settings name a host; the test service is on loopback
       return std::make_unique<ServerApi>(reach, folder / "save", test::trustingTransport(reach, service));
     };
-    shell.menus.useServerApiMaker(makeServerApi);
+    shell.useServerApiMaker(makeServerApi);
     shell.menus.useServerConfig(test::configFor(service));
     api = makeServerApi(shell.menus.serverConfig());
     shell.context.objects.serverApi = api.get();
@@ -45,7 +45,10 @@ class ShellMenuTest : public ::testing::Test {
     harness.frame([&] {
       shell.menus.pumpServer();
       if (shell.inRun()) return;
-      if (shell.menus.loginNeeded()) shell.menus.drawLogin(ui, api);
+      if (shell.menus.loginNeeded()) {
+        shell.menus.drawLogin(ui);
+        shell.applyServerSettings(api);
+      }
       else action = shell.drawMenus();
     });
     return action;
@@ -192,7 +195,7 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   shell.menus.loginScreen().applySettings(api->config());
   ASSERT_TRUE(shell.menus.pendingServerConfig());
   ServerApi* old = api.get();
-  shell.menus.applyPendingServerConfig(api);
+  shell.applyServerSettings(api);
   EXPECT_NE(api.get(), old);
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
   EXPECT_EQ(shell.menus.hubData().api, api.get());
@@ -211,7 +214,7 @@ TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
   const auto makeServerApi = [this](const ServerConfig& config) {
     return std::make_unique<ServerApi>(config, folder / "save", test::refusingTransport());
   };
-  shell.menus.useServerApiMaker(makeServerApi);
+  shell.useServerApiMaker(makeServerApi);
   api = makeServerApi(ServerConfig{});
   shell.context.objects.serverApi = api.get();
   shell.setupMenus();

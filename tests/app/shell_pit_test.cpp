@@ -97,7 +97,7 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
               1e-3f);
 
   // The stands' camera, the run's kept aside.
-  EXPECT_EQ(shell.pit.savedCamera(), before);
+  EXPECT_EQ(shell.session.savedRunCamera(), before);
   EXPECT_EQ(config.camera.distance, before.lobby.distance);
   EXPECT_EQ(config.camera.maxPitch, before.lobby.maxPitch);
 

@@ -86,13 +86,13 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
-    shell.frameInterface(p.uiContext, p.serverApi, static_cast<float>(dt), p.gpuName, renderTimings);
+    shell.frameInterface(p.uiContext, p.serverApi, static_cast<float>(dt), nowSeconds(), p.gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted. A
     // minimised window (a display without area) draws nothing and waits for its events instead.
     ImGui::Render();
     if (displayHasArea()) {
-      if (shell.inRun()) shell.renderRun(shell.inStands());
+      if (shell.inRun()) shell.renderRun(shell.inStands(), nowSeconds());
       else shell.renderMenuFrame(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
       p.imguiBgfx.render(ImGui::GetDrawData());
       gfx::frame();

@@ -58,7 +58,7 @@ uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t 
   return objects.gameConfig->player.setup;
 }
 
-void PitFlow::enterPit(const CharacterRecord& character) {
+void PitFlow::enterPit(const CharacterRecord& character, double now) {
   const ShellObjects& objects = context_.objects;
   session_.beginWith(character, session_.seed());
   session_.useMap(buildStandsMap(colosseum_, context_.sceneFootprints()));
@@ -88,7 +88,7 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   boardOpen_ = false;
   wasInBout_ = false;
 
-  if (objects.serverApi && objects.lobbyLink) objects.lobbyLink->connect(*objects.serverApi, played.id);
+  if (objects.serverApi && objects.lobbyLink) objects.lobbyLink->connect(*objects.serverApi, played.id, now);
 }
 
 void PitFlow::leavePit() {
@@ -267,11 +267,11 @@ PitEntry PitFlow::startPitFromLaunchOptions() {
   return PitEntry::Bout;
 }
 
-PitEntry PitFlow::challengeFromHub() {
+PitEntry PitFlow::challengeFromHub(double now) {
   const CharacterRecord* character = menus_.selectedCharacter();
   if (!character) return PitEntry::None;
   if (context_.objects.serverApi) {
-    enterPit(*character);
+    enterPit(*character, now);
     challengeTarget_ = menus_.pitOpponent().id;
     return PitEntry::Stands;
   }
@@ -279,20 +279,20 @@ PitEntry PitFlow::challengeFromHub() {
   return PitEntry::Bout;
 }
 
-PitEntry PitFlow::enterLobbyFromHub() {
+PitEntry PitFlow::enterLobbyFromHub(double now) {
   const CharacterRecord* character = menus_.selectedCharacter();
   if (!character) return PitEntry::None;
-  enterPit(*character);
+  enterPit(*character, now);
   return PitEntry::Stands;
 }
 
-bool PitFlow::autoEnterLobby(bool rosterLoaded) {
+bool PitFlow::autoEnterLobby(bool rosterLoaded, double now) {
   const LaunchOptions* options = context_.objects.options;
   if (!options || !options->lobby || lobbyOnce_ || !rosterLoaded) return false;
   const CharacterRecord* first = menus_.selectFirst();
   if (!first) return false;
   lobbyOnce_ = true;
-  enterPit(*first);
+  enterPit(*first, now);
   challengeTarget_ = options->challenge;
   return true;
 }

@@ -38,7 +38,8 @@ class PitFlow {
   void useBotClones(std::vector<CloneSnapshot> clones) { botClones_ = std::move(clones); }
   const std::vector<CloneSnapshot>& botClones() const { return botClones_; }
 
-  void enterPit(const CharacterRecord& character);
+  // The stands entered; online their link asks for a session at `now`.
+  void enterPit(const CharacterRecord& character, double now);
   void leavePit();
   void returnToStands();
   // --pit: a bout against bot clone n (modulo their number), with --difficulty.
@@ -63,11 +64,11 @@ class PitFlow {
   bool boutReturnDue() const;
   // --lobby and --challenge: once, when the roster has arrived, the first character enters the
   // stands with the challenge waiting. True when it happened in this call.
-  bool autoEnterLobby(bool rosterLoaded);
+  bool autoEnterLobby(bool rosterLoaded, double now);
   // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
   // offline a local bout) and entering the stands.
-  PitEntry challengeFromHub();
-  PitEntry enterLobbyFromHub();
+  PitEntry challengeFromHub(double now);
+  PitEntry enterLobbyFromHub(double now);
   // The watched bout at `now`, when one is shown and its snapshot is fresh.
   bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
   // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).

@@ -9,7 +9,6 @@
 #include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
-#include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "run/simulation.hpp"
 #include "ui/legacy/ui_startup.hpp"
@@ -44,7 +43,7 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
 }
 
 void Shell::enterPit(const CharacterRecord& character) {
-  pit.enterPit(character);
+  pit.enterPit(character, now_);
   mode_ = ShellMode::Stands;
 }
 
@@ -95,8 +94,7 @@ void Shell::leaveRun() {
   mode_ = ShellMode::Menus;
 }
 
-void Shell::renderRun(bool withStands) {
-  const double now = nowSeconds();
+void Shell::renderRun(bool withStands, double now) {
   BoutSnapshot bout;
   const bool boutShown = withStands && pit.sampleWatchedBout(now, bout);
   session.render(boutShown ? &bout : nullptr, [&] {
@@ -127,9 +125,10 @@ void Shell::drawRunScreens(UiContext& ui) {
   }
 }
 
-void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, double now,
                            const std::string& gpuName, const RenderTimings& render) {
   LoopState& loop = context.loop;
+  now_ = now;
   menus.pumpServer();
   updateStatusList(context.statusList, dt);
   pit.drainLobbyMessages();
@@ -137,7 +136,6 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
   // draws nothing.
   const bool drawable = displayHasArea();
   if (inStands()) {
-    const double now = nowSeconds();
     pit.updateStands(now);
     if (drawable) pit.drawStands(ui, dt, now);
   }
@@ -170,7 +168,7 @@ void Shell::applyServerSettings(std::unique_ptr<ServerApi>& serverApi) {
 }
 
 bool Shell::autoEnterLobby() {
-  if (!pit.autoEnterLobby(menus.rosterKnown())) return false;
+  if (!pit.autoEnterLobby(menus.rosterKnown(), now_)) return false;
   mode_ = ShellMode::Stands;
   return true;
 }
@@ -190,8 +188,8 @@ void Shell::handleHubAction(int32_t action) {
   }
   if (action == kHubLogOut) menus.logOut();
   if (action == kHubCharacters) menus.showScreen(Screen::Select);
-  if (action == kHubChallenge) show(pit.challengeFromHub());
-  if (action == kHubEnterLobby) show(pit.enterLobbyFromHub());
+  if (action == kHubChallenge) show(pit.challengeFromHub(now_));
+  if (action == kHubEnterLobby) show(pit.enterLobbyFromHub(now_));
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {

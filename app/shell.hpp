@@ -54,8 +54,8 @@ class Shell {
   bool inRun() const { return mode_ != ShellMode::Menus; }
   bool inStands() const { return mode_ == ShellMode::Stands; }
 
-  // The mode changes: a horde run started, the stands entered or left, a local bout started;
-  // a run made elsewhere (tests) shown.
+  // The mode changes: a horde run started, the stands entered (their link started at the
+  // frame's time) or left, a local bout started; a run made elsewhere (tests) shown.
   void startRun(const CharacterRecord& character, uint64_t seed);
   void enterPit(const CharacterRecord& character);
   void leavePit();
@@ -80,7 +80,7 @@ class Shell {
   void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
   // The frame's 3-D part: a run's scene, with the stands' figures and a watched bout when
   // `withStands`, or the menus'.
-  void renderRun(bool withStands);
+  void renderRun(bool withStands, double now);
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   // The run's interface and what its results panel asks for (it may start, leave or end a run).
   void drawRunScreens(UiContext& ui);
@@ -88,8 +88,9 @@ class Shell {
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
   // The frame's interface between Dear ImGui's new frame and its render: the service's replies,
   // the status list and the lobby link's work, then the stands, the run's screens or the menus,
-  // and the overlays.
-  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+  // and the overlays. `now` is the steady clock's time in seconds, which the Pit's link and
+  // stands go by; what the frame starts (the stands' link) starts at it.
+  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, double now,
                       const std::string& gpuName, const RenderTimings& render);
   // --lobby and --challenge: the stands entered once the roster is known. True when it happened.
   bool autoEnterLobby();
@@ -105,6 +106,7 @@ class Shell {
   void show(PitEntry entry);
 
   ShellMode mode_ = ShellMode::Menus;
+  double now_ = 0.0;  // the time the loop handed to this frame
   std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
 };
 

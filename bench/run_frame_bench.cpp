@@ -28,7 +28,7 @@ void BM_RunFramePreparation(benchmark::State& state) {
 
   int64_t draws = 0;
   for (auto _ : state) {
-    world.shell.renderRun(false);
+    world.shell.renderRun(false, 0.0);
     ve::gfx::frame();
     draws = ve::gfx::getStats().numDraw;
   }

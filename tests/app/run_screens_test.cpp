@@ -161,7 +161,7 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   for (int frame = 0; frame < 2; ++frame) {
     minimised.frame([&] {
       applyUiScale(ui_);
-      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, "", RenderTimings{});
+      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, 0.0, "", RenderTimings{});
     });
   }
   EXPECT_TRUE(minimised.lists().empty());

@@ -320,9 +320,9 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
 TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   options.lobby = true;
   options.challenge = "a4:2";
-  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // no roster yet
+  EXPECT_FALSE(shell.pit.autoEnterLobby(true, 0.0));  // no roster yet
   shell.menus.useRoster({character(8, "First"), character(9, "Second")});
-  EXPECT_FALSE(shell.pit.autoEnterLobby(false));  // not arrived
+  EXPECT_FALSE(shell.pit.autoEnterLobby(false, 0.0));  // not arrived
   EXPECT_TRUE(shell.autoEnterLobby());
   EXPECT_TRUE(shell.inStands());
   EXPECT_EQ(shell.session.character().name, "First");
@@ -373,14 +373,15 @@ class ShellStandsOnlineTest : public ShellPitTest {
     api.reset();
   }
 
-  // One frame of the stands: the link's update with the player's state, then the peer reads
-  // what came and answers with what it has queued.
+  // One frame of the stands, 50 ms after the last: the link's update with the player's state,
+  // then the peer reads what came and answers with what it has queued. The stands link starts
+  // at the time 0 the shell has before its first frame.
   void frame() {
-    const double now = nowSeconds();
-    shell.pit.updateStands(now);
-    peer.poll(now, 20);
-    if (peer.flush(now) > 0 && link.socket) link.socket->waitReadable(1000);
-    shell.pit.updateStands(nowSeconds());
+    clock += 0.05;
+    shell.pit.updateStands(clock);
+    peer.poll(clock, 20);
+    if (peer.flush(clock) > 0 && link.socket) link.socket->waitReadable(1000);
+    shell.pit.updateStands(clock);
   }
 
   void joinStands(CharacterRecord& character) {
@@ -412,6 +413,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
   test::TempFolder folder;
   std::unique_ptr<test::TestService> service;
   std::unique_ptr<ServerApi> api;
+  double clock = 0.0;
 };
 
 TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
@@ -429,12 +431,9 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   ASSERT_NO_FATAL_FAILURE(expectOneChallenge("a2:9", 2));
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
-  // The Pit server sees this player where the stands put them.
-  // States go out on the wall clock; a loaded machine may need many frames for the first.
-  for (const double until = nowSeconds() + 60.0; peer.count(MsgKind::LobbyState) == 0 && nowSeconds() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frame();
-  }
+  // The Pit server sees this player where the stands put them: states go out on the link's
+  // interval of the time handed in.
+  for (int i = 0; i < 40 && peer.count(MsgKind::LobbyState) == 0; ++i) frame();
   ASSERT_GE(peer.count(MsgKind::LobbyState), 1u);
   LobbyState seen;
   ASSERT_TRUE(test::decodeLobbyState(peer.last(MsgKind::LobbyState).payload, seen));
@@ -458,7 +457,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   peer.sendUnreliable(MsgKind::Positions, test::encodePositions({{7, bo}}));
   frame();
   PlayerPose pose;
-  ASSERT_TRUE(link.samplePlayer(link.players.at(7), nowSeconds() + 1.0, pose));
+  ASSERT_TRUE(link.samplePlayer(link.players.at(7), clock + 1.0, pose));
   EXPECT_EQ(pose.x, 82.0f);
 
   // The server answers the challenge, starts the bout and runs it in the arena below.
@@ -531,12 +530,12 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   CharacterRecord ann = shell.menus.roster()[0];
   joinStands(ann);
 
-  PitStandsView view = shell.pit.standsView(0.016f, nowSeconds());
+  PitStandsView view = shell.pit.standsView(0.016f, clock);
   EXPECT_TRUE(view.queueShown);
   EXPECT_TRUE(view.canChallenge);
   EXPECT_FALSE(view.board) << "closed until asked for";
   shell.pit.carryOut({false, true, false, ""});  // open the board
-  view = shell.pit.standsView(0.016f, nowSeconds());
+  view = shell.pit.standsView(0.016f, clock);
   ASSERT_TRUE(view.board);
   ASSERT_EQ(view.board->rows.size(), 1u);
   EXPECT_EQ(view.board->rows[0].name, "Gorm");
@@ -556,7 +555,7 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   // Without a selected character there is no board.
   shell.pit.carryOut({false, true, false, ""});  // open the board
   shell.menus.selectCharacter(-1);
-  view = shell.pit.standsView(0.016f, nowSeconds());
+  view = shell.pit.standsView(0.016f, clock);
   EXPECT_FALSE(view.canChallenge);
   EXPECT_FALSE(view.board);
 }

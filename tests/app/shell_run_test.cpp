@@ -204,10 +204,11 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
                                   .direction = 0.5f,
                                   .ability = ability,
                                   .flag = 0});
-  link.snapshots.push_back({nowSeconds(), snapshot});
+  const double now = 100.0;
+  link.snapshots.push_back({now, snapshot});
   const auto sprites = [&](bool inStands, LobbyLink* watched) {
     shell_.context.objects.lobbyLink = watched;
-    shell_.renderRun(inStands);
+    shell_.renderRun(inStands, now);
     gfx::frame();
     shell_.context.objects.lobbyLink = nullptr;
     const StaticInstanceLists& statics = shell_.session.frame().statics;
@@ -217,9 +218,9 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
   const size_t own = sprites(false, nullptr);  // the run's own bolts, if any
   EXPECT_EQ(sprites(true, &link), own + row.trail + 1);
   EXPECT_EQ(sprites(false, &link), own) << "only in the stands";
-  link.snapshots.front().time = nowSeconds() - 1.5;
+  link.snapshots.front().time = now - 1.5;
   EXPECT_EQ(sprites(true, &link), own) << "a stale snapshot is not drawn";
-  link.snapshots.front().time = nowSeconds();
+  link.snapshots.front().time = now;
   link.showBout = false;
   EXPECT_EQ(sprites(true, &link), own) << "no bout shown";
 }

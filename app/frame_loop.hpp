@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "run/run.hpp"
+
 namespace ve {
 
 // Ring of recent frame times in milliseconds, for the debug window and the bench.
@@ -48,7 +50,7 @@ struct RelativeMouseInputs {
 // Mouse look grabs the pointer only while the player can actually steer.
 constexpr bool wantRelativeMouse(const RelativeMouseInputs& m) {
   return m.mouseLook && m.allowOrbit && m.inRun && m.hasRun && m.inputFocus && !m.altHeld && !m.debugOpen &&
-         !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == 0);
+         !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == kRunPlaying);
 }
 
 // What a mouse motion event does. With relative mouse mode it always turns the run camera;

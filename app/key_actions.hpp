@@ -28,7 +28,7 @@ struct KeyCommand {
   int index = 0;
 };
 
-// Run states: 0 playing, 1 level-up choice, 2 won, 3 dying, 4 blessing choice, 5 chest offer.
+// `runState` is one of the run's states (kRunPlaying ... kRunChest), -1 without a run.
 struct KeyContext {
   bool inRun = false;
   bool inStands = false;

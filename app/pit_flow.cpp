@@ -8,6 +8,7 @@
 
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
+#include "app/run_start.hpp"
 #include "ui/pit/pit_texts.hpp"
 #include "ui/run/results_panel.hpp"
 #include "app/run_session.hpp"
@@ -21,23 +22,6 @@
 #include "run/map_generation.hpp"
 
 namespace ve {
-
-namespace {
-
-// What the stands and a bout share in the setup: one fixed step of time per tick, the
-// character's loadout and gear, and none of a horde map's chests, lifestones or shrines.
-void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& character,
-                  const ProgressionRules& rules) {
-  setup.seed = seed;
-  setup.timelineScale = 1.0f;
-  setup.loadout = buildLoadout(character, rules);
-  setup.bonuses = equipmentBonuses(character, rules);
-  setup.chests.clear();
-  setup.lifestones.clear();
-  setup.shrines.clear();
-}
-
-}  // namespace
 
 void PitFlow::placeOnFirstTier(float angle) {
   const MapData& map = session_.map();
@@ -67,7 +51,8 @@ void PitFlow::enterPit(const CharacterRecord& character, double now) {
   const ProgressionRules& progression = *objects.rules;
   const float c = static_cast<float>(colosseum_.size) * 0.5f;
   RunSetup setup = session_.setup();
-  fillPitSetup(setup, 7, played, progression);
+  // The stands and a bout keep the unscaled timeline.
+  fillCharacterSetup(setup, 7, 1.0f, played, progression);
   setup.stats = deriveStats(played, progression);
   setup.pitBout = 0;
   setup.stands = 1;
@@ -154,7 +139,7 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   const CharacterRecord& played = session_.character();
   const CloneSnapshot build = pitBuildSnapshot(played);
   RunSetup setup = session_.setup();
-  fillPitSetup(setup, seed, played, progression);
+  fillCharacterSetup(setup, seed, 1.0f, played, progression);
   setup.stats = snapshotStats(build, progression);
   setup.pitBout = 1;
   setup.opponent = opponent;
@@ -231,7 +216,7 @@ void PitFlow::updateStands(double now) {
 
 void PitFlow::challengeClone(const std::string& cloneId) {
   if (LobbyLink* link = context_.objects.lobbyLink)
-    link->challenge(cloneId, static_cast<unsigned>(std::clamp(menus_.pitDifficulty(), 0, 2)));
+    link->challenge(cloneId, static_cast<unsigned>(clampedDifficulty(menus_.pitDifficulty())));
 }
 
 void PitFlow::followNetworkedBout(P2 move, bool jump) {
@@ -260,7 +245,7 @@ bool PitFlow::boutReturnDue() const {
 PitEntry PitFlow::startPitFromLaunchOptions() {
   const LaunchOptions& options = *context_.objects.options;
   const CharacterRecord* character = menus_.selectOrMakeTester();
-  menus_.setPitDifficulty(std::clamp(options.difficulty, 0, 2));
+  menus_.setPitDifficulty(clampedDifficulty(options.difficulty));
   if (!character || botClones_.empty()) return PitEntry::None;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones_.size();
   startPitBout(*character, botClones_[opponent], session_.seed());

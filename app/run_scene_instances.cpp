@@ -38,11 +38,15 @@ void clearInstanceLists(StaticInstanceLists& lists) {
 
 namespace {
 
+constexpr uint32_t kMaxSpriteTrail = 16;
+
 // The glowing sprite and its afterimages trailing back along the velocity, facing the camera.
 void addSpriteTrail(std::vector<ModelInstance>& list, const AbilityDef& row, const std::array<float, 3>& tint,
                     float index, float x, float y, float z, float vx, float vy, float vz, float t,
                     float cameraYaw) {
-  for (uint32_t k = 0; k <= row.trail; ++k) {
+  // The rules allow 16 afterimages; a row that skipped their check must not loop for ever.
+  const uint32_t trail = std::min(row.trail, kMaxSpriteTrail);
+  for (uint32_t k = 0; k <= trail; ++k) {
     const float fk = static_cast<float>(k);
     const float s = std::sin(30.0f * t + index + fk);
     const float e = (1.0f - 0.14f * fk) * row.spriteScale;

@@ -147,14 +147,8 @@ void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {
       generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, context_.sceneFootprints()),
       &start);
 
-  runSetup_.seed = seed;
-  runSetup_.timelineScale = timelineScaleFor(objects.options->runMinutes);
+  fillCharacterSetup(runSetup_, seed, timelineScaleFor(objects.options->runMinutes), runCharacter_, rules);
   runSetup_.stats = deriveStats(runCharacter_, rules);
-  runSetup_.loadout = buildLoadout(runCharacter_, rules);
-  runSetup_.bonuses = equipmentBonuses(runCharacter_, rules);
-  runSetup_.chests.clear();
-  runSetup_.lifestones.clear();
-  runSetup_.shrines.clear();
   runSetup_.pitBout = 0;
   runSetup_.stands = 0;
   runSetup_.abilityLevels.clear();

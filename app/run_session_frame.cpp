@@ -69,7 +69,7 @@ bool RunSession::stepFrame(double dt, P2 move) {
     pacing.simMsAverage = 0.05 * sim.stepMs + 0.95 * pacing.simMsAverage;
   });
   if (run.state == kRunPlaying) {
-    pacing.alpha = static_cast<float>(pacing.stepAccumulator * 60.0);
+    pacing.alpha = static_cast<float>(pacing.stepAccumulator * kStepsPerSecond);
   } else {
     pacing.stepAccumulator = 0.0;
     pacing.alpha = 1.0f;

@@ -14,7 +14,8 @@
 
 namespace ve {
 
-inline constexpr float kStepSeconds = 1.0f / 60.0f;
+inline constexpr int32_t kStepsPerSecond = 60;
+inline constexpr float kStepSeconds = 1.0f / kStepsPerSecond;
 // The player's animation states.
 inline constexpr int32_t kPlayerIdle = 0;
 inline constexpr int32_t kPlayerMoving = 2;

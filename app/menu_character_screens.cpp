@@ -41,8 +41,8 @@ void MenuFlow::openCreation() {
 }
 
 void MenuFlow::takeHubCreateMode() {
-  if (hub_.mode != 1 || !creationScreenAvailable()) return;
-  hub_.mode = 0;
+  if (hub_.mode != HubMode::Create || !creationScreenAvailable()) return;
+  hub_.mode = HubMode::Sheet;
   openCreation();
 }
 
@@ -60,7 +60,7 @@ void MenuFlow::drawCharacterScreens() {
       case kSelectEnter:
         if (hub_.selectedCharacter(hubData_)) {
           screen_ = Screen::Hub;
-          hub_.mode = 0;
+          hub_.mode = HubMode::Sheet;
         }
         break;
       case kSelectCreate: openCreation(); break;

@@ -38,15 +38,15 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   selectOnceLoaded_ = options.character;
   applyCharacterChoice();
   if (options.hubTab == "create")
-    hub_.mode = 1;
+    hub_.mode = HubMode::Create;
   else if (options.hubTab == "skills")
-    hub_.tab = 1;
+    hub_.tab = HubTab::Skills;
   else if (options.hubTab == "items")
-    hub_.tab = 2;
+    hub_.tab = HubTab::Items;
   else if (options.hubTab == "pit")
-    hub_.tab = 3;
+    hub_.tab = HubTab::Pit;
   else if (options.hubTab == "shop")
-    hub_.tab = 4;
+    hub_.tab = HubTab::Shop;
 
   if (options.demoLoot && !options.quick) {
     if (selectOrMakeTester()) giveDemoLoot(*editedCharacter(), *objects.rules);
@@ -104,7 +104,7 @@ void MenuFlow::prepareFrame() {
     roster_.clear();
     hub_.rosterLoaded = false;
     hub_.selected = -1;
-    hub_.mode = 0;
+    hub_.mode = HubMode::Sheet;
     hub_.resync(hubData());
     screen_ = Screen::Select;
     refreshRoster_ = false;
@@ -114,14 +114,14 @@ void MenuFlow::prepareFrame() {
 
 bool MenuFlow::rosterKnown() const { return hub_.rosterLoaded || !context_.objects.serverApi; }
 
-int32_t MenuFlow::drawScreens() {
+HubAction MenuFlow::drawScreens() {
   if (screen_ != Screen::Hub) {
     // The hub counts its own toast down while it is drawn.
     if (hub_.toastSeconds > 0.0f) hub_.toastSeconds -= ImGui::GetIO().DeltaTime;
     drawCharacterScreens();
-    return kHubNothing;
+    return HubAction::Nothing;
   }
-  const int32_t action = hub_.draw(hubData());
+  const HubAction action = hub_.draw(hubData());
   takeHubCreateMode();
   return action;
 }

@@ -58,9 +58,9 @@ class MenuFlow {
   void prepareFrame();
   // The roster has arrived (online) or is whatever start-up made (offline).
   bool rosterKnown() const;
-  // The select or creation screen, or the hub: returns the hub's action this frame (0 when the
-  // hub was not drawn).
-  int32_t drawScreens();
+  // The select or creation screen, or the hub: returns the hub's action this frame (nothing
+  // when the hub was not drawn).
+  HubAction drawScreens();
   void logOut();
 
   // The roster's flows (menu_characters.cpp).
@@ -98,7 +98,7 @@ class MenuFlow {
   const CloneSnapshot& pitOpponent() const { return hub_.pitOpponent; }
   // The last bout's report on the hub's Pit tab; `showPitTab` opens the tab.
   void showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won);
-  void showPitTab() { hub_.tab = 3; }
+  void showPitTab() { hub_.tab = HubTab::Pit; }
   // The opponent board's list of clones, refreshed while the board is shown.
   const std::vector<CloneSnapshot>& refreshPitList(const CharacterRecord& selected, float dt);
   bool pitListReceived() const { return hub_.pitListReceived; }

@@ -23,7 +23,7 @@ void MenuFlow::renderMenuFrame(float framebufferScaleX, float framebufferScaleY)
   std::shared_ptr<const BakedModel> look;
   const BakedModel* character = nullptr;
   if (backdrop && objects.modelCaches) {
-    if (const CharacterRecord* selected = hub_.mode == 0 ? hub_.selectedCharacter(hubData_) : nullptr) {
+    if (const CharacterRecord* selected = hub_.mode == HubMode::Sheet ? hub_.selectedCharacter(hubData_) : nullptr) {
       look = objects.modelCaches->previewForCharacter(*selected);
       character = look.get();
     }

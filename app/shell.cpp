@@ -149,7 +149,7 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
     menus.drawLogin(ui);
     applyServerSettings(serverApi);
   } else {
-    drawMenus();
+    handleHubAction(drawMenus());
   }
 
   loop.frameMs.advance();
@@ -173,23 +173,33 @@ bool Shell::autoEnterLobby() {
   return true;
 }
 
-int32_t Shell::drawMenus() {
+HubAction Shell::drawMenus() {
   menus.prepareFrame();
-  if (autoEnterLobby()) return kHubNothing;
-  const int32_t action = menus.drawScreens();
-  handleHubAction(action);
-  return action;
+  if (autoEnterLobby()) return HubAction::Nothing;
+  return menus.drawScreens();
 }
 
-void Shell::handleHubAction(int32_t action) {
-  if (action == kHubStartRun) {
-    if (const CharacterRecord* character = menus.selectedCharacter())
-      startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+void Shell::handleHubAction(HubAction action) {
+  switch (action) {
+    case HubAction::StartRun:
+      if (const CharacterRecord* character = menus.selectedCharacter())
+        startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+      break;
+    case HubAction::LogOut:
+      menus.logOut();
+      break;
+    case HubAction::Characters:
+      menus.showScreen(Screen::Select);
+      break;
+    case HubAction::Challenge:
+      show(pit.challengeFromHub(now_));
+      break;
+    case HubAction::EnterLobby:
+      show(pit.enterLobbyFromHub(now_));
+      break;
+    case HubAction::Nothing:
+      break;
   }
-  if (action == kHubLogOut) menus.logOut();
-  if (action == kHubCharacters) menus.showScreen(Screen::Select);
-  if (action == kHubChallenge) show(pit.challengeFromHub(now_));
-  if (action == kHubEnterLobby) show(pit.enterLobbyFromHub(now_));
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {

@@ -94,12 +94,11 @@ class Shell {
                       const std::string& gpuName, const RenderTimings& render);
   // --lobby and --challenge: the stands entered once the roster is known. True when it happened.
   bool autoEnterLobby();
-  // The menus this frame, the Pit's --lobby entry first: returns the hub's action (0 when the
-  // hub was not drawn).
-  int32_t drawMenus();
-  // What the shell does for a hub action it handles itself (a run, the Pit, log-out, character
-  // select).
-  void handleHubAction(int32_t action);
+  // The menus this frame, the Pit's --lobby entry first: returns the hub's action (nothing when
+  // the hub was not drawn), which the frame carries out after the drawing.
+  HubAction drawMenus();
+  // What the shell does for a hub action (a run, the Pit, log-out, character select).
+  void handleHubAction(HubAction action);
 
  private:
   // What the Pit started, shown.

@@ -287,7 +287,7 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   shell.session.pacing().endSeconds = 3.6f;
   shell.returnFromPitBout();
   EXPECT_FALSE(shell.inRun());
-  EXPECT_EQ(shell.menus.hub().tab, 3);
+  EXPECT_EQ(shell.menus.hub().tab, HubTab::Pit);
   EXPECT_EQ(shell.session.character().pitLosses, 1);
 }
 

@@ -32,7 +32,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   ui.heading("The Pit");
-  if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = kHubEnterLobby;
+  if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = HubAction::EnterLobby;
   hintBeside("Walk the colosseum stands with the other players.");
 
   const int32_t ownLevel = ownPitLevel(character);
@@ -109,7 +109,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       ImGui::SetCursorScreenPos(ImVec2(p.x + buttonX, p.y + 12.0f * s));
       if (ui.button("##fight", "Challenge", ImVec2(120.0f * s, 30.0f * s), true)) {
         pitOpponent = clone;
-        postedAction = kHubChallenge;
+        postedAction = HubAction::Challenge;
       }
       ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 58.0f * s));
       ImGui::Dummy(ImVec2(0.0f, 0.0f));

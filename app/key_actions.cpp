@@ -27,6 +27,47 @@ KeyCommand escapeCommand(const KeyContext& c) {
 
 }  // namespace
 
+KeyCommand choiceCommand(const ChoiceAsked& asked) {
+  switch (asked.kind) {
+    case ChoiceAsked::Kind::LevelUp: return {KeyAction::ChooseLevelUp, asked.index};
+    case ChoiceAsked::Kind::Blessing: return {KeyAction::ApplyPowerup, asked.index};
+    case ChoiceAsked::Kind::ChestItem: return {KeyAction::TakeOffer, asked.index};
+    case ChoiceAsked::Kind::Reroll: return {KeyAction::Reroll};
+    case ChoiceAsked::Kind::Skip: return {KeyAction::SkipChoice};
+    case ChoiceAsked::Kind::None: break;
+  }
+  return {};
+}
+
+void applyRunCommand(Run& run, const KeyCommand& command) {
+  switch (command.action) {
+    case KeyAction::Forfeit:
+      run.forfeit();
+      break;
+    case KeyAction::CloseOffer:
+      run.closeOffer();
+      break;
+    case KeyAction::Reroll:
+      run.rerollChoices();
+      break;
+    case KeyAction::SkipChoice:
+      run.skipChoice();
+      break;
+    case KeyAction::TakeOffer:
+      run.takeOffer(command.index);
+      run.closeOffer();
+      break;
+    case KeyAction::ChooseLevelUp:
+      run.chooseLevelUp(command.index);
+      break;
+    case KeyAction::ApplyPowerup:
+      run.applyPowerup(command.index);
+      break;
+    default:
+      break;  // the loop's, the camera's and the Pit's keys are not the run's
+  }
+}
+
 KeyCommand keyCommand(SDL_Keycode key, const KeyContext& c) {
   if (c.uiWantsKeyboard) return {};
   switch (key) {

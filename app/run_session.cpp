@@ -65,34 +65,7 @@ void RunSession::grantLaunchBonuses(float xp, bool jumpDemo) {
 }
 
 void RunSession::applyKey(const KeyCommand& command) {
-  Run* run = run_.get();
-  if (!run) return;
-  switch (command.action) {
-    case KeyAction::Forfeit:
-      run->forfeit();
-      break;
-    case KeyAction::CloseOffer:
-      run->closeOffer();
-      break;
-    case KeyAction::Reroll:
-      run->rerollChoices();
-      break;
-    case KeyAction::SkipChoice:
-      run->skipChoice();
-      break;
-    case KeyAction::TakeOffer:
-      run->takeOffer(command.index);
-      run->closeOffer();
-      break;
-    case KeyAction::ChooseLevelUp:
-      run->chooseLevelUp(command.index);
-      break;
-    case KeyAction::ApplyPowerup:
-      run->applyPowerup(command.index);
-      break;
-    default:
-      break;  // leaving the stands belongs to the Pit's flow
-  }
+  if (run_) applyRunCommand(*run_, command);
 }
 
 void RunSession::choosePlayerModel(uint32_t setupId) {

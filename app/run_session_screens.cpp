@@ -19,7 +19,8 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
                                    .tables = objects.legacyTables,
                                    .character = runCharacterRef_};
   drawRunHud(ui, {.run = run_.get(), .sources = sources});
-  drawChoiceCards(ui, *run_, sources, ImGui::GetTime());
+  // A card's click acts after the drawing, as its number key would.
+  applyKey(choiceCommand(drawChoiceCards(ui, *run_, sources, ImGui::GetTime())));
   if (run_->setup.pitBout) return SessionAction::None;
 
   const ResultsAction action = drawResultsPanel(ui, {.run = run_.get(),

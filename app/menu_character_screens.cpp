@@ -65,10 +65,7 @@ void MenuFlow::drawCharacterScreens() {
         break;
       case kSelectCreate: openCreation(); break;
       case kSelectDelete: deleteCharacter(); break;
-      case kSelectExit:
-        context_.loop.running = false;
-        context_.loop.exitReason = "exit";
-        break;
+      case kSelectExit: exitAsked_ = true; break;
       default: break;
     }
   } else if (screen_ == Screen::Creation) {

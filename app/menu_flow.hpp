@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell_context.hpp"
@@ -61,6 +62,8 @@ class MenuFlow {
   // The select or creation screen, or the hub: returns the hub's action this frame (nothing
   // when the hub was not drawn).
   HubAction drawScreens();
+  // Character select's Exit was clicked; the runner ends the loop. True once per click.
+  bool takeExitAsked() { return std::exchange(exitAsked_, false); }
   void logOut();
 
   // The roster's flows (menu_characters.cpp).
@@ -157,6 +160,7 @@ class MenuFlow {
   Screen screen_ = Screen::Select;
   CameraRig menuCamera_;  // of the menu backdrop
   float menuSpin_ = 0.0f;  // the shown character's turn, by the mouse
+  bool exitAsked_ = false;
   CharSelectState selectScreen_;
   CharGenState charGen_;
   CameraRig creationCamera_{.targetX = 0.0f,

@@ -150,6 +150,10 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
     applyServerSettings(serverApi);
   } else {
     handleHubAction(drawMenus());
+    if (menus.takeExitAsked()) {
+      loop.exitReason = "exit";
+      loop.running = false;
+    }
   }
 
   loop.frameMs.advance();

@@ -317,6 +317,35 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only
 }
 
+// The hub's Pit actions offline: the lobby button shows the stands, a challenge starts a local
+// bout; the runner changes the mode from what the Pit says it started.
+TEST_F(ShellPitTest, TheHubsPitActionsChangeTheModeThroughTheRunner) {
+  shell.menus.useRoster({character(8, "Ann")});
+  shell.menus.selectCharacter(0);
+  shell.handleHubAction(HubAction::EnterLobby);
+  EXPECT_EQ(shell.mode(), ShellMode::Stands);
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_EQ(shell.session.run()->setup.stands, 1);
+  shell.leavePit();
+  EXPECT_EQ(shell.mode(), ShellMode::Menus);
+
+  shell.menus.hub().pitOpponent = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
+  shell.handleHubAction(HubAction::Challenge);
+  EXPECT_EQ(shell.mode(), ShellMode::Run);
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_EQ(shell.session.run()->setup.pitBout, 1);
+  EXPECT_EQ(shell.session.run()->setup.opponent.name, "Gorm");
+  shell.leaveRun();
+  EXPECT_EQ(shell.mode(), ShellMode::Menus);
+
+  // Without a selected character neither starts anything.
+  shell.menus.selectCharacter(-1);
+  for (const HubAction action : {HubAction::EnterLobby, HubAction::Challenge}) {
+    shell.handleHubAction(action);
+    EXPECT_EQ(shell.mode(), ShellMode::Menus) << static_cast<int>(action);
+  }
+}
+
 TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   options.lobby = true;
   options.challenge = "a4:2";

@@ -3,9 +3,11 @@
 // starts a spiral of catch-up steps.
 #include <algorithm>
 
+#include "run/simulation.hpp"
+
 namespace ve {
 
-inline constexpr double kAccumulatorStep = 1.0 / 60.0;
+inline constexpr double kAccumulatorStep = 1.0 / kStepsPerSecond;
 inline constexpr double kMaxFrameSeconds = 0.1;
 inline constexpr int kMaxStepsPerFrame = 8;
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "run/run.hpp"
+
 namespace ve {
 
 // Ring of recent frame times in milliseconds, for the debug window and the bench.
@@ -20,26 +22,14 @@ struct LoopState {
   // "window", "escape", "exit" or "quit button" after a user action, "sigint" or "sigterm" after a
   // signal
   std::string exitReason = "loop";
-  bool inRun = false;
-  bool inStands = false;
   bool debugOpen = false;
   bool mouseLook = false;
   bool relativeMouse = false;
-  float timeScale = 1.0f;
-  double stepAccumulator = 0.0;
-  float alpha = 1.0f;
   uint64_t lastFrameTime = 0;  // steady clock, nanoseconds
   uint64_t loopStart = 0;
   FrameTimes frameMs;
   float uiClock = 0.0f;
   double frameSeconds = 0.0;  // this frame's time, capped
-  float menuSpin = 0.0f;
-  float autoMovePhase = 0.0f;
-  float bossCountdown = -1.0f;
-  double tickMsAverage = 0.0;
-  double simMsAverage = 0.0;
-  float endSeconds = 0.0f;    // in an ended run
-  float dyingSeconds = 0.0f;  // in state 3
 };
 
 struct RelativeMouseInputs {
@@ -60,7 +50,7 @@ struct RelativeMouseInputs {
 // Mouse look grabs the pointer only while the player can actually steer.
 constexpr bool wantRelativeMouse(const RelativeMouseInputs& m) {
   return m.mouseLook && m.allowOrbit && m.inRun && m.hasRun && m.inputFocus && !m.altHeld && !m.debugOpen &&
-         !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == 0);
+         !m.opponentBoardOpen && !m.hiddenWindow && !m.screenshotMode && (m.inStands || m.runState == kRunPlaying);
 }
 
 // What a mouse motion event does. With relative mouse mode it always turns the run camera;

@@ -4,6 +4,8 @@
 
 #include <SDL3/SDL_keycode.h>
 
+#include "ui/run/choice_cards.hpp"
+
 namespace ve {
 
 enum class KeyAction : uint8_t {
@@ -28,7 +30,7 @@ struct KeyCommand {
   int index = 0;
 };
 
-// Run states: 0 playing, 1 level-up choice, 2 won, 3 dying, 4 blessing choice, 5 chest offer.
+// `runState` is one of the run's states (kRunPlaying ... kRunChest), -1 without a run.
 struct KeyContext {
   bool inRun = false;
   bool inStands = false;
@@ -42,5 +44,11 @@ struct KeyContext {
 
 // Key-down events only; nothing happens while the UI wants the keyboard.
 KeyCommand keyCommand(SDL_Keycode key, const KeyContext& context);
+
+// What a click on the choice cards does: the command of the key with the same meaning.
+KeyCommand choiceCommand(const ChoiceAsked& asked);
+
+// A run command carried out on `run` (the choice, offer and forfeit commands; others do nothing).
+void applyRunCommand(Run& run, const KeyCommand& command);
 
 }  // namespace ve

@@ -35,7 +35,7 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
   while (loop.running) {
     const bool wantRelative = wantRelativeMouse({.mouseLook = loop.mouseLook,
                                                  .allowOrbit = p.gameConfig.camera.allowOrbit,
-                                                 .inRun = loop.inRun,
+                                                 .inRun = shell.inRun(),
                                                  .hasRun = shell.session.run() != nullptr,
                                                  .inputFocus = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_INPUT_FOCUS) != 0,
                                                  .altHeld = (SDL_GetModState() & SDL_KMOD_ALT) != 0,
@@ -43,7 +43,7 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
                                                  .opponentBoardOpen = shell.pit.boardOpen(),
                                                  .hiddenWindow = options.hidden,
                                                  .screenshotMode = shot.wanted(),
-                                                 .inStands = loop.inStands,
+                                                 .inStands = shell.inStands(),
                                                  .runState = shell.session.run() ? shell.session.run()->state : -1});
     if (wantRelative != loop.relativeMouse) {
       SDL_SetWindowRelativeMouseMode(p.window, wantRelative);
@@ -86,13 +86,13 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
     readRenderTimings(gfx::getStats(), renderTimings);
 
     // Replies of finished server requests run here, on the main thread; then the screens.
-    shell.frameInterface(p.uiContext, p.serverApi, static_cast<float>(dt), p.gpuName, renderTimings);
+    shell.frameInterface(p.uiContext, p.serverApi, static_cast<float>(dt), nowSeconds(), p.gpuName, renderTimings);
 
     // The run's scene or the menu backdrop, the interface over it, the frame submitted. A
     // minimised window (a display without area) draws nothing and waits for its events instead.
     ImGui::Render();
     if (displayHasArea()) {
-      if (loop.inRun) shell.renderRun();
+      if (shell.inRun()) shell.renderRun(shell.inStands(), nowSeconds());
       else shell.renderMenuFrame(io.DisplayFramebufferScale.x, io.DisplayFramebufferScale.y);
       p.imguiBgfx.render(ImGui::GetDrawData());
       gfx::frame();
@@ -105,7 +105,7 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
     // Given both a benchmark and a screenshot, the loop ends once both are done, and a shot
     // still waiting for its delay is taken when the bench window closes.
     const double loopSeconds = static_cast<double>(nowNanoseconds() - loop.loopStart) * 1e-9;
-    if (bench.sample(loopSeconds, {.inRun = loop.inRun,
+    if (bench.sample(loopSeconds, {.inRun = shell.inRun(),
                                    .tickMs = shell.session.run() ? shell.session.run()->tickMs : 0.0,
                                    .simMs = p.simulation->stepMs,
                                    .sceneMs = shell.session.frame().sceneMs,

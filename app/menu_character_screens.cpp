@@ -41,8 +41,8 @@ void MenuFlow::openCreation() {
 }
 
 void MenuFlow::takeHubCreateMode() {
-  if (hub_.mode != 1 || !creationScreenAvailable()) return;
-  hub_.mode = 0;
+  if (hub_.mode != HubMode::Create || !creationScreenAvailable()) return;
+  hub_.mode = HubMode::Sheet;
   openCreation();
 }
 
@@ -60,15 +60,12 @@ void MenuFlow::drawCharacterScreens() {
       case kSelectEnter:
         if (hub_.selectedCharacter(hubData_)) {
           screen_ = Screen::Hub;
-          hub_.mode = 0;
+          hub_.mode = HubMode::Sheet;
         }
         break;
       case kSelectCreate: openCreation(); break;
       case kSelectDelete: deleteCharacter(); break;
-      case kSelectExit:
-        context_.loop.running = false;
-        context_.loop.exitReason = "exit";
-        break;
+      case kSelectExit: exitAsked_ = true; break;
       default: break;
     }
   } else if (screen_ == Screen::Creation) {
@@ -109,7 +106,7 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
                                       saturatingCast<int32_t>(width * framebufferScaleX),
                                       saturatingCast<int32_t>(height * framebufferScaleY)))
     return;
-  const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + context_.loop.menuSpin;
+  const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + menuSpin_;
   const ModelInstance instance = animatedInstance(*model, context_.loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);
   context_.objects.modelRenderer->drawInstances(*model, {&instance, 1}, kViewOverlay, false);
 }

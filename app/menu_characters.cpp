@@ -71,7 +71,7 @@ void MenuFlow::onCharacterDeleted(const ApiReply& reply) {
   --hub_.pending;
   hub_.showToast(answered2xx(reply) ? std::string("Character deleted") : "Delete failed: " + reply.error,
                 kCharacterToastSeconds);
-  hub_.resync(hubData_);
+  hub_.resync(hubData());
 }
 
 void MenuFlow::importLegacyCharacters() {
@@ -93,7 +93,7 @@ void MenuFlow::onLegacyImported(const ApiReply& reply) {
   // A marker that cannot be written only means the offer comes back at the next start.
   if (outcome.writeMarker) replaceFileContents(context_.objects.saveFolder / kLegacyImportMarker, outcome.markerText);
   hubData_.oldSaveCount = 0;
-  hub_.resync(hubData_);
+  hub_.resync(hubData());
 }
 
 void MenuFlow::dismissLegacyImport() { hubData_.oldSaveCount = 0; }

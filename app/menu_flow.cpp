@@ -20,18 +20,11 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   hubData_.heritages = &objects.legacyTables->heritages;
   hubData_.skills = &objects.legacyTables->skillList;
   hubData_.spells = &objects.legacyTables->spellTable;
-  hubData_.api = objects.serverApi;
   hubData_.roster = &roster_;
   hubData_.snapshotsFolder = objects.snapshotsFolder;
   hubData_.offlineBots = offlineBots;
   hubData_.oldSaveCount = static_cast<int32_t>(legacyCharacters_.size());
   loginScreen_.onApplyServer = [this](const ServerConfig& config) { pendingServerConfig_ = config; };
-  if (!makeServerApi_) {
-    const std::filesystem::path folder = objects.saveFolder;
-    makeServerApi_ = [folder](const ServerConfig& config) {
-      return std::make_unique<ServerApi>(config, folder);
-    };
-  }
 
   hubData_.importLegacy = [this] { importLegacyCharacters(); };
   hubData_.dismissImport = [this] { dismissLegacyImport(); };
@@ -45,15 +38,15 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   selectOnceLoaded_ = options.character;
   applyCharacterChoice();
   if (options.hubTab == "create")
-    hub_.mode = 1;
+    hub_.mode = HubMode::Create;
   else if (options.hubTab == "skills")
-    hub_.tab = 1;
+    hub_.tab = HubTab::Skills;
   else if (options.hubTab == "items")
-    hub_.tab = 2;
+    hub_.tab = HubTab::Items;
   else if (options.hubTab == "pit")
-    hub_.tab = 3;
+    hub_.tab = HubTab::Pit;
   else if (options.hubTab == "shop")
-    hub_.tab = 4;
+    hub_.tab = HubTab::Shop;
 
   if (options.demoLoot && !options.quick) {
     if (selectOrMakeTester()) giveDemoLoot(*editedCharacter(), *objects.rules);
@@ -62,7 +55,7 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
 
 void MenuFlow::applyCharacterChoice() {
   // Online the roster is known after its first reply; offline it is whatever start-up made.
-  if (selectOnceLoaded_.empty() || roster_.empty() || (hubData_.api && !hub_.rosterLoaded)) return;
+  if (selectOnceLoaded_.empty() || roster_.empty() || (context_.objects.serverApi && !hub_.rosterLoaded)) return;
   for (size_t i = 0; i < roster_.size(); ++i)
     if (roster_[i].name == selectOnceLoaded_) hub_.selected = static_cast<int32_t>(i);
   selectOnceLoaded_.clear();
@@ -86,26 +79,24 @@ bool MenuFlow::loginNeeded() const {
   return api && (loginScreen_.state != kLoginLoggedIn || !api->hasToken());
 }
 
-void MenuFlow::drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi) {
+void MenuFlow::drawLogin(UiContext& ui) {
   if (loginScreen_.state == kLoginLoggedIn) loginScreen_.reset({});
-  if (loginScreen_.draw(ui, *serverApi)) refreshRoster_ = true;
-  applyPendingServerConfig(serverApi);
+  if (loginScreen_.draw(ui, *context_.objects.serverApi)) refreshRoster_ = true;
 }
 
-void MenuFlow::applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi) {
-  if (!pendingServerConfig_) return;
+std::optional<ServerConfig> MenuFlow::takeServerSettings() {
+  if (!pendingServerConfig_) return std::nullopt;
   serverConfig_ = *pendingServerConfig_;
   pendingServerConfig_.reset();
   saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_);
-  // Requests still queued are cancelled; their callbacks run with the cancellation text on the
-  // new client's first pump, so every waiting counter comes back down.
-  std::vector<Completion> left = serverApi ? serverApi->takeUndelivered() : std::vector<Completion>{};
-  serverApi.reset();
-  serverApi = makeServerApi_(serverConfig_);
-  serverApi->adoptReplies(std::move(left));
-  context_.objects.serverApi = serverApi.get();
-  hubData_.api = serverApi.get();
-  loginScreen_.reset("Server settings saved.");
+  return serverConfig_;
+}
+
+void MenuFlow::serverReplaced() { loginScreen_.reset("Server settings saved."); }
+
+HubData& MenuFlow::hubData() {
+  hubData_.api = context_.objects.serverApi;
+  return hubData_;
 }
 
 void MenuFlow::prepareFrame() {
@@ -113,24 +104,24 @@ void MenuFlow::prepareFrame() {
     roster_.clear();
     hub_.rosterLoaded = false;
     hub_.selected = -1;
-    hub_.mode = 0;
-    hub_.resync(hubData_);
+    hub_.mode = HubMode::Sheet;
+    hub_.resync(hubData());
     screen_ = Screen::Select;
     refreshRoster_ = false;
   }
   applyCharacterChoice();
 }
 
-bool MenuFlow::rosterKnown() const { return hub_.rosterLoaded || !hubData_.api; }
+bool MenuFlow::rosterKnown() const { return hub_.rosterLoaded || !context_.objects.serverApi; }
 
-int32_t MenuFlow::drawScreens() {
+HubAction MenuFlow::drawScreens() {
   if (screen_ != Screen::Hub) {
     // The hub counts its own toast down while it is drawn.
     if (hub_.toastSeconds > 0.0f) hub_.toastSeconds -= ImGui::GetIO().DeltaTime;
     drawCharacterScreens();
-    return kHubNothing;
+    return HubAction::Nothing;
   }
-  const int32_t action = hub_.draw(hubData_);
+  const HubAction action = hub_.draw(hubData());
   takeHubCreateMode();
   return action;
 }
@@ -176,7 +167,7 @@ void MenuFlow::replyArrived() {
   if (hub_.pending > 0) --hub_.pending;
 }
 
-void MenuFlow::resyncRoster() { hub_.resync(hubData_); }
+void MenuFlow::resyncRoster() { hub_.resync(hubData()); }
 
 void MenuFlow::showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won) {
   hub_.lastPitReport = std::move(lines);
@@ -185,7 +176,7 @@ void MenuFlow::showPitReport(std::vector<std::string> lines, uint32_t rewardItem
 }
 
 const std::vector<CloneSnapshot>& MenuFlow::refreshPitList(const CharacterRecord& selected, float dt) {
-  hub_.updatePitRefresh(hubData_, selected, dt, false);
+  hub_.updatePitRefresh(hubData(), selected, dt, false);
   return hub_.pitList;
 }
 

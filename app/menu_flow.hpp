@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell_context.hpp"
@@ -34,14 +35,11 @@ class MenuFlow {
   MenuFlow(const MenuFlow&) = delete;
   MenuFlow& operator=(const MenuFlow&) = delete;
 
-  // Start-up, before setup: the settings the service client was made from, the old save's
-  // characters offered for import, and (tests) the maker of clients for new server settings.
+  // Start-up, before setup: the settings the service client was made from and the old save's
+  // characters offered for import.
   void useServerConfig(const ServerConfig& config) { serverConfig_ = config; }
   void offerLegacyImport(std::vector<CharacterRecord> characters) {
     legacyCharacters_ = std::move(characters);
-  }
-  void useServerApiMaker(std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> maker) {
-    makeServerApi_ = std::move(maker);
   }
   // The hub's data, the login screen's callback, the first screen and tab, the demonstration
   // loot; `offlineBots` are the offline Pit opponents the hub lists.
@@ -50,17 +48,22 @@ class MenuFlow {
   // Once per frame before the screens: replies of the service, then the end of a session.
   void pumpServer();
   bool loginNeeded() const;
-  // The login screen in place of the menus, and new server settings applied after it.
-  void drawLogin(UiContext& ui, std::unique_ptr<ServerApi>& serverApi);
-  void applyPendingServerConfig(std::unique_ptr<ServerApi>& serverApi);
+  // The login screen in place of the menus.
+  void drawLogin(UiContext& ui);
+  // The server settings the login screen applied, saved and taken (once); the runner replaces
+  // the service client with one for them and then calls `serverReplaced`.
+  std::optional<ServerConfig> takeServerSettings();
+  void serverReplaced();
   // Before the menus are drawn: a roster fetch once asked for, and --character once the roster
   // is known.
   void prepareFrame();
   // The roster has arrived (online) or is whatever start-up made (offline).
   bool rosterKnown() const;
-  // The select or creation screen, or the hub: returns the hub's action this frame (0 when the
-  // hub was not drawn).
-  int32_t drawScreens();
+  // The select or creation screen, or the hub: returns the hub's action this frame (nothing
+  // when the hub was not drawn).
+  HubAction drawScreens();
+  // Character select's Exit was clicked; the runner ends the loop. True once per click.
+  bool takeExitAsked() { return std::exchange(exitAsked_, false); }
   void logOut();
 
   // The roster's flows (menu_characters.cpp).
@@ -98,7 +101,7 @@ class MenuFlow {
   const CloneSnapshot& pitOpponent() const { return hub_.pitOpponent; }
   // The last bout's report on the hub's Pit tab; `showPitTab` opens the tab.
   void showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won);
-  void showPitTab() { hub_.tab = 3; }
+  void showPitTab() { hub_.tab = HubTab::Pit; }
   // The opponent board's list of clones, refreshed while the board is shown.
   const std::vector<CloneSnapshot>& refreshPitList(const CharacterRecord& selected, float dt);
   bool pitListReceived() const { return hub_.pitListReceived; }
@@ -113,16 +116,20 @@ class MenuFlow {
   void selectCharacter(int32_t index) { hub_.selected = index; }
   const std::vector<CharacterRecord>& legacyCharacters() const { return legacyCharacters_; }
   // The screens' own state, which the screens edit (and tests, in the player's place); the hub
-  // edits the roster's records in place through its data. No other flow writes them.
+  // edits the roster's records in place through its data. No other flow writes them. The hub's
+  // data is handed out with the shell's service client of the moment.
   Hub& hub() { return hub_; }
   const Hub& hub() const { return hub_; }
-  HubData& hubData() { return hubData_; }
+  HubData& hubData();
   LoginScreen& loginScreen() { return loginScreen_; }
   CharGenState& creation() { return charGen_; }
   const std::optional<ServerConfig>& pendingServerConfig() const { return pendingServerConfig_; }
   bool rosterRefreshAsked() const { return refreshRoster_; }
   const std::string& characterChoice() const { return selectOnceLoaded_; }
   const CameraRig& menuCamera() const { return menuCamera_; }
+  // A drag on the menus turns the shown character.
+  void spinPreview(float radians) { menuSpin_ += radians; }
+  float previewSpin() const { return menuSpin_; }
   // Start-up: the backdrop's camera.
   void useMenuCamera(const CameraRig& rig) { menuCamera_ = rig; }
 
@@ -150,10 +157,10 @@ class MenuFlow {
   HubData hubData_;
   bool refreshRoster_ = true;     // fetch the roster again before the next menu frame
   std::string selectOnceLoaded_;  // --character, applied once the roster is known
-  // Makes the client for new server settings; tests give one that trusts their service.
-  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
   Screen screen_ = Screen::Select;
   CameraRig menuCamera_;  // of the menu backdrop
+  float menuSpin_ = 0.0f;  // the shown character's turn, by the mouse
+  bool exitAsked_ = false;
   CharSelectState selectScreen_;
   CharGenState charGen_;
   CameraRig creationCamera_{.targetX = 0.0f,

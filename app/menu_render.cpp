@@ -23,7 +23,7 @@ void MenuFlow::renderMenuFrame(float framebufferScaleX, float framebufferScaleY)
   std::shared_ptr<const BakedModel> look;
   const BakedModel* character = nullptr;
   if (backdrop && objects.modelCaches) {
-    if (const CharacterRecord* selected = hub_.mode == 0 ? hub_.selectedCharacter(hubData_) : nullptr) {
+    if (const CharacterRecord* selected = hub_.mode == HubMode::Sheet ? hub_.selectedCharacter(hubData_) : nullptr) {
       look = objects.modelCaches->previewForCharacter(*selected);
       character = look.get();
     }
@@ -52,7 +52,7 @@ void MenuFlow::renderMenu(const BakedModel* character, bool backdrop) {
     models.drawInstances(*portal, {&instance, 1}, kViewScene, false);
   }
   if (character) {
-    const ModelInstance instance = menuCharacterInstance(*character, yaw, loop.menuSpin, loop.uiClock);
+    const ModelInstance instance = menuCharacterInstance(*character, yaw, menuSpin_, loop.uiClock);
     models.drawInstances(*character, {&instance, 1}, kViewScene, false);
   }
 }

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/camera_control.hpp"
 #include "app/menu_flow.hpp"
 #include "app/model_caches.hpp"
+#include "app/run_start.hpp"
 #include "ui/pit/pit_texts.hpp"
 #include "ui/run/results_panel.hpp"
 #include "app/run_session.hpp"
@@ -20,38 +20,15 @@
 #include "net/lobby_link.hpp"
 #include "platform/clock.hpp"
 #include "run/map_generation.hpp"
-#include "run/simulation.hpp"
 
 namespace ve {
 
-namespace {
-
-// What the stands and a bout share in the setup: one fixed step of time per tick, the
-// character's loadout and gear, and none of a horde map's chests, lifestones or shrines.
-void fillPitSetup(RunSetup& setup, uint64_t seed, const CharacterRecord& character,
-                  const ProgressionRules& rules) {
-  setup.seed = seed;
-  setup.timelineScale = 1.0f;
-  setup.loadout = buildLoadout(character, rules);
-  setup.bonuses = equipmentBonuses(character, rules);
-  setup.chests.clear();
-  setup.lifestones.clear();
-  setup.shrines.clear();
-}
-
-}  // namespace
-
 void PitFlow::placeOnFirstTier(float angle) {
-  Simulation& sim = *context_.objects.simulation;
   const MapData& map = session_.map();
   const float c = static_cast<float>(map.size) * 0.5f;
   const float r = standsEntryRadius(colosseum_);
   const float hi = static_cast<float>(map.size) - 0.001f;
-  const float x = std::clamp(c + r * std::cos(angle), 0.0f, hi);
-  const float z = std::clamp(c + r * std::sin(angle), 0.0f, hi);
-  sim.playerX = sim.playerPrevX = x;
-  sim.playerZ = sim.playerPrevZ = z;
-  sim.playerY = sim.playerPrevY = map.heightAt(x, z);
+  session_.placePlayer(std::clamp(c + r * std::cos(angle), 0.0f, hi), std::clamp(c + r * std::sin(angle), 0.0f, hi));
 }
 
 uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const {
@@ -65,7 +42,7 @@ uint32_t PitFlow::firstUsableHeritageSetup(const std::string& heritage, int32_t 
   return objects.gameConfig->player.setup;
 }
 
-void PitFlow::enterPit(const CharacterRecord& character) {
+void PitFlow::enterPit(const CharacterRecord& character, double now) {
   const ShellObjects& objects = context_.objects;
   session_.beginWith(character, session_.seed());
   session_.useMap(buildStandsMap(colosseum_, context_.sceneFootprints()));
@@ -74,7 +51,8 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   const ProgressionRules& progression = *objects.rules;
   const float c = static_cast<float>(colosseum_.size) * 0.5f;
   RunSetup setup = session_.setup();
-  fillPitSetup(setup, 7, played, progression);
+  // The stands and a bout keep the unscaled timeline.
+  fillCharacterSetup(setup, 7, 1.0f, played, progression);
   setup.stats = deriveStats(played, progression);
   setup.pitBout = 0;
   setup.stands = 1;
@@ -88,37 +66,28 @@ void PitFlow::enterPit(const CharacterRecord& character) {
   placeOnFirstTier(angle);
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
 
-  CameraSettings& camera = objects.gameConfig->camera;
-  savedCamera_ = camera;
-  useLobbyCamera(camera);
+  session_.useStandsCamera();
   if (objects.modelCaches) objects.modelCaches->forgetRemoteLooks();
   // The stands never end like a run.
   session_.showRun(true, &angle);
-  context_.loop.inStands = true;
   boardOpen_ = false;
   wasInBout_ = false;
 
-  if (objects.serverApi && objects.lobbyLink) objects.lobbyLink->connect(*objects.serverApi, played.id);
+  if (objects.serverApi && objects.lobbyLink) objects.lobbyLink->connect(*objects.serverApi, played.id, now);
 }
 
 void PitFlow::leavePit() {
   if (context_.objects.lobbyLink) context_.objects.lobbyLink->close();
   challengeTarget_.clear();
   boardOpen_ = false;
-  CameraSettings& camera = context_.objects.gameConfig->camera;
-  const CameraSettings::Lobby lobby = camera.lobby;
-  camera = savedCamera_;
-  camera.lobby = lobby;
-  session_.applyCamera();
-  context_.loop.inStands = false;
-  context_.loop.inRun = false;
+  session_.restoreRunCamera();
 }
 
 void PitFlow::returnToStands() {
-  const Simulation& sim = *context_.objects.simulation;
+  const P2 at = session_.playerGround();
   const float c = static_cast<float>(session_.map().size) * 0.5f;
-  const float dx = sim.playerX - c;
-  const float dz = sim.playerZ - c;
+  const float dx = at.x - c;
+  const float dz = at.z - c;
   const float angle = dx * dx + dz * dz > 1.0f ? std::atan2(dz, dx) : standsAngle(nowNanoseconds());
   placeOnFirstTier(angle);
 }
@@ -164,7 +133,7 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   const CharacterRecord& played = session_.character();
   const CloneSnapshot build = pitBuildSnapshot(played);
   RunSetup setup = session_.setup();
-  fillPitSetup(setup, seed, played, progression);
+  fillCharacterSetup(setup, seed, 1.0f, played, progression);
   setup.stats = snapshotStats(build, progression);
   setup.pitBout = 1;
   setup.opponent = opponent;
@@ -185,7 +154,6 @@ void PitFlow::startPitBout(const CharacterRecord& character, const CloneSnapshot
   session_.newRun(std::move(setup), options && options->god, skip ? context_.skippedClock(1.0f) : 0.0f);
 
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
-  context_.loop.endSeconds = context_.loop.dyingSeconds = 0.0f;
   session_.showRun(false);
 }
 
@@ -216,22 +184,10 @@ void PitFlow::drainLobbyMessages() {
     pushStatus(status, boutResultMessage(link->results.front()), 6.0f);
 }
 
-LobbyState PitFlow::lobbyState() const {
-  const Simulation& sim = *context_.objects.simulation;
-  LobbyState state;
-  state.x = sim.playerX;
-  state.y = sim.playerZ;
-  state.z = sim.playerY;
-  state.heading = sim.playerFacing;
-  state.speed = sim.playerAnimState == 2 ? sim.moveSpeed : 0.0f;
-  state.flags = sim.grounded ? 0 : 1;
-  return state;
-}
-
 void PitFlow::updateStands(double now) {
   LobbyLink* link = context_.objects.lobbyLink;
   if (!link) return;
-  link->update(now, lobbyState());
+  link->update(now, session_.lobbyState());
 
   std::vector<StatusEntry>& status = context_.statusList;
   if (!challengeTarget_.empty() && link->state == LinkState::Connected) {
@@ -254,7 +210,7 @@ void PitFlow::updateStands(double now) {
 
 void PitFlow::challengeClone(const std::string& cloneId) {
   if (LobbyLink* link = context_.objects.lobbyLink)
-    link->challenge(cloneId, static_cast<unsigned>(std::clamp(menus_.pitDifficulty(), 0, 2)));
+    link->challenge(cloneId, static_cast<unsigned>(clampedDifficulty(menus_.pitDifficulty())));
 }
 
 void PitFlow::followNetworkedBout(P2 move, bool jump) {
@@ -268,63 +224,54 @@ void PitFlow::followNetworkedBout(P2 move, bool jump) {
     const BoutSnapshot* latest = link->latestSnapshot();
     if (latest && latest->bout == link->myBout) {
       const FighterState& own = latest->fighters[link->mySide != 0 ? 1 : 0];
-      Simulation& sim = *context_.objects.simulation;
-      const float dx = own.x - sim.playerX;
-      const float dz = own.y - sim.playerZ;
-      if (dx * dx + dz * dz > 9.0f) {
-        sim.playerX = sim.playerPrevX = own.x;
-        sim.playerZ = sim.playerPrevZ = own.y;
-        sim.playerY = sim.playerPrevY = session_.map().heightAt(own.x, own.y);
-      } else {
-        sim.playerX += 0.08f * dx;
-        sim.playerZ += 0.08f * dz;
-      }
+      session_.pullPlayerToward(own.x, own.y);
     }
   }
   if (wasInBout_ && !inBout) returnToStands();
   wasInBout_ = inBout;
 }
 
-void PitFlow::returnFromPitBout() {
+bool PitFlow::boutReturnDue() const {
   const Run* run = session_.run();
-  if (!run || !run->setup.pitBout || !context_.loop.inRun) return;
-  if (pitBoutReturnDue(run->state, session_.finished(), context_.loop.endSeconds)) {
-    context_.loop.inRun = false;
-    menus_.showPitTab();
-  }
+  return run && run->setup.pitBout && pitBoutReturnDue(run->state, session_.finished(), session_.pacing().endSeconds);
 }
 
-void PitFlow::startPitFromLaunchOptions() {
+PitEntry PitFlow::startPitFromLaunchOptions() {
   const LaunchOptions& options = *context_.objects.options;
   const CharacterRecord* character = menus_.selectOrMakeTester();
-  menus_.setPitDifficulty(std::clamp(options.difficulty, 0, 2));
-  if (!character || botClones_.empty()) return;
+  menus_.setPitDifficulty(clampedDifficulty(options.difficulty));
+  if (!character || botClones_.empty()) return PitEntry::None;
   const size_t opponent = static_cast<size_t>(options.pit) % botClones_.size();
   startPitBout(*character, botClones_[opponent], session_.seed());
+  return PitEntry::Bout;
 }
 
-void PitFlow::challengeFromHub() {
+PitEntry PitFlow::challengeFromHub(double now) {
   const CharacterRecord* character = menus_.selectedCharacter();
-  if (!character) return;
+  if (!character) return PitEntry::None;
   if (context_.objects.serverApi) {
-    enterPit(*character);
+    enterPit(*character, now);
     challengeTarget_ = menus_.pitOpponent().id;
-    return;
+    return PitEntry::Stands;
   }
   startPitBout(*character, menus_.pitOpponent(), menuSeed(session_.seed(), kBoutSeedSalt));
+  return PitEntry::Bout;
 }
 
-void PitFlow::enterLobbyFromHub() {
-  if (const CharacterRecord* character = menus_.selectedCharacter()) enterPit(*character);
+PitEntry PitFlow::enterLobbyFromHub(double now) {
+  const CharacterRecord* character = menus_.selectedCharacter();
+  if (!character) return PitEntry::None;
+  enterPit(*character, now);
+  return PitEntry::Stands;
 }
 
-bool PitFlow::autoEnterLobby(bool rosterLoaded) {
+bool PitFlow::autoEnterLobby(bool rosterLoaded, double now) {
   const LaunchOptions* options = context_.objects.options;
   if (!options || !options->lobby || lobbyOnce_ || !rosterLoaded) return false;
   const CharacterRecord* first = menus_.selectFirst();
   if (!first) return false;
   lobbyOnce_ = true;
-  enterPit(*first);
+  enterPit(*first, now);
   challengeTarget_ = options->challenge;
   return true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The Pit: its stands (online with the lobby link's per-frame work), local bouts against clones,
-// their report, the opponent board and the run camera kept while the stands' camera is in use.
+// their report and the opponent board. The player and the camera are the run session's: the Pit
+// moves them through its calls.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/shell_context.hpp"
-#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
@@ -22,6 +22,9 @@ class MenuFlow;
 class RunSession;
 struct UiContext;
 
+// What a Pit action started: nothing, the stands or a local bout.
+enum class PitEntry : uint8_t { None, Stands, Bout };
+
 class PitFlow {
  public:
   PitFlow(ShellContext& context, RunSession& session, MenuFlow& menus)
@@ -35,11 +38,12 @@ class PitFlow {
   void useBotClones(std::vector<CloneSnapshot> clones) { botClones_ = std::move(clones); }
   const std::vector<CloneSnapshot>& botClones() const { return botClones_; }
 
-  void enterPit(const CharacterRecord& character);
+  // The stands entered; online their link asks for a session at `now`.
+  void enterPit(const CharacterRecord& character, double now);
   void leavePit();
   void returnToStands();
   // --pit: a bout against bot clone n (modulo their number), with --difficulty.
-  void startPitFromLaunchOptions();
+  PitEntry startPitFromLaunchOptions();
   // The Setup of a heritage and sex: the first entry of that name with a non-zero id there, else
   // the default player Setup.
   uint32_t firstUsableHeritageSetup(const std::string& heritage, int32_t sex) const;
@@ -56,15 +60,15 @@ class PitFlow {
   // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
   void followNetworkedBout(P2 move, bool jump);
   // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
-  // 3.5 s after a loss.
-  void returnFromPitBout();
+  // 3.5 s after a loss: true once that time is up.
+  bool boutReturnDue() const;
   // --lobby and --challenge: once, when the roster has arrived, the first character enters the
   // stands with the challenge waiting. True when it happened in this call.
-  bool autoEnterLobby(bool rosterLoaded);
+  bool autoEnterLobby(bool rosterLoaded, double now);
   // The hub's Pit actions: a challenge of its chosen opponent (online through the stands,
   // offline a local bout) and entering the stands.
-  void challengeFromHub();
-  void enterLobbyFromHub();
+  PitEntry challengeFromHub(double now);
+  PitEntry enterLobbyFromHub(double now);
   // The watched bout at `now`, when one is shown and its snapshot is fresh.
   bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
   // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).
@@ -83,13 +87,10 @@ class PitFlow {
   // A clone the player chose before the link was up, challenged once it is.
   void challengeOnceConnected(std::string cloneId) { challengeTarget_ = std::move(cloneId); }
   bool boardOpen() const { return boardOpen_; }
-  const CameraSettings& savedCamera() const { return savedCamera_; }
   const CloneSnapshot& boutOpponent() const { return boutOpponent_; }
   const std::vector<std::string>& reportLines() const { return pitReportLines_; }
 
  private:
-  // The player's state as the lobby sees it.
-  LobbyState lobbyState() const;
   // Where on the stands map a bearing from its centre meets the first tread's outer edge.
   void placeOnFirstTier(float angle);
   // A challenge of the clone at the opponent skill chosen in the hub.
@@ -101,7 +102,6 @@ class PitFlow {
   PitTuning pitTuning_;
   ColosseumSettings colosseum_;
   std::vector<CloneSnapshot> botClones_;  // offline Pit opponents
-  CameraSettings savedCamera_;            // the run camera while the stands' camera is in use
   std::string challengeTarget_;           // a clone to challenge once the link is up
   bool boardOpen_ = false;                // the opponent board is shown
   bool wasInBout_ = false;                // a networked bout was on last frame

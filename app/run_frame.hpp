@@ -21,6 +21,21 @@ struct RunKeys {
   double loopSeconds = 0.0;  // since the frame loop started
 };
 
+// What a shown run keeps from frame to frame: the time scale, the fixed steps' backlog and the
+// interpolation between the last two steps, the automation's clocks, the step timings'
+// averages, and the time since the run ended and since the player started dying.
+struct RunPacing {
+  float timeScale = 1.0f;
+  double stepAccumulator = 0.0;
+  float alpha = 1.0f;
+  float autoMovePhase = 0.0f;
+  float bossCountdown = -1.0f;
+  double tickMsAverage = 0.0;
+  double simMsAverage = 0.0;
+  float endSeconds = 0.0f;    // in an ended run
+  float dyingSeconds = 0.0f;  // while dying
+};
+
 struct RunFrame {
   P2 move;
   // The player between the last two steps, in the renderer's axes (ground x, ground z, height).

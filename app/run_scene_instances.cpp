@@ -38,11 +38,15 @@ void clearInstanceLists(StaticInstanceLists& lists) {
 
 namespace {
 
+constexpr uint32_t kMaxSpriteTrail = 16;
+
 // The glowing sprite and its afterimages trailing back along the velocity, facing the camera.
 void addSpriteTrail(std::vector<ModelInstance>& list, const AbilityDef& row, const std::array<float, 3>& tint,
                     float index, float x, float y, float z, float vx, float vy, float vz, float t,
                     float cameraYaw) {
-  for (uint32_t k = 0; k <= row.trail; ++k) {
+  // The rules allow 16 afterimages; a row that skipped their check must not loop for ever.
+  const uint32_t trail = std::min(row.trail, kMaxSpriteTrail);
+  for (uint32_t k = 0; k <= trail; ++k) {
     const float fk = static_cast<float>(k);
     const float s = std::sin(30.0f * t + index + fk);
     const float e = (1.0f - 0.14f * fk) * row.spriteScale;
@@ -227,7 +231,7 @@ int32_t addLifestoneInstances(const Run& run, const MapData& map, const GameConf
 FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run& run,
                       const GameConfig& config, float dt, float dyingSeconds, PlayerAnimation& animation) {
   FigurePose base;
-  if (sim.playerAnimState == 2) {
+  if (sim.playerAnimState == kPlayerMoving) {
     base.slot = kSlotRun;
     base.time = sim.playerAnimTime * (model.runSpeed > 0.0f ? sim.moveSpeed / model.runSpeed : 1.0f);
   } else {
@@ -243,7 +247,7 @@ FigurePose playerPose(const BakedModel& model, const Simulation& sim, const Run&
     }
     if (animation.wasAirborne && !airborne) {
       animation.landSeconds = 0.0f;
-      animation.landedRunning = sim.playerAnimState == 2;
+      animation.landedRunning = sim.playerAnimState == kPlayerMoving;
     }
     animation.wasAirborne = airborne;
     animation.jumpAnimSeconds += dt;

@@ -65,34 +65,7 @@ void RunSession::grantLaunchBonuses(float xp, bool jumpDemo) {
 }
 
 void RunSession::applyKey(const KeyCommand& command) {
-  Run* run = run_.get();
-  if (!context_.loop.inRun || !run) return;
-  switch (command.action) {
-    case KeyAction::Forfeit:
-      run->forfeit();
-      break;
-    case KeyAction::CloseOffer:
-      run->closeOffer();
-      break;
-    case KeyAction::Reroll:
-      run->rerollChoices();
-      break;
-    case KeyAction::SkipChoice:
-      run->skipChoice();
-      break;
-    case KeyAction::TakeOffer:
-      run->takeOffer(command.index);
-      run->closeOffer();
-      break;
-    case KeyAction::ChooseLevelUp:
-      run->chooseLevelUp(command.index);
-      break;
-    case KeyAction::ApplyPowerup:
-      run->applyPowerup(command.index);
-      break;
-    default:
-      break;  // leaving the stands belongs to the Pit's flow
-  }
+  if (run_) applyRunCommand(*run_, command);
 }
 
 void RunSession::choosePlayerModel(uint32_t setupId) {
@@ -106,8 +79,8 @@ void RunSession::choosePlayerModel(uint32_t setupId) {
 }
 
 void RunSession::showRun(bool finished, const float* yaw) {
-  context_.loop.inRun = true;
   runFinished_ = finished;
+  pacing_.endSeconds = pacing_.dyingSeconds = 0.0f;
   bankedRewards_ = RunRewards{};
   if (yaw) runCamera_.yaw = *yaw;
   applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true);
@@ -147,14 +120,8 @@ void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {
       generateMap(MapRequest{.seed = seed, .kind = kMapKindRun}, *objects.biome, context_.sceneFootprints()),
       &start);
 
-  runSetup_.seed = seed;
-  runSetup_.timelineScale = timelineScaleFor(objects.options->runMinutes);
+  fillCharacterSetup(runSetup_, seed, timelineScaleFor(objects.options->runMinutes), runCharacter_, rules);
   runSetup_.stats = deriveStats(runCharacter_, rules);
-  runSetup_.loadout = buildLoadout(runCharacter_, rules);
-  runSetup_.bonuses = equipmentBonuses(runCharacter_, rules);
-  runSetup_.chests.clear();
-  runSetup_.lifestones.clear();
-  runSetup_.shrines.clear();
   runSetup_.pitBout = 0;
   runSetup_.stands = 0;
   runSetup_.abilityLevels.clear();
@@ -171,6 +138,58 @@ void RunSession::startRun(const CharacterRecord& character, uint64_t seed) {
   choosePlayerModel(lastUsableHeritageSetup(objects.legacyTables->heritages, runCharacter_,
                                             objects.gameConfig->player.setup));
   showRun(false);
+}
+
+void RunSession::placePlayer(float x, float z) {
+  Simulation& sim = *context_.objects.simulation;
+  sim.playerX = sim.playerPrevX = x;
+  sim.playerZ = sim.playerPrevZ = z;
+  sim.playerY = sim.playerPrevY = worldMap_.heightAt(x, z);
+}
+
+P2 RunSession::playerGround() const {
+  const Simulation& sim = *context_.objects.simulation;
+  return {sim.playerX, sim.playerZ};
+}
+
+void RunSession::pullPlayerToward(float x, float z) {
+  Simulation& sim = *context_.objects.simulation;
+  const float dx = x - sim.playerX;
+  const float dz = z - sim.playerZ;
+  if (dx * dx + dz * dz > 9.0f) {
+    placePlayer(x, z);
+  } else {
+    sim.playerX += 0.08f * dx;
+    sim.playerZ += 0.08f * dz;
+  }
+}
+
+LobbyState RunSession::lobbyState() const {
+  const Simulation& sim = *context_.objects.simulation;
+  LobbyState state;
+  state.x = sim.playerX;
+  state.y = sim.playerZ;
+  state.z = sim.playerY;
+  state.heading = sim.playerFacing;
+  state.speed = sim.playerAnimState == kPlayerMoving ? sim.moveSpeed : 0.0f;
+  state.flags = sim.grounded ? 0 : 1;
+  return state;
+}
+
+void RunSession::useStandsCamera() {
+  CameraSettings& camera = context_.objects.gameConfig->camera;
+  savedCamera_ = camera;
+  standsCamera_ = true;
+  useLobbyCamera(camera);
+}
+
+void RunSession::restoreRunCamera() {
+  CameraSettings& camera = context_.objects.gameConfig->camera;
+  const CameraSettings::Lobby lobby = camera.lobby;
+  camera = savedCamera_;
+  camera.lobby = lobby;
+  standsCamera_ = false;
+  applyCamera();
 }
 
 void RunSession::reloadCamera() {

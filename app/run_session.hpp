@@ -15,9 +15,11 @@
 #include "app/key_actions.hpp"
 #include "app/run_frame.hpp"
 #include "app/shell_context.hpp"
+#include "gamedata/camera_settings.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/run_rewards.hpp"
 #include "gamedata/shop.hpp"
+#include "net/pit_messages.hpp"
 #include "render/camera_rig.hpp"
 #include "run/map_data.hpp"
 #include "run/run.hpp"
@@ -45,6 +47,8 @@ class RunSession {
   // the setup filled from the character and the rules, a new Run, the player's model and camera.
   void startRun(const CharacterRecord& character, uint64_t seed);
   void startQuickRun() { startRun(quickCharacter_, runSeed_); }
+  // "Play again": the character played, on the next seed. False when no run was started.
+  bool playAgain();
   void useQuickCharacter(CharacterRecord character) { quickCharacter_ = std::move(character); }
 
   // The named steps a Pit visit or bout starts with, in this order.
@@ -62,7 +66,7 @@ class RunSession {
   // The player's figure: the character's look, else the model of `setupId`.
   void choosePlayerModel(uint32_t setupId);
   // The run's camera placed afresh from the settings (and `yaw`, when given) on the next frame;
-  // the finish's guard and the banked rewards reset; the run shown.
+  // the finish's guard, the end clocks and the banked rewards reset.
   void showRun(bool finished, const float* yaw = nullptr);
 
   // One frame of a shown run (run_session_frame.cpp): the player's input or the automation.
@@ -86,14 +90,14 @@ class RunSession {
   // The rewards the results panel shows, replaced.
   void bankRewards(RunRewards rewards) { bankedRewards_ = std::move(rewards); }
 
-  // The run's own operations: what a key asks of it, the stands' barrier (down only while a
+  // The run's own operations: what a key asks of a shown run, the stands' barrier (down only while a
   // networked bout is fought), and the launch options' extra experience and air jumps.
   void applyKey(const KeyCommand& command);
   void holdInStands(bool held);
   void grantLaunchBonuses(float xp, bool jumpDemo);
 
   // The run's screens (run_session_screens.cpp): HUD and choice cards; for a horde run the
-  // results panel, whose choice is returned.
+  // results panel, whose choice is returned for the runner to carry out.
   SessionAction drawScreens(UiContext& ui, bool inStands);
   // The run's 3-D part (run_session_render.cpp); `bout` is a watched bout's snapshot, and
   // `figures` draws what stands around before the crowd's time is taken.
@@ -102,6 +106,21 @@ class RunSession {
   // The debug window over `inputs` with the session's part (the run, its seed and timings, the
   // camera and its reload): the window tunes them, and no other owner gets hold of them.
   void drawDebugWindow(DebugInputs inputs);
+  // Where the Pit puts the player: on the ground at (x, z), as if it had always stood there;
+  // where the player stands; pulled toward where the Pit server has them during a networked
+  // bout (at once when more than 3 m away); and the player as the lobby sees them.
+  void placePlayer(float x, float z);
+  P2 playerGround() const;
+  void pullPlayerToward(float x, float z);
+  LobbyState lobbyState() const;
+  // The stands' camera limits in place of the run camera's, and the run camera's back (the
+  // stands' own values kept, as the player may have zoomed there).
+  void useStandsCamera();
+  void restoreRunCamera();
+  // The run camera's settings while the stands' are in use.
+  const CameraSettings& savedRunCamera() const { return savedCamera_; }
+  bool standsCameraInUse() const { return standsCamera_; }
+
   // The camera keys and the mouse (run camera).
   void reloadCamera();
   void orbit(float dx, float dy);
@@ -129,6 +148,11 @@ class RunSession {
   bool cameraSnapping() const { return cameraSnap_; }
   const std::string& cameraMessage() const { return cameraMessage_; }
   const RunFrame& frame() const { return runFrame_; }
+  // The run's clocks; tests set them by hand.
+  const RunPacing& pacing() const { return pacing_; }
+  RunPacing& pacing() { return pacing_; }
+  // Start-up and the debug window: how fast the run's time goes.
+  void useTimeScale(float scale) { pacing_.timeScale = scale; }
   double mapGenMs() const { return mapGenMs_; }
   const BakedModel* playerModel() const { return playerModel_; }
   const std::unordered_set<uint32_t>& spriteModels() const { return spriteModels_; }
@@ -169,6 +193,9 @@ class RunSession {
   std::shared_ptr<const BakedModel> playerLook_;  // keeps a preview model alive while drawn
   PlayerAnimation playerAnimation_;
   RunFrame runFrame_;
+  CameraSettings savedCamera_;  // the run camera while the stands' camera is in use
+  bool standsCamera_ = false;
+  RunPacing pacing_;
   std::string resultNote_;  // the results panel's status line; kept until rewritten
 };
 

@@ -10,19 +10,19 @@
 namespace ve {
 
 void RunSession::idleFrame() {
-  context_.loop.alpha = 1.0f;
+  pacing_.alpha = 1.0f;
   runFrame_.drawnX = runFrame_.drawnY = runFrame_.drawnZ = 0.0f;
 }
 
 P2 RunSession::frameMove(double dt, const RunKeys& keys) {
   const LaunchOptions& options = *context_.objects.options;
   Simulation& sim = *context_.objects.simulation;
-  LoopState& loop = context_.loop;
+  RunPacing& pacing = pacing_;
   Run& run = *run_;
 
   P2 move;
   if (options.autoMove) {
-    move = autoMoveVector(loop.autoMovePhase, dt, worldMap_, sim, run.portalOpen != 0, run.portal);
+    move = autoMoveVector(pacing.autoMovePhase, dt, worldMap_, sim, run.portalOpen != 0, run.portal);
   } else if (!options.stand && !keys.uiWantsKeyboard) {
     move = keyboardMoveVector(keys.forward, keys.back, keys.left, keys.right, runCamera_.yaw);
     run.jumpHeld = keys.jump ? 1 : 0;
@@ -49,7 +49,7 @@ P2 RunSession::frameMove(double dt, const RunKeys& keys) {
     run.benchFillProjectiles();
     run.benchFillGems();
   }
-  killBossCountdown(run, loop.bossCountdown, options.killBossAfter, dt);
+  killBossCountdown(run, pacing.bossCountdown, options.killBossAfter, dt);
   if (options.endAfter >= 0.0f && run.seconds > options.endAfter) run.forfeit();
   return move;
 }
@@ -57,36 +57,36 @@ P2 RunSession::frameMove(double dt, const RunKeys& keys) {
 bool RunSession::stepFrame(double dt, P2 move) {
   const LaunchOptions& options = *context_.objects.options;
   Simulation& sim = *context_.objects.simulation;
-  LoopState& loop = context_.loop;
+  RunPacing& pacing = pacing_;
   Run& run = *run_;
   runFrame_.move = move;
 
-  loop.stepAccumulator += dt * loop.timeScale;
-  runFixedSteps(loop.stepAccumulator, [&] {
+  pacing.stepAccumulator += dt * pacing.timeScale;
+  runFixedSteps(pacing.stepAccumulator, [&] {
     run.tick(move);
     if (options.autopick) run.autoPick();
-    loop.tickMsAverage = 0.05 * run.tickMs + 0.95 * loop.tickMsAverage;
-    loop.simMsAverage = 0.05 * sim.stepMs + 0.95 * loop.simMsAverage;
+    pacing.tickMsAverage = 0.05 * run.tickMs + 0.95 * pacing.tickMsAverage;
+    pacing.simMsAverage = 0.05 * sim.stepMs + 0.95 * pacing.simMsAverage;
   });
   if (run.state == kRunPlaying) {
-    loop.alpha = static_cast<float>(loop.stepAccumulator * 60.0);
+    pacing.alpha = static_cast<float>(pacing.stepAccumulator * kStepsPerSecond);
   } else {
-    loop.stepAccumulator = 0.0;
-    loop.alpha = 1.0f;
+    pacing.stepAccumulator = 0.0;
+    pacing.alpha = 1.0f;
   }
   const bool ended = run.state == kRunWon || run.state == kRunDying;
   if (ended) {
-    loop.endSeconds += static_cast<float>(dt);
-    if (run.state == kRunDying) loop.dyingSeconds += static_cast<float>(dt);
+    pacing.endSeconds += static_cast<float>(dt);
+    if (run.state == kRunDying) pacing.dyingSeconds += static_cast<float>(dt);
   } else {
-    loop.endSeconds = loop.dyingSeconds = 0.0f;
+    pacing.endSeconds = pacing.dyingSeconds = 0.0f;
   }
   return ended;
 }
 
 void RunSession::followFrame(double dt) {
   const Simulation& sim = *context_.objects.simulation;
-  const float alpha = context_.loop.alpha;
+  const float alpha = pacing_.alpha;
   runFrame_.drawnX = sim.playerPrevX + alpha * (sim.playerX - sim.playerPrevX);
   runFrame_.drawnY = sim.playerPrevZ + alpha * (sim.playerZ - sim.playerPrevZ);
   runFrame_.drawnZ = sim.playerPrevY + alpha * (sim.playerY - sim.playerPrevY);

@@ -50,7 +50,7 @@ void RunSession::render(const BoutSnapshot* bout, const std::function<void()>& f
 
   const auto crowdStart = std::chrono::steady_clock::now();
   const std::vector<BakedModel>& creatures = runModels_.creatureModels;
-  gatherModelInstances(sim, creatures, &planes, loop.alpha, runFrame_.creatures);
+  gatherModelInstances(sim, creatures, &planes, pacing_.alpha, runFrame_.creatures);
   for (size_t i = 0; i < creatures.size() && i < runFrame_.creatures.size(); ++i)
     models.drawInstances(creatures[i], runFrame_.creatures[i], kViewScene, false);
 
@@ -87,8 +87,8 @@ void RunSession::render(const BoutSnapshot* bout, const std::function<void()>& f
   if (playerModel_ && run_) {
     const FigurePose pose =
         playerPose(*playerModel_, sim, *run_, config, static_cast<float>(loop.frameSeconds),
-                   loop.dyingSeconds, playerAnimation_);
-    runFrame_.player.push_back(playerInstance(*playerModel_, sim, loop.alpha, runFrame_.drawnX,
+                   pacing_.dyingSeconds, playerAnimation_);
+    runFrame_.player.push_back(playerInstance(*playerModel_, sim, pacing_.alpha, runFrame_.drawnX,
                                               runFrame_.drawnY, runFrame_.drawnZ, pose));
     models.drawInstances(*playerModel_, runFrame_.player, kViewScene, false);
   }

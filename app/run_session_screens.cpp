@@ -19,7 +19,8 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
                                    .tables = objects.legacyTables,
                                    .character = runCharacterRef_};
   drawRunHud(ui, {.run = run_.get(), .sources = sources});
-  drawChoiceCards(ui, *run_, sources, ImGui::GetTime());
+  // A card's click acts after the drawing, as its number key would.
+  applyKey(choiceCommand(drawChoiceCards(ui, *run_, sources, ImGui::GetTime())));
   if (run_->setup.pitBout) return SessionAction::None;
 
   const ResultsAction action = drawResultsPanel(ui, {.run = run_.get(),
@@ -27,12 +28,11 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
                                                      .runFinished = runFinished_,
                                                      .bankedRewards = &bankedRewards_,
                                                      .resultNote = &resultNote_,
-                                                     .endClock = context_.loop.endSeconds,
-                                                     .deathClock = context_.loop.dyingSeconds,
+                                                     .endClock = pacing_.endSeconds,
+                                                     .deathClock = pacing_.dyingSeconds,
                                                      .quick = objects.options->quick});
   switch (action) {
     case ResultsAction::PlayAgain:
-      if (runCharacterRef_) startRun(*runCharacterRef_, replaySeed(runSeed_));
       return SessionAction::PlayAgain;
     case ResultsAction::ReturnToHub:
       return SessionAction::ReturnToHub;
@@ -44,14 +44,24 @@ SessionAction RunSession::drawScreens(UiContext& ui, bool inStands) {
   return SessionAction::None;
 }
 
+bool RunSession::playAgain() {
+  if (!runCharacterRef_) return false;
+  startRun(*runCharacterRef_, replaySeed(runSeed_));
+  return true;
+}
+
 void RunSession::drawDebugWindow(DebugInputs inputs) {
   inputs.run = run_.get();
+  inputs.timings.tickMs = pacing_.tickMsAverage;
+  inputs.timings.simMs = pacing_.simMsAverage;
+  inputs.timeScale = &pacing_.timeScale;
   inputs.timings.sceneMs = runFrame_.sceneMs;
   inputs.timings.crowdMs = runFrame_.crowdMs;
   inputs.runSeed = runSeed_;
   inputs.mapGenMs = mapGenMs_;
   inputs.loadMs = loadMs_;
   inputs.camera = &runCamera_;
+  inputs.standsSavedCamera = standsCamera_ ? &savedCamera_ : nullptr;
   inputs.reloadCamera = [this] { reloadCamera(); };
   inputs.message = &cameraMessage_;
   ve::drawDebugWindow(inputs);

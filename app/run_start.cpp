@@ -9,6 +9,17 @@
 
 namespace ve {
 
+void fillCharacterSetup(RunSetup& setup, uint64_t seed, float timelineScale, const CharacterRecord& character,
+                        const ProgressionRules& rules) {
+  setup.seed = seed;
+  setup.timelineScale = timelineScale;
+  setup.loadout = buildLoadout(character, rules);
+  setup.bonuses = equipmentBonuses(character, rules);
+  setup.chests.clear();
+  setup.lifestones.clear();
+  setup.shrines.clear();
+}
+
 namespace {
 constexpr float kLargestSkipClock = 131072.0f;
 }  // namespace

@@ -19,6 +19,12 @@
 
 namespace ve {
 
+// What every run, bout and stands visit takes from the character: the seed and time scale, its
+// loadout and gear, and none of a horde map's chests, lifestones or shrines (a horde run collects
+// its own from the map afterwards).
+void fillCharacterSetup(RunSetup& setup, uint64_t seed, float timelineScale, const CharacterRecord& character,
+                        const ProgressionRules& rules);
+
 // max(0.5, minutes) / 15: a 15-minute run keeps its schedule, shorter and longer runs scale it.
 float timelineScaleFor(float runMinutes);
 

@@ -9,7 +9,6 @@
 #include "net/pit_messages.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
-#include "platform/clock.hpp"
 #include "render/arena_scene.hpp"
 #include "run/simulation.hpp"
 #include "ui/legacy/ui_startup.hpp"
@@ -22,24 +21,60 @@ void Shell::startFromLaunchOptions() {
   const LaunchOptions& options = *context.objects.options;
   if (options.quick) {
     session.startQuickRun();
+    mode_ = ShellMode::Run;
     return;
   }
   if (!options.start) {
-    if (options.pit >= 0) pit.startPitFromLaunchOptions();
+    if (options.pit >= 0) show(pit.startPitFromLaunchOptions());
     return;
   }
-  if (const CharacterRecord* character = menus.selectOrMakeTester())
-    session.startRun(*character, session.seed());
+  if (const CharacterRecord* character = menus.selectOrMakeTester()) startRun(*character, session.seed());
   session.grantLaunchBonuses(options.grantXp, options.jumpDemo);
 }
 
+void Shell::show(PitEntry entry) {
+  if (entry == PitEntry::Stands) mode_ = ShellMode::Stands;
+  if (entry == PitEntry::Bout) mode_ = ShellMode::Run;
+}
+
+void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
+  session.startRun(character, seed);
+  mode_ = ShellMode::Run;
+}
+
+void Shell::enterPit(const CharacterRecord& character) {
+  pit.enterPit(character, now_);
+  mode_ = ShellMode::Stands;
+}
+
+void Shell::leavePit() {
+  pit.leavePit();
+  mode_ = ShellMode::Menus;
+}
+
+void Shell::startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed) {
+  pit.startPitBout(character, opponent, seed);
+  mode_ = ShellMode::Run;
+}
+
+void Shell::showAdoptedRun(std::unique_ptr<Run> run) {
+  session.adoptRun(std::move(run));
+  mode_ = ShellMode::Run;
+}
+
+void Shell::returnFromPitBout() {
+  if (mode_ != ShellMode::Run || !pit.boutReturnDue()) return;
+  mode_ = ShellMode::Menus;
+  menus.showPitTab();
+}
+
 void Shell::updateRun(double dt, const RunKeys& keys) {
-  if (!context.loop.inRun || !session.run()) {
+  if (!inRun() || !session.run()) {
     session.idleFrame();
     return;
   }
   const P2 move = session.frameMove(dt, keys);
-  if (context.loop.inStands) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
+  if (inStands()) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
   if (session.stepFrame(dt, move)) finishEndedRun();
   session.followFrame(dt);
 }
@@ -56,15 +91,14 @@ void Shell::finishEndedRun() {
 
 void Shell::leaveRun() {
   finishEndedRun();
-  context.loop.inRun = false;
+  mode_ = ShellMode::Menus;
 }
 
-void Shell::renderRun() {
-  const double now = nowSeconds();
+void Shell::renderRun(bool withStands, double now) {
   BoutSnapshot bout;
-  const bool boutShown = context.loop.inStands && pit.sampleWatchedBout(now, bout);
+  const bool boutShown = withStands && pit.sampleWatchedBout(now, bout);
   session.render(boutShown ? &bout : nullptr, [&] {
-    if (context.loop.inStands) pit.renderStandsFigures(boutShown ? &bout : nullptr, now);
+    if (withStands) pit.renderStandsFigures(boutShown ? &bout : nullptr, now);
   });
 }
 
@@ -73,9 +107,8 @@ void Shell::renderMenuFrame(float framebufferScaleX, float framebufferScaleY) {
 }
 
 void Shell::drawRunScreens(UiContext& ui) {
-  const SessionAction action = session.drawScreens(ui, context.loop.inStands);
-  const Run* run = session.run();
-  if (run && !context.loop.inStands && run->setup.pitBout) pit.returnFromPitBout();
+  const SessionAction action = session.drawScreens(ui, inStands());
+  returnFromPitBout();
   switch (action) {
     case SessionAction::ReturnToHub:
       leaveRun();
@@ -85,22 +118,24 @@ void Shell::drawRunScreens(UiContext& ui) {
       context.loop.running = false;
       break;
     case SessionAction::PlayAgain:
+      if (session.playAgain()) mode_ = ShellMode::Run;
+      break;
     case SessionAction::None:
       break;
   }
 }
 
-void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, double now,
                            const std::string& gpuName, const RenderTimings& render) {
   LoopState& loop = context.loop;
+  now_ = now;
   menus.pumpServer();
   updateStatusList(context.statusList, dt);
   pit.drainLobbyMessages();
   // Widgets of size 0 are refused by Dear ImGui: a minimised window's frame does its work and
   // draws nothing.
   const bool drawable = displayHasArea();
-  if (loop.inRun && loop.inStands) {
-    const double now = nowSeconds();
+  if (inStands()) {
     pit.updateStands(now);
     if (drawable) pit.drawStands(ui, dt, now);
   }
@@ -108,36 +143,67 @@ void Shell::frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi,
     loop.frameMs.advance();
     return;
   }
-  if (loop.inRun) {
+  if (inRun()) {
     drawRunScreens(ui);
+  } else if (menus.loginNeeded()) {
+    menus.drawLogin(ui);
+    applyServerSettings(serverApi);
   } else {
-    if (menus.loginNeeded())
-      menus.drawLogin(ui, serverApi);
-    else
-      drawMenus();
+    handleHubAction(drawMenus());
+    if (menus.takeExitAsked()) {
+      loop.exitReason = "exit";
+      loop.running = false;
+    }
   }
 
   loop.frameMs.advance();
   drawOverlays(ui, gpuName, render);
 }
 
-int32_t Shell::drawMenus() {
-  menus.prepareFrame();
-  if (pit.autoEnterLobby(menus.rosterKnown())) return kHubNothing;
-  const int32_t action = menus.drawScreens();
-  handleHubAction(action);
-  return action;
+void Shell::applyServerSettings(std::unique_ptr<ServerApi>& serverApi) {
+  const std::optional<ServerConfig> config = menus.takeServerSettings();
+  if (!config) return;
+  std::vector<Completion> left = serverApi ? serverApi->takeUndelivered() : std::vector<Completion>{};
+  serverApi.reset();
+  serverApi = makeServerApi_ ? makeServerApi_(*config) : std::make_unique<ServerApi>(*config, context.objects.saveFolder);
+  serverApi->adoptReplies(std::move(left));
+  context.objects.serverApi = serverApi.get();
+  menus.serverReplaced();
 }
 
-void Shell::handleHubAction(int32_t action) {
-  if (action == kHubStartRun) {
-    if (const CharacterRecord* character = menus.selectedCharacter())
-      session.startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+bool Shell::autoEnterLobby() {
+  if (!pit.autoEnterLobby(menus.rosterKnown(), now_)) return false;
+  mode_ = ShellMode::Stands;
+  return true;
+}
+
+HubAction Shell::drawMenus() {
+  menus.prepareFrame();
+  if (autoEnterLobby()) return HubAction::Nothing;
+  return menus.drawScreens();
+}
+
+void Shell::handleHubAction(HubAction action) {
+  switch (action) {
+    case HubAction::StartRun:
+      if (const CharacterRecord* character = menus.selectedCharacter())
+        startRun(*character, menuSeed(session.seed(), kRunSeedSalt));
+      break;
+    case HubAction::LogOut:
+      menus.logOut();
+      break;
+    case HubAction::Characters:
+      menus.showScreen(Screen::Select);
+      break;
+    case HubAction::Challenge:
+      show(pit.challengeFromHub(now_));
+      break;
+    case HubAction::EnterLobby:
+      show(pit.enterLobbyFromHub(now_));
+      break;
+    case HubAction::Nothing:
+      break;
   }
-  if (action == kHubLogOut) menus.logOut();
-  if (action == kHubCharacters) menus.showScreen(Screen::Select);
-  if (action == kHubChallenge) pit.challengeFromHub();
-  if (action == kHubEnterLobby) pit.enterLobbyFromHub();
 }
 
 void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render) {
@@ -150,13 +216,13 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
                      .frameIndex = loop.frameMs.index,
                      .datFonts = context.datFonts,
                      .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
-                     .inRun = loop.inRun,
+                     .inRun = inRun(),
                      .enemies = objects.simulation->enemies.size(),
-                     .timings = {.tickMs = loop.tickMsAverage, .simMs = loop.simMsAverage},
+                     .timings = {},
                      .render = render,
-                     .timeScale = &loop.timeScale,
+                     .timeScale = nullptr,
                      .config = objects.gameConfig,
-                     .standsSavedCamera = loop.inStands ? &pit.savedCamera() : nullptr,
+                     .standsSavedCamera = nullptr,
                      .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
                      .dataDir = objects.dataDir,
                      .reloadCamera = {},

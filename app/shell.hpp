@@ -4,6 +4,7 @@
 // flow's update asks of another through their named calls. A test builds a Shell over the
 // recording graphics back end and, where it needs one, the loopback test service.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ namespace ve {
 
 class ServerApi;
 
+// What the frame shows: the menus, a run (a horde run or a local Pit bout) or the Pit stands.
+// Only the runner changes it, from what the owners return or ask for.
+enum class ShellMode : uint8_t { Menus, Run, Stands };
+
 class Shell {
  public:
   Shell() = default;
@@ -32,8 +37,32 @@ class Shell {
   RunSession session{context, menus};
   PitFlow pit{context, session, menus};
 
+  // Tests: the maker of service clients for new server settings (one that trusts their service).
+  void useServerApiMaker(std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> maker) {
+    makeServerApi_ = std::move(maker);
+  }
+  // After the login screen applied new server settings: the one service client replaced by one
+  // for them. Requests still queued are cancelled; their callbacks run with the cancellation
+  // text on the new client's first pump, so every waiting counter comes back down.
+  void applyServerSettings(std::unique_ptr<ServerApi>& serverApi);
+
   // Start-up: the menus over the Pit's offline opponents.
   void setupMenus() { menus.setup(&pit.botClones()); }
+
+  ShellMode mode() const { return mode_; }
+  // A run, a bout or the stands is shown (the exit log's "inRun").
+  bool inRun() const { return mode_ != ShellMode::Menus; }
+  bool inStands() const { return mode_ == ShellMode::Stands; }
+
+  // The mode changes: a horde run started, the stands entered (their link started at the
+  // frame's time) or left, a local bout started; a run made elsewhere (tests) shown.
+  void startRun(const CharacterRecord& character, uint64_t seed);
+  void enterPit(const CharacterRecord& character);
+  void leavePit();
+  void startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
+  void showAdoptedRun(std::unique_ptr<Run> run);
+  // A finished local bout back to the hub's Pit tab once its time is up.
+  void returnFromPitBout();
   // The launch options' start actions: the quick run, --start, --pit.
   void startFromLaunchOptions();
   // One frame of a shown run: the session's input, a networked bout's part, the fixed steps and
@@ -49,8 +78,9 @@ class Shell {
   // Window events after the UI has seen them (shell_events.cpp).
   KeyContext keyContext(bool uiWantsKeyboard) const;
   void handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWantsMouse);
-  // The frame's 3-D part: a run's scene with the stands' figures, or the menus'.
-  void renderRun();
+  // The frame's 3-D part: a run's scene, with the stands' figures and a watched bout when
+  // `withStands`, or the menus'.
+  void renderRun(bool withStands, double now);
   void renderMenuFrame(float framebufferScaleX, float framebufferScaleY);
   // The run's interface and what its results panel asks for (it may start, leave or end a run).
   void drawRunScreens(UiContext& ui);
@@ -58,15 +88,25 @@ class Shell {
   void drawOverlays(UiContext& ui, const std::string& gpuName, const RenderTimings& render);
   // The frame's interface between Dear ImGui's new frame and its render: the service's replies,
   // the status list and the lobby link's work, then the stands, the run's screens or the menus,
-  // and the overlays.
-  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt,
+  // and the overlays. `now` is the steady clock's time in seconds, which the Pit's link and
+  // stands go by; what the frame starts (the stands' link) starts at it.
+  void frameInterface(UiContext& ui, std::unique_ptr<ServerApi>& serverApi, float dt, double now,
                       const std::string& gpuName, const RenderTimings& render);
-  // The menus this frame, the Pit's --lobby entry first: returns the hub's action (0 when the
-  // hub was not drawn).
-  int32_t drawMenus();
-  // What the shell does for a hub action it handles itself (a run, the Pit, log-out, character
-  // select).
-  void handleHubAction(int32_t action);
+  // --lobby and --challenge: the stands entered once the roster is known. True when it happened.
+  bool autoEnterLobby();
+  // The menus this frame, the Pit's --lobby entry first: returns the hub's action (nothing when
+  // the hub was not drawn), which the frame carries out after the drawing.
+  HubAction drawMenus();
+  // What the shell does for a hub action (a run, the Pit, log-out, character select).
+  void handleHubAction(HubAction action);
+
+ private:
+  // What the Pit started, shown.
+  void show(PitEntry entry);
+
+  ShellMode mode_ = ShellMode::Menus;
+  double now_ = 0.0;  // the time the loop handed to this frame
+  std::function<std::unique_ptr<ServerApi>(const ServerConfig&)> makeServerApi_;
 };
 
 }  // namespace ve

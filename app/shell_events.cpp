@@ -9,11 +9,10 @@
 namespace ve {
 
 KeyContext Shell::keyContext(bool uiWantsKeyboard) const {
-  const LoopState& loop = context.loop;
   const Run* run = session.run();
   KeyContext keys;
-  keys.inRun = loop.inRun;
-  keys.inStands = loop.inStands;
+  keys.inRun = inRun();
+  keys.inStands = inStands();
   keys.hasRun = run != nullptr;
   keys.quick = context.objects.options->quick;
   keys.runState = run ? run->state : -1;
@@ -44,15 +43,15 @@ void Shell::handleEvent(const SDL_Event& event, bool uiWantsKeyboard, bool uiWan
           mouseMotionAction({.relativeMouse = loop.relativeMouse,
                              .uiWantsMouse = uiWantsMouse,
                              .buttonHeld = (event.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK)) != 0,
-                             .inRun = loop.inRun,
+                             .inRun = inRun(),
                              .allowOrbit = camera.allowOrbit});
       if (action == MouseMotionAction::Orbit)
         session.orbit(event.motion.xrel, event.motion.yrel);
-      if (action == MouseMotionAction::MenuSpin) loop.menuSpin += 0.01f * event.motion.xrel;
+      if (action == MouseMotionAction::MenuSpin) menus.spinPreview(0.01f * event.motion.xrel);
       break;
     }
     case SDL_EVENT_MOUSE_WHEEL:
-      if (!uiWantsMouse && loop.inRun && camera.allowZoom) session.zoom(event.wheel.y);
+      if (!uiWantsMouse && inRun() && camera.allowZoom) session.zoom(event.wheel.y);
       break;
     default:
       break;

@@ -21,10 +21,10 @@ void Shell::applyKey(const KeyCommand& command) {
       session.reloadCamera();
       return;
     case KeyAction::LeaveRun: leaveRun(); return;
-    case KeyAction::LeavePit: pit.leavePit(); return;
+    case KeyAction::LeavePit: leavePit(); return;
     default: break;
   }
-  session.applyKey(command);
+  if (inRun()) session.applyKey(command);
 }
 
 }  // namespace ve

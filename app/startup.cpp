@@ -293,7 +293,7 @@ void startFlows(Program& p) {
   shell.startFromLaunchOptions();
 
   LoopState& loop = shell.context.loop;
-  loop.timeScale = options.timeScale;
+  shell.session.useTimeScale(options.timeScale);
   loop.debugOpen = options.debug;
   loop.mouseLook = gameConfig.camera.mouseLook;
 }
@@ -327,7 +327,7 @@ void writeExitLogOf(const Program& program) {
   std::string exitLogError;
   if (!writeExitLog(*exitLog,
                     ExitRecord{.reason = context.loop.exitReason,
-                               .inRun = context.loop.inRun,
+                               .inRun = program.shell.inRun(),
                                .runState = run ? static_cast<int>(run->state) : -1,
                                .runSeconds = run ? run->seconds : 0.0f},
                     envVarNonEmpty("VE_UI_ASSETS") ? &imageIds : nullptr, &exitLogError)) {

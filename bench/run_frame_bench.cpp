@@ -23,12 +23,12 @@ void BM_RunFramePreparation(benchmark::State& state) {
   world.options.god = true;
   world.options.autopick = true;
   world.options.autoMove = true;
-  world.shell.session.startRun(world.shell.context.makeCharacter("Wanderer"), 1234);
+  world.shell.startRun(world.shell.context.makeCharacter("Wanderer"), 1234);
   for (int i = 0; i < 120; ++i) world.frame(1.0 / 60.0);  // the horde and the pools fill up
 
   int64_t draws = 0;
   for (auto _ : state) {
-    world.shell.renderRun();
+    world.shell.renderRun(false, 0.0);
     ve::gfx::frame();
     draws = ve::gfx::getStats().numDraw;
   }

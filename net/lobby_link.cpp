@@ -53,14 +53,14 @@ bool readIdAndText(const std::vector<uint8_t>& payload, uint32_t& id, std::strin
 
 }  // namespace
 
-void LobbyLink::connect(ServerApi& api, int64_t character) {
-  const uint32_t requestGeneration = beginSessionRequest(character, nowSeconds());
+void LobbyLink::connect(ServerApi& api, int64_t character, double now) {
+  const uint32_t requestGeneration = beginSessionRequest(character, now);
   // The route is chosen from the reply: the request itself may move the client to its
   // fallback. The reply says so itself, since a successor client may deliver it after `api`
   // is gone.
   enqueueRequest(api, gameSessionRequest(),
                  [this, requestGeneration, config = api.config()](const ApiReply& reply) {
-                   handleSessionReply(requestGeneration, reply, pitRoute(config, reply.viaFallback), nowSeconds());
+                   handleSessionReply(requestGeneration, reply, pitRoute(config, reply.viaFallback), clock);
                  });
 }
 
@@ -70,7 +70,7 @@ uint32_t LobbyLink::beginSessionRequest(int64_t character, double now) {
   state = LinkState::Requesting;
   error.clear();
   characterId = character;
-  requestStart = now;
+  requestStart = clock = now;
   return ++generation;
 }
 
@@ -129,7 +129,7 @@ void LobbyLink::close() {
   ++generation;
   if (socket && (state == LinkState::Connecting || state == LinkState::Connected)) {
     channel.queueReliable(static_cast<uint8_t>(MsgKind::Bye), {});
-    sendOutgoing(nowSeconds());
+    sendOutgoing(clock);
   }
   socket.reset();
   channel.wipeKey();
@@ -155,6 +155,7 @@ void LobbyLink::sendOutgoing(double now) {
 }
 
 void LobbyLink::update(double now, const LobbyState& lobby) {
+  clock = now;
   if (state == LinkState::Requesting && now - requestStart > kSessionReplyTimeout) {
     ++generation;  // a reply arriving later belongs to a request given up
     fail("no answer from the game service");

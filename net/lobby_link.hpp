@@ -98,13 +98,16 @@ class LobbyLink {
   double lastReceive = 0;
   uint32_t generation = 0;
   double requestStart = 0;
+  // The latest time handed in (connect, update): a session reply and a goodbye happen at it.
+  double clock = 0;
 
   LobbyLink() = default;
   LobbyLink(const LobbyLink&) = delete;
   LobbyLink& operator=(const LobbyLink&) = delete;
 
-  // Asks the game service for a session (POST "/v1/game/session"); its reply opens the channel.
-  void connect(ServerApi& api, int64_t character);
+  // Asks the game service for a session (POST "/v1/game/session") at `now`; its reply opens the
+  // channel.
+  void connect(ServerApi& api, int64_t character, double now);
 
   // The steps of connect, for callers that deliver the reply themselves: a clean link
   // waiting for its session, and the reply's handling. A reply of an older generation

@@ -43,7 +43,7 @@ inline constexpr uint8_t kFlagGiant = 8;
 inline constexpr size_t kEndurance = 1, kQuickness = 3, kFocus = 4, kSelf = 5;
 
 // The f32 tick every rule step uses.
-inline constexpr float kTickSeconds = 0.016666668f;
+inline constexpr float kTickSeconds = kStepSeconds;
 // The ability column of the final boss's ring projectiles.
 inline constexpr uint8_t kBossRingAbility = 255;
 // Live enemies the spawn director never exceeds.

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kCloneHold = 0.35f;
 
-size_t difficultySlot(int32_t difficulty) { return static_cast<size_t>(std::clamp(difficulty, 0, 2)); }
+size_t difficultySlot(int32_t difficulty) { return static_cast<size_t>(clampedDifficulty(difficulty)); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // RunSetup: everything a run is built from. The shell keeps one, refills the fields a horde
 // run, a Pit bout or the stands need before each run, and the run takes a copy; fields left
 // alone keep their last values.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,9 @@ struct CreatureModelSlot {
   bool operator==(const CreatureModelSlot&) const = default;
 };
 
+// The clone opponent's skill, 0 Easy, 1 Normal, 2 Hard: anything else taken as the nearest.
+constexpr int32_t clampedDifficulty(int32_t difficulty) { return std::clamp(difficulty, 0, 2); }
+
 struct RunSetup {
   uint64_t seed = 1;
   float timelineScale = 1.0f;  // every scheduled time of the run is multiplied by it
@@ -37,7 +41,7 @@ struct RunSetup {
   uint8_t stands = 0;   // the Pit stands: walking only, nothing spawns
   CloneSnapshot opponent;
   PitTuning pit;
-  int32_t difficulty = 1;              // clone opponent, 0..2
+  int32_t difficulty = 1;              // clone opponent, 0..2 (clampedDifficulty)
   std::vector<int32_t> abilityLevels;  // a bout's starting levels, indexed like the abilities
   int32_t startLevel = 1;
   int32_t cloneModelSlot = -1;

@@ -244,7 +244,7 @@ void Simulation::stepPlayer(P2 move) {
     const float target = std::atan2(-m.x, m.z);
     playerFacing += 0.2f * wrapAngle(target - playerFacing);
   }
-  playerAnimState = length > 0.01f ? 2 : 0;
+  playerAnimState = length > 0.01f ? kPlayerMoving : kPlayerIdle;
   playerAnimTime += dt;
 }
 

@@ -14,7 +14,11 @@
 
 namespace ve {
 
-inline constexpr float kStepSeconds = 1.0f / 60.0f;
+inline constexpr int32_t kStepsPerSecond = 60;
+inline constexpr float kStepSeconds = 1.0f / kStepsPerSecond;
+// The player's animation states.
+inline constexpr int32_t kPlayerIdle = 0;
+inline constexpr int32_t kPlayerMoving = 2;
 inline constexpr uint32_t kEnemyMinRange = 32;  // rows per task range at least
 
 class Simulation {
@@ -43,7 +47,7 @@ class Simulation {
   float playerFacing = 0.0f, playerPrevFacing = 0.0f;
   float moveSpeed = 5.0f;
   float playerAnimTime = 0.0f;
-  int32_t playerAnimState = 0;  // 0 idle, 2 moving
+  int32_t playerAnimState = 0;  // kPlayerIdle or kPlayerMoving
   float playerVelX = 0.0f, playerVelZ = 0.0f;
   float impulseX = 0.0f, impulseZ = 0.0f;
   bool frozen = false;

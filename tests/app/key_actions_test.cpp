@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "run/run.hpp"
+
 namespace ve {
 namespace {
 
@@ -59,6 +61,28 @@ TEST(KeyActions, RunKeysFollowTheRunState) {
   EXPECT_EQ(keyCommand(SDLK_R, run(1, false, -1, true)).action, KeyAction::Reroll);
   EXPECT_EQ(keyCommand(SDLK_X, run(4, false, -1, true)).action, KeyAction::SkipChoice);
   EXPECT_EQ(keyCommand(SDLK_R, run(0)).action, KeyAction::None);
+}
+
+// A click on the choice cards asks for what the key with the same meaning does.
+TEST(KeyActions, ACardClickIsTheCommandOfItsKey) {
+  using Kind = ChoiceAsked::Kind;
+  const struct {
+    ChoiceAsked asked;
+    KeyCommand key;
+  } cases[] = {
+      {{Kind::LevelUp, 1}, keyCommand(SDLK_2, run(kRunLevelUp))},
+      {{Kind::Blessing, 2}, keyCommand(SDLK_3, run(kRunBlessing))},
+      {{Kind::ChestItem, 0}, keyCommand(SDLK_1, run(kRunChest))},
+      {{Kind::Reroll, 0}, keyCommand(SDLK_R, run(kRunLevelUp, false, -1, true))},
+      {{Kind::Skip, 0}, keyCommand(SDLK_X, run(kRunBlessing, false, -1, true))},
+      {{Kind::None, 0}, {}},
+  };
+  for (const auto& c : cases) {
+    const KeyCommand clicked = choiceCommand(c.asked);
+    EXPECT_EQ(clicked.action, c.key.action) << static_cast<int>(c.asked.kind);
+    EXPECT_EQ(clicked.index, c.key.index) << static_cast<int>(c.asked.kind);
+  }
+  EXPECT_NE(choiceCommand({Kind::LevelUp, 1}).action, KeyAction::None);
 }
 
 TEST(KeyActions, NoKeyActsWhileTheUiHasTheKeyboard) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 #include "render/baked_model.hpp"
 #include "run/angle.hpp"
@@ -207,6 +209,21 @@ TEST(BoutProjectileInstances, SpritesTrailAlongTheDirectionAndModelsKeepTheirRow
   lists.clear();
   addBoutProjectileInstances(projectiles, abilities(), t, cameraYaw, planes, models.lookup(), lists);
   for (const auto& [id, list] : lists) EXPECT_TRUE(list.empty()) << id;
+}
+
+// One sprite and its afterimages, however long a row's trail claims to be: at most the 16 the
+// rules allow, also for a row that never went through their check.
+TEST(BoutProjectileInstances, ATrailIsNeverLongerThanTheRulesAllow) {
+  const std::pair<uint32_t, size_t> cases[] = {{0, 1}, {3, 4}, {16, 17}, {17, 17}, {UINT32_MAX, 17}};
+  for (const auto& [trail, drawn] : cases) {
+    std::vector<AbilityDef> rows = abilities();
+    rows[1].trail = trail;
+    Models models;
+    StaticInstanceLists lists;
+    addBoutProjectileInstances({{.x = 10.0f, .y = 20.0f, .z = 1.5f, .direction = 0.0f, .ability = 1, .flag = 0}},
+                               rows, 1.0f, 0.0f, openPlanes(), models.lookup(), lists);
+    EXPECT_EQ(lists[kSpark].size(), drawn) << trail;
+  }
 }
 
 TEST(BoutProjectileInstances, AMissileModelPointsAlongItsAngleOfTravel) {

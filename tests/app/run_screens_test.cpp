@@ -6,6 +6,7 @@
 #include "ui/run/choice_cards.hpp"
 #include "ui/run/results_panel.hpp"
 #include "ui/run/run_hud.hpp"
+#include "app/key_actions.hpp"
 #include "app/shell.hpp"
 #include "net/server_api.hpp"
 #include "run/run.hpp"
@@ -77,7 +78,7 @@ TEST_F(RunScreensTest, ClickingALevelUpCardChoosesIt) {
   learn.ability = 1;
   run().choices = {keep, learn};
   const int32_t before = run().abilityLevels[1];
-  const auto draw = [&] { drawChoiceCards(ui_, run(), sources_, 0.0); };
+  const auto draw = [&] { applyRunCommand(run(), choiceCommand(drawChoiceCards(ui_, run(), sources_, 0.0))); };
   const std::string text = frameText(draw);
   EXPECT_TRUE(shows(text, "Choose one  (1, 2, 3 or click)")) << text;
   EXPECT_TRUE(shows(text, "Strength")) << text;
@@ -94,7 +95,7 @@ TEST_F(RunScreensTest, AnUnknownChestItemStillTakesAndClosesTheChest) {
   run().state = kRunChest;
   run().chestTaken = -1;
   run().chestOffer = {0xDEAD, 0xBEEF, 0xF00D};
-  const auto draw = [&] { drawChoiceCards(ui_, run(), sources_, 0.0); };
+  const auto draw = [&] { applyRunCommand(run(), choiceCommand(drawChoiceCards(ui_, run(), sources_, 0.0))); };
   const std::string text = frameText(draw);
   EXPECT_TRUE(shows(text, "Treasure Chest")) << text;
   EXPECT_TRUE(shows(text, "Regular")) << text;
@@ -124,7 +125,7 @@ TEST_F(RunScreensTest, RerollAndSkipStayReachableAfterAClickOnTheOverlay) {
       ImGui::Begin("##earlier", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize);
       earlierClicked |= ImGui::Button("Earlier", ImVec2(100.0f, 40.0f));
       ImGui::End();
-      drawChoiceCards(ui_, run(), sources_, 0.0);
+      applyRunCommand(run(), choiceCommand(drawChoiceCards(ui_, run(), sources_, 0.0)));
     };
     frameText(draw);
     // Empty space of the full-screen overlay, away from every card.
@@ -152,8 +153,7 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   run().state = kRunLevelUp;
   run().pendingLevelUps = 1;
   run().choices = {LevelUpChoice{}};
-  shell.session.adoptRun(std::move(world_->run));
-  shell.context.loop.inRun = true;
+  shell.showAdoptedRun(std::move(world_->run));
   shell.context.loop.debugOpen = true;
   pushStatus(shell.context.statusList, "Welcome back", 1.0f);
 
@@ -162,7 +162,7 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   for (int frame = 0; frame < 2; ++frame) {
     minimised.frame([&] {
       applyUiScale(ui_);
-      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, "", RenderTimings{});
+      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, 0.0, "", RenderTimings{});
     });
   }
   EXPECT_TRUE(minimised.lists().empty());

@@ -52,16 +52,16 @@ TEST_F(CharacterScreensWithoutLayouts, CreationUsesTheHubsOwnForm) {
   shell.menus.showScreen(Screen::Creation);
   shell.menus.drawCharacterScreens();
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
-  EXPECT_EQ(shell.menus.hub().mode, 1);
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Create);
   // The hub's own "New character" stays on its form instead of a blank creation screen.
   shell.menus.takeHubCreateMode();
-  EXPECT_EQ(shell.menus.hub().mode, 1);
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Create);
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
-  shell.menus.hub().mode = 0;
+  shell.menus.hub().mode = HubMode::Sheet;
   shell.menus.showScreen(Screen::Select);
   shell.menus.openCreation();
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
-  EXPECT_EQ(shell.menus.hub().mode, 1);
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Create);
 }
 
 TEST(CharacterScreensWithLayouts, HubCreateModeOpensTheCreationScreenAfresh) {
@@ -77,10 +77,10 @@ TEST(CharacterScreensWithLayouts, HubCreateModeOpensTheCreationScreenAfresh) {
   shell.context.objects.charScreens = &tables.data;
   shell.menus.showScreen(Screen::Hub);
   shell.menus.creation().tab = 3;
-  shell.menus.hub().mode = 1;
+  shell.menus.hub().mode = HubMode::Create;
   shell.menus.takeHubCreateMode();
   EXPECT_EQ(shell.menus.screen(), Screen::Creation);
-  EXPECT_EQ(shell.menus.hub().mode, 0);
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Sheet);
   EXPECT_EQ(shell.menus.creation().tab, 0) << "reset on the way in";
 }
 

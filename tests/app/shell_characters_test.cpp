@@ -34,7 +34,6 @@ class ShellCharactersTest : public ::testing::Test {
   }
 
   void bindHub() {
-    shell.menus.hubData().api = api.get();
     shell.menus.hubData().importLegacy = [this] { shell.menus.importLegacyCharacters(); };
     shell.menus.hubData().dismissImport = [this] { shell.menus.dismissLegacyImport(); };
     shell.context.objects.serverApi = api.get();

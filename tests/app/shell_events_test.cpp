@@ -52,9 +52,9 @@ TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
     ann.className = config.classTemplate;
     shell.menus.useRoster({ann});
     if (bout)
-      shell.pit.startPitBout(shell.menus.roster()[0],
+      shell.startPitBout(shell.menus.roster()[0],
                              characterToCloneSnapshot("bot", ann, config.abilities, world.rules), 3);
-    else shell.session.startRun(shell.menus.roster()[0], 3);
+    else shell.startRun(shell.menus.roster()[0], 3);
     ASSERT_TRUE(shell.session.run());
 
     // Both key-downs reach the shell before the frame's update: the first forfeits, the second
@@ -62,7 +62,7 @@ TEST(ShellEvents, TwoEscapesInOneFrameFinishTheRunBeforeLeavingIt) {
     shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
     shell.handleEvent(keyDown(SDLK_ESCAPE, false), false, false);
     shell.updateRun(1.0 / 60.0, {});
-    EXPECT_FALSE(shell.context.loop.inRun) << bout;
+    EXPECT_FALSE(shell.inRun()) << bout;
     EXPECT_TRUE(shell.session.finished()) << bout;
     EXPECT_EQ(shell.menus.roster()[0].runs, bout ? 0 : 1) << bout;
     EXPECT_EQ(shell.menus.roster()[0].pitLosses, bout ? 1 : 0) << bout;

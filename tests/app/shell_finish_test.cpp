@@ -28,7 +28,7 @@ class ShellFinishTest : public ::testing::Test {
 
   // A run of `character` that ended: won with its boss killed, or died.
   void endRun(const CharacterRecord& character, bool won) {
-    shell_.session.startRun(character, 99);
+    shell_.startRun(character, 99);
     ASSERT_TRUE(shell_.session.run());
     ve::Run& run = *shell_.session.run();
     run.kills = 40;
@@ -50,7 +50,6 @@ class ShellFinishTest : public ::testing::Test {
     api_->login("ann", password, false, [&](const ApiReply&) { done = true; });
     ASSERT_TRUE(test::pumpUntil(*api_, [&] { return done; }));
     shell_.context.objects.serverApi = api_.get();
-    shell_.menus.hubData().api = api_.get();
   }
 
   CharacterRecord serviceCharacter() {
@@ -246,7 +245,7 @@ TEST_F(ShellFinishTest, PlayAgainStartsANewRunWithTheReplaySeed) {
   EXPECT_EQ(shell_.session.run()->state, kRunPlaying);
   EXPECT_FALSE(shell_.session.finished());
   EXPECT_EQ(shell_.session.character().runs, 1);  // the finished run's statistics carry into the next
-  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_TRUE(shell_.inRun());
 }
 
 }  // namespace

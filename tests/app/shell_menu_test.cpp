@@ -37,20 +37,26 @@ class ShellMenuTest : public ::testing::Test {
       reach.url = service.url();  // the settings name a host; the test service is on loopback
       return std::make_unique<ServerApi>(reach, folder / "save", test::trustingTransport(reach, service));
     };
-    shell.menus.useServerApiMaker(makeServerApi);
+    shell.useServerApiMaker(makeServerApi);
     shell.menus.useServerConfig(test::configFor(service));
     api = makeServerApi(shell.menus.serverConfig());
     shell.context.objects.serverApi = api.get();
   }
 
-  // One frame of the shell's UI part: replies, then the login screen or the menus.
-  int32_t frame() {
-    int32_t action = 0;
+  // One frame of the shell's UI part: replies, then the login screen or the menus, and what the
+  // hub asked for carried out after its drawing.
+  HubAction frame() {
+    HubAction action = HubAction::Nothing;
     harness.frame([&] {
       shell.menus.pumpServer();
-      if (shell.context.loop.inRun) return;
-      if (shell.menus.loginNeeded()) shell.menus.drawLogin(ui, api);
-      else action = shell.drawMenus();
+      if (shell.inRun()) return;
+      if (shell.menus.loginNeeded()) {
+        shell.menus.drawLogin(ui);
+        shell.applyServerSettings(api);
+        return;
+      }
+      action = shell.drawMenus();
+      shell.handleHubAction(action);
     });
     return action;
   }
@@ -115,7 +121,7 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
 
   // Every tab drawn; their changes reach the service.
   for (int32_t tab = 0; tab < 5; ++tab) {
-    hub.tab = tab;
+    hub.tab = static_cast<HubTab>(tab);
     frame();
   }
   const int64_t id = nova.id;
@@ -126,9 +132,9 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
 
   // "Enter the Horde": a run with the selected character.
   const uint64_t seedBefore = shell.session.seed();
-  shell.handleHubAction(kHubStartRun);
+  shell.handleHubAction(HubAction::StartRun);
   ASSERT_TRUE(shell.session.run());
-  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
   EXPECT_EQ(shell.session.character().name, "Nova");
   EXPECT_EQ(shell.session.seed(), menuSeed(seedBefore, kRunSeedSalt));
 }
@@ -165,7 +171,7 @@ TEST_F(ShellMenuTest, LogOutClearsThePitStateAndTheRequestStillGoesOutAtExit) {
   shell.menus.hub().pitOpponent.name = "Foe";
   service.clearRequests();
   service.setReplyDelayMs(200);
-  shell.handleHubAction(kHubLogOut);
+  shell.handleHubAction(HubAction::LogOut);
   EXPECT_EQ(shell.menus.loginScreen().notice, "You have logged out.");
   EXPECT_TRUE(shell.menus.loginNeeded());
   EXPECT_TRUE(shell.menus.hub().pitList.empty());
@@ -196,7 +202,7 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   shell.menus.loginScreen().applySettings(api->config());
   ASSERT_TRUE(shell.menus.pendingServerConfig());
   ServerApi* old = api.get();
-  shell.menus.applyPendingServerConfig(api);
+  shell.applyServerSettings(api);
   EXPECT_NE(api.get(), old);
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
   EXPECT_EQ(shell.menus.hubData().api, api.get());
@@ -215,7 +221,7 @@ TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
   const auto makeServerApi = [this](const ServerConfig& config) {
     return std::make_unique<ServerApi>(config, folder / "save", test::refusingTransport());
   };
-  shell.menus.useServerApiMaker(makeServerApi);
+  shell.useServerApiMaker(makeServerApi);
   api = makeServerApi(ServerConfig{});
   shell.context.objects.serverApi = api.get();
   shell.setupMenus();
@@ -233,12 +239,12 @@ TEST_F(ShellMenuTest, OfflineDemoLootGivesTesterItsLootAndEveryTabDraws) {
   EXPECT_EQ(tester.id, 1);
   EXPECT_EQ(tester.pyreals, 5000);
   EXPECT_EQ(shell.menus.hub().selected, 0);
-  EXPECT_EQ(shell.menus.hub().tab, 4);
+  EXPECT_EQ(shell.menus.hub().tab, HubTab::Shop);
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
   EXPECT_FALSE(shell.menus.loginNeeded());
   for (int32_t tab = 0; tab < 5; ++tab) {
-    shell.menus.hub().tab = tab;
-    EXPECT_EQ(frame(), kHubNothing);
+    shell.menus.hub().tab = static_cast<HubTab>(tab);
+    EXPECT_EQ(frame(), HubAction::Nothing);
   }
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
 }

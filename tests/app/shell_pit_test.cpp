@@ -68,9 +68,9 @@ class ShellPitTest : public ::testing::Test, protected test::ShellRules {
 TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   CharacterRecord ann = character();
   const CameraSettings before = config.camera;
-  shell.pit.enterPit(ann);
-  EXPECT_TRUE(shell.context.loop.inRun);
-  EXPECT_TRUE(shell.context.loop.inStands);
+  shell.enterPit(ann);
+  EXPECT_TRUE(shell.inRun());
+  EXPECT_TRUE(shell.inStands());
   EXPECT_TRUE(shell.session.finished());
   EXPECT_TRUE(shell.session.cameraSnapping());
   EXPECT_EQ(shell.session.startedCharacter(), &shell.session.character());
@@ -97,7 +97,7 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
               1e-3f);
 
   // The stands' camera, the run's kept aside.
-  EXPECT_EQ(shell.pit.savedCamera(), before);
+  EXPECT_EQ(shell.session.savedRunCamera(), before);
   EXPECT_EQ(config.camera.distance, before.lobby.distance);
   EXPECT_EQ(config.camera.maxPitch, before.lobby.maxPitch);
 
@@ -107,9 +107,9 @@ TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
 
   shell.pit.challengeOnceConnected("a1:2");
   config.camera.lobby.distance = 9.5f;  // zoomed in the stands
-  shell.pit.leavePit();
-  EXPECT_FALSE(shell.context.loop.inRun);
-  EXPECT_FALSE(shell.context.loop.inStands);
+  shell.leavePit();
+  EXPECT_FALSE(shell.inRun());
+  EXPECT_FALSE(shell.inStands());
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
   CameraSettings expected = before;
   expected.lobby.distance = 9.5f;
@@ -124,7 +124,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
   config.camera.distance = 21.0f;
   config.camera.lobby.distance = 7.5f;
   CharacterRecord ann = character();
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   shell.context.loop.debugOpen = true;
 
   test::ImGuiHarness imgui;
@@ -144,7 +144,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
 
 TEST_F(ShellPitTest, ReturningToTheStands) {
   CharacterRecord ann = character();
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   // Out in the arena at a bearing of 1 radian: back on the first tier on the same bearing.
   sim.playerX = 75.0f + 10.0f * std::cos(1.0f);
   sim.playerZ = 75.0f + 10.0f * std::sin(1.0f);
@@ -251,11 +251,11 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
   gorm.bot = true;
   shell.menus.setPitDifficulty(2);
   options.skipTo = 4.0f;
-  shell.pit.startPitBout(shell.menus.roster()[1], gorm, 1234);
+  shell.startPitBout(shell.menus.roster()[1], gorm, 1234);
   ASSERT_TRUE(shell.session.run());
-  EXPECT_TRUE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
   EXPECT_FALSE(shell.session.finished());
-  EXPECT_FALSE(shell.context.loop.inStands);
+  EXPECT_FALSE(shell.inStands());
   EXPECT_EQ(shell.session.seed(), 1234u);
   EXPECT_EQ(shell.pit.boutOpponent().name, "Gorm");
   EXPECT_EQ(shell.session.map().kind, kMapKindPitArena);
@@ -281,13 +281,13 @@ TEST_F(ShellPitTest, ALocalBoutFromStartToTheHub) {
             (std::vector<std::string>{pitResultLine(false, "Gorm", 3, rules.pitRewards.lossPyreals)}));
 
   // A lost bout goes back to the hub's Pit tab after 3.5 s.
-  shell.context.loop.endSeconds = 3.4f;
-  shell.pit.returnFromPitBout();
-  EXPECT_TRUE(shell.context.loop.inRun);
-  shell.context.loop.endSeconds = 3.6f;
-  shell.pit.returnFromPitBout();
-  EXPECT_FALSE(shell.context.loop.inRun);
-  EXPECT_EQ(shell.menus.hub().tab, 3);
+  shell.session.pacing().endSeconds = 3.4f;
+  shell.returnFromPitBout();
+  EXPECT_TRUE(shell.inRun());
+  shell.session.pacing().endSeconds = 3.6f;
+  shell.returnFromPitBout();
+  EXPECT_FALSE(shell.inRun());
+  EXPECT_EQ(shell.menus.hub().tab, HubTab::Pit);
   EXPECT_EQ(shell.session.character().pitLosses, 1);
 }
 
@@ -296,40 +296,69 @@ TEST_F(ShellPitTest, AWonBoutIsCountedOnceAndReturnsSooner) {
   CharacterRecord ann = character();
   CloneSnapshot gorm = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
   gorm.level = 6;
-  shell.pit.startPitBout(ann, gorm, 99);
+  shell.startPitBout(ann, gorm, 99);
   shell.session.run()->state = kRunWon;
-  shell.context.loop.endSeconds = 2.6f;
-  shell.pit.returnFromPitBout();  // not before the finish step ran
-  EXPECT_TRUE(shell.context.loop.inRun);
-  shell.context.loop.endSeconds = 2.4f;
+  shell.session.pacing().endSeconds = 2.6f;
+  shell.returnFromPitBout();  // not before the finish step ran
+  EXPECT_TRUE(shell.inRun());
+  shell.session.pacing().endSeconds = 2.4f;
   shell.pit.finishPitBout();
-  shell.pit.returnFromPitBout();
+  shell.returnFromPitBout();
   EXPECT_EQ(shell.session.character().pitWins, 1);
   ASSERT_EQ(shell.menus.roster().size(), 1u);  // not in the roster before: appended
   EXPECT_EQ(shell.menus.roster()[0].pitWins, 1);
   const PitReward reward = ann.rollPitReward(rules, true, 6, 99);
   EXPECT_EQ(shell.menus.roster()[0].pyreals, reward.pyreals);
   EXPECT_EQ(shell.menus.hub().lastPitReport[0], pitResultLine(true, "Gorm", 6, reward.pyreals));
-  EXPECT_TRUE(shell.context.loop.inRun);
-  shell.context.loop.endSeconds = 2.6f;
-  shell.pit.returnFromPitBout();
-  EXPECT_FALSE(shell.context.loop.inRun);
+  EXPECT_TRUE(shell.inRun());
+  shell.session.pacing().endSeconds = 2.6f;
+  shell.returnFromPitBout();
+  EXPECT_FALSE(shell.inRun());
   EXPECT_EQ(ann.pitWins, 0);  // the hub's copy is replaced through the roster only
+}
+
+// The hub's Pit actions offline: the lobby button shows the stands, a challenge starts a local
+// bout; the runner changes the mode from what the Pit says it started.
+TEST_F(ShellPitTest, TheHubsPitActionsChangeTheModeThroughTheRunner) {
+  shell.menus.useRoster({character(8, "Ann")});
+  shell.menus.selectCharacter(0);
+  shell.handleHubAction(HubAction::EnterLobby);
+  EXPECT_EQ(shell.mode(), ShellMode::Stands);
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_EQ(shell.session.run()->setup.stands, 1);
+  shell.leavePit();
+  EXPECT_EQ(shell.mode(), ShellMode::Menus);
+
+  shell.menus.hub().pitOpponent = characterToCloneSnapshot("bot", character(90, "Gorm"), config.abilities, rules);
+  shell.handleHubAction(HubAction::Challenge);
+  EXPECT_EQ(shell.mode(), ShellMode::Run);
+  ASSERT_TRUE(shell.session.run());
+  EXPECT_EQ(shell.session.run()->setup.pitBout, 1);
+  EXPECT_EQ(shell.session.run()->setup.opponent.name, "Gorm");
+  shell.leaveRun();
+  EXPECT_EQ(shell.mode(), ShellMode::Menus);
+
+  // Without a selected character neither starts anything.
+  shell.menus.selectCharacter(-1);
+  for (const HubAction action : {HubAction::EnterLobby, HubAction::Challenge}) {
+    shell.handleHubAction(action);
+    EXPECT_EQ(shell.mode(), ShellMode::Menus) << static_cast<int>(action);
+  }
 }
 
 TEST_F(ShellPitTest, LobbyOptionEntersOnceWithTheFirstCharacter) {
   options.lobby = true;
   options.challenge = "a4:2";
-  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // no roster yet
+  EXPECT_FALSE(shell.pit.autoEnterLobby(true, 0.0));  // no roster yet
   shell.menus.useRoster({character(8, "First"), character(9, "Second")});
-  EXPECT_FALSE(shell.pit.autoEnterLobby(false));  // not arrived
-  EXPECT_TRUE(shell.pit.autoEnterLobby(true));
-  EXPECT_TRUE(shell.context.loop.inStands);
+  EXPECT_FALSE(shell.pit.autoEnterLobby(false, 0.0));  // not arrived
+  EXPECT_TRUE(shell.autoEnterLobby());
+  EXPECT_TRUE(shell.inStands());
   EXPECT_EQ(shell.session.character().name, "First");
   EXPECT_EQ(shell.pit.challengeTarget(), "a4:2");
-  shell.pit.leavePit();
-  EXPECT_FALSE(shell.pit.autoEnterLobby(true));  // once only
-  EXPECT_FALSE(shell.context.loop.inStands);
+  shell.leavePit();
+  EXPECT_FALSE(shell.autoEnterLobby());  // once only
+  EXPECT_FALSE(shell.inStands());
 }
 
 TEST_F(ShellPitTest, LobbyMessagesBecomeStatusEntries) {
@@ -373,18 +402,19 @@ class ShellStandsOnlineTest : public ShellPitTest {
     api.reset();
   }
 
-  // One frame of the stands: the link's update with the player's state, then the peer reads
-  // what came and answers with what it has queued.
+  // One frame of the stands, 50 ms after the last: the link's update with the player's state,
+  // then the peer reads what came and answers with what it has queued. The stands link starts
+  // at the time 0 the shell has before its first frame.
   void frame() {
-    const double now = nowSeconds();
-    shell.pit.updateStands(now);
-    peer.poll(now, 20);
-    if (peer.flush(now) > 0 && link.socket) link.socket->waitReadable(1000);
-    shell.pit.updateStands(nowSeconds());
+    clock += 0.05;
+    shell.pit.updateStands(clock);
+    peer.poll(clock, 20);
+    if (peer.flush(clock) > 0 && link.socket) link.socket->waitReadable(1000);
+    shell.pit.updateStands(clock);
   }
 
   void joinStands(CharacterRecord& character) {
-    shell.pit.enterPit(character);
+    shell.enterPit(character);
     ASSERT_EQ(link.state, LinkState::Requesting);
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
     ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
@@ -412,6 +442,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
   test::TempFolder folder;
   std::unique_ptr<test::TestService> service;
   std::unique_ptr<ServerApi> api;
+  double clock = 0.0;
 };
 
 TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
@@ -429,12 +460,9 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   ASSERT_NO_FATAL_FAILURE(expectOneChallenge("a2:9", 2));
   EXPECT_TRUE(shell.pit.challengeTarget().empty());
 
-  // The Pit server sees this player where the stands put them.
-  // States go out on the wall clock; a loaded machine may need many frames for the first.
-  for (const double until = nowSeconds() + 60.0; peer.count(MsgKind::LobbyState) == 0 && nowSeconds() < until;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    frame();
-  }
+  // The Pit server sees this player where the stands put them: states go out on the link's
+  // interval of the time handed in.
+  for (int i = 0; i < 40 && peer.count(MsgKind::LobbyState) == 0; ++i) frame();
   ASSERT_GE(peer.count(MsgKind::LobbyState), 1u);
   LobbyState seen;
   ASSERT_TRUE(test::decodeLobbyState(peer.last(MsgKind::LobbyState).payload, seen));
@@ -458,7 +486,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   peer.sendUnreliable(MsgKind::Positions, test::encodePositions({{7, bo}}));
   frame();
   PlayerPose pose;
-  ASSERT_TRUE(link.samplePlayer(link.players.at(7), nowSeconds() + 1.0, pose));
+  ASSERT_TRUE(link.samplePlayer(link.players.at(7), clock + 1.0, pose));
   EXPECT_EQ(pose.x, 82.0f);
 
   // The server answers the challenge, starts the bout and runs it in the arena below.
@@ -531,12 +559,12 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   CharacterRecord ann = shell.menus.roster()[0];
   joinStands(ann);
 
-  PitStandsView view = shell.pit.standsView(0.016f, nowSeconds());
+  PitStandsView view = shell.pit.standsView(0.016f, clock);
   EXPECT_TRUE(view.queueShown);
   EXPECT_TRUE(view.canChallenge);
   EXPECT_FALSE(view.board) << "closed until asked for";
   shell.pit.carryOut({false, true, false, ""});  // open the board
-  view = shell.pit.standsView(0.016f, nowSeconds());
+  view = shell.pit.standsView(0.016f, clock);
   ASSERT_TRUE(view.board);
   ASSERT_EQ(view.board->rows.size(), 1u);
   EXPECT_EQ(view.board->rows[0].name, "Gorm");
@@ -556,7 +584,7 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   // Without a selected character there is no board.
   shell.pit.carryOut({false, true, false, ""});  // open the board
   shell.menus.selectCharacter(-1);
-  view = shell.pit.standsView(0.016f, nowSeconds());
+  view = shell.pit.standsView(0.016f, clock);
   EXPECT_FALSE(view.canChallenge);
   EXPECT_FALSE(view.board);
 }
@@ -564,10 +592,10 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {
   CharacterRecord ann = character(12, "Ann");
   service->setReplyDelayMs(150);
-  shell.pit.enterPit(ann);
+  shell.enterPit(ann);
   const uint32_t firstGeneration = link.generation;
-  shell.pit.leavePit();
-  shell.pit.enterPit(ann);
+  shell.leavePit();
+  shell.enterPit(ann);
   EXPECT_GT(link.generation, firstGeneration);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
   // The first reply came first and changed nothing; the second opened the channel.

@@ -38,9 +38,9 @@ TEST_F(ShellRunTest, StartRunGeneratesTheMapBuildsTheSceneAndMakesARunInPlay) {
   options_.god = true;
   const CharacterRecord wanderer = shell_.context.makeCharacter("Wanderer");
   EXPECT_FALSE(wanderer.heritage.empty()) << "the sample character-generation table holds the class template";
-  shell_.session.startRun(wanderer, 4242);
+  shell_.startRun(wanderer, 4242);
   ASSERT_TRUE(shell_.session.run());
-  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_TRUE(shell_.inRun());
   EXPECT_EQ(shell_.session.seed(), 4242u);
   EXPECT_EQ(shell_.session.character().name, "Wanderer");
   EXPECT_EQ(shell_.session.startedCharacter(), &shell_.session.character());
@@ -77,7 +77,7 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
     options_.runMinutes = c.runMinutes;
     options_.skipTo = c.skipTo;
     const ve::Run* before = shell_.session.run();
-    shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 7);
+    shell_.startRun(shell_.context.makeCharacter("Wanderer"), 7);
     ASSERT_TRUE(shell_.session.run());
     if (before) {
       EXPECT_NE(shell_.session.run(), before);
@@ -88,10 +88,10 @@ TEST_F(ShellRunTest, SkipToAndRunMinutesSetTheStartingClockAndANewRunReplacesThe
 }
 
 TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 99);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 99);
   frame(0.05);  // three whole steps, a third of a step left over
   EXPECT_NEAR(shell_.session.run()->seconds, 3.0f / 60.0f, 1e-4f);
-  EXPECT_NEAR(shell_.context.loop.alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
+  EXPECT_NEAR(shell_.session.pacing().alpha, (0.05 - 3 * kStep) * 60.0, 1e-3);
   EXPECT_FALSE(shell_.session.cameraSnapping());
   EXPECT_FLOAT_EQ(shell_.session.camera().targetX, shell_.session.frame().drawnX);
   EXPECT_FLOAT_EQ(shell_.session.camera().targetY, shell_.session.frame().drawnY);
@@ -105,32 +105,32 @@ TEST_F(ShellRunTest, FramesFeedFixedStepsAndTheCameraFollows) {
   EXPECT_NEAR(simulation_().playerZ, startZ, 0.5f);
 
   // A slow frame adds at most 0.1 s at time scale 10: 8 steps, the rest dropped.
-  shell_.context.loop.timeScale = 10.0f;
+  shell_.session.useTimeScale(10.0f);
   const float before = shell_.session.run()->seconds;
   frame(0.1);
   EXPECT_NEAR(shell_.session.run()->seconds - before, 8.0f / 60.0f, 1e-4f);
-  EXPECT_EQ(shell_.context.loop.stepAccumulator, 0.0);
+  EXPECT_EQ(shell_.session.pacing().stepAccumulator, 0.0);
 }
 
 TEST_F(ShellRunTest, AnEndedRunStaysInItsEndStateAndCountsItsTime) {
   options_.endAfter = 0.05f;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 5);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 5);
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);
-  EXPECT_GT(shell_.context.loop.dyingSeconds, 0.0f);
-  EXPECT_FLOAT_EQ(shell_.context.loop.endSeconds, shell_.context.loop.dyingSeconds);
-  EXPECT_EQ(shell_.context.loop.alpha, 1.0f);
+  EXPECT_GT(shell_.session.pacing().dyingSeconds, 0.0f);
+  EXPECT_FLOAT_EQ(shell_.session.pacing().endSeconds, shell_.session.pacing().dyingSeconds);
+  EXPECT_EQ(shell_.session.pacing().alpha, 1.0f);
   const float clock = shell_.session.run()->seconds;
   for (int i = 0; i < 10; ++i) frame();
   EXPECT_EQ(shell_.session.run()->state, kRunDying);
-  EXPECT_TRUE(shell_.context.loop.inRun);
+  EXPECT_TRUE(shell_.inRun());
   EXPECT_NEAR(shell_.session.run()->seconds, clock, 0.5f);
 }
 
 TEST_F(ShellRunTest, TheRunFrameDrawsSceneCreaturesStaticsAndThePlayerInOrder) {
   options_.bench = "bench.txt";  // the bench's top-ups fill the run with creatures, bolts and gems
   options_.god = true;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   for (int i = 0; i < 30; ++i) frame();
   const gfx::Frame& recorded = gfx::recording().lastFrame;
   ASSERT_FALSE(recorded.draws.empty());
@@ -169,7 +169,7 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
     EXPECT_TRUE(shell_.session.spriteModels().count(ability.sprite)) << ability.key;
   }
   options_.god = true;
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   // The starting fire bolt flies once creatures come near; a few seconds of play are enough.
   const auto boltInFlight = [&] {
     const ProjectilePool& pool = shell_.session.run()->projectiles;
@@ -187,7 +187,7 @@ TEST_F(ShellRunTest, SpellBoltsGlowThroughTheirSpriteModels) {
 }
 
 TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotIsFresh) {
-  shell_.session.startRun(shell_.context.makeCharacter("Wanderer"), 11);
+  shell_.startRun(shell_.context.makeCharacter("Wanderer"), 11);
   frame();
   uint8_t ability = 0;
   while (ability < world_.config.abilities.size() && world_.config.abilities[ability].sprite == 0) ++ability;
@@ -204,13 +204,12 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
                                   .direction = 0.5f,
                                   .ability = ability,
                                   .flag = 0});
-  link.snapshots.push_back({nowSeconds(), snapshot});
+  const double now = 100.0;
+  link.snapshots.push_back({now, snapshot});
   const auto sprites = [&](bool inStands, LobbyLink* watched) {
-    shell_.context.loop.inStands = inStands;
     shell_.context.objects.lobbyLink = watched;
-    shell_.renderRun();
+    shell_.renderRun(inStands, now);
     gfx::frame();
-    shell_.context.loop.inStands = false;
     shell_.context.objects.lobbyLink = nullptr;
     const StaticInstanceLists& statics = shell_.session.frame().statics;
     const auto list = statics.find(row.sprite);
@@ -219,9 +218,9 @@ TEST_F(ShellRunTest, AWatchedBoutsProjectilesJoinTheStandsFrameWhileItsSnapshotI
   const size_t own = sprites(false, nullptr);  // the run's own bolts, if any
   EXPECT_EQ(sprites(true, &link), own + row.trail + 1);
   EXPECT_EQ(sprites(false, &link), own) << "only in the stands";
-  link.snapshots.front().time = nowSeconds() - 1.5;
+  link.snapshots.front().time = now - 1.5;
   EXPECT_EQ(sprites(true, &link), own) << "a stale snapshot is not drawn";
-  link.snapshots.front().time = nowSeconds();
+  link.snapshots.front().time = now;
   link.showBout = false;
   EXPECT_EQ(sprites(true, &link), own) << "no bout shown";
 }

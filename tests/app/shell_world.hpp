@@ -83,11 +83,14 @@ struct ShellWorld {
     return !archives.empty() && build(archives, scheduler, error);
   }
 
+  double clock = 0.0;  // the time handed to the frames' drawing
+
   // One frame of dt seconds: the run's update, then its drawing submitted.
   void frame(double dt, const RunKeys& keys = {}) {
     shell.context.loop.frameSeconds = dt;
     shell.updateRun(dt, keys);
-    shell.renderRun();
+    clock += dt;
+    shell.renderRun(shell.inStands(), clock);
     gfx::frame();
   }
 

@@ -145,7 +145,7 @@ TEST_F(LobbyLinkTest, ConnectAsksTheGameServiceForASession) {
     return HttpResult{true, 200, body, "", 0.0};
   });
 
-  link.connect(api, kCharacter);
+  link.connect(api, kCharacter, 0.0);
   EXPECT_EQ(link.state, LinkState::Requesting);
   for (int i = 0; i < 1000 && link.state == LinkState::Requesting; ++i) {
     api.pump();
@@ -160,7 +160,7 @@ TEST_F(LobbyLinkTest, ConnectAsksTheGameServiceForASession) {
     EXPECT_EQ(requests[0].body, "{}");
   }
 
-  const double now = nowSeconds();
+  const double now = 0.5;
   frame(now);
   peer.poll(now);
   exchange(now);
@@ -192,7 +192,7 @@ TEST_F(LobbyLinkTest, RouteChosenWhenTheReplyArrives) {
       config, folder.path(), [](const HttpRequest&) { return HttpResult{false, 0, "", "refused", 0.0}; },
       [&](const HttpRequest&) { return HttpResult{true, 200, body, "", 0.0}; });
   ASSERT_FALSE(api.usingFallback());
-  link.connect(api, kCharacter);
+  link.connect(api, kCharacter, 0.0);
   for (int i = 0; i < 1000 && link.state == LinkState::Requesting; ++i) {
     api.pump();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -260,7 +260,7 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
   ASSERT_TRUE(test::pumpUntil(api, [&] { return loggedIn; }));
   service.clearRequests();
 
-  link.connect(api, kCharacter);
+  link.connect(api, kCharacter, 0.0);
   ASSERT_TRUE(test::pumpUntil(api, [&] { return link.state != LinkState::Requesting; }));
   ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
   const auto seen = service.requests();
@@ -272,7 +272,7 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
   // The host comes from the service's URL, the port from the reply.
   EXPECT_EQ(formatEndpoint(link.server), "127.0.0.1:" + std::to_string(peer.port()));
 
-  const double now = nowSeconds();
+  const double now = 0.5;
   frame(now);
   peer.poll(now);
   exchange(now);

@@ -142,7 +142,7 @@ TEST_F(HubChangesTest, PreviewSetups) {
   hub.selected = -1;
   EXPECT_EQ(hub.previewSetupId(data), 0u);
   // Create mode: the chosen gender's setup, else the heritage default.
-  hub.mode = 1;
+  hub.mode = HubMode::Create;
   EXPECT_EQ(hub.previewSetupId(data), 0x02000010u);
   hub.createGender = 1;
   EXPECT_EQ(hub.previewSetupId(data), 0x02000020u);

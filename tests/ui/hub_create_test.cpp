@@ -16,7 +16,7 @@ class HubCreateTest : public ::testing::Test, public test::HubFixture {
     brawler.trainedSkills = {6};
     second.templates.insert(second.templates.begin(), brawler);
     heritages.push_back(second);
-    hub.mode = 1;
+    hub.mode = HubMode::Create;
   }
 };
 
@@ -71,11 +71,11 @@ TEST_F(HubCreateTest, CreateNeedsANameAndNoRequestInFlightCancelNeedsARoster) {
   clickText("Create", 1);
   ASSERT_EQ(roster.size(), 1u);
   EXPECT_EQ(roster[0].name, "Cy");
-  EXPECT_EQ(hub.mode, 0);
-  hub.mode = 1;
+  EXPECT_EQ(hub.mode, HubMode::Sheet);
+  hub.mode = HubMode::Create;
   drawFrame();
   clickText("Cancel");
-  EXPECT_EQ(hub.mode, 0);
+  EXPECT_EQ(hub.mode, HubMode::Sheet);
 }
 
 TEST_F(HubCreateTest, WithoutCharacterGenerationDataOnlyTheErrorLine) {

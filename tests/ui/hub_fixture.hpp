@@ -118,20 +118,20 @@ struct HubFixture {
   }
 
   // Drawing: one hub frame in the headless harness; its action.
-  int32_t drawFrame() {
-    int32_t action = 0;
+  HubAction drawFrame() {
+    HubAction action = HubAction::Nothing;
     harness.frame([&] { action = hub.draw(data); });
     return action;
   }
-  // Clicks the drawn label (two frames); the actions of both frames, the last non-zero one.
-  int32_t clickText(std::string_view label, int skip = 0) {
+  // Clicks the drawn label (two frames); the actions of both frames, the last that asked for one.
+  HubAction clickText(std::string_view label, int skip = 0) {
     const auto at = textCentre(harness.lists(), label, skip);
     EXPECT_TRUE(at) << "not drawn: " << label;
-    if (!at) return 0;
-    int32_t action = 0;
+    if (!at) return HubAction::Nothing;
+    HubAction action = HubAction::Nothing;
     harness.click(*at, [&] {
-      const int32_t a = hub.draw(data);
-      if (a != 0) action = a;
+      const HubAction a = hub.draw(data);
+      if (a != HubAction::Nothing) action = a;
     });
     return action;
   }

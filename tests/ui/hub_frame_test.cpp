@@ -20,7 +20,7 @@ class HubFrameTest : public ::testing::Test, public test::HubFixture {
 
 TEST_F(HubFrameTest, OfflineAnEmptyRosterOpensTheCreateFormAtOnce) {
   drawFrame();
-  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.mode, HubMode::Create);
   drawFrame();
   const std::string drawn = text();
   EXPECT_NE(drawn.find("Offlinetestmode:nothingissaved"), std::string::npos) << drawn;
@@ -32,10 +32,10 @@ TEST_F(HubFrameTest, OfflineAnEmptyRosterOpensTheCreateFormAtOnce) {
 TEST_F(HubFrameTest, OnlineTheCreateFormWaitsForTheFirstRosterReply) {
   goOnlineUnreachable();
   drawFrame();
-  EXPECT_EQ(hub.mode, 0);
+  EXPECT_EQ(hub.mode, HubMode::Sheet);
   hub.rosterLoaded = true;
   drawFrame();
-  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.mode, HubMode::Create);
 }
 
 TEST_F(HubFrameTest, AccountLineSavingAndTheImportPrompt) {
@@ -74,14 +74,14 @@ TEST_F(HubFrameTest, RowsSelectAndTheButtonsGiveTheirActions) {
   const std::string drawn = text();
   EXPECT_NE(drawn.find("BeatheAluvianWarMage"), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("Runs3Victories0Bosses0Kills0Best01:01"), std::string::npos);
-  EXPECT_EQ(clickText("Enter the Horde"), kHubStartRun);
-  EXPECT_EQ(clickText("Characters"), kHubCharacters);
-  EXPECT_EQ(clickText("Log out"), kHubLogOut);
+  EXPECT_EQ(clickText("Enter the Horde"), HubAction::StartRun);
+  EXPECT_EQ(clickText("Characters"), HubAction::Characters);
+  EXPECT_EQ(clickText("Log out"), HubAction::LogOut);
   hub.openCreateForm();
-  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.mode, HubMode::Create);
   drawFrame();
   clickText("Ann");
-  EXPECT_EQ(hub.mode, 0);
+  EXPECT_EQ(hub.mode, HubMode::Sheet);
   EXPECT_EQ(hub.selected, 0);
 }
 
@@ -91,10 +91,10 @@ TEST_F(HubFrameTest, ToastCountsDownOncePerFrameAndPostedActionsComeNext) {
   drawFrame();
   EXPECT_NEAR(hub.toastSeconds, 4.0f - 1.0f / 60.0f, 1e-5f);
   EXPECT_NE(text().find("Hellothere"), std::string::npos);
-  hub.postedAction = kHubEnterLobby;
-  EXPECT_EQ(drawFrame(), kHubEnterLobby);
-  EXPECT_EQ(hub.postedAction, 0);
-  EXPECT_EQ(drawFrame(), kHubNothing);
+  hub.postedAction = HubAction::EnterLobby;
+  EXPECT_EQ(drawFrame(), HubAction::EnterLobby);
+  EXPECT_EQ(hub.postedAction, HubAction::Nothing);
+  EXPECT_EQ(drawFrame(), HubAction::Nothing);
   hub.toastSeconds = 0.0f;
   drawFrame();
   EXPECT_EQ(text().find("Hellothere"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(HubFrameTest, NewCharacterEmptiesTheNameAndKeepsTheChoices) {
   hub.createGender = 1;
   drawFrame();
   clickText("New character");
-  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.mode, HubMode::Create);
   EXPECT_EQ(hub.createName[0], '\0');
   EXPECT_EQ(hub.createGender, 1);
 }

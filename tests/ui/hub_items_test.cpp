@@ -15,7 +15,7 @@ class HubItemsTest : public ::testing::Test, public test::HubFixture {
     c.collection = {100, 102};
     c.equipped[0] = 100;
     roster = {c};
-    hub.tab = 2;
+    hub.tab = HubTab::Items;
     // Every item shows as an icon so the grid can be clicked.
     for (size_t i = 0; i < rules.items.size(); ++i) rules.items[i].icon = 0x06000100u + static_cast<uint32_t>(i);
     for (const ItemDef& item : rules.items) ui.images[item.icon] = {.textureId = 50 + item.icon, .width = 32, .height = 32};

@@ -16,7 +16,7 @@ class HubPitTest : public ::testing::Test, public test::HubFixture {
     c.id = 1;
     c.name = "Ann";
     roster = {c};
-    hub.tab = 3;
+    hub.tab = HubTab::Pit;
     for (int level : {9, 2}) {
       CloneSnapshot bot;
       bot.id = "bot:" + std::to_string(level);
@@ -42,9 +42,9 @@ TEST_F(HubPitTest, OfflineTheBotsInBandFirstAndRefreshDoesNothing) {
 
 TEST_F(HubPitTest, ChallengeAndLobbyArePostedForTheNextFrame) {
   drawFrame();
-  EXPECT_EQ(clickText("Challenge"), kHubChallenge);
+  EXPECT_EQ(clickText("Challenge"), HubAction::Challenge);
   EXPECT_EQ(hub.pitOpponent.name, "Near");
-  EXPECT_EQ(clickText("Enter the Pit lobby"), kHubEnterLobby);
+  EXPECT_EQ(clickText("Enter the Pit lobby"), HubAction::EnterLobby);
   clickText("Hard");
   EXPECT_EQ(hub.pitDifficulty, 2);
 }
@@ -117,7 +117,7 @@ TEST_F(HubPitTest, LongNamesNeverRunUnderEachOtherOrTheButtons) {
   const std::string drawn = text();
   EXPECT_NE(drawn.find("Gorm"), std::string::npos) << "the names start as given";
   EXPECT_NE(drawn.find("Challenge"), std::string::npos);
-  EXPECT_EQ(clickText("Challenge"), kHubChallenge) << "the button is still where its label is";
+  EXPECT_EQ(clickText("Challenge"), HubAction::Challenge) << "the button is still where its label is";
 }
 
 // The hints beside the lobby and Refresh buttons wrap inside the panel instead of running past

@@ -182,8 +182,8 @@ TEST(HubUnreachableTest, AnUnansweredActionSaysTheChangeWasNotSaved) {
 
 TEST_F(HubRequestsTest, CreateOnlineAndRefused) {
   std::snprintf(hub.createName, sizeof(hub.createName), "Ann");
-  hub.mode = 1;
-  hub.tab = 3;
+  hub.mode = HubMode::Create;
+  hub.tab = HubTab::Pit;
   hub.submitCreate(data);
   EXPECT_EQ(hub.pending, 1);
   settle();
@@ -193,16 +193,16 @@ TEST_F(HubRequestsTest, CreateOnlineAndRefused) {
             (Json{{"name", "Ann"}, {"heritage", "Aluvian"}, {"class", "War Mage"}, {"gender", 0}}));
   ASSERT_EQ(roster.size(), 1u);
   EXPECT_EQ(hub.selected, 0);
-  EXPECT_EQ(hub.mode, 0);
-  EXPECT_EQ(hub.tab, 0);
+  EXPECT_EQ(hub.mode, HubMode::Sheet);
+  EXPECT_EQ(hub.tab, HubTab::Attributes);
   EXPECT_EQ(hub.toast, "Welcome to Kyrnol, Ann.");
 
-  hub.mode = 1;
+  hub.mode = HubMode::Create;
   service->forceReply("POST", "/v1/characters", 409, R"({"error":"name taken"})");
   hub.submitCreate(data);
   settle();
   EXPECT_EQ(hub.toast, "name taken");
-  EXPECT_EQ(hub.mode, 1);
+  EXPECT_EQ(hub.mode, HubMode::Create);
   EXPECT_EQ(roster.size(), 1u);
 
   service->forceReply("POST", "/v1/characters", 201, "{}");
@@ -213,7 +213,7 @@ TEST_F(HubRequestsTest, CreateOnlineAndRefused) {
 
 TEST_F(HubRequestsTest, CreateRefusesANameTheCreationScreenWouldRefuse) {
   std::snprintf(hub.createName, sizeof(hub.createName), "Ann9");
-  hub.mode = 1;
+  hub.mode = HubMode::Create;
   hub.submitCreate(data);
   EXPECT_EQ(hub.pending, 0);
   EXPECT_EQ(hub.toast, "Sorry, but that name is not permitted. Please choose another.");
@@ -227,7 +227,7 @@ TEST(HubOfflineCreateTest, IdsAreOneAboveTheLargest) {
   a.id = 1;
   b.id = 3;  // after a deletion: the roster size + 1 would be 3
   f.roster = {a, b};
-  f.hub.mode = 1;
+  f.hub.mode = HubMode::Create;
   f.hub.submitCreate(f.data);
   ASSERT_EQ(f.roster.size(), 3u);
   EXPECT_EQ(f.roster[2].id, 4);

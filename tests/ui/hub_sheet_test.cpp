@@ -29,10 +29,10 @@ TEST_F(HubSheetTest, HeadTabsAndTheTabOutsideTheRange) {
   EXPECT_NE(drawn.find("1234"), std::string::npos);
   EXPECT_NE(drawn.find("Attributes"), std::string::npos);
   clickText("Skills", 0);
-  EXPECT_EQ(hub.tab, 1);
+  EXPECT_EQ(hub.tab, HubTab::Skills);
   clickText("Shop");
-  EXPECT_EQ(hub.tab, 4);
-  hub.tab = 9;
+  EXPECT_EQ(hub.tab, HubTab::Shop);
+  hub.tab = static_cast<HubTab>(9);
   drawFrame();
   EXPECT_NE(text().find("Forsale"), std::string::npos) << "any other tab shows the shop";
 }

@@ -18,7 +18,7 @@ class HubShopTest : public ::testing::Test, public test::HubFixture {
     c.itemLevels[100] = 1;
     c.pyreals = 100000;
     roster = {c};
-    hub.tab = 4;
+    hub.tab = HubTab::Shop;
   }
 };
 

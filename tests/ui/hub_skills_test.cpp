@@ -17,7 +17,7 @@ class HubSkillsTest : public ::testing::Test, public test::HubFixture {
     c.skillTokens = 5;
     roster = {c};
     rules.runSkills = {test::runSkill(34)};
-    hub.tab = 1;
+    hub.tab = HubTab::Skills;
   }
 };
 

@@ -46,22 +46,19 @@ struct HubData {
 };
 
 // What `Hub::draw` asks the shell to do.
-enum HubAction : int32_t {
-  kHubNothing = 0,
-  kHubStartRun = 1,
-  kHubChallenge = 2,
-  kHubLogOut = 4,
-  kHubCharacters = 5,
-  kHubEnterLobby = 6,
-};
+enum class HubAction : uint8_t { Nothing, StartRun, Challenge, LogOut, Characters, EnterLobby };
+// The roster with the selected character's sheet, or the create form.
+enum class HubMode : uint8_t { Sheet, Create };
+// The sheet's tabs, in their order on the tab bar.
+enum class HubTab : uint8_t { Attributes, Skills, Items, Pit, Shop };
 
 inline constexpr float kHubToastSeconds = 4.0f;
 // Shown when a character's heritage is unknown, and by the create form without a better choice.
 inline constexpr uint32_t kFallbackSetupId = 0x02000001;
 
 struct Hub {
-  int32_t mode = 0;  // 0 roster and sheet, 1 create form
-  int32_t tab = 0;   // 0 Attributes, 1 Skills, 2 Items, 3 Pit, 4 Shop
+  HubMode mode = HubMode::Sheet;
+  HubTab tab = HubTab::Attributes;
   int32_t selected = -1;
   int32_t createHeritage = 0;
   int32_t createTemplate = 0;
@@ -72,7 +69,7 @@ struct Hub {
   CloneSnapshot pitOpponent;
   int32_t pitDifficulty = 1;  // 0 Easy, 1 Normal, 2 Hard
   float pitRefreshSeconds = 0.0f;
-  int32_t postedAction = 0;  // returned by the next draw
+  HubAction postedAction = HubAction::Nothing;  // returned by the next draw
   std::vector<std::string> lastPitReport;
   uint32_t lastPitRewardItem = 0;
   bool lastPitWon = false;
@@ -82,8 +79,8 @@ struct Hub {
   int64_t pitListCharacterId = -1;
   int32_t pending = 0;  // character requests in flight, the shell's included
 
-  // One frame of the hub; the action for the shell (HubAction).
-  int32_t draw(HubData& data);
+  // One frame of the hub; what the shell is asked to do.
+  HubAction draw(HubData& data);
   CharacterRecord* selectedCharacter(const HubData& data) const;
   uint32_t previewSetupId(const HubData& data) const;
 

@@ -114,7 +114,7 @@ const Heritage* findHeritage(const HubData& data, const CharacterRecord& charact
 }
 
 uint32_t Hub::previewSetupId(const HubData& data) const {
-  if (mode == 1) {
+  if (mode == HubMode::Create) {
     if (!data.heritages || createHeritage < 0 || createHeritage >= static_cast<int32_t>(data.heritages->size()))
       return kFallbackSetupId;
     const Heritage& heritage = (*data.heritages)[static_cast<size_t>(createHeritage)];
@@ -135,11 +135,11 @@ uint32_t Hub::previewSetupId(const HubData& data) const {
 
 void Hub::selectRow(int32_t index) {
   selected = index;
-  mode = 0;
+  mode = HubMode::Sheet;
 }
 
 void Hub::openCreateForm() {
-  mode = 1;
+  mode = HubMode::Create;
   createName[0] = '\0';
 }
 

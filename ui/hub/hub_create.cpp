@@ -101,7 +101,7 @@ void Hub::drawCreate(HubData& data, float s) {
     submitCreate(data);
   if (!data.roster->empty()) {
     ImGui::SameLine();
-    if (ui.button("##cancel", "Cancel", ImVec2(160.0f * s, 34.0f * s), true)) mode = 0;
+    if (ui.button("##cancel", "Cancel", ImVec2(160.0f * s, 34.0f * s), true)) mode = HubMode::Sheet;
   }
   ImGui::PopFont();
   ImGui::End();

@@ -21,20 +21,20 @@ constexpr ImGuiWindowFlags kBareWindow = ImGuiWindowFlags_NoTitleBar | ImGuiWind
 
 }  // namespace
 
-int32_t Hub::draw(HubData& data) {
+HubAction Hub::draw(HubData& data) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float s = ui.scale;
   const ImVec2 origin = viewport->Pos;
   const ImVec2 size = viewport->Size;
-  int32_t action = kHubNothing;
+  HubAction action = HubAction::Nothing;
 
   if (toastSeconds > 0.0f) toastSeconds -= ImGui::GetIO().DeltaTime;
   std::vector<CharacterRecord>& roster = *data.roster;
   if (selected < 0 && !roster.empty()) selected = 0;
   // A player without characters starts in the create form, online once the roster is known.
-  if (roster.empty() && mode == 0 && (rosterLoaded || !data.api)) mode = 1;
+  if (roster.empty() && mode == HubMode::Sheet && (rosterLoaded || !data.api)) mode = HubMode::Create;
 
   ImDrawList* foreground = ImGui::GetForegroundDrawList();
   drawTextAt(foreground, ui.titleFont, 36.0f * s, ImVec2(origin.x + 28.0f * s, origin.y + 18.0f * s), kGold,
@@ -49,27 +49,27 @@ int32_t Hub::draw(HubData& data) {
                           ImVec2(1.0f, 0.0f));
   ImGui::Begin("##account", nullptr, kBareWindow);
   pushFontPixels(ui.bodyFont, 16.0f * s);
-  if (ui.button("##chars", "Characters", ImVec2(140.0f * s, 30.0f * s), true)) action = kHubCharacters;
+  if (ui.button("##chars", "Characters", ImVec2(140.0f * s, 30.0f * s), true)) action = HubAction::Characters;
   if (data.api) {
     ImGui::SameLine();
-    if (ui.button("##logout", "Log out", ImVec2(120.0f * s, 30.0f * s), true)) action = kHubLogOut;
+    if (ui.button("##logout", "Log out", ImVec2(120.0f * s, 30.0f * s), true)) action = HubAction::LogOut;
   }
   ImGui::PopFont();
   ImGui::End();
 
   drawRoster(data, s);
-  if (mode == 1) {
+  if (mode == HubMode::Create) {
     drawCreate(data, s);
   } else if (CharacterRecord* character = selectedCharacter(data)) {
     drawSheet(data, *character, s);
   }
 
   const float centreX = origin.x + size.x * 0.5f - 160.0f * s;
-  if (mode == 0) {
+  if (mode == HubMode::Sheet) {
     if (const CharacterRecord* character = selectedCharacter(data)) {
       ImGui::SetNextWindowPos(ImVec2(centreX, origin.y + size.y - 24.0f * s), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
       ImGui::Begin("##start", nullptr, kBareWindow);
-      if (ui.button("##go", "Enter the Horde", ImVec2(300.0f * s, 56.0f * s), true)) action = kHubStartRun;
+      if (ui.button("##go", "Enter the Horde", ImVec2(300.0f * s, 56.0f * s), true)) action = HubAction::StartRun;
       ImGui::End();
       drawTextCentered(foreground, ui.titleFont, 26.0f * s, ImVec2(centreX, origin.y + 110.0f * s), kGold,
                        characterTitleText(*character).c_str());
@@ -82,9 +82,9 @@ int32_t Hub::draw(HubData& data) {
     drawTextCentered(foreground, ui.bodyFont, 1.2f * 16.0f * s, ImVec2(centreX, origin.y + size.y - 100.0f * s), kGold,
                      toast.c_str());
 
-  if (postedAction != 0) {
+  if (postedAction != HubAction::Nothing) {
     action = postedAction;
-    postedAction = 0;
+    postedAction = HubAction::Nothing;
   }
   return action;
 }
@@ -116,7 +116,7 @@ void Hub::drawRoster(HubData& data, float s) {
   ImDrawList* drawList = ImGui::GetWindowDrawList();
   for (size_t i = 0; i < roster.size(); ++i) {
     const CharacterRecord& character = roster[i];
-    const bool isSelected = mode == 0 && static_cast<int32_t>(i) == selected;
+    const bool isSelected = mode == HubMode::Sheet && static_cast<int32_t>(i) == selected;
     ImGui::PushID(static_cast<int>(i));
     const ImVec2 p = ImGui::GetCursorScreenPos();
     if (ImGui::Selectable("##c", isSelected, 0, ImVec2(0.0f, 44.0f * s))) selectRow(static_cast<int32_t>(i));

@@ -29,7 +29,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   ui.heading("The Pit");
-  if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = kHubEnterLobby;
+  if (ui.button("##lobby", "Enter the Pit lobby", ImVec2(260.0f * s, 34.0f * s), true)) postedAction = HubAction::EnterLobby;
   hintBeside("Walk the colosseum stands with the other players.");
 
   const int32_t ownLevel = ownPitLevel(character);
@@ -80,7 +80,7 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
       if (drawBoardRow(ui, sheetBoardRow(ImGui::GetContentRegionAvail().x, s), i, clone,
                        inLevelBand(clone, ownLevel), texts)) {
         pitOpponent = clone;
-        postedAction = kHubChallenge;
+        postedAction = HubAction::Challenge;
       }
     }
   }

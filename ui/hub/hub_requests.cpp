@@ -126,8 +126,8 @@ void Hub::act(HubData& data, const CharacterRecord& character, std::string_view 
 
 void Hub::addCreatedCharacter(HubData& data, const CharacterRecord& character) {
   selected = static_cast<int32_t>(putCharacter(*data.roster, character));
-  mode = 0;
-  tab = 0;
+  mode = HubMode::Sheet;
+  tab = HubTab::Attributes;
   showToast("Welcome to Kyrnol, " + character.name + ".");
 }
 

@@ -36,22 +36,22 @@ void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
   drawPyreals(data, character.pyreals, s);
 
   static constexpr const char* kTabs[5] = {"Attributes", "Skills", "Items", "Pit", "Shop"};
-  const int32_t current = tab;
+  const int32_t current = static_cast<int32_t>(tab);
   const float width = (ImGui::GetContentRegionAvail().x - 32.0f * s) * 0.2f;
   for (int32_t i = 0; i < 5; ++i) {
     if (i > 0) ImGui::SameLine();
     char id[16];
     std::snprintf(id, sizeof(id), "##tab%d", i);
-    if (ui.button(id, kTabs[i], ImVec2(width, 30.0f * s), true)) tab = i;
+    if (ui.button(id, kTabs[i], ImVec2(width, 30.0f * s), true)) tab = static_cast<HubTab>(i);
     if (i == current)
       ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), kGold, 0.0f, 0, 2.0f * s);
   }
   ImGui::Separator();
   switch (tab) {
-    case 0: drawAttributesTab(data, character, s); break;
-    case 1: drawSkillsTab(data, character, s); break;
-    case 2: drawEquipmentTab(data, character, s); break;
-    case 3: drawPitTab(data, character, s); break;
+    case HubTab::Attributes: drawAttributesTab(data, character, s); break;
+    case HubTab::Skills: drawSkillsTab(data, character, s); break;
+    case HubTab::Items: drawEquipmentTab(data, character, s); break;
+    case HubTab::Pit: drawPitTab(data, character, s); break;
     default: drawShopTab(data, character, s); break;
   }
   ImGui::PopFont();

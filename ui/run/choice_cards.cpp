@@ -53,7 +53,8 @@ void drawWrappedTitle(ImDrawList* dl, ImFont* font, float size, float cardX, flo
              wrap);
 }
 
-void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, double time, const WorkArea& a) {
+ChoiceAsked drawCardRow(UiContext& ui, const Run& run, const AbilityIconSources& sources, double time,
+                        const WorkArea& a) {
   const float u = a.u;
   const bool blessing = run.state == kRunBlessing;
   std::vector<CardView> cards;
@@ -108,14 +109,12 @@ void drawCardRow(UiContext& ui, Run& run, const AbilityIconSources& sources, dou
                             cardart::kLine, card.line.c_str());
   }
   ImGui::End();
-  if (clicked >= 0) {
-    if (blessing) run.applyPowerup(clicked);
-    else run.chooseLevelUp(clicked);
-  }
+  if (clicked < 0) return {};
+  return {blessing ? ChoiceAsked::Kind::Blessing : ChoiceAsked::Kind::LevelUp, clicked};
 }
 
-void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time,
-                    const WorkArea& a) {
+ChoiceAsked drawChestCards(UiContext& ui, const Run& run, const AbilityIconSources& sources, double time,
+                           const WorkArea& a) {
   const float u = a.u;
   ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(a.x0, a.y0), ImVec2(a.x0 + a.w, a.y0 + a.h), 0x9600060A);
   const float top = a.y0 + (a.h - 300.0f * u) / 2.0f;
@@ -159,14 +158,12 @@ void drawChestCards(UiContext& ui, Run& run, const AbilityIconSources& sources, 
                      owned ? "Already owned" : rarity > 0 ? "New unlock" : "New");
   }
   ImGui::End();
-  if (clicked >= 0) {
-    run.takeOffer(clicked);
-    // A click takes the item and closes the chest at once.
-    if (run.state == kRunChest && run.chestTaken >= 0) run.closeOffer();
-  }
+  // A click takes the item and closes the chest at once.
+  if (clicked < 0) return {};
+  return {ChoiceAsked::Kind::ChestItem, clicked};
 }
 
-void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources, const WorkArea& a) {
+ChoiceAsked drawOptionsPanel(UiContext& ui, const Run& run, const AbilityIconSources& sources, const WorkArea& a) {
   const float u = a.u;
   const int32_t cost = run.choiceCost();
   const uint32_t maxPerRun = run.config->choiceOptions.maxPerRun;
@@ -190,19 +187,22 @@ void drawOptionsPanel(UiContext& ui, Run& run, const AbilityIconSources& sources
     ImGui::TextColored(ImVec4(1.0f, 0.5f, 0.4f, 1.0f), "Not enough pyreals");
   ImGui::PopFont();
   ImGui::End();
-  if (reroll) run.rerollChoices();
-  else if (skip) run.skipChoice();
+  if (reroll) return {ChoiceAsked::Kind::Reroll, 0};
+  if (skip) return {ChoiceAsked::Kind::Skip, 0};
+  return {};
 }
 
 }  // namespace
 
-void drawChoiceCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time) {
+ChoiceAsked drawChoiceCards(UiContext& ui, const Run& run, const AbilityIconSources& sources, double time) {
   const WorkArea a = workArea();
   const bool chestOpen = run.state == kRunChest && run.chestTaken < 0;
-  if (run.state == kRunLevelUp || run.state == kRunBlessing) drawCardRow(ui, run, sources, time, a);
-  else if (chestOpen) drawChestCards(ui, run, sources, time, a);
-  else return;
-  drawOptionsPanel(ui, run, sources, a);
+  ChoiceAsked card;
+  if (run.state == kRunLevelUp || run.state == kRunBlessing) card = drawCardRow(ui, run, sources, time, a);
+  else if (chestOpen) card = drawChestCards(ui, run, sources, time, a);
+  else return {};
+  const ChoiceAsked option = drawOptionsPanel(ui, run, sources, a);
+  return card.kind != ChoiceAsked::Kind::None ? card : option;
 }
 
 }  // namespace ve

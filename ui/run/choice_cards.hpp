@@ -1,7 +1,7 @@
 #pragma once
 // The cards of an open choice over the dimmed scene: level-ups, lifestone blessings and the
-// chest, with the reroll and skip panel under them. A click calls the same run operation as
-// the number keys.
+// chest, with the reroll and skip panel under them. A click asks for the same run operation as
+// the number keys; the caller carries it out.
 #include <cstdint>
 
 #include "ui/run/choice_text.hpp"
@@ -28,8 +28,16 @@ inline constexpr uint32_t kNew = 0xFF1E6E14;
 }  // namespace cardart
 struct UiContext;
 
+// What a click on the cards asked for: a level-up choice, a blessing or a chest item (by
+// `index`), a reroll or a skip.
+struct ChoiceAsked {
+  enum class Kind : uint8_t { None, LevelUp, Blessing, ChestItem, Reroll, Skip };
+  Kind kind = Kind::None;
+  int32_t index = 0;
+};
+
 // Draws whatever choice the run has open (nothing otherwise); `time` is the program's running
-// time in seconds, for the pulsing glow.
-void drawChoiceCards(UiContext& ui, Run& run, const AbilityIconSources& sources, double time);
+// time in seconds, for the pulsing glow. Returns what was clicked.
+ChoiceAsked drawChoiceCards(UiContext& ui, const Run& run, const AbilityIconSources& sources, double time);
 
 }  // namespace ve

@@ -28,9 +28,13 @@ void snapSpan(float& a, float& b, float origin, float scale) {
 void snapGlyphQuads(ImDrawVert* vertices, const ImDrawIdx* indices, uint32_t firstIndex, uint32_t count,
                     uint32_t vertexOffset, ImVec2 origin, ImVec2 scale) {
   if (!(scale.x > 0.0f) || !(scale.y > 0.0f)) return;
-  for (uint32_t i = firstIndex; i + 6 <= firstIndex + count; i += 6) {
+  // ImGui writes whole triangles: a quad is two of them, but a lone triangle (a filled arrow, 3
+  // indices, or 21 with its anti-aliased fringe) shifts the quads after it by 3.
+  for (uint32_t i = firstIndex, step = 3; i + 6 <= firstIndex + count; i += step) {
     const ImDrawIdx* q = indices + i;
+    step = 3;
     if (q[3] != q[0] || q[4] != q[2] || q[1] != q[0] + 1 || q[2] != q[0] + 2 || q[5] != q[0] + 3) continue;
+    step = 6;
     ImDrawVert* v = vertices + vertexOffset + q[0];
     const bool rectangle = v[0].pos.y == v[1].pos.y && v[2].pos.y == v[3].pos.y && v[0].pos.x == v[3].pos.x &&
                            v[1].pos.x == v[2].pos.x && v[0].pos.x < v[1].pos.x && v[0].pos.y < v[3].pos.y;

@@ -292,6 +292,50 @@ TEST(SnapGlyphQuads, GlyphsLandOnWholePixelsAndFillsStayPut) {
   EXPECT_FLOAT_EQ(vertices[13].pos.x, 41.0f);
 }
 
+// A filled triangle as Dear ImGui writes one: plain (3 indices), or anti-aliased (21: the inner
+// triangle, then each edge's fringe as two triangles between the inner and outer vertices).
+void addTriangle(std::vector<ImDrawVert>& vertices, std::vector<ImDrawIdx>& indices, bool antiAliased) {
+  const auto first = static_cast<ImDrawIdx>(vertices.size());
+  const ImVec2 corners[3] = {{50.3f, 50.3f}, {60.7f, 55.1f}, {50.3f, 60.9f}};
+  for (const ImVec2 corner : corners) {
+    vertices.push_back({corner, ImVec2(0.5f, 0.5f), 0xFFFFFFFF});
+    if (antiAliased) vertices.push_back({ImVec2(corner.x + 0.5f, corner.y + 0.5f), ImVec2(0.5f, 0.5f), 0});
+  }
+  const int step = antiAliased ? 2 : 1;
+  for (const int k : {0, 1, 2}) indices.push_back(static_cast<ImDrawIdx>(first + k * step));
+  if (!antiAliased) return;
+  for (int i0 = 2, i1 = 0; i1 < 3; i0 = i1++) {
+    for (const int k : {i1 * 2, i0 * 2, i0 * 2 + 1, i0 * 2 + 1, i1 * 2 + 1, i1 * 2}) {
+      indices.push_back(static_cast<ImDrawIdx>(first + k));
+    }
+  }
+}
+
+// A triangle's 3 or 21 indices do not put the glyphs after it in the same command out of reach.
+TEST(SnapGlyphQuads, GlyphsAfterATriangleAreSnappedToo) {
+  for (const bool antiAliased : {false, true}) {
+    std::vector<ImDrawVert> vertices;
+    std::vector<ImDrawIdx> indices;
+    addTriangle(vertices, indices, antiAliased);
+    ASSERT_EQ(indices.size(), antiAliased ? 21u : 3u);
+    const size_t glyphs = vertices.size();
+    addQuad(vertices, indices, {10.4f, 20.7f}, {18.28f, 33.5f}, {0.1f, 0.2f}, {0.15f, 0.3f});
+    addQuad(vertices, indices, {20.6f, 20.7f}, {27.1f, 33.5f}, {0.2f, 0.2f}, {0.25f, 0.3f});
+    const std::vector<ImDrawVert> before = vertices;
+    snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0}, {1, 1});
+    for (size_t v = 0; v < glyphs; ++v) {
+      EXPECT_FLOAT_EQ(vertices[v].pos.x, before[v].pos.x) << antiAliased << " triangle vertex " << v;
+      EXPECT_FLOAT_EQ(vertices[v].pos.y, before[v].pos.y) << antiAliased << " triangle vertex " << v;
+    }
+    EXPECT_FLOAT_EQ(vertices[glyphs].pos.x, 10.0f) << antiAliased;
+    EXPECT_FLOAT_EQ(vertices[glyphs].pos.y, 21.0f) << antiAliased;
+    EXPECT_FLOAT_EQ(vertices[glyphs + 2].pos.x, 18.0f) << antiAliased;
+    EXPECT_FLOAT_EQ(vertices[glyphs + 2].pos.y, 34.0f) << antiAliased;
+    EXPECT_FLOAT_EQ(vertices[glyphs + 4].pos.x, 21.0f) << antiAliased;  // 6.5 wide -> 7 (round half away)
+    EXPECT_FLOAT_EQ(vertices[glyphs + 6].pos.x, 28.0f) << antiAliased;
+  }
+}
+
 TEST(SnapGlyphQuads, WholePixelsAreThoseOfTheFramebufferAndOnlyTheCommandsRange) {
   std::vector<ImDrawVert> vertices;
   std::vector<ImDrawIdx> indices;

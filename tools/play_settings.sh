@@ -57,18 +57,18 @@ play_service_configured() {
   ((play_server_given)) || [[ -f "$install/server.json" || -f "$(play_save_folder)/server.json" ]]
 }
 
-# Runs a build step with its whole output in the log file $1 (the rest of the arguments are the
-# command). Ninja's "[done/total]" lines become one progress line: redrawn in place on a
-# terminal, else written at each further quarter. A failure shows the log's last lines and
-# names the log. Returns the command's status.
+# Runs a build step with its whole output in the log file $1; $2 names the step ("configure" or
+# "build"), the rest of the arguments are the command. Ninja's "[done/total]" lines become one
+# progress line: redrawn in place on a terminal, else written at each further quarter. A failure
+# shows the log's last lines and names the log. Returns the command's status.
 play_quiet_build() {
-  local log=$1
-  shift
+  local log=$1 step=$2 status
+  shift 2
   : >"$log"
-  "$@" 2>&1 | play_build_progress "$log"
-  local status=${PIPESTATUS[0]}
+  # Tested in the if, a failing pipeline does not end a script under set -e before it is told.
+  if "$@" 2>&1 | play_build_progress "$log"; then status=0; else status=${PIPESTATUS[0]}; fi
   if ((status != 0)); then
-    echo "play: the build failed (status $status); its last lines:" >&2
+    echo "play: the $step failed (status $status); its last lines:" >&2
     tail -n 20 "$log" >&2
     echo "play: the full build log is $log" >&2
   fi
@@ -78,7 +78,8 @@ play_quiet_build() {
 # Reads build output, appends it to the log $1 and reports the progress on standard error.
 play_build_progress() {
   local log=$1 line started=0 quarter=-1 done total percent
-  while IFS= read -r line; do
+  # The last line may lack its newline (a tool ended mid-line).
+  while IFS= read -r line || [[ -n $line ]]; do
     printf '%s\n' "$line" >>"$log"
     [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
     done=${BASH_REMATCH[1]}

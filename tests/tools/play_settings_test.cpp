@@ -11,12 +11,15 @@
 namespace ve {
 namespace {
 
+// The -c scripts run as play.sh does, where a failing command ends the script.
+constexpr const char* kStrict = "set -euo pipefail; ";
+
 // "online"/"offline", the save folder and the archive flag, one per line.
 std::string playSettings(const test::TempFolder& home, std::vector<std::string> args,
                          std::vector<std::pair<std::string, std::string>> env = {}) {
   test::ProcessOptions options;
   options.args = {"-c",
-                  "source \"$0\"/tools/play_settings.sh && play_scan_options \"$@\" && "
+                  std::string(kStrict) + "source \"$0\"/tools/play_settings.sh && play_scan_options \"$@\" && "
                   "{ play_service_configured \"$HOME/install\" && echo online || echo offline; } && "
                   "play_save_folder && echo \"dat $play_dat_given\"",
                   VE_SOURCE_DIR};
@@ -76,13 +79,14 @@ TEST(PlaySettings, SaveFolderFollowsTheEnvironmentAndArchivesFollowDat) {
   EXPECT_EQ(playSettings(home, {}, {{"VE_SAVE_DIR", (home / "saves").string()}}).substr(0, 7), "online\n");
 }
 
-// play_quiet_build over a stand-in build step defined by `step`, called with `status`.
-test::ProcessResult quietBuild(const test::TempFolder& home, const std::string& step, const std::string& status) {
+// play_quiet_build over a stand-in build step defined by `step`, called with `status`; `call` is how
+// the script calls it ("$@" being the step and its status), as play.sh does by default.
+test::ProcessResult quietBuild(const test::TempFolder& home, const std::string& step, const std::string& status,
+                               const std::string& call = "play_quiet_build \"$HOME/build.log\" build \"$@\" || exit") {
   test::ProcessOptions options;
   options.args = {"-c",
-                  "source \"$0\"/tools/play_settings.sh && step() { " + step +
-                      " } && play_quiet_build \"$HOME/build.log\" step \"$1\"",
-                  VE_SOURCE_DIR, status};
+                  std::string(kStrict) + "source \"$0\"/tools/play_settings.sh; step() { " + step + " }; " + call,
+                  VE_SOURCE_DIR, "step", status};
   options.env = {{"HOME", home.path().string()}};
   return test::runProcess("/bin/bash", options);
 }
@@ -119,6 +123,42 @@ TEST(PlayBuild, AFailedBuildShowsItsLastLinesAndNamesTheLog) {
   EXPECT_NE(result.err.find("play: the build failed (status 3); its last lines:\n"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("\nwarning: unused variable\n"), std::string::npos) << result.err;
   EXPECT_NE(result.err.find("play: the full build log is " + log + "\n"), std::string::npos) << result.err;
+}
+
+TEST(PlayBuild, TheStepsStatusIsKeptWithOrWithoutAHandler) {
+  struct Case {
+    std::string call;
+    std::string status;
+  };
+  const std::string quiet = "play_quiet_build \"$HOME/build.log\" build \"$@\"";
+  const std::vector<Case> cases = {
+      {quiet + " || exit; echo after", "0"}, {quiet + " || exit; echo after", "3"},
+      {quiet + "; echo after", "0"},         {quiet + "; echo after", "4"},
+  };
+  for (const Case& c : cases) {
+    test::TempFolder home;
+    const test::ProcessResult result = quietBuild(home, kEightSteps, c.status, c.call);
+    const int expected = std::stoi(c.status);
+    EXPECT_EQ(result.exitCode, expected) << c.call << " " << c.status;
+    EXPECT_EQ(result.out, expected == 0 ? "after\n" : "") << c.call << " " << c.status;
+    if (expected == 0) continue;
+    // Also when set -e ends the script, the failure is told before it ends.
+    EXPECT_NE(result.err.find("play: the build failed (status " + c.status + ")"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("play: the full build log is"), std::string::npos) << result.err;
+  }
+}
+
+TEST(PlayBuild, AFailedConfigureSaysSoAndItsLastLineIsKept) {
+  test::TempFolder home;
+  // cmake's last line without a newline after it.
+  const test::ProcessResult result = quietBuild(
+      home, "echo 'CMake Error at CMakeLists.txt:1'; printf 'Configuring incomplete, errors occurred!'; return \"$1\";",
+      "2", "play_quiet_build \"$HOME/build.log\" configure \"$@\" || exit");
+  EXPECT_EQ(result.exitCode, 2);
+  EXPECT_NE(result.err.find("play: the configure failed (status 2); its last lines:\n"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("the build failed"), std::string::npos) << result.err;
+  EXPECT_EQ(home.read("build.log"), "CMake Error at CMakeLists.txt:1\nConfiguring incomplete, errors occurred!\n");
 }
 
 TEST(PlayBuild, NothingToBuildSaysNothing) {

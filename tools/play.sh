@@ -31,10 +31,10 @@ if [[ -z "$prefix" ]]; then
   prefix=$(bash "$root/tools/setup.sh" | tail -n1)
   echo "play: configuring the optimised build in $build" >&2
   play_quiet_build "$log" configure cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVE_BUILD_TESTS=OFF -DVE_DEPS_PREFIX="$prefix" || exit 1
+    -DVE_BUILD_TESTS=OFF -DVE_DEPS_PREFIX="$prefix" || exit
   echo "$prefix" >"$stamp"
 fi
-play_quiet_build "$log" build cmake --build "$build" -j "$(nproc)" || exit 1
+play_quiet_build "$log" build cmake --build "$build" -j "$(nproc)" || exit
 
 # Without "--dat", VE_DAT_DIR or an installed legacy game, play on the sample archive set,
 # generated once and again whenever the generator or the rule files change.

@@ -168,6 +168,10 @@ TEST(ServerConfigTest, HostIsTheOneTheServiceIsReachedAt) {
       {"127.0.0.1:8443", "127.0.0.1"},
       {"https://[::1", "localhost"},
       {"https://:8443", "localhost"},
+      // Without a scheme, a "://" in the path or query is not one.
+      {"play.example/p?u=http://x", "play.example"},
+      {"127.0.0.1:8443?next=https://x", "127.0.0.1"},
+      {"play.example#https://x", "play.example"},
   };
   for (const auto& [url, host] : cases) {
     ServerConfig config;

@@ -8,9 +8,10 @@ namespace {
 
 std::string pitHost(const ServerConfig& config, bool usingFallback) {
   if (!config.url.empty()) {
-    const size_t scheme = config.url.find("://");
-    const std::string rest = scheme == std::string::npos ? config.url : config.url.substr(scheme + 3);
-    return rest.substr(0, rest.find_first_of(":/"));
+    // The service's own host, as the select screen names it; the Pit link wants an IPv6
+    // address bare.
+    const std::string host = serverHost(config);
+    return host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
   }
   if (!config.lanAddress.empty()) return config.lanAddress;
   if (!config.lanFallback.empty() && usingFallback) return config.lanFallback;

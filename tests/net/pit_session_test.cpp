@@ -26,6 +26,11 @@ TEST(PitSessionTest, HostChoice) {
       {"", "", "game-host:8443/api", false, "game-host"},
       {"", "", "localhost/api", false, "localhost"},
       {"", "", "http://localhost", false, "localhost"},
+      // The URL's host as the select screen names it; an IPv6 address bare, without its brackets.
+      {"", "", "https://user:pw@game-host/", false, "game-host"},
+      {"", "", "https://user@game-host:8443", false, "game-host"},
+      {"", "", "https://[::1]:8443", false, "::1"},
+      {"", "", "game-host/p?u=http://x", false, "game-host"},
   };
   for (const Case& c : cases) {
     ServerConfig config;

@@ -56,8 +56,10 @@ void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel) {
 namespace {
 
 // Beyond the map's edge there is no terrain to see from: the eye would look back at the edge's
-// outside and into the void (a Pit arena is small enough to walk to its rim).
+// outside and into the void (a Pit arena is small enough to walk to its rim). A map without
+// terrain (none loaded yet) has no edge: flat ground at height 0.
 bool eyeClear(const MapData& map, const float eye[3]) {
+  if (map.size <= 0) return eye[2] >= 1.0f;
   const auto size = static_cast<float>(map.size);
   if (!(eye[0] >= 0.0f && eye[0] <= size && eye[1] >= 0.0f && eye[1] <= size)) return false;
   return eye[2] >= map.heightAt(eye[0], eye[1]) + 1.0f;

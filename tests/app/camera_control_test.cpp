@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "app/stands_map.hpp"
 #include "gamedata/biome.hpp"
+#include "gamedata/colosseum_settings.hpp"
 #include "render/renderer.hpp"
 #include "run/map_generation.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -184,8 +190,39 @@ void expectEyeClear(const CameraRig& rig, const MapData& map, const std::string&
   EXPECT_GE(eye[2], map.heightAt(eye[0], eye[1]) + 0.999f) << where;
 }
 
+// Walking to each of eight sides of `map` at the distances `reaches` from its middle, looking
+// outward and inward, the camera of `block` stays over the map and above its terrain.
+void expectClearAroundTheMiddle(const MapData& map, const CameraSettings& settings, std::initializer_list<float> reaches,
+                                const std::string& name) {
+  const float c = static_cast<float>(map.size) / 2;
+  for (int side = 0; side < 8; ++side) {
+    const float angle = static_cast<float>(side) * 0.785398f;
+    for (const float reach : reaches) {
+      CameraSettings block = settings;
+      CameraRig rig;
+      applyCameraSettings(block, rig, true);
+      rig.yaw = angle + 3.14159f;  // looking outward: the camera hangs over the middle
+      const float px = c + reach * std::cos(angle), pz = c + reach * std::sin(angle);
+      const std::string where = name + " " + std::to_string(side) + " at " + std::to_string(reach);
+      followFor(rig, block, map, px, pz);
+      expectEyeClear(rig, map, "outward " + where);
+      applyCameraSettings(block, rig, true);
+      rig.yaw = angle;  // looking inward: the camera hangs over the rim
+      followFor(rig, block, map, px, pz);
+      expectEyeClear(rig, map, "inward " + where);
+    }
+  }
+}
+
+// The run's camera values, and the lobby's, which the stands and the bouts use.
+std::vector<std::pair<std::string, CameraSettings>> runAndLobbyCameras() {
+  CameraSettings lobby;
+  useLobbyCamera(lobby);
+  return {{"run camera", CameraSettings{}}, {"lobby camera", lobby}};
+}
+
 // A bout's arena (the shipped biome, seed 7): walking to every side of its terraced rim, the
-// camera of the rules' block stays over the arena and above its terrain.
+// camera stays over the arena and above its walls.
 TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
   Biome biome;
   std::string error;
@@ -193,22 +230,45 @@ TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
   const MapData arena =
       generateMap(MapRequest{7, kMapKindPitArena}, biome, [](uint32_t) { return ModelFootprint{.valid = true}; });
   ASSERT_EQ(arena.size, 60);
-  const float c = static_cast<float>(arena.size) / 2;
-  for (int side = 0; side < 8; ++side) {
-    const float angle = static_cast<float>(side) * 0.785398f;
-    for (const float reach : {20.0f, 26.0f, 29.0f}) {
-      CameraSettings block;
-      CameraRig rig;
-      applyCameraSettings(block, rig, true);
-      rig.yaw = angle + 3.14159f;  // looking outward: the camera hangs over the middle
-      const float px = c + reach * std::cos(angle), pz = c + reach * std::sin(angle);
-      followFor(rig, block, arena, px, pz);
-      expectEyeClear(rig, arena, "outward " + std::to_string(side) + " at " + std::to_string(reach));
-      applyCameraSettings(block, rig, true);
-      rig.yaw = angle;  // looking inward: the camera hangs over the rim
-      followFor(rig, block, arena, px, pz);
-      expectEyeClear(rig, arena, "inward " + std::to_string(side) + " at " + std::to_string(reach));
-    }
+  for (const auto& [name, block] : runAndLobbyCameras()) {
+    expectClearAroundTheMiddle(arena, block, {20.0f, 26.0f, 29.0f}, name);
+  }
+}
+
+// The stands (the shipped colosseum settings): from the first tread to the top tier.
+TEST(FollowCamera, OnTheStandsTheCameraStaysOverTheMapAndAboveItsTiers) {
+  ColosseumSettings colosseum;
+  std::string error;
+  ASSERT_TRUE(loadColosseumSettings(VE_SOURCE_DIR "/data", colosseum, &error)) << error;
+  const MapData stands = buildStandsMap(colosseum, [](uint32_t) { return ModelFootprint{.valid = true}; });
+  ASSERT_GT(stands.size, 0);
+  const CameraSettings lobby = runAndLobbyCameras()[1].second;
+  expectClearAroundTheMiddle(stands, lobby, {standsEntryRadius(colosseum), standsTopEdge(colosseum) - 0.5f},
+                             "lobby camera");
+}
+
+// A map without terrain (none loaded yet) is flat ground at height 0: the camera is clear above
+// 1 m there, not folded to its steepest.
+TEST(FollowCamera, AMapWithoutTerrainIsFlatGround) {
+  const MapData none;
+  ASSERT_EQ(none.size, 0);
+  for (const auto& [name, settings] : runAndLobbyCameras()) {
+    CameraSettings block = settings;
+    CameraRig rig{.targetX = 30.0f, .targetY = -40.0f, .targetZ = 1.2f};
+    applyCameraSettings(block, rig, true);
+    const CameraRig before = rig;
+    keepCameraAboveGround(rig, block, none);
+    EXPECT_FLOAT_EQ(rig.pitch, before.pitch) << name;
+    EXPECT_FLOAT_EQ(rig.distance, before.distance) << name;
+
+    // Below 1 m, it rises as over any ground.
+    rig.targetZ = -block.distance * 0.75f;
+    keepCameraAboveGround(rig, block, none);
+    float eye[3];
+    orbitEye(rig, eye);
+    EXPECT_GE(eye[2], 0.999f) << name;
+    EXPECT_GT(rig.pitch, before.pitch) << name;
+    EXPECT_FLOAT_EQ(rig.distance, before.distance) << name;
   }
 }
 

@@ -11,7 +11,8 @@ std::string pitHost(const ServerConfig& config, bool usingFallback) {
     // The service's own host, as the select screen names it; the Pit link wants an IPv6
     // address bare.
     const std::string host = serverHost(config);
-    return host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2) : host;
+    return host.size() > 2 && host.front() == '[' && host.back() == ']' ? host.substr(1, host.size() - 2)
+                                                                        : host;
   }
   if (!config.lanAddress.empty()) return config.lanAddress;
   if (!config.lanFallback.empty() && usingFallback) return config.lanFallback;

@@ -83,7 +83,8 @@ std::string serverHost(const ServerConfig& config) {
   if (config.url.empty()) return config.host;
   std::string_view rest = config.url;
   // A scheme comes before any path, query or fragment, which may hold a "://" of their own.
-  if (const size_t scheme = rest.find("://"); scheme != std::string_view::npos && scheme < rest.find_first_of("/?#")) {
+  if (const size_t scheme = rest.find("://");
+      scheme != std::string_view::npos && scheme < rest.find_first_of("/?#")) {
     rest.remove_prefix(scheme + 3);
   }
   rest = rest.substr(0, rest.find_first_of("/?#"));

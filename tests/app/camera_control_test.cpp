@@ -192,8 +192,8 @@ void expectEyeClear(const CameraRig& rig, const MapData& map, const std::string&
 
 // Walking to each of eight sides of `map` at the distances `reaches` from its middle, looking
 // outward and inward, the camera of `block` stays over the map and above its terrain.
-void expectClearAroundTheMiddle(const MapData& map, const CameraSettings& settings, std::initializer_list<float> reaches,
-                                const std::string& name) {
+void expectClearAroundTheMiddle(const MapData& map, const CameraSettings& settings,
+                                std::initializer_list<float> reaches, const std::string& name) {
   const float c = static_cast<float>(map.size) / 2;
   for (int side = 0; side < 8; ++side) {
     const float angle = static_cast<float>(side) * 0.785398f;
@@ -227,8 +227,8 @@ TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
   Biome biome;
   std::string error;
   ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
-  const MapData arena =
-      generateMap(MapRequest{7, kMapKindPitArena}, biome, [](uint32_t) { return ModelFootprint{.valid = true}; });
+  const MapData arena = generateMap(MapRequest{7, kMapKindPitArena}, biome,
+                                    [](uint32_t) { return ModelFootprint{.valid = true}; });
   ASSERT_EQ(arena.size, 60);
   for (const auto& [name, block] : runAndLobbyCameras()) {
     expectClearAroundTheMiddle(arena, block, {20.0f, 26.0f, 29.0f}, name);

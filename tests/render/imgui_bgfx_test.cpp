@@ -322,7 +322,8 @@ TEST(SnapGlyphQuads, GlyphsAfterATriangleAreSnappedToo) {
     addQuad(vertices, indices, {10.4f, 20.7f}, {18.28f, 33.5f}, {0.1f, 0.2f}, {0.15f, 0.3f});
     addQuad(vertices, indices, {20.6f, 20.7f}, {27.1f, 33.5f}, {0.2f, 0.2f}, {0.25f, 0.3f});
     const std::vector<ImDrawVert> before = vertices;
-    snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0}, {1, 1});
+    snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0},
+                   {1, 1});
     for (size_t v = 0; v < glyphs; ++v) {
       EXPECT_FLOAT_EQ(vertices[v].pos.x, before[v].pos.x) << antiAliased << " triangle vertex " << v;
       EXPECT_FLOAT_EQ(vertices[v].pos.y, before[v].pos.y) << antiAliased << " triangle vertex " << v;

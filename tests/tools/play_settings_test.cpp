@@ -19,9 +19,10 @@ std::string playSettings(const test::TempFolder& home, std::vector<std::string> 
                          std::vector<std::pair<std::string, std::string>> env = {}) {
   test::ProcessOptions options;
   options.args = {"-c",
-                  std::string(kStrict) + "source \"$0\"/tools/play_settings.sh && play_scan_options \"$@\" && "
-                  "{ play_service_configured \"$HOME/install\" && echo online || echo offline; } && "
-                  "play_save_folder && echo \"dat $play_dat_given\"",
+                  std::string(kStrict) +
+                      "source \"$0\"/tools/play_settings.sh && play_scan_options \"$@\" && "
+                      "{ play_service_configured \"$HOME/install\" && echo online || echo offline; } && "
+                      "play_save_folder && echo \"dat $play_dat_given\"",
                   VE_SOURCE_DIR};
   options.args.insert(options.args.end(), args.begin(), args.end());
   options.env = {{"HOME", home.path().string()}};
@@ -81,12 +82,13 @@ TEST(PlaySettings, SaveFolderFollowsTheEnvironmentAndArchivesFollowDat) {
 
 // play_quiet_build over a stand-in build step defined by `step`, called with `status`; `call` is how
 // the script calls it ("$@" being the step and its status), as play.sh does by default.
-test::ProcessResult quietBuild(const test::TempFolder& home, const std::string& step, const std::string& status,
-                               const std::string& call = "play_quiet_build \"$HOME/build.log\" build \"$@\" || exit") {
+test::ProcessResult quietBuild(
+    const test::TempFolder& home, const std::string& step, const std::string& status,
+    const std::string& call = "play_quiet_build \"$HOME/build.log\" build \"$@\" || exit") {
   test::ProcessOptions options;
-  options.args = {"-c",
-                  std::string(kStrict) + "source \"$0\"/tools/play_settings.sh; step() { " + step + " }; " + call,
-                  VE_SOURCE_DIR, "step", status};
+  options.args = {
+      "-c", std::string(kStrict) + "source \"$0\"/tools/play_settings.sh; step() { " + step + " }; " + call,
+      VE_SOURCE_DIR, "step", status};
   options.env = {{"HOME", home.path().string()}};
   return test::runProcess("/bin/bash", options);
 }
@@ -132,8 +134,10 @@ TEST(PlayBuild, TheStepsStatusIsKeptWithOrWithoutAHandler) {
   };
   const std::string quiet = "play_quiet_build \"$HOME/build.log\" build \"$@\"";
   const std::vector<Case> cases = {
-      {quiet + " || exit; echo after", "0"}, {quiet + " || exit; echo after", "3"},
-      {quiet + "; echo after", "0"},         {quiet + "; echo after", "4"},
+      {quiet + " || exit; echo after", "0"},
+      {quiet + " || exit; echo after", "3"},
+      {quiet + "; echo after", "0"},
+      {quiet + "; echo after", "4"},
   };
   for (const Case& c : cases) {
     test::TempFolder home;
@@ -143,7 +147,8 @@ TEST(PlayBuild, TheStepsStatusIsKeptWithOrWithoutAHandler) {
     EXPECT_EQ(result.out, expected == 0 ? "after\n" : "") << c.call << " " << c.status;
     if (expected == 0) continue;
     // Also when set -e ends the script, the failure is told before it ends.
-    EXPECT_NE(result.err.find("play: the build failed (status " + c.status + ")"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("play: the build failed (status " + c.status + ")"), std::string::npos)
+        << result.err;
     EXPECT_NE(result.err.find("play: the full build log is"), std::string::npos) << result.err;
   }
 }
@@ -151,14 +156,17 @@ TEST(PlayBuild, TheStepsStatusIsKeptWithOrWithoutAHandler) {
 TEST(PlayBuild, AFailedConfigureSaysSoAndItsLastLineIsKept) {
   test::TempFolder home;
   // cmake's last line without a newline after it.
-  const test::ProcessResult result = quietBuild(
-      home, "echo 'CMake Error at CMakeLists.txt:1'; printf 'Configuring incomplete, errors occurred!'; return \"$1\";",
-      "2", "play_quiet_build \"$HOME/build.log\" configure \"$@\" || exit");
+  const test::ProcessResult result =
+      quietBuild(home,
+                 "echo 'CMake Error at CMakeLists.txt:1'; printf 'Configuring incomplete, errors occurred!'; "
+                 "return \"$1\";",
+                 "2", "play_quiet_build \"$HOME/build.log\" configure \"$@\" || exit");
   EXPECT_EQ(result.exitCode, 2);
   EXPECT_NE(result.err.find("play: the configure failed (status 2); its last lines:\n"), std::string::npos)
       << result.err;
   EXPECT_EQ(result.err.find("the build failed"), std::string::npos) << result.err;
-  EXPECT_EQ(home.read("build.log"), "CMake Error at CMakeLists.txt:1\nConfiguring incomplete, errors occurred!\n");
+  EXPECT_EQ(home.read("build.log"),
+            "CMake Error at CMakeLists.txt:1\nConfiguring incomplete, errors occurred!\n");
 }
 
 TEST(PlayBuild, NothingToBuildSaysNothing) {

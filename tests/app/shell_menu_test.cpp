@@ -74,6 +74,13 @@ class ShellMenuTest : public ::testing::Test {
     shell.menus.loginScreen().submit(*api);
     ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
   }
+  // The login screen's settings form applied with a new host and an out-of-range port.
+  void askForNewSettings() {
+    shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
+    shell.menus.loginScreen().webPort = 70000;
+    std::snprintf(shell.menus.loginScreen().hostName, sizeof(shell.menus.loginScreen().hostName), "127.0.0.1");
+    shell.menus.loginScreen().applySettings(api->config());
+  }
   std::vector<std::string> targets() const {
     std::vector<std::string> list;
     for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
@@ -196,16 +203,14 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   ServerConfig edited = shell.menus.serverConfig();
   edited.host = "127.0.0.1";
   edited.webPort = 70000;
-  shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
-  shell.menus.loginScreen().webPort = 70000;
-  std::snprintf(shell.menus.loginScreen().hostName, sizeof(shell.menus.loginScreen().hostName), "127.0.0.1");
-  shell.menus.loginScreen().applySettings(api->config());
+  askForNewSettings();
   ASSERT_TRUE(shell.menus.pendingServerConfig());
   ServerApi* old = api.get();
+  const HubData& handed = shell.menus.hubData();  // taken before the replacement, never refreshed
   shell.applyServerSettings(api);
   EXPECT_NE(api.get(), old);
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
-  EXPECT_EQ(shell.menus.hubData().api, api.get());
+  EXPECT_EQ(handed.api(), api.get());
   EXPECT_EQ(shell.menus.loginScreen().notice, "Server settings saved.");
   EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
   ServerConfig saved;
@@ -215,6 +220,25 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   service.setReplyDelayMs(0);
   ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
   EXPECT_TRUE(shell.menus.loginNeeded());
+}
+
+TEST_F(ShellMenuTest, AHubChangeCancelledByNewSettingsResyncsOnTheNewClient) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  service.setReplyDelayMs(300);
+  CharacterRecord someone;
+  someone.id = 1;
+  shell.menus.hub().act(shell.menus.hubData(), someone, "equip", "wcid", 100, "Wand equipped");
+  EXPECT_EQ(shell.menus.hub().pending, 1);
+  askForNewSettings();
+  ASSERT_TRUE(shell.menus.pendingServerConfig());
+  shell.applyServerSettings(api);
+  service.setReplyDelayMs(0);
+  // The cancelled change answers on the new client's first pump and asks for the roster again:
+  // that request must go to the client in use, not the one just deleted.
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
 }
 
 TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {

@@ -94,10 +94,7 @@ std::optional<ServerConfig> MenuFlow::takeServerSettings() {
 
 void MenuFlow::serverReplaced() { loginScreen_.reset("Server settings saved."); }
 
-HubData& MenuFlow::hubData() {
-  hubData_.api = context_.objects.serverApi;
-  return hubData_;
-}
+HubData& MenuFlow::hubData() { return hubData_; }
 
 void MenuFlow::prepareFrame() {
   if (context_.objects.serverApi && refreshRoster_) {

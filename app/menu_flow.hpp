@@ -31,7 +31,10 @@ enum class Screen : uint8_t { Select = 0, Creation = 1, Hub = 2 };
 
 class MenuFlow {
  public:
-  explicit MenuFlow(ShellContext& context) : context_(context) { hubData_.roster = &roster_; }
+  explicit MenuFlow(ShellContext& context) : context_(context) {
+    hubData_.roster = &roster_;
+    hubData_.apiSlot = &context_.objects.serverApi;
+  }
   MenuFlow(const MenuFlow&) = delete;
   MenuFlow& operator=(const MenuFlow&) = delete;
 

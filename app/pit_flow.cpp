@@ -18,10 +18,16 @@
 #include "gamedata/character_build.hpp"
 #include "gamedata/clone_snapshot_json.hpp"
 #include "net/lobby_link.hpp"
-#include "platform/clock.hpp"
+#include "platform/saturating_cast.hpp"
 #include "run/map_generation.hpp"
 
 namespace ve {
+namespace {
+
+// A bearing that varies between visits, drawn from the time handed in (seconds).
+float entryBearing(double now) { return standsAngle(saturatingCast<uint64_t>(now * 1e9)); }
+
+}  // namespace
 
 void PitFlow::placeOnFirstTier(float angle) {
   const MapData& map = session_.map();
@@ -62,7 +68,7 @@ void PitFlow::enterPit(const CharacterRecord& character, double now) {
   setup.startLevel = 1;
   session_.newRun(std::move(setup), true);
 
-  const float angle = standsAngle(nowNanoseconds());
+  const float angle = entryBearing(now);
   placeOnFirstTier(angle);
   session_.choosePlayerModel(firstUsableHeritageSetup(played.heritage, played.gender));
 
@@ -83,12 +89,12 @@ void PitFlow::leavePit() {
   session_.restoreRunCamera();
 }
 
-void PitFlow::returnToStands() {
+void PitFlow::returnToStands(double now) {
   const P2 at = session_.playerGround();
   const float c = static_cast<float>(session_.map().size) * 0.5f;
   const float dx = at.x - c;
   const float dz = at.z - c;
-  const float angle = dx * dx + dz * dz > 1.0f ? std::atan2(dz, dx) : standsAngle(nowNanoseconds());
+  const float angle = dx * dx + dz * dz > 1.0f ? std::atan2(dz, dx) : entryBearing(now);
   placeOnFirstTier(angle);
 }
 
@@ -213,7 +219,7 @@ void PitFlow::challengeClone(const std::string& cloneId) {
     link->challenge(cloneId, static_cast<unsigned>(clampedDifficulty(menus_.pitDifficulty())));
 }
 
-void PitFlow::followNetworkedBout(P2 move, bool jump) {
+void PitFlow::followNetworkedBout(P2 move, bool jump, double now) {
   LobbyLink* link = context_.objects.lobbyLink;
   const bool inBout = link && link->inBout;
   session_.holdInStands(!inBout);
@@ -227,7 +233,7 @@ void PitFlow::followNetworkedBout(P2 move, bool jump) {
       session_.pullPlayerToward(own.x, own.y);
     }
   }
-  if (wasInBout_ && !inBout) returnToStands();
+  if (wasInBout_ && !inBout) returnToStands(now);
   wasInBout_ = inBout;
 }
 

@@ -41,7 +41,9 @@ class PitFlow {
   // The stands entered; online their link asks for a session at `now`.
   void enterPit(const CharacterRecord& character, double now);
   void leavePit();
-  void returnToStands();
+  // Back on the first tier after a bout: on the bearing the player stands at, or from the
+  // arena's centre on one drawn from `now`.
+  void returnToStands(double now);
   // --pit: a bout against bot clone n (modulo their number), with --difficulty.
   PitEntry startPitFromLaunchOptions();
   // The Setup of a heritage and sex: the first entry of that name with a non-zero id there, else
@@ -58,7 +60,7 @@ class PitFlow {
   // announcements of bout starts and outcomes.
   void updateStands(double now);
   // A networked bout's input and the pull toward the own fighter; back to the tiers after it.
-  void followNetworkedBout(P2 move, bool jump);
+  void followNetworkedBout(P2 move, bool jump, double now);
   // A finished local bout returns to the hub's Pit tab on its own, 2.5 s after a win and
   // 3.5 s after a loss: true once that time is up.
   bool boutReturnDue() const;

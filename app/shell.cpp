@@ -42,8 +42,8 @@ void Shell::startRun(const CharacterRecord& character, uint64_t seed) {
   mode_ = ShellMode::Run;
 }
 
-void Shell::enterPit(const CharacterRecord& character) {
-  pit.enterPit(character, now_);
+void Shell::enterPit(const CharacterRecord& character, double now) {
+  pit.enterPit(character, now);
   mode_ = ShellMode::Stands;
 }
 
@@ -74,7 +74,8 @@ void Shell::updateRun(double dt, const RunKeys& keys) {
     return;
   }
   const P2 move = session.frameMove(dt, keys);
-  if (inStands()) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard);
+  // The Pit goes by the interface frames' clock: the time handed to the last one.
+  if (inStands()) pit.followNetworkedBout(move, keys.jump && !keys.uiWantsKeyboard, now_);
   if (session.stepFrame(dt, move)) finishEndedRun();
   session.followFrame(dt);
 }

@@ -54,10 +54,10 @@ class Shell {
   bool inRun() const { return mode_ != ShellMode::Menus; }
   bool inStands() const { return mode_ == ShellMode::Stands; }
 
-  // The mode changes: a horde run started, the stands entered (their link started at the
-  // frame's time) or left, a local bout started; a run made elsewhere (tests) shown.
+  // The mode changes: a horde run started, the stands entered at the time handed in (their link
+  // and entry bearing go by it) or left, a local bout started; a run made elsewhere (tests) shown.
   void startRun(const CharacterRecord& character, uint64_t seed);
-  void enterPit(const CharacterRecord& character);
+  void enterPit(const CharacterRecord& character, double now);
   void leavePit();
   void startPitBout(const CharacterRecord& character, const CloneSnapshot& opponent, uint64_t seed);
   void showAdoptedRun(std::unique_ptr<Run> run);

@@ -6,6 +6,7 @@
 
 #include "app/seeds.hpp"
 #include "net/server_api.hpp"
+#include "render/render_timings.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/imgui_harness.hpp"
@@ -43,23 +44,13 @@ class ShellMenuTest : public ::testing::Test {
     shell.context.objects.serverApi = api.get();
   }
 
-  // One frame of the shell's UI part: replies, then the login screen or the menus, and what the
-  // hub asked for carried out after its drawing.
-  HubAction frame() {
-    HubAction action = HubAction::Nothing;
-    harness.frame([&] {
-      shell.menus.pumpServer();
-      if (shell.inRun()) return;
-      if (shell.menus.loginNeeded()) {
-        shell.menus.drawLogin(ui);
-        shell.applyServerSettings(api);
-        return;
-      }
-      action = shell.drawMenus();
-      shell.handleHubAction(action);
-    });
-    return action;
+  // One frame of the runner's interface part, in its own order: replies, then the login screen
+  // (and new settings) or the menus, and what they asked for carried out after their drawing.
+  void runnerFrame() {
+    clock += 1.0 / 60.0;
+    shell.frameInterface(ui, api, 1.0f / 60.0f, clock, "", RenderTimings{});
   }
+  void frame() { harness.frame([&] { runnerFrame(); }); }
   bool framesUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 3000 && !done(); ++i) {
       frame();
@@ -74,6 +65,13 @@ class ShellMenuTest : public ::testing::Test {
     shell.menus.loginScreen().submit(*api);
     ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
   }
+  // The login screen's settings form applied with a new host and an out-of-range port.
+  void askForNewSettings() {
+    shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
+    shell.menus.loginScreen().webPort = 70000;
+    std::snprintf(shell.menus.loginScreen().hostName, sizeof(shell.menus.loginScreen().hostName), "127.0.0.1");
+    shell.menus.loginScreen().applySettings(api->config());
+  }
   std::vector<std::string> targets() const {
     std::vector<std::string> list;
     for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
@@ -87,6 +85,7 @@ class ShellMenuTest : public ::testing::Test {
   LaunchOptions& options = world.options;
   test::ImGuiHarness harness;
   UiContext ui;
+  double clock = 0.0;
   test::TestService service;
   std::unique_ptr<ServerApi> api;
 };
@@ -196,16 +195,14 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   ServerConfig edited = shell.menus.serverConfig();
   edited.host = "127.0.0.1";
   edited.webPort = 70000;
-  shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
-  shell.menus.loginScreen().webPort = 70000;
-  std::snprintf(shell.menus.loginScreen().hostName, sizeof(shell.menus.loginScreen().hostName), "127.0.0.1");
-  shell.menus.loginScreen().applySettings(api->config());
+  askForNewSettings();
   ASSERT_TRUE(shell.menus.pendingServerConfig());
   ServerApi* old = api.get();
+  const HubData& handed = shell.menus.hubData();  // taken before the replacement, never refreshed
   shell.applyServerSettings(api);
   EXPECT_NE(api.get(), old);
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
-  EXPECT_EQ(shell.menus.hubData().api, api.get());
+  EXPECT_EQ(handed.api(), api.get());
   EXPECT_EQ(shell.menus.loginScreen().notice, "Server settings saved.");
   EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
   ServerConfig saved;
@@ -215,6 +212,25 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   service.setReplyDelayMs(0);
   ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
   EXPECT_TRUE(shell.menus.loginNeeded());
+}
+
+TEST_F(ShellMenuTest, AHubChangeCancelledByNewSettingsResyncsOnTheNewClient) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  service.setReplyDelayMs(300);
+  CharacterRecord someone;
+  someone.id = 1;
+  shell.menus.hub().act(shell.menus.hubData(), someone, "equip", "wcid", 100, "Wand equipped");
+  EXPECT_EQ(shell.menus.hub().pending, 1);
+  askForNewSettings();
+  ASSERT_TRUE(shell.menus.pendingServerConfig());
+  shell.applyServerSettings(api);
+  service.setReplyDelayMs(0);
+  // The cancelled change answers on the new client's first pump and asks for the roster again:
+  // that request must go to the client in use, not the one just deleted.
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
 }
 
 TEST_F(ShellMenuTest, AnUnavailableServiceShowsItsPage) {
@@ -244,7 +260,10 @@ TEST_F(ShellMenuTest, OfflineDemoLootGivesTesterItsLootAndEveryTabDraws) {
   EXPECT_FALSE(shell.menus.loginNeeded());
   for (int32_t tab = 0; tab < 5; ++tab) {
     shell.menus.hub().tab = static_cast<HubTab>(tab);
-    EXPECT_EQ(frame(), HubAction::Nothing);
+    frame();
+    EXPECT_FALSE(shell.inRun()) << "tab " << tab;
+    EXPECT_FALSE(shell.inStands()) << "tab " << tab;
+    EXPECT_TRUE(shell.context.loop.running) << "tab " << tab;
   }
   EXPECT_EQ(shell.menus.screen(), Screen::Hub);
 }
@@ -271,19 +290,51 @@ TEST_F(ShellMenuTest, CharacterOptionSelectsOnceTheRosterIsKnown) {
   EXPECT_TRUE(shell.menus.characterChoice().empty());
 }
 
+// The legacy select layout and its fonts from the sample set, handed to the shell while in scope.
+struct LegacyScreens {
+  LegacyScreens(Shell& shell, DatCache& cache, UiContext& ui) : shell(shell), catalog(&cache), painter(&catalog, &ui) {
+    fontsLoaded = loadUiFonts(ui, cache);
+    preloadLegacyUi(ImGui::GetIO().Fonts, cache, catalog, painter);
+    screens.data.catalog = &catalog;
+    screens.data.painter = &painter;
+    screens.data.ui = &ui;
+    shell.context.objects.charScreens = &screens.data;
+  }
+  ~LegacyScreens() { shell.context.objects.charScreens = nullptr; }
+  LegacyScreens(const LegacyScreens&) = delete;
+  LegacyScreens& operator=(const LegacyScreens&) = delete;
+
+  Shell& shell;
+  UiCatalog catalog;
+  UiPainter painter;
+  test::CharGenTables screens;
+  bool fontsLoaded = false;
+};
+
+// "Exit" on the select screen ends the loop through the runner, after the screen is drawn.
+TEST_F(ShellMenuTest, ExitOnCharacterSelectEndsTheLoop) {
+  LegacyScreens legacy(shell, *world.cache, ui);
+  ASSERT_TRUE(legacy.fontsLoaded);
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  logIn("ann", "password1");
+  shell.menus.showScreen(Screen::Select);
+  frame();
+  frame();
+  ASSERT_EQ(shell.menus.screen(), Screen::Select);
+  ASSERT_TRUE(shell.context.loop.running);
+  // The select layout is 800 x 600, drawn 1.5 times over at the middle of the 1600 x 900 display.
+  harness.click(ImVec2(200.0f + 1.5f * 720.0f, 1.5f * 562.0f), [&] { runnerFrame(); });
+  EXPECT_FALSE(shell.context.loop.running);
+  EXPECT_EQ(shell.context.loop.exitReason, "exit");
+}
+
 // The select screen names the host the client reaches, here the loopback address of the service's
 // URL, not the settings' host name that the URL replaces.
 TEST_F(ShellMenuTest, SelectScreenShowsTheHostOfTheServiceInUse) {
-  // The legacy select layout and its fonts from the sample set.
-  UiCatalog catalog(world.cache.get());
-  UiPainter painter(&catalog, &ui);
-  ASSERT_TRUE(loadUiFonts(ui, *world.cache));
-  preloadLegacyUi(ImGui::GetIO().Fonts, *world.cache, catalog, painter);
-  test::CharGenTables screens;
-  screens.data.catalog = &catalog;
-  screens.data.painter = &painter;
-  screens.data.ui = &ui;
-  shell.context.objects.charScreens = &screens.data;
+  LegacyScreens legacy(shell, *world.cache, ui);
+  ASSERT_TRUE(legacy.fontsLoaded);
   service.addAccount("ann", "password1");
   goOnline();
   ASSERT_EQ(api->config().host, "localhost");
@@ -296,7 +347,6 @@ TEST_F(ShellMenuTest, SelectScreenShowsTheHostOfTheServiceInUse) {
   const std::string drawn = test::drawnText(harness.lists());
   EXPECT_NE(drawn.find("127.0.0.1"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("localhost"), std::string::npos) << drawn;
-  shell.context.objects.charScreens = nullptr;
 }
 
 }  // namespace

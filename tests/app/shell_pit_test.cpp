@@ -68,7 +68,7 @@ class ShellPitTest : public ::testing::Test, protected test::ShellRules {
 TEST_F(ShellPitTest, EnteringAndLeavingTheStandsOffline) {
   CharacterRecord ann = character();
   const CameraSettings before = config.camera;
-  shell.enterPit(ann);
+  shell.enterPit(ann, 0.0);
   EXPECT_TRUE(shell.inRun());
   EXPECT_TRUE(shell.inStands());
   EXPECT_TRUE(shell.session.finished());
@@ -124,7 +124,7 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
   config.camera.distance = 21.0f;
   config.camera.lobby.distance = 7.5f;
   CharacterRecord ann = character();
-  shell.enterPit(ann);
+  shell.enterPit(ann, 0.0);
   shell.context.loop.debugOpen = true;
 
   test::ImGuiHarness imgui;
@@ -144,11 +144,11 @@ TEST_F(ShellPitTest, SavingTheCameraInTheStandsKeepsTheRunCamera) {
 
 TEST_F(ShellPitTest, ReturningToTheStands) {
   CharacterRecord ann = character();
-  shell.enterPit(ann);
+  shell.enterPit(ann, 0.0);
   // Out in the arena at a bearing of 1 radian: back on the first tier on the same bearing.
   sim.playerX = 75.0f + 10.0f * std::cos(1.0f);
   sim.playerZ = 75.0f + 10.0f * std::sin(1.0f);
-  shell.pit.returnToStands();
+  shell.pit.returnToStands(0.0);
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_NEAR(std::atan2(sim.playerZ - 75.0f, sim.playerX - 75.0f), 1.0f, 1e-4f);
   EXPECT_EQ(sim.playerPrevZ, sim.playerZ);
@@ -156,7 +156,28 @@ TEST_F(ShellPitTest, ReturningToTheStands) {
   // Within 1 m of the centre: a drawn bearing, still on the first tier.
   sim.playerX = 75.5f;
   sim.playerZ = 75.0f;
-  shell.pit.returnToStands();
+  shell.pit.returnToStands(0.0);
+  EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
+}
+
+TEST_F(ShellPitTest, TheEntryBearingGoesByTheTimeHandedIn) {
+  CharacterRecord ann = character();
+  const auto bearing = [&] { return std::atan2(sim.playerZ - 75.0f, sim.playerX - 75.0f); };
+  shell.enterPit(ann, 100.0);
+  const float first = bearing();
+  shell.leavePit();
+  shell.enterPit(ann, 100.0);
+  EXPECT_EQ(bearing(), first) << "the same time, the same bearing";
+  // Back from the centre of the arena at that time: the same bearing again.
+  sim.playerX = 75.5f;
+  sim.playerZ = 75.0f;
+  shell.pit.returnToStands(100.0);
+  EXPECT_NEAR(bearing(), first, 1e-4f);
+  EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
+  // Another visit, another time: another bearing.
+  shell.leavePit();
+  shell.enterPit(ann, 250.0);
+  EXPECT_GT(std::abs(bearing() - first), 0.01f);
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
 }
 
@@ -403,8 +424,8 @@ class ShellStandsOnlineTest : public ShellPitTest {
   }
 
   // One frame of the stands, 50 ms after the last: the link's update with the player's state,
-  // then the peer reads what came and answers with what it has queued. The stands link starts
-  // at the time 0 the shell has before its first frame.
+  // then the peer reads what came and answers with what it has queued. The stands are entered
+  // at the clock's time.
   void frame() {
     clock += 0.05;
     shell.pit.updateStands(clock);
@@ -414,7 +435,7 @@ class ShellStandsOnlineTest : public ShellPitTest {
   }
 
   void joinStands(CharacterRecord& character) {
-    shell.enterPit(character);
+    shell.enterPit(character, clock);
     ASSERT_EQ(link.state, LinkState::Requesting);
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
     ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
@@ -508,14 +529,14 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   frame();
   ASSERT_TRUE(link.inBout);
   EXPECT_EQ(pitQueueView(link, false).status.text, "You are fighting!");
-  shell.pit.followNetworkedBout({1.0f, 0.0f}, true);
+  shell.pit.followNetworkedBout({1.0f, 0.0f}, true, clock);
   EXPECT_EQ(shell.session.run()->standsBarrier, 0);
   EXPECT_EQ(link.input.moveX, 1.0f);
   EXPECT_EQ(link.input.jump, 1);
   EXPECT_EQ(sim.playerX, 70.0f);
   EXPECT_EQ(sim.playerZ, 75.0f);
   sim.playerX = 71.0f;  // close: pulled 8 % of the way
-  shell.pit.followNetworkedBout({}, false);
+  shell.pit.followNetworkedBout({}, false, clock);
   EXPECT_NEAR(sim.playerX, 71.0f - 0.08f, 1e-5f);
 
   // The outcome and the bout's result.
@@ -534,7 +555,7 @@ TEST_F(ShellStandsOnlineTest, SeeAnotherPlayerChallengeAndSeeTheOutcome) {
   EXPECT_TRUE(shell.menus.hub().lastPitWon);
 
   // Back on the first tier, and free to challenge again.
-  shell.pit.followNetworkedBout({}, false);
+  shell.pit.followNetworkedBout({}, false, clock);
   EXPECT_EQ(shell.session.run()->standsBarrier, 1);
   EXPECT_NEAR(distanceFromCentre(), 37.1f, 1e-3f);
   EXPECT_EQ(pitQueueView(link, false).action, QueueAction::Challenge);
@@ -592,10 +613,10 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {
   CharacterRecord ann = character(12, "Ann");
   service->setReplyDelayMs(150);
-  shell.enterPit(ann);
+  shell.enterPit(ann, clock);
   const uint32_t firstGeneration = link.generation;
   shell.leavePit();
-  shell.enterPit(ann);
+  shell.enterPit(ann, clock);
   EXPECT_GT(link.generation, firstGeneration);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return link.state != LinkState::Requesting; }));
   // The first reply came first and changed nothing; the second opened the channel.

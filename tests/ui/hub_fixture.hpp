@@ -73,6 +73,7 @@ struct HubFixture {
     data.snapshotsFolder = folder / "snapshots";
     data.offlineBots = &bots;
     data.ui = &ui;
+    data.apiSlot = &apiInUse;
   }
 
   // Online: a client logged in as "ann".
@@ -86,7 +87,7 @@ struct HubFixture {
     api->login("ann", password, false, [&](const ApiReply&) { done = true; });
     EXPECT_TRUE(pumpUntil(*api, [&] { return done; }));
     EXPECT_TRUE(api->hasToken());
-    data.api = api.get();
+    apiInUse = api.get();
     service->clearRequests();
   }
 
@@ -114,7 +115,7 @@ struct HubFixture {
   // A client whose every request fails at once, for drawing the online hub.
   void goOnlineUnreachable() {
     api = std::make_unique<ServerApi>(ServerConfig{}, folder / "save", test::refusingTransport());
-    data.api = api.get();
+    apiInUse = api.get();
   }
 
   // Drawing: one hub frame in the headless harness; its action.
@@ -156,6 +157,7 @@ struct HubFixture {
   Hub hub;
   std::unique_ptr<TestService> service;
   std::unique_ptr<ServerApi> api;
+  ServerApi* apiInUse = nullptr;  // the slot the hub reads its client from
   int64_t accountId = 0;
 };
 

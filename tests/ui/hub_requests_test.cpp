@@ -168,7 +168,7 @@ TEST(HubUnreachableTest, AnUnansweredActionSaysTheChangeWasNotSaved) {
   test::HubFixture f;
   test::TempFolder folder;
   ServerApi api(ServerConfig{}, folder.path(), test::refusingTransport());
-  f.data.api = &api;
+  f.apiInUse = &api;
   CharacterRecord c;
   c.id = 4;
   f.roster = {c};

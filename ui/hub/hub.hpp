@@ -30,13 +30,18 @@ struct HubData {
   const std::vector<Heritage>* heritages = nullptr;
   const std::vector<SkillTableEntry>* skills = nullptr;
   const std::unordered_map<uint32_t, SpellTableEntry>* spells = nullptr;  // names on the Pit board
-  ServerApi* api = nullptr;  // null offline and in the developer modes
+  // The shell's one slot for the service client, read at each use: a client replaced after new
+  // settings is the one the next request (or a reply's follow-up) goes to.
+  ServerApi* const* apiSlot = nullptr;
   std::vector<CharacterRecord>* roster = nullptr;
   std::filesystem::path snapshotsFolder;
   const std::vector<CloneSnapshot>* offlineBots = nullptr;
   int32_t oldSaveCount = 0;  // characters of the old local save still on offer
   std::function<void()> importLegacy;
   std::function<void()> dismissImport;
+
+  // The client in use; null offline and in the developer modes.
+  ServerApi* api() const { return apiSlot ? *apiSlot : nullptr; }
 
   // The skill table, empty when none was given.
   const std::vector<SkillTableEntry>& skillTable() const {

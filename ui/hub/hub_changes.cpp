@@ -93,7 +93,7 @@ void Hub::exportSnapshot(HubData& data, const CharacterRecord& character) {
 void Hub::updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked) {
   pitRefreshSeconds -= dt;
   const bool changed = character.id != pitListCharacterId;
-  if ((data.api && refreshClicked) || pitRefreshSeconds <= 0.0f || changed) {
+  if ((data.api() && refreshClicked) || pitRefreshSeconds <= 0.0f || changed) {
     pitRefreshSeconds = 30.0f;
     if (changed) pitListReceived = false;
     pitListCharacterId = character.id;

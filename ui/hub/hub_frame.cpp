@@ -34,23 +34,23 @@ HubAction Hub::draw(HubData& data) {
   std::vector<CharacterRecord>& roster = *data.roster;
   if (selected < 0 && !roster.empty()) selected = 0;
   // A player without characters starts in the create form, online once the roster is known.
-  if (roster.empty() && mode == HubMode::Sheet && (rosterLoaded || !data.api)) mode = HubMode::Create;
+  if (roster.empty() && mode == HubMode::Sheet && (rosterLoaded || !data.api())) mode = HubMode::Create;
 
   ImDrawList* foreground = ImGui::GetForegroundDrawList();
   drawTextAt(foreground, ui.titleFont, 36.0f * s, ImVec2(origin.x + 28.0f * s, origin.y + 18.0f * s), kGold,
              "Velmora's Stalwarts");
-  const std::string account = data.api ? accountLineText(true, data.api->username(), data.api->describeServer(),
+  const std::string account = data.api() ? accountLineText(true, data.api()->username(), data.api()->describeServer(),
                                                           pending > 0)
                                        : accountLineText(false, {}, {}, pending > 0);
   drawTextAt(foreground, ui.smallFont, 14.0f * s, ImVec2(origin.x + 30.0f * s, origin.y + 62.0f * s),
-             data.api ? IM_COL32(200, 190, 170, 255) : IM_COL32(255, 120, 90, 255), account.c_str());
+             data.api() ? IM_COL32(200, 190, 170, 255) : IM_COL32(255, 120, 90, 255), account.c_str());
 
   ImGui::SetNextWindowPos(ImVec2(origin.x + size.x - 20.0f * s, origin.y + 18.0f * s), ImGuiCond_Always,
                           ImVec2(1.0f, 0.0f));
   ImGui::Begin("##account", nullptr, kBareWindow);
   pushFontPixels(ui.bodyFont, 16.0f * s);
   if (ui.button("##chars", "Characters", ImVec2(140.0f * s, 30.0f * s), true)) action = HubAction::Characters;
-  if (data.api) {
+  if (data.api()) {
     ImGui::SameLine();
     if (ui.button("##logout", "Log out", ImVec2(120.0f * s, 30.0f * s), true)) action = HubAction::LogOut;
   }
@@ -99,7 +99,7 @@ void Hub::drawRoster(HubData& data, float s) {
   ImGui::Separator();
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
-  if (data.oldSaveCount > 0 && data.api) {
+  if (data.oldSaveCount > 0 && data.api()) {
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());
     ImGui::TextColored(kDim, "The server checks each one. The old save file is left untouched.");

@@ -61,14 +61,14 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   hintBeside("Sorted by level; your level band first. Win: pyreals and a chance at gear.");
 
   // Offline there is no owner: the own clone id is ":" and the character id.
-  const std::string accountPrefix = data.api ? accountPlayerId(data.api->accountId()) : std::string();
+  const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
   const std::string ownCloneId = cloneId(accountPrefix, character.id);
   static const std::vector<CloneSnapshot> kNone;
   const std::vector<CloneSnapshot>& candidates =
-      data.api ? pitList : (data.offlineBots ? *data.offlineBots : kNone);
+      data.api() ? pitList : (data.offlineBots ? *data.offlineBots : kNone);
   const std::vector<CloneSnapshot> board = pitBoardOrder(candidates, ownLevel, ownCloneId);
-  if (data.api && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
-  if (!data.api) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
+  if (data.api() && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
+  if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
 
   const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {

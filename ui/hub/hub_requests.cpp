@@ -45,9 +45,9 @@ void Hub::showToast(std::string text, float seconds) {
 }
 
 void Hub::resync(HubData& data) {
-  if (!data.api) return;
+  if (!data.api()) return;
   ++pending;
-  enqueueRequest(*data.api, listCharactersRequest(), [this, &data](const ApiReply& reply) {
+  enqueueRequest(*data.api(), listCharactersRequest(), [this, &data](const ApiReply& reply) {
     --pending;
     if (!answered2xx(reply)) {
       showToast("Could not load characters: " + reply.error);
@@ -77,8 +77,8 @@ void Hub::resync(HubData& data) {
 }
 
 void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
-  if (!data.api) return;
-  enqueueRequest(*data.api, cloneListRequest(data.api->accountId(), character.id), [this](const ApiReply& reply) {
+  if (!data.api()) return;
+  enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id), [this](const ApiReply& reply) {
     if (!answered2xx(reply)) return;
     const Json doc = Json::parse(reply.body, nullptr, false);
     if (!doc.is_object()) return;
@@ -96,12 +96,12 @@ void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
 
 void Hub::act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
               int64_t argValue, std::string doneText) {
-  if (!data.api) {
+  if (!data.api()) {
     if (!doneText.empty()) showToast(std::move(doneText));
     return;
   }
   ++pending;
-  enqueueRequest(*data.api, characterActionRequest(character.id, op, argName, argValue),
+  enqueueRequest(*data.api(), characterActionRequest(character.id, op, argName, argValue),
                  [this, &data, done = std::move(doneText)](const ApiReply& reply) {
                    --pending;
                    if (answered2xx(reply)) {
@@ -143,9 +143,9 @@ void Hub::submitCreate(HubData& data) {
     showToast(std::move(problem));
     return;
   }
-  if (data.api) {
+  if (data.api()) {
     ++pending;
-    enqueueRequest(*data.api, createCharacterRequest(classTemplate.name, createGender, heritage.name, name),
+    enqueueRequest(*data.api(), createCharacterRequest(classTemplate.name, createGender, heritage.name, name),
                    [this, &data](const ApiReply& reply) {
                      --pending;
                      CharacterRecord created;

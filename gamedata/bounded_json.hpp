@@ -13,13 +13,19 @@ namespace ve {
 
 // Far above any real file: the deepest rule file nests six levels.
 inline constexpr size_t kJsonDepthLimit = 64;
+// Far above any real object (a record's widest, its item levels, holds one member per owned
+// item). Records are read in insertion order, where each new key scans the ones before it: a
+// single wide object costs the square of its width.
+inline constexpr size_t kJsonMembersLimit = 2048;
 
 struct JsonLimits {
   size_t depth = kJsonDepthLimit;
   size_t values = SIZE_MAX;  // scalars, keys, objects and arrays counted alike
+  size_t members = kJsonMembersLimit;  // per object
 };
 
-// A text refused for its shape: "nested deeper than 64 levels" or "more than N values".
+// A text refused for its shape: "nested deeper than 64 levels", "more than N values" or
+// "more than N members in one object".
 class JsonLimitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -58,7 +58,7 @@ std::string replyErrorText(const std::string& body, int32_t status);
 // Replies are read within these bounds: far above any real one (the longest, a full clone list,
 // holds some tens of thousands of values), far below what would stall a frame. The worker refuses
 // a JSON body past them, so no screen ever parses or copies one.
-inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000};
+inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit};
 
 // The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
 // /v1/characters", the query left out) and what is wrong.

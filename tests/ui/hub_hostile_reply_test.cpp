@@ -36,6 +36,14 @@ TEST_F(HubHostileReplyTest, ADeeplyNestedOrHugeCharacterListIsRefusedAndTheRoste
       {R"({"characters":[)" + valid.substr(0, valid.size() - 1) + R"(,"extra":)" + std::string(100000, '[') +
            std::string(100000, ']') + "}]}",
        "nested deeper than 64 levels"},
+      // One character holding 100,000 extra members: few values, but reading it in the
+      // record's insertion order took seconds on the main thread.
+      {[&] {
+         std::string list = R"({"characters":[)" + valid.substr(0, valid.size() - 1);
+         for (int i = 0; i < 100000; ++i) list += ",\"x" + std::to_string(i) + "\":0";
+         return list + "}]}";
+       }(),
+       "more than 2048 members in one object"},
       // Millions of empty objects: seconds of parsing and copying on the main thread.
       {[] {
          std::string list = R"({"characters":[)";

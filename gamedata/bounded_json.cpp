@@ -86,6 +86,42 @@ class BoundedSax {
   ShapeGate gate_;
 };
 
+// The gate alone, for a check that keeps nothing of the text.
+class CountingSax {
+ public:
+  using Json = nlohmann::json;
+
+  explicit CountingSax(JsonLimits limits) : gate_(limits) {}
+
+  bool null() { return gate_.value(); }
+  bool boolean(bool) { return gate_.value(); }
+  bool number_integer(Json::number_integer_t) { return gate_.value(); }
+  bool number_unsigned(Json::number_unsigned_t) { return gate_.value(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return gate_.value(); }
+  bool string(Json::string_t&) { return gate_.value(); }
+  bool binary(Json::binary_t&) { return gate_.value(); }
+  bool key(Json::string_t&) { return gate_.key(); }
+  bool start_object(std::size_t) { return gate_.open(); }
+  bool end_object() {
+    gate_.close();
+    return true;
+  }
+  bool start_array(std::size_t) { return gate_.open(); }
+  bool end_array() {
+    gate_.close();
+    return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
+    return false;
+  }
+
+  const std::string& refusal() const { return gate_.refusal(); }
+
+ private:
+  ShapeGate gate_;
+};
+
 }  // namespace
 
 template <typename JsonType>
@@ -109,6 +145,12 @@ JsonType parseBoundedJsonOr(std::string_view text, std::string& refusal, JsonLim
     result = JsonType(JsonType::value_t::discarded);
   }
   return result;
+}
+
+std::string boundedJsonRefusal(std::string_view text, JsonLimits limits) {
+  CountingSax sax(limits);
+  if (nlohmann::json::sax_parse(text, &sax)) return {};
+  return sax.refusal();
 }
 
 template nlohmann::json parseBoundedJson<nlohmann::json>(std::string_view, JsonLimits);

@@ -41,4 +41,8 @@ JsonType parseBoundedJson(std::string_view text, JsonLimits limits = {});
 template <typename JsonType = nlohmann::json>
 JsonType parseBoundedJsonOr(std::string_view text, std::string& refusal, JsonLimits limits = {});
 
+// What parseBoundedJsonOr would refuse `text` for, found by counting alone: nothing is built.
+// Empty when the text is within `limits` or is not JSON at all.
+std::string boundedJsonRefusal(std::string_view text, JsonLimits limits = {});
+
 }  // namespace ve

@@ -202,8 +202,8 @@ void ServerApi::workerLoop() {
     reply.status = result.status;
     reply.elapsedMs = result.elapsedMs;
     reply.viaFallback = usingFallback_;
-    std::string refusal;
-    if (result.ok) (void)parseBoundedJsonOr(result.body, refusal, kReplyLimits);
+    // Counted, not built: the screens parse an accepted body again on the main thread.
+    const std::string refusal = result.ok ? boundedJsonRefusal(result.body, kReplyLimits) : std::string();
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
     } else if (!refusal.empty()) {

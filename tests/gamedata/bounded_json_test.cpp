@@ -90,6 +90,36 @@ TEST(BoundedJson, RefusesAnObjectWithMoreMembersThanTheBound) {
             "more than 2 members in one object");
 }
 
+// The check that builds nothing refuses exactly what the reader refuses, with the same words.
+TEST(BoundedJson, TheCountingCheckRefusesWhatTheReaderRefuses) {
+  const JsonLimits limits{.depth = 3, .values = 12, .members = 3};
+  const std::string deep = "nested deeper than 3 levels", wide = "more than 3 members in one object",
+                    many = "more than 12 values";
+  const struct Case {
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {R"({"a":[1,{"b":null}],"c":"x"})", ""},
+      {"[[[1]]]", ""},
+      {"[[[[1]]]]", deep},
+      {R"({"a":{"b":1,"c":2,"d":3},"e":4})", ""},
+      {R"({"a":{"b":1,"c":2,"d":3,"f":5}})", wide},
+      {"[1,2,3,4,5,6,7,8,9,10,11]", ""},
+      {"[1,2,3,4,5,6,7,8,9,10,11,12]", many},
+      {"[[[[", deep},       // cut short past the depth
+      {R"({"a":)", ""},     // cut short within it: not JSON, no refusal
+      {"not json", ""},
+  };
+  for (const Case& c : cases) {
+    std::string refusal = "stale";
+    (void)parseBoundedJsonOr(c.text, refusal, limits);
+    EXPECT_EQ(refusal, c.refusal) << c.text;
+    EXPECT_EQ(boundedJsonRefusal(c.text, limits), c.refusal) << c.text;
+  }
+  EXPECT_EQ(boundedJsonRefusal(nestedArrays(100000)), "nested deeper than 64 levels");
+  EXPECT_EQ(boundedJsonRefusal(R"({"a":1})"), "");
+}
+
 TEST(BoundedJson, ATextThatIsNotJsonIsTheLibrarysParseError) {
   EXPECT_THROW(parseBoundedJson("{not json"), nlohmann::json::parse_error);
   EXPECT_THROW(parseBoundedJson(""), nlohmann::json::parse_error);

@@ -134,6 +134,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   BenchSampler bench(program.options.bench);
   ScreenshotTaker shot(program.options.screenshot, program.options.shotDelay);
   int exitCode = runFrameLoop(program, bench, shot);
+  // The loop's own reason stays; a signal from here on waits for the shutdown below.
+  (void)endStopSignalWatch();
 
   endSession(program);
   if (exitCode == 0) shot.reportUnwritten();

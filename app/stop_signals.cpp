@@ -42,7 +42,8 @@ void watchStops() {
     const int caught = signalsCaught.load();
     auto deadline = std::chrono::steady_clock::now() + kStopGrace;
     while (signalsTaken.load() < caught) {
-      // Start-up keeps its own pace; the grace counts once the loop polls.
+      // Start-up and the shutdown after the loop keep their own pace; the grace counts while the
+      // loop polls.
       if (!loopPolls.load()) deadline = std::chrono::steady_clock::now() + kStopGrace;
       if (std::chrono::steady_clock::now() > deadline) {
         const char text[] = "stop signal not taken within the grace: a frame took too long; the game ends now\n";
@@ -52,6 +53,13 @@ void watchStops() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+}
+
+int takePending() {
+  const int signal = caughtSignal;
+  caughtSignal = 0;
+  if (signal != 0) signalsTaken = signalsCaught.load();
+  return signal;
 }
 
 }  // namespace
@@ -72,10 +80,12 @@ void catchStopSignals() {
 
 int takeStopSignal() {
   loopPolls = true;
-  const int signal = caughtSignal;
-  caughtSignal = 0;
-  if (signal != 0) signalsTaken = signalsCaught.load();
-  return signal;
+  return takePending();
+}
+
+int endStopSignalWatch() {
+  loopPolls = false;
+  return takePending();
 }
 
 const char* stopSignalReason(int signal) {

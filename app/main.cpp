@@ -57,9 +57,11 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
       ImGui_ImplSDL3_ProcessEvent(&event);
       shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
     }
+    // A stop ends the loop before this frame's work: the frame may be the slow part.
     if (const int signal = takeStopSignal()) {
       loop.running = false;
       loop.exitReason = stopSignalReason(signal);
+      break;
     }
 
     const uint64_t now = nowNanoseconds();

@@ -14,8 +14,8 @@
 namespace ve {
 namespace {
 
-volatile std::sig_atomic_t caughtSignal = 0;
-// Counted in the handler and by the loop; lock-free atomics are safe in a signal handler.
+// Set in the handler and by the loop; lock-free atomics are safe in a signal handler.
+std::atomic<int> caughtSignal{0};
 std::atomic<int> signalsCaught{0};
 std::atomic<int> signalsTaken{0};
 std::atomic<bool> loopPolls{false};
@@ -24,10 +24,14 @@ int wakePipe[2] = {-1, -1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void onStopSignal(int signal) {
-  caughtSignal = signal;
+  const int savedErrno = errno;  // the interrupted code may be about to read it
+  // Counted before it is published: whoever takes the signal also sees it counted, so the
+  // watchdog never waits on a signal already taken.
   signalsCaught.fetch_add(1);
+  caughtSignal.store(signal);
   const char byte = static_cast<char>(signal);
   if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
 }
 
 // The frame loop takes a signal at the start of its next frame. A frame may take far longer than
@@ -56,8 +60,7 @@ void watchStops() {
 }
 
 int takePending() {
-  const int signal = caughtSignal;
-  caughtSignal = 0;
+  const int signal = caughtSignal.exchange(0);
   if (signal != 0) signalsTaken = signalsCaught.load();
   return signal;
 }

@@ -71,5 +71,20 @@ TEST_F(HubHostileReplyTest, ADeeplyNestedOrHugeCharacterListIsRefusedAndTheRoste
   EXPECT_TRUE(roster.empty());
 }
 
+// A refused reply is an answer, not an outage: the action's toast says what was refused.
+TEST_F(HubHostileReplyTest, ARefusedActionReplyIsNamedNotTakenForAnOutage) {
+  hub.resync(data);
+  settle();
+  roster = {serviceCharacter("Ann")};
+  hub.selected = 0;
+  const std::string path = "/v1/characters/" + std::to_string(roster[0].id) + "/action";
+  service->forceReply("POST", path, 200, nestedCharacterList(100));
+  hub.act(data, roster[0], "equip", "wcid", 100, "Wand equipped");
+  settle();
+  EXPECT_EQ(hub.toast, "POST " + path +
+                           ": the service's reply was refused (nested deeper than 64 levels); the service or "
+                           "something between it and the game is broken");
+}
+
 }  // namespace
 }  // namespace ve

@@ -44,6 +44,17 @@ class LoginScreenTest : public ::testing::Test {
     }));
   }
 
+  // Opens the form and submits ann's login, remembered.
+  void submitRemembered(ServerApi& api, LoginScreen& screen) {
+    screen.begin(api);
+    settle(api, screen);
+    put(screen.accountName, "ann");
+    put(screen.password, "password1");
+    screen.remember = true;
+    screen.submit(api);
+    settle(api, screen);
+  }
+
   std::vector<std::string> targets(const TestService& service) const {
     std::vector<std::string> list;
     for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
@@ -199,13 +210,7 @@ TEST_F(LoginScreenTest, ARememberedLoginResumesWithoutAsking) {
   {
     auto api = makeApi(service);
     LoginScreen screen;
-    screen.begin(*api);
-    settle(*api, screen);
-    put(screen.accountName, "ann");
-    put(screen.password, "password1");
-    screen.remember = true;
-    screen.submit(*api);
-    settle(*api, screen);
+    submitRemembered(*api, screen);
     ASSERT_EQ(screen.state, kLoginLoggedIn);
   }
   auto api = makeApi(service);
@@ -239,14 +244,8 @@ TEST_F(LoginScreenTest, ARefusedReplyIsShownWithItsTextNotAsAnOutage) {
   {
     auto api = makeApi(service);
     LoginScreen screen;
-    screen.begin(*api);
-    settle(*api, screen);
-    put(screen.accountName, "ann");
-    put(screen.password, "password1");
-    screen.remember = true;
     service.forceReply("POST", "/v1/login", 200, deep);
-    screen.submit(*api);
-    settle(*api, screen);
+    submitRemembered(*api, screen);
     EXPECT_EQ(screen.state, kLoginForm);
     EXPECT_EQ(screen.error, refusedText("POST /v1/login"));
     EXPECT_FALSE(api->hasToken());

@@ -347,7 +347,8 @@ TEST_F(LoginSessionTest, AHostileLoginReplyIsRefusedNamedAndChangesNoSession) {
             "something between it and the game is broken");
   EXPECT_FALSE(api->hasToken());
 
-  // An error body past the bounds gives the plain status text.
+  // An error answer whose body is past the bounds is named by the refusal; read on its own, such a
+  // body gives the plain status text.
   service.forceReply("POST", "/v1/login", 500, R"({"error":)" + std::string(100, '[') + "}");
   EXPECT_EQ(logIn(*api, false).error,
             "POST /v1/login: the service's reply was refused (nested deeper than 64 levels); the service or "

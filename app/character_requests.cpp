@@ -47,7 +47,7 @@ ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& acco
   }
   outcome.answered = true;
   try {
-    const OrderedJson body = OrderedJson::parse(reply.body);
+    const OrderedJson body = parseBoundedJson<OrderedJson>(reply.body, kReplyLimits);
     const size_t imported = countOf(body.at("imported"));
     const OrderedJson& rejected = body.at("rejected");
     const size_t refused = countOf(rejected);
@@ -61,7 +61,7 @@ ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& acco
     outcome.toast = std::move(toast);
     outcome.writeMarker = true;
     outcome.markerText = "imported into " + account + " on " + server + "\n" + dumpIndented(body) + "\n";
-  } catch (const nlohmann::json::exception&) {
+  } catch (const std::exception&) {  // not JSON, past the reply bounds or of another shape
     outcome.toast = "Import finished";
     outcome.writeMarker = false;
   }

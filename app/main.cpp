@@ -57,9 +57,11 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
       ImGui_ImplSDL3_ProcessEvent(&event);
       shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
     }
+    // A stop ends the loop before this frame's work: the frame may be the slow part.
     if (const int signal = takeStopSignal()) {
       loop.running = false;
       loop.exitReason = stopSignalReason(signal);
+      break;
     }
 
     const uint64_t now = nowNanoseconds();
@@ -134,6 +136,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
   BenchSampler bench(program.options.bench);
   ScreenshotTaker shot(program.options.screenshot, program.options.shotDelay);
   int exitCode = runFrameLoop(program, bench, shot);
+  // The loop's own reason stays; a signal from here on waits for the shutdown below.
+  (void)endStopSignalWatch();
 
   endSession(program);
   if (exitCode == 0) shot.reportUnwritten();

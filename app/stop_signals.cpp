@@ -14,8 +14,8 @@
 namespace ve {
 namespace {
 
-volatile std::sig_atomic_t caughtSignal = 0;
-// Counted in the handler and by the loop; lock-free atomics are safe in a signal handler.
+// Set in the handler and by the loop; lock-free atomics are safe in a signal handler.
+std::atomic<int> caughtSignal{0};
 std::atomic<int> signalsCaught{0};
 std::atomic<int> signalsTaken{0};
 std::atomic<bool> loopPolls{false};
@@ -24,10 +24,14 @@ int wakePipe[2] = {-1, -1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
 void onStopSignal(int signal) {
-  caughtSignal = signal;
+  const int savedErrno = errno;  // the interrupted code may be about to read it
+  // Counted before it is published: whoever takes the signal also sees it counted, so the
+  // watchdog never waits on a signal already taken.
   signalsCaught.fetch_add(1);
+  caughtSignal.store(signal);
   const char byte = static_cast<char>(signal);
   if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
+  errno = savedErrno;
 }
 
 // The frame loop takes a signal at the start of its next frame. A frame may take far longer than
@@ -42,7 +46,8 @@ void watchStops() {
     const int caught = signalsCaught.load();
     auto deadline = std::chrono::steady_clock::now() + kStopGrace;
     while (signalsTaken.load() < caught) {
-      // Start-up keeps its own pace; the grace counts once the loop polls.
+      // Start-up and the shutdown after the loop keep their own pace; the grace counts while the
+      // loop polls.
       if (!loopPolls.load()) deadline = std::chrono::steady_clock::now() + kStopGrace;
       if (std::chrono::steady_clock::now() > deadline) {
         const char text[] = "stop signal not taken within the grace: a frame took too long; the game ends now\n";
@@ -52,6 +57,12 @@ void watchStops() {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
+}
+
+int takePending() {
+  const int signal = caughtSignal.exchange(0);
+  if (signal != 0) signalsTaken = signalsCaught.load();
+  return signal;
 }
 
 }  // namespace
@@ -72,10 +83,12 @@ void catchStopSignals() {
 
 int takeStopSignal() {
   loopPolls = true;
-  const int signal = caughtSignal;
-  caughtSignal = 0;
-  if (signal != 0) signalsTaken = signalsCaught.load();
-  return signal;
+  return takePending();
+}
+
+int endStopSignalWatch() {
+  loopPolls = false;
+  return takePending();
 }
 
 const char* stopSignalReason(int signal) {

@@ -17,6 +17,11 @@ void catchStopSignals();
 // call starts the grace above.
 int takeStopSignal();
 
+// Called once the frame loop has ended: a signal from now on waits for the orderly shutdown
+// however long it takes (a second one of the same kind still ends the program at once). Takes
+// and returns a signal the loop did not take, or 0.
+int endStopSignalWatch();
+
 // The exit reason for a caught signal: "sigint", "sigterm", else "signal".
 const char* stopSignalReason(int signal);
 

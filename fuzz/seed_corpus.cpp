@@ -317,7 +317,13 @@ void addReplies(Corpus& c) {
       R"({"token":"t","refresh":"r","username":"u","account":12.0})",
       R"({"key":"00ff","port":0,"session":4294967295})",
       std::string(200, '[') + std::string(200, ']'),
-      R"({"characters":[)" + std::string(100, '{') ,
+      R"({"characters":[)" + std::string(100, '['),
+      // One character wider than the member bound: once seconds of insertion-ordered reading.
+      [] {
+        std::string wide = R"({"characters":[{"id":1,"name":"Ann")";
+        for (int i = 0; i < 3000; ++i) wide += ",\"x" + std::to_string(i) + "\":0";
+        return wide + "}]}";
+      }(),
       "[{},{},{},{},{},{},{},{}]",
       "not json",
   };

@@ -1,11 +1,50 @@
 #include "gamedata/bounded_json.hpp"
 
+#include <vector>
+
 namespace ve {
 
 namespace {
 
-// The library's own tree builder behind a gate that stops the parse at the first value past
-// a limit: the parser itself keeps its state on the heap, so stopping early bounds the work.
+// Counts a parse's depth, values and members per object against the limits; the first step
+// past one fails with the refusal's text kept.
+class ShapeGate {
+ public:
+  explicit ShapeGate(JsonLimits limits) : limits_(limits) {}
+
+  bool value() {
+    if (++values_ <= limits_.values) return true;
+    refusal_ = "more than " + std::to_string(limits_.values) + " values";
+    return false;
+  }
+  bool open() {
+    if (members_.size() >= limits_.depth) {
+      refusal_ = "nested deeper than " + std::to_string(limits_.depth) + " levels";
+      return false;
+    }
+    members_.push_back(0);
+    return value();
+  }
+  void close() { members_.pop_back(); }
+  // Keys come only inside an object, so the innermost open container is the one counted.
+  bool key() {
+    if (!value()) return false;
+    if (++members_.back() <= limits_.members) return true;
+    refusal_ = "more than " + std::to_string(limits_.members) + " members in one object";
+    return false;
+  }
+
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  JsonLimits limits_;
+  size_t values_ = 0;
+  std::vector<size_t> members_;  // one entry per open container
+  std::string refusal_;
+};
+
+// The library's own tree builder behind the gate, which stops the parse at the first value
+// past a limit: the parser itself keeps its state on the heap, so stopping early bounds the work.
 template <typename JsonType>
 class BoundedSax {
  public:
@@ -15,24 +54,24 @@ class BoundedSax {
   using String = typename JsonType::string_t;
   using Binary = typename JsonType::binary_t;
 
-  BoundedSax(JsonType& root, JsonLimits limits, bool exceptions) : dom_(root, exceptions), limits_(limits) {}
+  BoundedSax(JsonType& root, JsonLimits limits, bool exceptions) : dom_(root, exceptions), gate_(limits) {}
 
-  bool null() { return counted() && dom_.null(); }
-  bool boolean(bool value) { return counted() && dom_.boolean(value); }
-  bool number_integer(Integer value) { return counted() && dom_.number_integer(value); }
-  bool number_unsigned(Unsigned value) { return counted() && dom_.number_unsigned(value); }
-  bool number_float(Float value, const String& text) { return counted() && dom_.number_float(value, text); }
-  bool string(String& value) { return counted() && dom_.string(value); }
-  bool binary(Binary& value) { return counted() && dom_.binary(value); }
-  bool key(String& value) { return counted() && dom_.key(value); }
-  bool start_object(std::size_t size) { return opened() && dom_.start_object(size); }
+  bool null() { return gate_.value() && dom_.null(); }
+  bool boolean(bool value) { return gate_.value() && dom_.boolean(value); }
+  bool number_integer(Integer value) { return gate_.value() && dom_.number_integer(value); }
+  bool number_unsigned(Unsigned value) { return gate_.value() && dom_.number_unsigned(value); }
+  bool number_float(Float value, const String& text) { return gate_.value() && dom_.number_float(value, text); }
+  bool string(String& value) { return gate_.value() && dom_.string(value); }
+  bool binary(Binary& value) { return gate_.value() && dom_.binary(value); }
+  bool key(String& value) { return gate_.key() && dom_.key(value); }
+  bool start_object(std::size_t size) { return gate_.open() && dom_.start_object(size); }
   bool end_object() {
-    --depth_;
+    gate_.close();
     return dom_.end_object();
   }
-  bool start_array(std::size_t size) { return opened() && dom_.start_array(size); }
+  bool start_array(std::size_t size) { return gate_.open() && dom_.start_array(size); }
   bool end_array() {
-    --depth_;
+    gate_.close();
     return dom_.end_array();
   }
   template <typename Exception>
@@ -40,27 +79,47 @@ class BoundedSax {
     return dom_.parse_error(position, token, error);
   }
 
-  const std::string& refusal() const { return refusal_; }
+  const std::string& refusal() const { return gate_.refusal(); }
 
  private:
-  bool counted() {
-    if (++values_ <= limits_.values) return true;
-    refusal_ = "more than " + std::to_string(limits_.values) + " values";
+  nlohmann::detail::json_sax_dom_parser<JsonType> dom_;
+  ShapeGate gate_;
+};
+
+// The gate alone, for a check that keeps nothing of the text.
+class CountingSax {
+ public:
+  using Json = nlohmann::json;
+
+  explicit CountingSax(JsonLimits limits) : gate_(limits) {}
+
+  bool null() { return gate_.value(); }
+  bool boolean(bool) { return gate_.value(); }
+  bool number_integer(Json::number_integer_t) { return gate_.value(); }
+  bool number_unsigned(Json::number_unsigned_t) { return gate_.value(); }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return gate_.value(); }
+  bool string(Json::string_t&) { return gate_.value(); }
+  bool binary(Json::binary_t&) { return gate_.value(); }
+  bool key(Json::string_t&) { return gate_.key(); }
+  bool start_object(std::size_t) { return gate_.open(); }
+  bool end_object() {
+    gate_.close();
+    return true;
+  }
+  bool start_array(std::size_t) { return gate_.open(); }
+  bool end_array() {
+    gate_.close();
+    return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception&) {
     return false;
   }
-  bool opened() {
-    if (++depth_ > limits_.depth) {
-      refusal_ = "nested deeper than " + std::to_string(limits_.depth) + " levels";
-      return false;
-    }
-    return counted();
-  }
 
-  nlohmann::detail::json_sax_dom_parser<JsonType> dom_;
-  JsonLimits limits_;
-  size_t depth_ = 0;
-  size_t values_ = 0;
-  std::string refusal_;
+  const std::string& refusal() const { return gate_.refusal(); }
+
+ private:
+  ShapeGate gate_;
 };
 
 }  // namespace
@@ -86,6 +145,12 @@ JsonType parseBoundedJsonOr(std::string_view text, std::string& refusal, JsonLim
     result = JsonType(JsonType::value_t::discarded);
   }
   return result;
+}
+
+std::string boundedJsonRefusal(std::string_view text, JsonLimits limits) {
+  CountingSax sax(limits);
+  if (nlohmann::json::sax_parse(text, &sax)) return {};
+  return sax.refusal();
 }
 
 template nlohmann::json parseBoundedJson<nlohmann::json>(std::string_view, JsonLimits);

@@ -13,13 +13,19 @@ namespace ve {
 
 // Far above any real file: the deepest rule file nests six levels.
 inline constexpr size_t kJsonDepthLimit = 64;
+// Far above any real object (a record's widest, its item levels, holds one member per owned
+// item). Records are read in insertion order, where each new key scans the ones before it: a
+// single wide object costs the square of its width.
+inline constexpr size_t kJsonMembersLimit = 2048;
 
 struct JsonLimits {
   size_t depth = kJsonDepthLimit;
   size_t values = SIZE_MAX;  // scalars, keys, objects and arrays counted alike
+  size_t members = kJsonMembersLimit;  // per object
 };
 
-// A text refused for its shape: "nested deeper than 64 levels" or "more than N values".
+// A text refused for its shape: "nested deeper than 64 levels", "more than N values" or
+// "more than N members in one object".
 class JsonLimitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -34,5 +40,9 @@ JsonType parseBoundedJson(std::string_view text, JsonLimits limits = {});
 // with the refusal's text in `refusal` for the second (left empty for the first).
 template <typename JsonType = nlohmann::json>
 JsonType parseBoundedJsonOr(std::string_view text, std::string& refusal, JsonLimits limits = {});
+
+// What parseBoundedJsonOr would refuse `text` for, found by counting alone: nothing is built.
+// Empty when the text is within `limits` or is not JSON at all.
+std::string boundedJsonRefusal(std::string_view text, JsonLimits limits = {});
 
 }  // namespace ve

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include "gamedata/number_text.hpp"
 #include "platform/saturating_cast.hpp"
@@ -19,9 +20,9 @@ template <typename Int>
 Int jsonInteger(const Json& value, bool acceptBoolean) {
   switch (value.type()) {
     case Json::value_t::number_integer:
-      return static_cast<Int>(value.get<int64_t>());
+      return saturatingCast<Int>(value.get<int64_t>());
     case Json::value_t::number_unsigned:
-      return static_cast<Int>(value.get<uint64_t>());
+      return saturatingCast<Int>(value.get<uint64_t>());
     case Json::value_t::number_float:
       return saturatingCast<Int>(value.get<double>());
     case Json::value_t::boolean:
@@ -82,8 +83,13 @@ std::string jsonString(const Json& value) { return value.get<std::string>(); }
 
 uint32_t jsonToId(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
+      // A whole number past 32 bits names no id: refused like the same text.
+      if (value.get<uint64_t>() > 0xFFFFFFFFull) throw std::out_of_range("stoul argument out of range");
+      return jsonU32(value);
+    case Json::value_t::number_integer:
+      if (value.get<int64_t>() > 0xFFFFFFFFll) throw std::out_of_range("stoul argument out of range");
+      return jsonU32(value);
     case Json::value_t::number_float:
       return jsonU32(value);
     default:

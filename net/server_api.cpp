@@ -174,7 +174,7 @@ bool ServerApi::silentRefresh() {
   secureClear(token);
   const HttpResult answer = send(refresh);
   secureClear(refresh.body);
-  if (answer.ok && answer.status == 200) {
+  if (answer.ok && answer.status == 200 && boundedJsonRefusal(answer.body, kReplyLimits).empty()) {
     applyAuthReply(answer.body, false);
     return true;
   }
@@ -202,13 +202,12 @@ void ServerApi::workerLoop() {
     reply.status = result.status;
     reply.elapsedMs = result.elapsedMs;
     reply.viaFallback = usingFallback_;
-    std::string refusal;
-    if (result.ok) (void)parseBoundedJsonOr(result.body, refusal, kReplyLimits);
+    // Counted, not built: the screens parse an accepted body again on the main thread.
+    const std::string refusal = result.ok ? boundedJsonRefusal(result.body, kReplyLimits) : std::string();
     if (!result.ok) {
       reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
     } else if (!refusal.empty()) {
       // No callback gets a body that would be too deep or too big to handle on the main thread.
-      reply.ok = false;
       reply.error = refusedReplyText(job.request, refusal);
       secureClear(result.body);
     } else if (!answered2xx(reply)) {

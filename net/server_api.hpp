@@ -21,7 +21,9 @@
 
 namespace ve {
 
-// What every request callback receives; `error` is empty after a 2xx answer.
+// What every request callback receives. `ok`: an HTTP answer came (its status in `status`);
+// every failure, an answer's body refused for its shape included, carries an `error` text.
+// `error` is empty only after a 2xx answer whose body was taken.
 struct ApiReply {
   bool ok = false;
   int32_t status = 0;
@@ -31,9 +33,14 @@ struct ApiReply {
   bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
 };
 
-// The reply arrived and its status is 2xx.
+// The reply arrived, its status is 2xx and its body was taken.
 inline bool answered2xx(const ApiReply& reply) {
-  return reply.ok && reply.status >= 200 && reply.status <= 299;
+  return reply.ok && reply.status >= 200 && reply.status <= 299 && reply.error.empty();
+}
+
+// The reply arrived with a 2xx status but its body was refused (past kReplyLimits below).
+inline bool refused2xx(const ApiReply& reply) {
+  return reply.ok && reply.status >= 200 && reply.status <= 299 && !reply.error.empty();
 }
 
 using ApiCallback = std::function<void(const ApiReply&)>;
@@ -57,8 +64,9 @@ std::string replyErrorText(const std::string& body, int32_t status);
 
 // Replies are read within these bounds: far above any real one (the longest, a full clone list,
 // holds some tens of thousands of values), far below what would stall a frame. The worker refuses
-// a JSON body past them, so no screen ever parses or copies one.
-inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000};
+// a JSON body past them, so no screen ever parses or copies one: the reply keeps `ok` and its
+// status, with an empty body and refusedReplyText as its error.
+inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit};
 
 // The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
 // /v1/characters", the query left out) and what is wrong.

@@ -17,13 +17,19 @@ namespace fs = std::filesystem;
 
 int openRegularFile(const fs::path& path, std::string* reason) {
   // Non-blocking, so that opening a FIFO nobody writes to returns at once.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // No controlling terminal from a terminal device given as a file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (reason) *reason = errno == ELOOP ? "is a loop of symbolic links" : std::strerror(errno);
     return -1;
   }
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    if (reason) *reason = std::strerror(errno);
+    ::close(fd);
+    return -1;
+  }
+  if (!S_ISREG(info.st_mode)) {
     if (reason) {
       *reason = S_ISDIR(info.st_mode)    ? "is a folder"
                 : S_ISFIFO(info.st_mode) ? "is a FIFO (named pipe), not a file"

@@ -14,7 +14,8 @@ template <std::integral Int, std::floating_point Float>
 Int saturatingCast(Float value) {
   using Limits = std::numeric_limits<Int>;
   if (std::isnan(value)) return 0;
-  // The limits as doubles are exact powers of two (or zero), so these compare exactly.
+  // Limits up to 32 bits are exact as doubles; a 64-bit maximum rounds up to the power of two
+  // just past it, which no value below it reaches, so these compare exactly either way.
   if (static_cast<double>(value) <= static_cast<double>(Limits::min())) return Limits::min();
   if (static_cast<double>(value) >= static_cast<double>(Limits::max())) return Limits::max();
   return static_cast<Int>(value);

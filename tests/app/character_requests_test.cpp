@@ -100,6 +100,14 @@ TEST(CharacterRequests, ImportOutcomes) {
       {"rejected entry not an object", answer(200, R"({"imported":[],"rejected":[3]})"), "Import finished", true,
        false},
       {"body not JSON", answer(200, "not json"), "Import finished", true, false},
+      // Read within the reply bounds: a wide object is never built in insertion order.
+      {"an object past the member bound", answer(200, [] {
+         std::string wide = R"({"rejected":[],"imported":{)";
+         for (int i = 0; i < 3000; ++i) wide += (i ? ",\"" : "\"") + std::to_string(i) + "\":4";
+         return wide + "}}";
+       }()),
+       "Import finished", true, false},
+
       {"refused by status", answer(400, R"({"error":"characters required"})", "characters required"),
        "Import failed: characters required", false, false},
       {"no answer", answer(0, "", "could not connect"), "Import failed: could not connect", false, false},

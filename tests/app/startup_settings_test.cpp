@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "gamedata/pit_tuning.hpp"
@@ -170,13 +171,21 @@ TEST(StartupSettings, HostileSettingsFilesAreRefusedAndNamedInBoundedMemory) {
   std::filesystem::create_directories(install / "data");
   test::writeSparseFile(install / "data" / "service.json", size_t{100} << 20);
   CapturedStream err;
-  const size_t peakBefore = test::peakResidentBytes();
   ServerConfig config;
-  loadServerSettings(install / "data", save.path(), config, err.get());
-  reportSavedLogin(save.path(), err.get());
   ServiceConfig service;
-  loadServiceSettings(install / "data", service, err.get());
-  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+  const auto loadAll = [&](std::FILE* messages) {
+    loadServerSettings(install / "data", save.path(), config, messages);
+    reportSavedLogin(save.path(), messages);
+    loadServiceSettings(install / "data", service, messages);
+  };
+  loadAll(err.get());
+  EXPECT_LT(test::peakGrowthBytes([&] {
+              std::FILE* sink = std::fopen("/dev/null", "w");
+              if (!sink) throw std::runtime_error("cannot open /dev/null");
+              loadAll(sink);
+              std::fclose(sink);
+            }),
+            size_t{16} << 20);
   EXPECT_EQ(config.host, ServerConfig{}.host);
   EXPECT_EQ(err.text(), (install / "server.json").string() +
                             ": is larger than 1 MiB, more than a file of this kind ever holds; its remaining "

@@ -51,5 +51,35 @@ TEST(StopSignals, StartUpIsNotCutShortBeforeTheLoopPolls) {
       ::testing::ExitedWithCode(7), "");
 }
 
+TEST(StopSignals, ASignalDuringTheShutdownAfterTheLoopDoesNotCutItShort) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The loop ran and has ended; the orderly shutdown (the service's last requests, the exit log)
+  // may take longer than the grace, and a signal caught meanwhile waits for it to finish.
+  EXPECT_EXIT(
+      {
+        catchStopSignals();
+        takeStopSignal();
+        const int pending = endStopSignalWatch();
+        std::raise(SIGTERM);
+        std::this_thread::sleep_for(2 * kStopGrace);
+        std::exit(pending == 0 ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
+TEST(StopSignals, TheEndOfTheWatchTakesASignalTheLoopDidNotTake) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        catchStopSignals();
+        takeStopSignal();
+        std::raise(SIGINT);
+        const int pending = endStopSignalWatch();
+        std::this_thread::sleep_for(2 * kStopGrace);
+        std::exit(pending == SIGINT && takeStopSignal() == 0 ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace ve

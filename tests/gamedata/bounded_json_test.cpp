@@ -63,6 +63,63 @@ TEST(BoundedJson, CountsValuesKeysAndContainersAgainstTheBudget) {
   EXPECT_EQ(refusal, "more than 5 values");
 }
 
+// An object's members are counted one by one: insertion-ordered reading scans every key it
+// holds for each new one, so a single wide object costs the square of its width.
+TEST(BoundedJson, RefusesAnObjectWithMoreMembersThanTheBound) {
+  const auto object = [](size_t members) {
+    std::string text = "{";
+    for (size_t i = 0; i < members; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    return text + "}";
+  };
+  const std::string atBound = object(kJsonMembersLimit);
+  EXPECT_EQ(parseBoundedJson<OrderedJson>(atBound).size(), kJsonMembersLimit);
+  // Many objects each at the bound pass: the bound is per object.
+  EXPECT_NO_THROW(parseBoundedJson("[" + atBound + "," + atBound + "]"));
+  const std::string refusal = "more than " + std::to_string(kJsonMembersLimit) + " members in one object";
+  for (const std::string& text : {object(kJsonMembersLimit + 1), R"({"a":[)" + object(100000) + "]}",
+                                  R"({"a":{"b":1},)" + object(kJsonMembersLimit + 1).substr(1)}) {
+    EXPECT_EQ(thrownMessage<JsonLimitError>([&] { parseBoundedJson<OrderedJson>(text); }), refusal)
+        << text.substr(0, 16);
+    std::string got;
+    EXPECT_TRUE(parseBoundedJsonOr(text, got).is_discarded());
+    EXPECT_EQ(got, refusal);
+  }
+  const JsonLimits narrow{.members = 2};
+  EXPECT_NO_THROW(parseBoundedJson(R"({"a":{"b":1,"c":2},"d":3})", narrow));
+  EXPECT_EQ(thrownMessage<JsonLimitError>([&] { parseBoundedJson(R"({"a":{"b":1,"c":2,"e":4}})", narrow); }),
+            "more than 2 members in one object");
+}
+
+// The check that builds nothing refuses exactly what the reader refuses, with the same words.
+TEST(BoundedJson, TheCountingCheckRefusesWhatTheReaderRefuses) {
+  const JsonLimits limits{.depth = 3, .values = 12, .members = 3};
+  const std::string deep = "nested deeper than 3 levels", wide = "more than 3 members in one object",
+                    many = "more than 12 values";
+  const struct Case {
+    std::string text;
+    std::string refusal;
+  } cases[] = {
+      {R"({"a":[1,{"b":null}],"c":"x"})", ""},
+      {"[[[1]]]", ""},
+      {"[[[[1]]]]", deep},
+      {R"({"a":{"b":1,"c":2,"d":3},"e":4})", ""},
+      {R"({"a":{"b":1,"c":2,"d":3,"f":5}})", wide},
+      {"[1,2,3,4,5,6,7,8,9,10,11]", ""},
+      {"[1,2,3,4,5,6,7,8,9,10,11,12]", many},
+      {"[[[[", deep},       // cut short past the depth
+      {R"({"a":)", ""},     // cut short within it: not JSON, no refusal
+      {"not json", ""},
+  };
+  for (const Case& c : cases) {
+    std::string refusal = "stale";
+    (void)parseBoundedJsonOr(c.text, refusal, limits);
+    EXPECT_EQ(refusal, c.refusal) << c.text;
+    EXPECT_EQ(boundedJsonRefusal(c.text, limits), c.refusal) << c.text;
+  }
+  EXPECT_EQ(boundedJsonRefusal(nestedArrays(100000)), "nested deeper than 64 levels");
+  EXPECT_EQ(boundedJsonRefusal(R"({"a":1})"), "");
+}
+
 TEST(BoundedJson, ATextThatIsNotJsonIsTheLibrarysParseError) {
   EXPECT_THROW(parseBoundedJson("{not json"), nlohmann::json::parse_error);
   EXPECT_THROW(parseBoundedJson(""), nlohmann::json::parse_error);

@@ -17,7 +17,8 @@ using test::thrownMessage;
 TEST(JsonToId, AcceptsNumbersAndHexText) {
   const Json ids[] = {33554433, "02000001", "0x02000001", "02000001 and more", 33554433.9, " 0X2000001"};
   for (const Json& id : ids) EXPECT_EQ(jsonToId(id), 0x02000001u) << id.dump();
-  EXPECT_EQ(jsonToId(Json(0x1'0000'0005ll)), 5u);  // an integer keeps its low 32 bits
+  EXPECT_EQ(jsonToId(Json(0xFFFF'FFFFll)), 0xFFFFFFFFu);
+  EXPECT_EQ(jsonToId(Json(-1)), 0u);               // below the range saturates
   EXPECT_EQ(jsonToId(Json(-1.5)), 0u);             // a float saturates
   EXPECT_EQ(jsonToId(Json(1e30)), 0xFFFFFFFFu);
 }
@@ -31,6 +32,11 @@ TEST(JsonToId, ErrorTexts) {
       {"zz02000001", "invalid stoul argument"},
       {"", "invalid stoul argument"},
       {"100000000", "stoul argument out of range"},
+      {"0x1FFFFFFFF", "stoul argument out of range"},
+      // A whole number past 32 bits is refused like the text, never cut to its low bits.
+      {Json(0x1'FFFF'FFFFll), "stoul argument out of range"},
+      {Json(0x1'0000'0005ll), "stoul argument out of range"},
+      {Json(18446744073709551615ull), "stoul argument out of range"},
       {true, "[json.exception.type_error.302] type must be string, but is boolean"},
       {nullptr, "[json.exception.type_error.302] type must be string, but is null"},
       {Json::array(), "[json.exception.type_error.302] type must be string, but is array"},
@@ -55,7 +61,27 @@ TEST(NumberConversions, AcceptNumbersAndBooleans) {
   EXPECT_EQ(jsonI32(Json(-1e12)), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(jsonU32(Json(-3.0)), 0u);
   EXPECT_EQ(jsonU32(Json(5e9)), 0xFFFFFFFFu);
-  EXPECT_EQ(jsonU32(Json(-1)), 0xFFFFFFFFu);  // an integer keeps its low bits
+  // Whole numbers saturate like floats, never wrap to their low bits.
+  struct Case {
+    const char* json;
+    int32_t i32;
+    uint32_t u32;
+  } cases[] = {
+      {"4294967297", std::numeric_limits<int32_t>::max(), 0xFFFFFFFFu},  // once read 1
+      {"4294967296", std::numeric_limits<int32_t>::max(), 0xFFFFFFFFu},  // once read 0
+      {"2147483648", std::numeric_limits<int32_t>::max(), 2147483648u},
+      {"-2147483649", std::numeric_limits<int32_t>::min(), 0u},
+      {"-1", -1, 0u},                                                     // once read 4294967295
+      {"18446744073709551615", std::numeric_limits<int32_t>::max(), 0xFFFFFFFFu},
+      {"-9223372036854775808", std::numeric_limits<int32_t>::min(), 0u},
+      {"2147483647", std::numeric_limits<int32_t>::max(), 2147483647u},
+      {"0", 0, 0u},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(jsonI32(Json::parse(c.json)), c.i32) << c.json;
+    EXPECT_EQ(jsonU32(Json::parse(c.json)), c.u32) << c.json;
+  }
+  EXPECT_EQ(jsonU64(Json::parse("-1")), 0u);
   EXPECT_EQ(jsonU64(Json(18446744073709551615ull)), 18446744073709551615ull);
   EXPECT_TRUE(std::isinf(jsonFloat(Json(1e300))));
   EXPECT_EQ(thrownMessage<std::exception>([] { jsonU64(Json(true)); }),

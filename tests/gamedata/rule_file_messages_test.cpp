@@ -103,10 +103,13 @@ TEST(RuleFileMessages, AHugeOrDeepRuleFileIsRefusedNamedInBoundedMemory) {
   std::string error;
 
   test::writeSparseFile(temp / "data" / "game.json", size_t{100} << 20);
-  const size_t peakBefore = test::peakResidentBytes();
   EXPECT_FALSE(gameConfig(temp / "data", error));
   EXPECT_EQ(error, "game.json: is larger than 4 MiB, more than a file of this kind ever holds");
-  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+  EXPECT_LT(test::peakGrowthBytes([&] {
+              std::string childError;
+              (void)gameConfig(temp / "data", childError);
+            }),
+            size_t{16} << 20);
 
   // Just past the bound, and all of it brackets.
   temp.write("data/game.json", std::string((size_t{4} << 20) + 1, '['));

@@ -338,15 +338,17 @@ TEST_F(LoginSessionTest, AHostileLoginReplyIsRefusedNamedAndChangesNoSession) {
   const std::string deep = R"({"token":"t","username":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
   service.forceReply("POST", "/v1/login", 200, deep);
   const ApiReply refused = logIn(*api, true);
-  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.ok);
   EXPECT_EQ(refused.status, 200);  // the answer came; its body was refused
+  EXPECT_FALSE(answered2xx(refused));
   EXPECT_EQ(refused.body, "");
   EXPECT_EQ(refused.error,
             "POST /v1/login: the service's reply was refused (nested deeper than 64 levels); the service or "
             "something between it and the game is broken");
   EXPECT_FALSE(api->hasToken());
 
-  // An error body past the bounds gives the plain status text.
+  // An error answer whose body is past the bounds is named by the refusal; read on its own, such a
+  // body gives the plain status text.
   service.forceReply("POST", "/v1/login", 500, R"({"error":)" + std::string(100, '[') + "}");
   EXPECT_EQ(logIn(*api, false).error,
             "POST /v1/login: the service's reply was refused (nested deeper than 64 levels); the service or "
@@ -355,8 +357,15 @@ TEST_F(LoginSessionTest, AHostileLoginReplyIsRefusedNamedAndChangesNoSession) {
             "server error 500");
 
   // The session still works with an ordinary reply.
-  EXPECT_TRUE(answered2xx(logIn(*api, false)));
+  EXPECT_TRUE(answered2xx(logIn(*api, true)));
   EXPECT_TRUE(api->hasToken());
+
+  // A silent refresh whose answer is refused is no renewal: the request is not sent again.
+  service.dropAccessTokens();
+  service.clearRequests();
+  service.forceReply("POST", "/v1/refresh", 200, std::string(100, '[') + std::string(100, ']'));
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
 }
 
 }  // namespace

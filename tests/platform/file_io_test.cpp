@@ -1,7 +1,10 @@
 #include "platform/file_io.hpp"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+
+#include <stdexcept>
 
 #include "platform/secure_clear.hpp"
 #include "tests/support/big_files.hpp"
@@ -118,11 +121,27 @@ TEST(FileIoTest, AFileAboveItsKindsLimitIsRefusedWithoutBeingRead) {
 
   // 100 MiB, far above a settings file: refused from its size, in bounded memory.
   const auto huge = test::writeSparseFile(folder / "huge.json", size_t{100} << 20);
-  const size_t peakBefore = test::peakResidentBytes();
   EXPECT_FALSE(readWholeFile(huge, text, &reason));
   EXPECT_EQ(reason, "is larger than 1 MiB, more than a file of this kind ever holds");
   EXPECT_EQ(readTextFile(huge), "");
-  EXPECT_LT(test::peakResidentBytes(), peakBefore + (size_t{16} << 20));
+  EXPECT_LT(test::peakGrowthBytes([&] {
+              std::string child;
+              (void)readWholeFile(huge, child, nullptr);
+              (void)readTextFile(huge);
+            }),
+            size_t{16} << 20);
+}
+
+// The measure itself: reading the same file whole in the child shows as growth.
+TEST(FileIoTest, PeakGrowthSeesAWholeReadInItsChild) {
+  TempFolder folder;
+  const auto file = test::writeSparseFile(folder / "huge.json", size_t{64} << 20);
+  EXPECT_GT(test::peakGrowthBytes([&] {
+              std::string whole;
+              EXPECT_TRUE(readWholeFile(file, whole, nullptr, size_t{128} << 20));
+              if (whole.size() != (size_t{64} << 20)) throw std::runtime_error("short read");
+            }),
+            size_t{48} << 20);
 }
 
 TEST(FileIoTest, ALoopOfSymbolicLinksIsNamedAndIsNotNothing) {

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <fstream>
 #include <stdexcept>
 
 namespace ve::test {
@@ -18,10 +21,38 @@ std::filesystem::path writeSparseFile(const std::filesystem::path& path, size_t 
   return path;
 }
 
-size_t peakResidentBytes() {
+namespace {
+
+size_t residentBytesNow() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  size_t resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+size_t peakGrowthBytes(const std::function<void()>& work) {
+  const size_t before = residentBytesNow();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork to measure memory");
+  if (child == 0) {
+    try {
+      work();
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
   struct rusage usage {};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
+  while (::wait4(child, &status, 0, &usage) < 0) {
+    if (errno != EINTR) throw std::runtime_error("cannot wait for the measuring child");
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the measured work failed");
+  const size_t peak = static_cast<size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
+  return peak > before ? peak - before : 0;
 }
 
 std::string nestedArrays(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }

@@ -36,6 +36,14 @@ TEST_F(HubHostileReplyTest, ADeeplyNestedOrHugeCharacterListIsRefusedAndTheRoste
       {R"({"characters":[)" + valid.substr(0, valid.size() - 1) + R"(,"extra":)" + std::string(100000, '[') +
            std::string(100000, ']') + "}]}",
        "nested deeper than 64 levels"},
+      // One character holding 100,000 extra members: few values, but reading it in the
+      // record's insertion order took seconds on the main thread.
+      {[&] {
+         std::string list = R"({"characters":[)" + valid.substr(0, valid.size() - 1);
+         for (int i = 0; i < 100000; ++i) list += ",\"x" + std::to_string(i) + "\":0";
+         return list + "}]}";
+       }(),
+       "more than 2048 members in one object"},
       // Millions of empty objects: seconds of parsing and copying on the main thread.
       {[] {
          std::string list = R"({"characters":[)";
@@ -61,6 +69,21 @@ TEST_F(HubHostileReplyTest, ADeeplyNestedOrHugeCharacterListIsRefusedAndTheRoste
   settle();
   EXPECT_EQ(hub.toast, "");
   EXPECT_TRUE(roster.empty());
+}
+
+// A refused reply is an answer, not an outage: the action's toast says what was refused.
+TEST_F(HubHostileReplyTest, ARefusedActionReplyIsNamedNotTakenForAnOutage) {
+  hub.resync(data);
+  settle();
+  roster = {serviceCharacter("Ann")};
+  hub.selected = 0;
+  const std::string path = "/v1/characters/" + std::to_string(roster[0].id) + "/action";
+  service->forceReply("POST", path, 200, nestedCharacterList(100));
+  hub.act(data, roster[0], "equip", "wcid", 100, "Wand equipped");
+  settle();
+  EXPECT_EQ(hub.toast, "POST " + path +
+                           ": the service's reply was refused (nested deeper than 64 levels); the service or "
+                           "something between it and the game is broken");
 }
 
 }  // namespace

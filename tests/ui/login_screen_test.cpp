@@ -44,6 +44,17 @@ class LoginScreenTest : public ::testing::Test {
     }));
   }
 
+  // Opens the form and submits ann's login, remembered.
+  void submitRemembered(ServerApi& api, LoginScreen& screen) {
+    screen.begin(api);
+    settle(api, screen);
+    put(screen.accountName, "ann");
+    put(screen.password, "password1");
+    screen.remember = true;
+    screen.submit(api);
+    settle(api, screen);
+  }
+
   std::vector<std::string> targets(const TestService& service) const {
     std::vector<std::string> list;
     for (const auto& r : service.requests()) list.push_back(r.method + " " + r.target);
@@ -199,13 +210,7 @@ TEST_F(LoginScreenTest, ARememberedLoginResumesWithoutAsking) {
   {
     auto api = makeApi(service);
     LoginScreen screen;
-    screen.begin(*api);
-    settle(*api, screen);
-    put(screen.accountName, "ann");
-    put(screen.password, "password1");
-    screen.remember = true;
-    screen.submit(*api);
-    settle(*api, screen);
+    submitRemembered(*api, screen);
     ASSERT_EQ(screen.state, kLoginLoggedIn);
   }
   auto api = makeApi(service);
@@ -223,6 +228,50 @@ TEST_F(LoginScreenTest, ARememberedLoginResumesWithoutAsking) {
   again.begin(*later);
   settle(*later, again);
   EXPECT_EQ(again.state, kLoginForm);
+}
+
+// A reply refused for its shape came from a service that answered: the form stays, with the
+// refusal's text, instead of the unavailable state.
+TEST_F(LoginScreenTest, ARefusedReplyIsShownWithItsTextNotAsAnOutage) {
+  const std::string deep = std::string(100, '[') + std::string(100, ']');
+  const auto refusedText = [](const char* request) {
+    return std::string(request) +
+           ": the service's reply was refused (nested deeper than 64 levels); the service or something between "
+           "it and the game is broken";
+  };
+  TestService service;
+  service.addAccount("ann", "password1");
+  {
+    auto api = makeApi(service);
+    LoginScreen screen;
+    service.forceReply("POST", "/v1/login", 200, deep);
+    submitRemembered(*api, screen);
+    EXPECT_EQ(screen.state, kLoginForm);
+    EXPECT_EQ(screen.error, refusedText("POST /v1/login"));
+    EXPECT_FALSE(api->hasToken());
+    put(screen.password, "password1");
+    screen.submit(*api);
+    settle(*api, screen);
+    ASSERT_EQ(screen.state, kLoginLoggedIn);
+  }
+  // The remembered login's resume, then the health check deciding without one.
+  service.forceReply("POST", "/v1/refresh", 200, deep);
+  auto api = makeApi(service);
+  LoginScreen resumed;
+  resumed.begin(*api);
+  settle(*api, resumed);
+  EXPECT_EQ(resumed.state, kLoginForm);
+  EXPECT_EQ(resumed.error, refusedText("POST /v1/refresh"));
+
+  test::TempFolder elsewhere;
+  service.forceReply("GET", "/v1/health", 200, deep, 2);
+  const ServerConfig config = test::configFor(service);
+  ServerApi fresh(config, elsewhere.path(), test::trustingTransport(config, service));
+  LoginScreen checked;
+  checked.begin(fresh);
+  settle(fresh, checked);
+  EXPECT_EQ(checked.state, kLoginForm);
+  EXPECT_EQ(checked.error, refusedText("GET /v1/health"));
 }
 
 TEST_F(LoginScreenTest, ModeSwitchAndReset) {

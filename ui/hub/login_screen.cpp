@@ -116,6 +116,7 @@ void LoginScreen::onResumeReply(const ApiReply& reply) {
   if (answered2xx(reply)) {
     state = kLoginLoggedIn;
   } else if (reply.ok && reply.status < 500) {
+    if (refused2xx(reply)) error = reply.error;
     state = kLoginForm;
   } else {
     error = reply.error;
@@ -125,6 +126,7 @@ void LoginScreen::onResumeReply(const ApiReply& reply) {
 
 void LoginScreen::onHealthDecides(const ApiReply& reply) {
   if (reply.ok && reply.status < 500) {
+    if (refused2xx(reply)) error = reply.error;
     state = kLoginForm;
   } else {
     error = reply.error;

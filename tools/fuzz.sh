@@ -3,8 +3,8 @@
 # build/fuzz, writes their seed corpus and runs each for a bounded time, a few at a time.
 # Exits non-zero when any target finds a crash, a leak, a timeout or an over-allocation.
 # Runs are fixed in number and seeded, so the same tree always gives the same verdict:
-# FUZZ_RUNS (default 200000; the archive target a tenth of it, the rule-file target FUZZ_RULE_RUNS,
-# default 200) sets the inputs per target,
+# FUZZ_RUNS (default 200000; the archive target a tenth of it, the service-reply target a quarter,
+# the rule-file target FUZZ_RULE_RUNS, default 200) sets the inputs per target,
 # FUZZ_SECONDS (default 120) caps the time per target, FUZZ_PARALLEL (default: the cores) how many run at once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,8 +40,9 @@ runTarget() {
     # A whole map and a run per input: few inputs, generous limits for the map's grids, and time
     # for one input on a loaded machine.
     fuzz_rule_files) maxLen=4096 mallocMb=256 rssMb=2560 targetRuns=${FUZZ_RULE_RUNS:-200} inputSeconds=120 ;;
-    # Replies up to a few MiB: the bounds refuse deep and long ones before they are built.
-    fuzz_service_replies) maxLen=$((1 << 20)) mallocMb=512 rssMb=2048 ;;
+    # Replies up to a MiB: the bounds refuse deep and long ones before they are built. Long
+    # inputs make each run slow, so a quarter of the runs keeps it within a few others' time.
+    fuzz_service_replies) maxLen=$((1 << 20)) mallocMb=512 rssMb=2048 targetRuns=$((runs / 4)) ;;
   esac
   mkdir -p "$build/corpus/$target"
   local rc=0

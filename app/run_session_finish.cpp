@@ -52,7 +52,7 @@ void RunSession::finishRun() {
     const std::vector<Heritage>& heritages = context_.objects.legacyTables->heritages;
     if (validateBuild(snapshot, config, rules, heritages.empty() ? nullptr : &heritages, &rejection)) {
       runCharacter_.lastBuild = cloneSnapshotToJson(snapshot);
-      result.build = runCharacter_.lastBuild;
+      result.build = runCharacter_.lastBuild.text();
       rejection.clear();
     } else {
       rejection = "Build not kept for the Pit: " + rejection;

@@ -100,7 +100,7 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
   EXPECT_EQ(shell_.menus.roster()[0], banked);
   // The build reached is kept for the Pit, and no old line stands beside this run's rewards.
   CloneSnapshot kept;
-  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild, kept)) << banked.lastBuild;
+  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild.text(), kept)) << banked.lastBuild.text();
   EXPECT_EQ(kept.name, "Hero");
   EXPECT_EQ(shell_.session.resultNote(), "");
 }

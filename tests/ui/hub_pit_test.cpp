@@ -62,6 +62,30 @@ TEST_F(HubPitTest, TheReportAndOnlineWaitingLine) {
   EXPECT_EQ(hub.pitListCharacterId, 1);
 }
 
+// Online with nobody to fight, the board says so once the service's list came, where it stood
+// empty without a word.
+TEST_F(HubPitTest, OnlineAnEmptyListSaysThereAreNoOpponentsYet) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << "not before the list came";
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Noopponentsyet:otherplayers'charactersshowhereoncetheyhaveplayedarun."),
+            std::string::npos)
+      << drawn;
+  EXPECT_EQ(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+
+  hub.takePitList({bots[1]}, true);
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Near"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
+}
+
 // A snapshot text padded with an unknown member to about `bytes`.
 std::string paddedBuild(int32_t level, size_t bytes) {
   CloneSnapshot build;

@@ -201,9 +201,17 @@ TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   EXPECT_TRUE(has(text, "Gorm   [bot filler]")) << text;
   EXPECT_TRUE(has(text, "Lv 2")) << text;
   EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
+  EXPECT_FALSE(has(text, kNoOpponentsText)) << text;
 
   v.board->listReceived = false;
   EXPECT_TRUE(has(draw(v), "Asking the server for opponents..."));
+  // A list that came with no one in it says so, where the board stood empty without a word.
+  v.board = boardOf({});
+  text = draw(v);
+  EXPECT_TRUE(has(text, kNoOpponentsText)) << text;
+  EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
+  v.board->listReceived = false;
+  EXPECT_FALSE(has(draw(v), kNoOpponentsText)) << "not before the list came";
   v.board.reset();
   EXPECT_FALSE(has(draw(v), "Choose your opponent"));
 }

@@ -11,6 +11,7 @@
 #include "ui/kit/ui_context.hpp"
 #include "ui/pit/board_row.hpp"
 #include "ui/pit/pit_board.hpp"
+#include "ui/pit/pit_texts.hpp"
 
 namespace ve {
 
@@ -86,6 +87,11 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   const bool listKnown = !data.api() || pitListReceived;
   if (!listKnown) ImGui::TextColored(kDim, "Asking the server for opponents...");
   if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
+  if (listKnown && board.rows.empty()) {
+    ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge, like the hints
+    ImGui::TextColored(kDim, "%s", kNoOpponentsText);
+    ImGui::PopTextWrapPos();
+  }
 
   const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {

@@ -86,6 +86,28 @@ TEST_F(HubPitTest, OnlineAnEmptyListSaysThereAreNoOpponentsYet) {
   EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
 }
 
+// The board is kept from frame to frame: the service's list, arriving after the first frame drew
+// the board empty, must still replace it.
+TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  CloneSnapshot foe;
+  foe.id = "a9:1";
+  foe.playerId = "a9";
+  foe.name = "Foe";
+  foe.level = 3;
+  service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + "]}");
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Foe"), std::string::npos) << drawn;
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Foe"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
+}
+
 // A snapshot text padded with an unknown member to about `bytes`.
 std::string paddedBuild(int32_t level, size_t bytes) {
   CloneSnapshot build;

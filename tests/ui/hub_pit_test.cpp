@@ -86,6 +86,16 @@ TEST_F(HubPitTest, OnlineAnEmptyListSaysThereAreNoOpponentsYet) {
   EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
 }
 
+// Offline no other player's character ever shows, so an empty board (no bots were made) does not
+// promise them.
+TEST_F(HubPitTest, OfflineAnEmptyBoardDoesNotPromiseOtherPlayers) {
+  bots.clear();
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Offlinetestmode:locallygeneratedfillerbots."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
+}
+
 // The board is kept from frame to frame: the service's list, arriving after the first frame drew
 // the board empty, must still replace it.
 TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {

@@ -84,10 +84,10 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
 
   const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
   const PitBoard& board = pitBoard(data, character);
-  const bool listKnown = !data.api() || pitListReceived;
-  if (!listKnown) ImGui::TextColored(kDim, "Asking the server for opponents...");
+  if (data.api() && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
   if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
-  if (listKnown && board.rows.empty()) {
+  // Only the service's list can hold other players' characters.
+  if (data.api() && pitListReceived && board.rows.empty()) {
     ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge, like the hints
     ImGui::TextColored(kDim, "%s", kNoOpponentsText);
     ImGui::PopTextWrapPos();

@@ -132,8 +132,7 @@ void MenuFlow::logOut() {
   roster_.clear();
   hub_.rosterLoaded = false;
   hub_.selected = -1;
-  hub_.pitList.clear();
-  hub_.pitListReceived = false;
+  hub_.takePitList({}, false);
   hub_.pitListCharacterId = -1;
   hub_.pitOpponent = CloneSnapshot{};
 }
@@ -172,9 +171,9 @@ void MenuFlow::showPitReport(std::vector<std::string> lines, uint32_t rewardItem
   hub_.lastPitWon = won;
 }
 
-const std::vector<CloneSnapshot>& MenuFlow::refreshPitList(const CharacterRecord& selected, float dt) {
+const PitBoard& MenuFlow::refreshPitBoard(const CharacterRecord& selected, float dt) {
   hub_.updatePitRefresh(hubData(), selected, dt, false);
-  return hub_.pitList;
+  return hub_.pitBoard(hubData(), selected);
 }
 
 }  // namespace ve

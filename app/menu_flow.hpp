@@ -105,8 +105,8 @@ class MenuFlow {
   // The last bout's report on the hub's Pit tab; `showPitTab` opens the tab.
   void showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won);
   void showPitTab() { hub_.tab = HubTab::Pit; }
-  // The opponent board's list of clones, refreshed while the board is shown.
-  const std::vector<CloneSnapshot>& refreshPitList(const CharacterRecord& selected, float dt);
+  // The opponent board (the hub's, shared with the stands), its list refreshed while it is shown.
+  const PitBoard& refreshPitBoard(const CharacterRecord& selected, float dt);
   bool pitListReceived() const { return hub_.pitListReceived; }
   const ServerConfig& serverConfig() const { return serverConfig_; }
 

@@ -24,6 +24,12 @@ struct JsonLimits {
   size_t members = kJsonMembersLimit;  // per object
 };
 
+// Texts from the game service, a reply and each text that arrives inside one (a character's kept
+// build): far above any real one (the longest, a full clone list, holds some tens of thousands of
+// values), far below what would stall a frame.
+inline constexpr JsonLimits kReplyLimits{
+    .depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit};
+
 // A text refused for its shape: "nested deeper than 64 levels", "more than N values" or
 // "more than N members in one object".
 class JsonLimitError : public std::runtime_error {

@@ -62,11 +62,9 @@ struct Completion {
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);
 
-// Replies are read within these bounds: far above any real one (the longest, a full clone list,
-// holds some tens of thousands of values), far below what would stall a frame. The worker refuses
-// a JSON body past them, so no screen ever parses or copies one: the reply keeps `ok` and its
-// status, with an empty body and refusedReplyText as its error.
-inline constexpr JsonLimits kReplyLimits{.depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit};
+// Replies are read within kReplyLimits (bounded_json.hpp). The worker refuses a JSON body past
+// them, so no screen ever parses or copies one: the reply keeps `ok` and its status, with an
+// empty body and refusedReplyText as its error.
 
 // The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
 // /v1/characters", the query left out) and what is wrong.

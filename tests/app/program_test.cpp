@@ -459,7 +459,7 @@ TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string& line :
-       {(copy.root / "server.json").string() + ": not a JSON object but array;",
+       {(copy.root / "server.json").string() + ": the file holds array, not a JSON object;",
         (save / "session.json").string() + ": not valid JSON; the saved login is not used\n",
         (copy.data / "service.json").string() +
             ": \"botCount\": [json.exception.type_error.302] type must be number, but is string;"}) {

@@ -100,7 +100,7 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
   EXPECT_EQ(shell_.menus.roster()[0], banked);
   // The build reached is kept for the Pit, and no old line stands beside this run's rewards.
   CloneSnapshot kept;
-  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild, kept)) << banked.lastBuild;
+  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild.text(), kept)) << banked.lastBuild.text();
   EXPECT_EQ(kept.name, "Hero");
   EXPECT_EQ(shell_.session.resultNote(), "");
 }
@@ -213,6 +213,17 @@ TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain
   shell_.session.finishRun();
   ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
   EXPECT_EQ(shell_.session.resultNote(), "The server did not accept this run: unknown error");
+
+  // Saved, but its answer was refused for its shape: never told as a run the server did not accept.
+  service_->forceReply("POST", path, 200, std::string(100, '[') + std::string(100, ']'));
+  endRun(runner, true);
+  shell_.session.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(),
+            "The run was saved, but the server's answer could not be read: POST " + path +
+                ": the service's reply was refused (nested deeper than 64 levels); the service or something "
+                "between "
+                "it and the game is broken");
 
   service_->forceReply("POST", path, 409, R"({"error": "that run was already saved"})");
   service_->clearRequests();

@@ -17,6 +17,7 @@
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/game_config.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "ui/pit/pit_board.hpp"
 
 namespace ve {
 
@@ -79,9 +80,11 @@ struct Hub {
   uint32_t lastPitRewardItem = 0;
   bool lastPitWon = false;
   bool rosterLoaded = false;
-  std::vector<CloneSnapshot> pitList;
+  std::vector<CloneSnapshot> pitList;  // replaced through takePitList, so the board follows
+  uint64_t pitListVersion = 0;         // one more for every list taken
   bool pitListReceived = false;
   int64_t pitListCharacterId = -1;
+  PitBoardCache pitBoardCache;
   int32_t pending = 0;  // character requests in flight, the shell's included
 
   // One frame of the hub; what the shell is asked to do.
@@ -93,6 +96,11 @@ struct Hub {
   void resync(HubData& data);
   // Fetches the Pit opponents of a character; nothing without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
+  // Replaces the Pit list: a reply's (`received`) or none after a log-out.
+  void takePitList(std::vector<CloneSnapshot> list, bool received);
+  // The character's opponent board, from the service's list online and the generated bots
+  // offline; worked out again only when the list, the own level or the own clone id change.
+  const PitBoard& pitBoard(const HubData& data, const CharacterRecord& character);
   // Posts a change the calling tab has already made to `character` locally; offline only the
   // done text is shown.
   void act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,

@@ -89,8 +89,7 @@ void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
       CloneSnapshot snapshot;
       if (parseCloneSnapshot(compactJson(element), snapshot)) kept.push_back(std::move(snapshot));
     }
-    pitList = std::move(kept);
-    pitListReceived = true;
+    takePitList(std::move(kept), true);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <stop_token>
 
 #include "platform/os.hpp"
 #include "tests/gamedata/legacy_save_fixture.hpp"
@@ -116,6 +117,70 @@ TEST(SaveDb, ReadsEveryCharacterOrderedById) {
   expected.itemLevels = {{300, 4}, {301, -2}};
   expected.equipped = {300, 0, 0, 0, 0, 0, 0, 0, 301};
   EXPECT_EQ(characters[1], expected);
+}
+
+TEST(SaveDb, AReadTakesOnlyTheCharactersAndRowsItsLimitsAllow) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    addCharacters(save);
+    save.exec(
+        "INSERT INTO characters (id, name, heritage, template) VALUES (9, 'Third', 'Sho', 'Soldier');"
+        "INSERT INTO skills VALUES (3, 1, 1, 0);"
+        "INSERT INTO collection VALUES (9, 1), (9, 2);");
+  }
+  SaveDb db;
+  ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+  EXPECT_EQ(db.characterCount(), 3u);
+  // Character 3 has 2 skills; 7 has 3 skills, 2 items, 2 item levels; 9 has 2 items.
+  struct Case {
+    CharacterReadLimits limits;
+    std::vector<std::pair<int64_t, bool>> visits;  // id, lists cut
+  };
+  const Case cases[] = {
+      {{}, {{3, false}, {7, false}, {9, false}}},
+      {{.characters = 2}, {{3, false}, {7, false}}},
+      {{.rowsPerList = 2}, {{3, false}, {7, true}, {9, false}}},
+      {{.rowsPerList = 1}, {{3, true}, {7, true}, {9, true}}},
+      {{.characters = 0}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int64_t, bool>> visits;
+    db.forEachCharacter(c.limits, [&](CharacterRecord& r, bool cut) {
+      visits.emplace_back(r.id, cut);
+      if (!cut) {
+        EXPECT_LE(r.skills.size(), c.limits.rowsPerList);
+      }
+      return true;
+    });
+    EXPECT_EQ(visits, c.visits) << c.limits.characters << " " << c.limits.rowsPerList;
+  }
+  // A visit that answers false ends the read.
+  size_t visited = 0;
+  db.forEachCharacter({}, [&](CharacterRecord&, bool) { return ++visited < 2; });
+  EXPECT_EQ(visited, 2u);
+}
+
+TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    save.addCharacters(5000);
+  }
+  std::stop_source stop;
+  SaveDb db;
+  db.stopWhen(stop.get_token());
+  ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+  EXPECT_EQ(db.loadCharacters().size(), 5000u);
+  size_t visited = 0;
+  db.forEachCharacter({}, [&](CharacterRecord&, bool) {
+    if (++visited == 10) stop.request_stop();
+    return true;
+  });
+  EXPECT_GE(visited, 10u);
+  EXPECT_LT(visited, 5000u);
+  // Checked every thousand engine steps: a few rows may still come first.
+  EXPECT_LT(db.loadCharacters().size(), 5000u);
 }
 
 TEST(SaveDb, OlderVersionsAreMigratedOnOpen) {

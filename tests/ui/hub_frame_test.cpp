@@ -61,6 +61,22 @@ TEST_F(HubFrameTest, AccountLineSavingAndTheImportPrompt) {
   EXPECT_EQ(imports, 1);
 }
 
+TEST_F(HubFrameTest, TheImportPromptTellsWhatTheOldSaveHeldBeyondIt) {
+  goOnlineUnreachable();
+  data.oldSaveCount = 200;
+  drawFrame();
+  const std::string plain = text();
+  EXPECT_NE(plain.find("Found200charactersintheoldlocalsave"), std::string::npos) << plain;
+  data.importNote = "5 of the 205 characters are left out.";
+  drawFrame();
+  const std::string noted = text();
+  EXPECT_NE(noted.find("Theoldsavefileisleftuntouched.5ofthe205charactersareleftout."), std::string::npos)
+      << noted;
+  data.oldSaveCount = 0;
+  drawFrame();
+  EXPECT_EQ(text().find("leftout"), std::string::npos) << "the note goes with the offer";
+}
+
 TEST_F(HubFrameTest, RowsSelectAndTheButtonsGiveTheirActions) {
   goOnlineUnreachable();
   roster = {character(1, "Ann"), character(2, "Bea")};

@@ -103,6 +103,7 @@ void Hub::drawRoster(HubData& data, float s) {
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());
     ImGui::TextColored(kDim, "The server checks each one. The old save file is left untouched.");
+    if (!data.importNote.empty()) ImGui::TextColored(kDim, "%s", data.importNote.c_str());
     ImGui::PopTextWrapPos();
     const float width = (ImGui::GetContentRegionAvail().x - 8.0f * s) / 2.0f;
     if (ui.button("##import", "Import", ImVec2(width, 30.0f * s), pending == 0) && data.importLegacy)

@@ -1,6 +1,7 @@
 #include "app/legacy_offer.hpp"
 
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "app/character_requests.hpp"
@@ -25,14 +26,21 @@ void LegacyOfferReader::start(std::filesystem::path saveFile, std::filesystem::p
   }
   thread_ = std::jthread(
       [this, saveFile = std::move(saveFile), tempRoot = std::move(tempRoot)](std::stop_token stop) {
-        LegacyImport import;
-        std::string error;
         std::optional<LegacyOffer> offer;
-        if (readLegacyCharacters(saveFile, tempRoot, import, error, stop)) {
-          offer = makeLegacyOffer(std::move(import));
-          if (!offer->leftOut.empty())
-            std::fprintf(stderr, "legacy save %s: %s\n", printableText(saveFile.string()).c_str(),
-                         offer->leftOut.c_str());
+        // Nothing may escape a thread: a read that fails this way offers nothing, as an unreadable save does.
+        try {
+          LegacyImport import;
+          std::string error;
+          if (readLegacyCharacters(saveFile, tempRoot, import, error, stop)) {
+            offer = makeLegacyOffer(std::move(import));
+            if (!offer->leftOut.empty())
+              std::fprintf(stderr, "legacy save %s: %s\n", printableText(saveFile.string()).c_str(),
+                           offer->leftOut.c_str());
+          }
+        } catch (const std::exception& e) {
+          offer.reset();
+          std::fprintf(stderr, "legacy save %s not read: %s\n", printableText(saveFile.string()).c_str(),
+                       e.what());
         }
         std::lock_guard lock(mutex_);
         offer_ = std::move(offer);

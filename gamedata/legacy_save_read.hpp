@@ -19,12 +19,12 @@ inline constexpr uint64_t kMaxLegacySaveBytes = uint64_t{64} << 20;
 // Working folders are named this prefix + "<pid>_" + six random letters and digits.
 inline constexpr const char* kLegacyWorkPrefix = "velmoras_legacy_";
 
-// What one import carries. A real save holds a handful of characters with a few dozen skills and
-// items each; a save beyond these bounds is offered in part, and what was left out is told.
+// What one import carries, far above a player's own save; a save beyond these bounds is offered
+// in part, and what was left out is told.
 inline constexpr size_t kMaxImportCharacters = 200;
 // Skills, owned items or item levels of one character: the game's own reader takes no wider object.
 inline constexpr size_t kMaxImportRowsPerList = kJsonMembersLimit;
-// One character's JSON text: its lists at their bound take about 128 KiB.
+// One character's JSON text: its four lists at their bound, with the widest numbers, take 125 KiB.
 inline constexpr size_t kMaxImportCharacterBytes = size_t{256} << 10;
 // All characters' texts together, the body of the import request.
 inline constexpr size_t kMaxImportBytes = size_t{4} << 20;

@@ -93,10 +93,14 @@ void MenuFlow::onLegacyImported(const ApiReply& reply) {
   // A marker that cannot be written only means the offer comes back at the next start.
   if (outcome.writeMarker) replaceFileContents(context_.objects.saveFolder / kLegacyImportMarker, outcome.markerText);
   hubData_.oldSaveCount = 0;
+  hubData_.importNote.clear();
   hub_.resync(hubData());
 }
 
-void MenuFlow::dismissLegacyImport() { hubData_.oldSaveCount = 0; }
+void MenuFlow::dismissLegacyImport() {
+  hubData_.oldSaveCount = 0;
+  hubData_.importNote.clear();
+}
 
 void MenuFlow::offerLegacyImport(LegacyOffer offer) {
   legacyOffer_ = std::move(offer);

@@ -362,6 +362,39 @@ TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothi
   EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
 }
 
+TEST_F(ShellCharactersTest, TheNoteOfWhatWasLeftOutGoesWithTheOffer) {
+  // A save whose only character is too large offers none, and the note alone says so.
+  test::TempFolder saves;
+  {
+    test::LegacySave save(saves / "save.db", 4);
+    save.addCharacters(1);
+    save.addRows("collection", 1, static_cast<int>(kMaxImportRowsPerList) + 1);
+  }
+  test::TempFolder temp;
+  testing::internal::CaptureStderr();
+  shell.menus.readLegacySave(saves / "save.db", temp.path());
+  ASSERT_TRUE(waitForLegacyRead(shell));
+  testing::internal::GetCapturedStderr();
+  shell.menus.pumpServer();
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
+  EXPECT_NE(shell.menus.hubData().importNote, "");
+  shell.menus.hubData().dismissImport();
+  EXPECT_EQ(shell.menus.hubData().importNote, "") << "dismissed with the offer";
+
+  // After an import the marker keeps the rest from coming back: nothing is left to tell.
+  connect();
+  std::vector<CharacterRecord> old(1);
+  old[0].name = "Old Hand";
+  LegacyOffer offer = makeLegacyOffer(legacyImportOf(std::move(old)));
+  offer.leftOut = "Left out as too large: Bran.";
+  shell.menus.offerLegacyImport(std::move(offer));
+  shell.menus.hubData().importLegacy();
+  settle();
+  EXPECT_EQ(shell.menus.hub().toast, "Imported 1 character");
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
+  EXPECT_EQ(shell.menus.hubData().importNote, "");
+}
+
 TEST_F(ShellCharactersTest, ImportAndDismissOffline) {
   shell.menus.offerLegacyImport(makeLegacyOffer(legacyImportOf(std::vector<CharacterRecord>(1))));
   shell.menus.hubData().oldSaveCount = 1;

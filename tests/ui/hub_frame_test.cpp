@@ -72,9 +72,22 @@ TEST_F(HubFrameTest, TheImportPromptTellsWhatTheOldSaveHeldBeyondIt) {
   const std::string noted = text();
   EXPECT_NE(noted.find("Theoldsavefileisleftuntouched.5ofthe205charactersareleftout."), std::string::npos)
       << noted;
+  // A save whose every character was left out offers nothing, but still says why, until dismissed.
+  int dismissals = 0;
+  data.dismissImport = [&] { ++dismissals; };
   data.oldSaveCount = 0;
+  data.importNote = "Left out as too large: Bran.";
   drawFrame();
-  EXPECT_EQ(text().find("leftout"), std::string::npos) << "the note goes with the offer";
+  const std::string alone = text();
+  EXPECT_NE(alone.find("Noneofthecharactersintheoldlocalsavecanbeimported.Leftoutastoolarge:Bran."),
+            std::string::npos)
+      << alone;
+  EXPECT_EQ(alone.find("Import"), std::string::npos) << "nothing to import";
+  clickText("Not now");
+  EXPECT_EQ(dismissals, 1);
+  data.importNote.clear();
+  drawFrame();
+  EXPECT_EQ(text().find("oldlocalsave"), std::string::npos) << "nothing found, nothing said";
 }
 
 TEST_F(HubFrameTest, RowsSelectAndTheButtonsGiveTheirActions) {

@@ -133,18 +133,16 @@ int64_t sqlLimit(size_t rows) {
   return rows >= static_cast<size_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(rows);
 }
 
-// The per-character queries, prepared once for a whole read. Attribute and slot numbers outside
-// the record are also left out by the query, so a save full of them costs no visits.
+// The per-character queries, prepared once for a whole read. Attribute and slot numbers are
+// checked once converted to integers, as a stored real or text converts, so the query takes them all.
 class DetailQueries {
  public:
   DetailQueries(sqlite3* db, size_t rowsPerList)
-      : attributes_(
-            db,
-            "SELECT attr, base, unlocked FROM attributes WHERE character_id = ? AND attr BETWEEN 0 AND 5"),
+      : attributes_(db, "SELECT attr, base, unlocked FROM attributes WHERE character_id = ?"),
         skills_(db, "SELECT skill_id, state, class_skill FROM skills WHERE character_id = ? LIMIT ?"),
         collection_(db, "SELECT item_wcid FROM collection WHERE character_id = ? LIMIT ?"),
         levels_(db, "SELECT item_wcid, level FROM item_levels WHERE character_id = ? LIMIT ?"),
-        equipped_(db, "SELECT slot, item_wcid FROM equipped WHERE character_id = ? AND slot BETWEEN 0 AND 8"),
+        equipped_(db, "SELECT slot, item_wcid FROM equipped WHERE character_id = ?"),
         rowsPerList_(rowsPerList) {}
 
   // Fills the record's lists; true when one of them had more rows than the limit (one more

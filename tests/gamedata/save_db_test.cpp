@@ -119,6 +119,43 @@ TEST(SaveDb, ReadsEveryCharacterOrderedById) {
   EXPECT_EQ(characters[1], expected);
 }
 
+TEST(SaveDb, AttributeAndSlotNumbersAreTakenAsTheirIntegers) {
+  // A column's type is only a preference in SQLite: a number may be stored as a real or text,
+  // and is read as the integer it converts to, then checked against the record's range.
+  struct Case {
+    const char* number;  // SQL literal
+    int attribute;       // index that takes the row; -1: none
+    int slot;
+  };
+  const Case cases[] = {
+      {"5.5", 5, 5}, {"-0.5", 0, 0}, {"8.9", -1, 8}, {"'3abc'", 3, 3},
+      {"6", -1, 6},  {"-1", -1, -1}, {"9", -1, -1},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    {
+      LegacySave save(temp / "save.db", 4);
+      const std::string number = c.number;
+      save.exec("INSERT INTO characters (id, name, heritage, template) VALUES (1, 'A', 'Sho', 'Soldier');");
+      save.exec("INSERT INTO attributes VALUES (1, " + number + ", 42, 1);");
+      save.exec("INSERT INTO equipped VALUES (1, " + number + ", 77);");
+    }
+    SaveDb db;
+    ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+    const std::vector<CharacterRecord> characters = db.loadCharacters();
+    ASSERT_EQ(characters.size(), 1u);
+    CharacterRecord expected;
+    if (c.attribute >= 0) {
+      expected.attributes[static_cast<size_t>(c.attribute)] = 42.0f;
+      expected.attributeUnlocked[static_cast<size_t>(c.attribute)] = 1;
+    }
+    if (c.slot >= 0) expected.equipped[static_cast<size_t>(c.slot)] = 77;
+    EXPECT_EQ(characters[0].attributes, expected.attributes) << c.number;
+    EXPECT_EQ(characters[0].attributeUnlocked, expected.attributeUnlocked) << c.number;
+    EXPECT_EQ(characters[0].equipped, expected.equipped) << c.number;
+  }
+}
+
 TEST(SaveDb, AReadTakesOnlyTheCharactersAndRowsItsLimitsAllow) {
   TempFolder temp;
   {

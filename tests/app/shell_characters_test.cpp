@@ -304,25 +304,29 @@ TEST_F(ShellCharactersTest, FailedImportKeepsTheOffer) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kLegacyImportMarker)) << "not read: no marker";
 }
 
-// Waits, a frame at a time, until the old save's read has ended; false when it never does.
-bool waitForLegacyRead(Shell& shell) {
-  for (int frame = 0; frame < 6000 && shell.menus.readingLegacySave(); ++frame)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return !shell.menus.readingLegacySave();
+// Reads the old save as start-up does and waits, a frame at a time, until the read has ended;
+// what it printed.
+std::string readOldSave(Shell& shell, const std::filesystem::path& save,
+                        const std::filesystem::path& tempRoot) {
+  testing::internal::CaptureStderr();
+  shell.menus.readLegacySave(save, tempRoot);
+  while (shell.menus.readingLegacySave()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return testing::internal::GetCapturedStderr();
+}
+
+// An old save of `characters` plain characters; character `tooLarge` has one row too many in `table`.
+void writeOldSave(const std::filesystem::path& file, int characters, const std::string& table,
+                  int64_t tooLarge) {
+  test::LegacySave save(file, 4);
+  save.addCharacters(characters);
+  save.addRows(table, tooLarge, static_cast<int>(kMaxImportRowsPerList) + 1);
 }
 
 TEST_F(ShellCharactersTest, TheOldSaveIsReadBesideTheFramesAndOfferedOnceRead) {
   test::TempFolder saves;
-  {
-    test::LegacySave save(saves / "save.db", 4);
-    save.addCharacters(3);
-    save.addRows("skills", 2, static_cast<int>(kMaxImportRowsPerList) + 1);
-  }
+  writeOldSave(saves / "save.db", 3, "skills", 2);
   test::TempFolder temp;
-  testing::internal::CaptureStderr();
-  shell.menus.readLegacySave(saves / "save.db", temp.path());
-  ASSERT_TRUE(waitForLegacyRead(shell));
-  const std::string printed = testing::internal::GetCapturedStderr();
+  const std::string printed = readOldSave(shell, saves / "save.db", temp.path());
   const std::string note =
       "Left out as too large (more than 2048 skills, items or item levels, or 256 KiB): C2.";
   EXPECT_EQ(printed, "legacy save " + (saves / "save.db").string() + ": " + note + "\n");
@@ -365,16 +369,9 @@ TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothi
 TEST_F(ShellCharactersTest, TheNoteOfWhatWasLeftOutGoesWithTheOffer) {
   // A save whose only character is too large offers none, and the note alone says so.
   test::TempFolder saves;
-  {
-    test::LegacySave save(saves / "save.db", 4);
-    save.addCharacters(1);
-    save.addRows("collection", 1, static_cast<int>(kMaxImportRowsPerList) + 1);
-  }
+  writeOldSave(saves / "save.db", 1, "collection", 1);
   test::TempFolder temp;
-  testing::internal::CaptureStderr();
-  shell.menus.readLegacySave(saves / "save.db", temp.path());
-  ASSERT_TRUE(waitForLegacyRead(shell));
-  testing::internal::GetCapturedStderr();
+  readOldSave(shell, saves / "save.db", temp.path());
   shell.menus.pumpServer();
   EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
   EXPECT_NE(shell.menus.hubData().importNote, "");

@@ -23,7 +23,6 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   hubData_.roster = &roster_;
   hubData_.snapshotsFolder = objects.snapshotsFolder;
   hubData_.offlineBots = offlineBots;
-  hubData_.oldSaveCount = static_cast<int32_t>(legacyCharacters_.size());
   loginScreen_.onApplyServer = [this](const ServerConfig& config) { pendingServerConfig_ = config; };
 
   hubData_.importLegacy = [this] { importLegacyCharacters(); };
@@ -62,6 +61,7 @@ void MenuFlow::applyCharacterChoice() {
 }
 
 void MenuFlow::pumpServer() {
+  if (std::optional<LegacyOffer> offer = legacyReader_.take()) offerLegacyImport(std::move(*offer));
   ServerApi* api = context_.objects.serverApi;
   if (!api) return;
   api->pump();

@@ -133,12 +133,8 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   // Characters of the old local save, offered for import; the save itself is never changed.
   // Working copies a killed earlier run left behind go first.
   removeStaleLegacyCopies(tempFolder(), std::filesystem::file_time_type::clock::now());
-  if (!devMode && options.profile.empty()) {
-    std::vector<CharacterRecord> legacyCharacters;
-    std::string legacyError;
-    readLegacyCharacters(saveFile, tempFolder(), legacyCharacters, legacyError);
-    shell.menus.offerLegacyImport(std::move(legacyCharacters));
-  }
+  // The read runs beside the frame loop; the offer shows once it has ended.
+  if (!devMode && options.profile.empty()) shell.menus.readLegacySave(saveFile, tempFolder());
 
   // Missing or broken optional settings keep their defaults.
   ServiceConfig serviceConfig;

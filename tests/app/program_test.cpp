@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/window_size.hpp"
+#include "tests/gamedata/legacy_save_fixture.hpp"
 #include "tests/support/archive_writer.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/process.hpp"
@@ -251,6 +252,32 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
             (save / "save.db").string() + ": is a FIFO (named pipe), not a file; "}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
   }
+}
+
+TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  test::TempFolder save;
+  {
+    // 400,000 characters, 22 MB: its read once kept start-up for half a minute.
+    test::LegacySave legacy(save / "save.db", 4);
+    legacy.addCharacters(400000);
+  }
+  test::TempFolder temp;
+  test::TempFolder logs;
+  test::ProcessOptions options = test::headlessGame(
+      {"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
+  options.env.emplace_back("VE_SAVE_DIR", save.path().string());
+  options.env.emplace_back("VE_EXIT_LOG", (logs / "exit.log").string());
+  options.env.emplace_back("TMPDIR", temp.path().string());
+  options.timeoutSeconds = 120.0;
+  options.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut) << result.err;
+  // The frame loop took the stop: a stop it does not take ends the game without the log line.
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n") << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
 }
 
 TEST(Program, APortalArchiveCutInsideItsRegionStartsWithGreyTerrain) {

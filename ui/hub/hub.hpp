@@ -38,6 +38,7 @@ struct HubData {
   std::filesystem::path snapshotsFolder;
   const std::vector<CloneSnapshot>* offlineBots = nullptr;
   int32_t oldSaveCount = 0;  // characters of the old local save still on offer
+  std::string importNote;    // what the old save held beyond the offer (shown also without one); or empty
   std::function<void()> importLegacy;
   std::function<void()> dismissImport;
 

@@ -143,7 +143,7 @@ bool fail(const std::filesystem::path& saveFile, std::string& error, const std::
 // The bytes of a record's texts: its JSON text is at least as long (escapes and replaced bytes
 // only lengthen), so a record past the bound is known without writing it.
 size_t rawTextBytes(const CharacterRecord& r) {
-  return r.name.size() + r.heritage.size() + r.className.size() + r.lastBuild.size();
+  return r.name.size() + r.heritage.size() + r.className.size() + r.lastBuild.text().size();
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST(LegacySaveRead, TheImportStopsAtItsBodyBound) {
   std::vector<CharacterRecord> characters(fit + 3);
   for (size_t i = 0; i < characters.size(); ++i) {
     characters[i].name = "N" + std::to_string(i);
-    characters[i].lastBuild.assign(buildBytes, 'b');
+    characters[i].lastBuild = std::string(buildBytes, 'b');
   }
   const LegacyImport import = legacyImportOf(characters);
   EXPECT_TRUE(import.full);

@@ -317,6 +317,13 @@ void ModelCaches::keepRemotePlayers(const std::unordered_map<uint32_t, RemotePla
     it = remoteLooks_.erase(it);
   }
   if (crowdLooks_ < before) evictPreviews();
+  // Stand-ins before new looks: one plain model shows every waiting player of its heritage and
+  // sex, where a look shows one.
+  for (const auto& [id, look] : remoteLooks_) {
+    if (look.model || cachedPlayer(look.plainSetup)) continue;
+    if (takeCrowdBake()) buildPlayerModel(look.plainSetup);
+    break;
+  }
 }
 
 void ModelCaches::forgetRemoteLooks() {

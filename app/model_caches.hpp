@@ -90,7 +90,8 @@ class ModelCaches {
   // room in the crowd. Null while even that waits for a frame with room to bake it.
   std::shared_ptr<const BakedModel> remotePlayerModel(uint32_t playerId, const RemotePlayer& remote);
   // Once a frame before the remote players are drawn: the looks of players no longer present are
-  // let go, and looks nobody shows any more are freed down to the preview bound.
+  // let go, looks nobody shows any more are freed down to the preview bound, and a missing plain
+  // model of a waiting player takes the frame's bake.
   void keepRemotePlayers(const std::unordered_map<uint32_t, RemotePlayer>& present);
 
   // A new frame: previews used from now on are in use this frame and never evicted during it,

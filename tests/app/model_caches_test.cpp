@@ -314,6 +314,28 @@ class CrowdTest : public ModelCachesTest {
   std::unordered_map<uint32_t, RemotePlayer> players_;
 };
 
+// A crowd arriving at once is not left invisible while its looks are baked one by one: each
+// heritage and sex has its plain model baked before any further look.
+TEST_F(CrowdTest, EveryoneIsDrawnOnceTheStandInsAreBaked) {
+  ASSERT_GE(tables_.heritages[0].genders.size(), 2u);
+  ASSERT_FALSE(config_.creatures.empty());
+  tables_.heritages[0].genders[1].setupId = config_.creatures[0].setup;  // a second stand-in
+  std::vector<uint32_t> order;
+  for (uint32_t id = 1; id <= 8; ++id) {
+    join(id, static_cast<int32_t>(id));
+    players_.at(id).sex = static_cast<uint8_t>(id % 2);
+    order.push_back(id);
+  }
+  // The first sight, then a frame for each of the two stand-ins.
+  std::vector<std::shared_ptr<const BakedModel>> drawn;
+  for (int i = 0; i < 3; ++i) drawn = frame(order);
+  for (size_t k = 0; k < order.size(); ++k) EXPECT_NE(drawn[k], nullptr) << "player " << order[k];
+  // Then the looks go on, one a frame.
+  const size_t looks = caches_->crowdLookCount();
+  frame(order);
+  EXPECT_EQ(caches_->crowdLookCount(), looks + 1);
+}
+
 TEST_F(CrowdTest, NewLooksAreBakedOneAFrameInTheOrderAsked) {
   for (uint32_t id = 1; id <= 3; ++id) join(id, static_cast<int32_t>(id));
   const std::vector<uint32_t> order = {2, 3, 1};
@@ -324,17 +346,22 @@ TEST_F(CrowdTest, NewLooksAreBakedOneAFrameInTheOrderAsked) {
   EXPECT_EQ(drawn[2], nullptr);
   drawn = frame(order);
   EXPECT_EQ(drawn[0]->name, "Preview");
+  ASSERT_NE(plain(), nullptr) << "the stand-in comes first";
+  EXPECT_EQ(drawn[1].get(), plain());
+  EXPECT_EQ(drawn[2].get(), plain());
+  drawn = frame(order);
+  EXPECT_EQ(drawn[0]->name, "Preview");
   ASSERT_NE(drawn[1], nullptr);
   EXPECT_EQ(drawn[1]->name, "Preview");
   EXPECT_NE(drawn[1], drawn[0]);
-  EXPECT_EQ(drawn[2], nullptr);
+  EXPECT_EQ(drawn[2].get(), plain());
   drawn = frame(order);
   ASSERT_NE(drawn[2], nullptr);
   EXPECT_EQ(drawn[2]->name, "Preview");
-  EXPECT_EQ(caches_->crowdBakes(), 3u);
+  EXPECT_EQ(caches_->crowdBakes(), 4u) << "three looks and the plain model";
   EXPECT_EQ(caches_->crowdLookCount(), 3u);
   frame(order);
-  EXPECT_EQ(caches_->crowdBakes(), 3u) << "every look is shown: nothing more to bake";
+  EXPECT_EQ(caches_->crowdBakes(), 4u) << "every look is shown: nothing more to bake";
 }
 
 TEST_F(CrowdTest, LooksBeyondTheLimitWaitWithThePlainModel) {
@@ -389,7 +416,7 @@ TEST_F(CrowdTest, ACrowdBeyondThePreviewBoundShrinksBackOnceItLeaves) {
     join(id, static_cast<int32_t>(id));
     order.push_back(id);
   }
-  for (size_t i = 0; i < crowd; ++i) frame(order);
+  for (size_t i = 0; i <= crowd; ++i) frame(order);  // every look and the plain model
   EXPECT_EQ(caches_->crowdLookCount(), crowd);
   EXPECT_EQ(caches_->previewCount(), crowd) << "looks shown are never evicted";
   const uint32_t buffers = gfx::recording().liveVertexBuffers;

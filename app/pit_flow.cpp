@@ -83,6 +83,8 @@ void PitFlow::enterPit(const CharacterRecord& character, double now) {
 
 void PitFlow::leavePit() {
   if (context_.objects.lobbyLink) context_.objects.lobbyLink->close();
+  // The crowd's looks go with the crowd.
+  if (context_.objects.modelCaches) context_.objects.modelCaches->forgetRemoteLooks();
   challengeTarget_.clear();
   boardOpen_ = false;
   session_.restoreRunCamera();

@@ -173,6 +173,35 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
   return out;
 }
 
+std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads) {
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  if (!atlas || !atlas->Pixels || atlas->Format != ImTextureFormat_RGBA32) return std::nullopt;
+  std::optional<ImVec4> box;
+  for (const DrawnQuad& q : quads) {
+    if (!q.fontAtlas) continue;
+    const auto tx0 = static_cast<int>(std::lround(q.uvMin.x * static_cast<float>(atlas->Width)));
+    const auto ty0 = static_cast<int>(std::lround(q.uvMin.y * static_cast<float>(atlas->Height)));
+    const auto tx1 = static_cast<int>(std::lround(q.uvMax.x * static_cast<float>(atlas->Width)));
+    const auto ty1 = static_cast<int>(std::lround(q.uvMax.y * static_cast<float>(atlas->Height)));
+    if (tx1 <= tx0 || ty1 <= ty0) continue;  // a fill reads one texel
+    const float w = (q.max.x - q.min.x) / static_cast<float>(tx1 - tx0);
+    const float h = (q.max.y - q.min.y) / static_cast<float>(ty1 - ty0);
+    for (int y = ty0; y < ty1; ++y) {
+      for (int x = tx0; x < tx1; ++x) {
+        const unsigned char* px = atlas->Pixels + (static_cast<size_t>(y) * atlas->Width + x) * 4;
+        if (px[0] * px[3] < 128 * 255) continue;
+        const ImVec4 texel(
+            q.min.x + static_cast<float>(x - tx0) * w, q.min.y + static_cast<float>(y - ty0) * h,
+            q.min.x + static_cast<float>(x - tx0 + 1) * w, q.min.y + static_cast<float>(y - ty0 + 1) * h);
+        if (!box) box = texel;
+        box = ImVec4(std::min(box->x, texel.x), std::min(box->y, texel.y), std::max(box->z, texel.z),
+                     std::max(box->w, texel.w));
+      }
+    }
+  }
+  return box;
+}
+
 namespace {
 
 // The glyph quads of a list with their characters, in draw order.

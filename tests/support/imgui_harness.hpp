@@ -62,6 +62,10 @@ std::vector<DrawnQuad> quadsOf(const ImDrawList& list);
 std::vector<DrawnQuad> quadsOf(const std::vector<const ImDrawList*>& lists);
 // Quads drawn with a texture id (images, not glyphs or plain fills).
 std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTextureID texture);
+// The box (x0, y0, x1, y1) of the white ink of the glyph quads among `quads` (texels of the font
+// atlas whose white level times alpha is at least half; a dark outline is not ink), each texel one
+// pixel of its quad. None when no quad shows any.
+std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads);
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);

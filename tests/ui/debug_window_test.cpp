@@ -1,9 +1,17 @@
 #include "ui/run/debug_window.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_config.hpp"
+#include "tests/support/imgui_harness.hpp"
 
 namespace ve {
 namespace {
@@ -75,6 +83,54 @@ TEST(DebugWindow, SkipToBossNeverMovesTheClockBack) {
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 1.0f), 840.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 0.5f), 420.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(900.0f, 840.0f, 1.0f), 900.0f);
+}
+
+// The span of the frame graph's line: the vertices drawn in the plot's line colour.
+struct GraphLine {
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+};
+GraphLine drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs, uint32_t frameIndex) {
+  DebugInputs in;
+  in.frameMs = frameMs;
+  in.frameIndex = frameIndex;
+  GameConfig config;
+  CameraRig rig;
+  std::string message;
+  in.config = &config;
+  in.camera = &rig;
+  in.message = &message;
+  for (int i = 0; i < 2; ++i) harness.frame([&] { drawDebugWindow(in); });
+  const ImU32 colour = ImGui::GetColorU32(ImGuiCol_PlotLines);
+  GraphLine line;
+  for (const ImDrawList* list : harness.lists())
+    for (const ImDrawVert& v : list->VtxBuffer)
+      if (v.col == colour) {
+        line.left = std::min(line.left, v.pos.x);
+        line.right = std::max(line.right, v.pos.x);
+        line.top = std::min(line.top, v.pos.y);
+        line.bottom = std::max(line.bottom, v.pos.y);
+      }
+  return line;
+}
+
+// Steady frames draw a level line across the whole graph, whether the ring has gone round or the
+// frame loop hands over only the few frames recorded so far.
+TEST(DebugWindow, TheFrameGraphDrawsEveryFrameItIsGivenAcrossItsWidth) {
+  test::ImGuiHarness harness;
+  const std::vector<float> early(5, 16.5f);
+  const GraphLine few = drawnGraph(harness, early, 5);
+  ASSERT_LT(few.left, few.right) << "a line is drawn";
+  EXPECT_LT(few.bottom - few.top, 4.0f) << "level (a line of AA width), at the frames' time";
+  std::array<float, 240> ring{};
+  ring.fill(16.5f);
+  const GraphLine full = drawnGraph(harness, ring, 7);
+  EXPECT_LT(full.bottom - full.top, 4.0f);
+  EXPECT_NEAR(few.left, full.left, 2.0f) << "from the graph's left edge";
+  EXPECT_NEAR(few.right, full.right, 2.0f) << "to its right edge";
+  EXPECT_NEAR(few.top, full.top, 1.0f);
+  // Frames of no time sit on the graph's floor, lower than the steady ones.
+  const GraphLine idle = drawnGraph(harness, std::vector<float>(5, 0.0f), 5);
+  EXPECT_GT(idle.top, full.top + 10.0f);
 }
 
 TEST(DebugWindow, TheFrameAverageIsTheRingsMean) {

@@ -233,11 +233,12 @@ std::string drawnText(const ImDrawList& list) {
   return text;
 }
 
-std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text, int skip) {
+std::vector<DrawnQuad> textQuads(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip) {
   std::string wanted;
   for (char c : text)
     if (c != ' ') wanted += c;
-  if (wanted.empty()) return std::nullopt;
+  if (wanted.empty()) return {};
   for (const ImDrawList* list : lists) {
     const auto glyphs = glyphsOf(*list);
     std::string drawn;
@@ -248,11 +249,19 @@ std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, st
       at = drawn.find(wanted, at + 1);
     }
     if (at == std::string::npos) continue;
-    const DrawnQuad& first = glyphs[at].second;
-    const DrawnQuad& last = glyphs[at + wanted.size() - 1].second;
-    return ImVec2((first.min.x + last.max.x) * 0.5f, (first.min.y + last.max.y) * 0.5f);
+    std::vector<DrawnQuad> quads;
+    for (size_t i = at; i < at + wanted.size(); ++i) quads.push_back(glyphs[i].second);
+    return quads;
   }
-  return std::nullopt;
+  return {};
+}
+
+std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip) {
+  const std::vector<DrawnQuad> quads = textQuads(lists, text, skip);
+  if (quads.empty()) return std::nullopt;
+  return ImVec2((quads.front().min.x + quads.back().max.x) * 0.5f,
+                (quads.front().min.y + quads.back().max.y) * 0.5f);
 }
 
 std::string drawnText(const std::vector<const ImDrawList*>& lists) {

@@ -69,6 +69,10 @@ std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads);
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);
+// The glyph quads of the first drawn run of a text (blanks are not drawn and not matched);
+// `skip` passes over that many earlier runs. Empty when the text was not drawn.
+std::vector<DrawnQuad> textQuads(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip = 0);
 // The centre of the first drawn run of a text's glyphs (blanks are not drawn and not matched),
 // for clicking a labelled widget; `skip` passes over that many earlier runs. None when the text
 // was not drawn.

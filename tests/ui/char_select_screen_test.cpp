@@ -223,6 +223,20 @@ TEST_F(CharSelectDrawTest, AccountAndStatusLines) {
                           [](const test::DrawnQuad& q) { return q.fontAtlas && q.colour == 0xFF5A6EFF; }));
 }
 
+// The status line (the welcome of a new character, a failed request) is centred under the
+// layout, in a 720- and a 900-line window.
+TEST_F(CharSelectDrawTest, TheStatusLineIsCentred) {
+  status = "Welcome to Kyrnol, Bran.";
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    ImGui::GetIO().DisplaySize = display;
+    frame();
+    frame();
+    const std::vector<test::DrawnQuad> line = test::textQuads(harness.lists(), status);
+    ASSERT_FALSE(line.empty());
+    EXPECT_NEAR((line.front().min.x + line.back().max.x) / 2, display.x / 2, 2.0f) << display.x;
+  }
+}
+
 TEST_F(CharSelectDrawTest, MissingLayoutDrawsNothing) {
   test::TempFolder empty;
   test::ArchiveWriter portal;

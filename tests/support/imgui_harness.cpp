@@ -202,6 +202,19 @@ std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads) {
   return box;
 }
 
+std::optional<ImVec4> colourBox(const std::vector<const ImDrawList*>& lists, ImU32 colour) {
+  std::optional<ImVec4> box;
+  for (const ImDrawList* list : lists) {
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      if (v.col != colour) continue;
+      if (!box) box = ImVec4(v.pos.x, v.pos.y, v.pos.x, v.pos.y);
+      box = ImVec4(std::min(box->x, v.pos.x), std::min(box->y, v.pos.y), std::max(box->z, v.pos.x),
+                   std::max(box->w, v.pos.y));
+    }
+  }
+  return box;
+}
+
 namespace {
 
 // The glyph quads of a list with their characters, in draw order.

@@ -69,6 +69,9 @@ std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads);
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);
+// The box (x0, y0, x1, y1) of every vertex drawn in exactly this colour (a line, a widget's
+// face); None when there is none.
+std::optional<ImVec4> colourBox(const std::vector<const ImDrawList*>& lists, ImU32 colour);
 // The glyph quads of the first drawn run of a text (blanks are not drawn and not matched);
 // `skip` passes over that many earlier runs. Empty when the text was not drawn.
 std::vector<DrawnQuad> textQuads(const std::vector<const ImDrawList*>& lists, std::string_view text,

@@ -175,6 +175,21 @@ int32_t rimDepth(const RgbaImage& image, int32_t x, int32_t y, int32_t dx, int32
   return depth;
 }
 
+// How far each rim of a framed image reaches into the box of width x height layout units it is
+// stretched over, counting `blend` more image pixels of each.
+struct Rims {
+  float left, right, top, bottom;
+};
+Rims rimsOf(const RgbaImage& image, int32_t width, int32_t height, float blend = 0.0f) {
+  const float across = static_cast<float>(width) / static_cast<float>(image.width);
+  const float down = static_cast<float>(height) / static_cast<float>(image.height);
+  const int32_t midX = image.width / 2, midY = image.height / 2;
+  return {(static_cast<float>(rimDepth(image, 0, midY, 1, 0)) + blend) * across,
+          (static_cast<float>(rimDepth(image, image.width - 1, midY, -1, 0)) + blend) * across,
+          (static_cast<float>(rimDepth(image, midX, 0, 0, 1)) + blend) * down,
+          (static_cast<float>(rimDepth(image, midX, image.height - 1, 0, -1)) + blend) * down};
+}
+
 // The painter draws a box's wrapped text 8 layout units in from its left edge, wraps it 8 before
 // the right one and starts it 6 below the top: each stretched rim, with the half pixel that
 // filtering blends inwards, ends at least a unit short of that.
@@ -188,14 +203,11 @@ TEST_F(SampleUi, FramedTextBoxRimsStayClearOfTheirText) {
     ASSERT_FALSE(box->media.empty());
     const auto art = cache_->image(box->media.front().value);
     ASSERT_NE(art, nullptr);
-    const RgbaImage& image = art->rgba;
-    const float across = static_cast<float>(box->width) / static_cast<float>(image.width);
-    const float down = static_cast<float>(box->height) / static_cast<float>(image.height);
-    const int32_t midX = image.width / 2, midY = image.height / 2;
-    EXPECT_LE((rimDepth(image, 0, midY, 1, 0) + 0.5f) * across, 7.0f) << "left";
-    EXPECT_LE((rimDepth(image, image.width - 1, midY, -1, 0) + 0.5f) * across, 7.0f) << "right";
-    EXPECT_LE((rimDepth(image, midX, 0, 0, 1) + 0.5f) * down, 5.0f) << "top";
-    EXPECT_GT(rimDepth(image, 0, midY, 1, 0), 0) << "the box is framed";
+    const Rims rims = rimsOf(art->rgba, box->width, box->height, 0.5f);
+    EXPECT_LE(rims.left, 7.0f) << "left";
+    EXPECT_LE(rims.right, 7.0f) << "right";
+    EXPECT_LE(rims.top, 5.0f) << "top";
+    EXPECT_GT(rimsOf(art->rgba, box->width, box->height).left, 0.0f) << "the box is framed";
   }
 }
 
@@ -216,14 +228,11 @@ TEST_F(SampleUi, ValueFramesKeepTheirRimsOnEverySide) {
     ASSERT_NE(framed, nullptr) << "the box is framed";
     const auto art = cache_->image(framed->media.front().value);
     ASSERT_NE(art, nullptr);
-    const RgbaImage& image = art->rgba;
-    const float across = static_cast<float>(framed->width) / static_cast<float>(image.width);
-    const float down = static_cast<float>(framed->height) / static_cast<float>(image.height);
-    const int32_t midX = image.width / 2, midY = image.height / 2;
-    EXPECT_GE(rimDepth(image, 0, midY, 1, 0) * across, 1.25f) << "left";
-    EXPECT_GE(rimDepth(image, image.width - 1, midY, -1, 0) * across, 1.25f) << "right";
-    EXPECT_GE(rimDepth(image, midX, 0, 0, 1) * down, 1.25f) << "top";
-    EXPECT_GE(rimDepth(image, midX, image.height - 1, 0, -1) * down, 1.25f) << "bottom";
+    const Rims rims = rimsOf(art->rgba, framed->width, framed->height);
+    EXPECT_GE(rims.left, 1.25f) << "left";
+    EXPECT_GE(rims.right, 1.25f) << "right";
+    EXPECT_GE(rims.top, 1.25f) << "top";
+    EXPECT_GE(rims.bottom, 1.25f) << "bottom";
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <algorithm>
 #include <array>
 #include <numbers>
 #include <span>
@@ -85,11 +84,8 @@ TEST(DebugWindow, SkipToBossNeverMovesTheClockBack) {
   EXPECT_FLOAT_EQ(skipToBossSeconds(900.0f, 840.0f, 1.0f), 900.0f);
 }
 
-// The span of the frame graph's line: the vertices drawn in the plot's line colour.
-struct GraphLine {
-  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
-};
-GraphLine drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs, uint32_t frameIndex) {
+// The box of the frame graph's line: the vertices drawn in the plot's line colour.
+ImVec4 drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs, uint32_t frameIndex) {
   DebugInputs in;
   in.frameMs = frameMs;
   in.frameIndex = frameIndex;
@@ -100,17 +96,8 @@ GraphLine drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs
   in.camera = &rig;
   in.message = &message;
   for (int i = 0; i < 2; ++i) harness.frame([&] { drawDebugWindow(in); });
-  const ImU32 colour = ImGui::GetColorU32(ImGuiCol_PlotLines);
-  GraphLine line;
-  for (const ImDrawList* list : harness.lists())
-    for (const ImDrawVert& v : list->VtxBuffer)
-      if (v.col == colour) {
-        line.left = std::min(line.left, v.pos.x);
-        line.right = std::max(line.right, v.pos.x);
-        line.top = std::min(line.top, v.pos.y);
-        line.bottom = std::max(line.bottom, v.pos.y);
-      }
-  return line;
+  return test::colourBox(harness.lists(), ImGui::GetColorU32(ImGuiCol_PlotLines))
+      .value_or(ImVec4(0, 0, 0, 0));
 }
 
 // Steady frames draw a level line across the whole graph, whether the ring has gone round or the
@@ -118,19 +105,19 @@ GraphLine drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs
 TEST(DebugWindow, TheFrameGraphDrawsEveryFrameItIsGivenAcrossItsWidth) {
   test::ImGuiHarness harness;
   const std::vector<float> early(5, 16.5f);
-  const GraphLine few = drawnGraph(harness, early, 5);
-  ASSERT_LT(few.left, few.right) << "a line is drawn";
-  EXPECT_LT(few.bottom - few.top, 4.0f) << "level (a line of AA width), at the frames' time";
+  const ImVec4 few = drawnGraph(harness, early, 5);
+  ASSERT_LT(few.x, few.z) << "a line is drawn";
+  EXPECT_LT(few.w - few.y, 4.0f) << "level (a line of AA width), at the frames' time";
   std::array<float, 240> ring{};
   ring.fill(16.5f);
-  const GraphLine full = drawnGraph(harness, ring, 7);
-  EXPECT_LT(full.bottom - full.top, 4.0f);
-  EXPECT_NEAR(few.left, full.left, 2.0f) << "from the graph's left edge";
-  EXPECT_NEAR(few.right, full.right, 2.0f) << "to its right edge";
-  EXPECT_NEAR(few.top, full.top, 1.0f);
+  const ImVec4 full = drawnGraph(harness, ring, 7);
+  EXPECT_LT(full.w - full.y, 4.0f);
+  EXPECT_NEAR(few.x, full.x, 2.0f) << "from the graph's left edge";
+  EXPECT_NEAR(few.z, full.z, 2.0f) << "to its right edge";
+  EXPECT_NEAR(few.y, full.y, 1.0f);
   // Frames of no time sit on the graph's floor, lower than the steady ones.
-  const GraphLine idle = drawnGraph(harness, std::vector<float>(5, 0.0f), 5);
-  EXPECT_GT(idle.top, full.top + 10.0f);
+  const ImVec4 idle = drawnGraph(harness, std::vector<float>(5, 0.0f), 5);
+  EXPECT_GT(idle.y, full.y + 10.0f);
 }
 
 TEST(DebugWindow, TheFrameAverageIsTheRingsMean) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -230,19 +229,12 @@ TEST_F(LoginScreenDrawTest, TheSettingsButtonsLabelKeepsClearOfItsFrame) {
     const std::optional<ImVec4> label = test::inkBox(test::textQuads(harness.lists(), "Server settings"));
     ASSERT_TRUE(label);
     // The button's face: the vertices in the button colour.
-    const ImU32 face = ImGui::GetColorU32(ImGuiCol_Button);
-    ImVec4 frame(1e9f, 1e9f, -1e9f, -1e9f);
-    for (const ImDrawList* list : harness.lists())
-      for (const ImDrawVert& v : list->VtxBuffer)
-        if (v.col == face) {
-          frame = ImVec4(std::min(frame.x, v.pos.x), std::min(frame.y, v.pos.y), std::max(frame.z, v.pos.x),
-                         std::max(frame.w, v.pos.y));
-        }
-    ASSERT_LT(frame.x, frame.z) << "the button has a face";
-    EXPECT_GE(label->y - frame.y, 3.0f) << "above";
-    EXPECT_GE(frame.w - label->w, 3.0f) << "below";
-    EXPECT_GE(label->x - frame.x, 4.0f) << "left";
-    EXPECT_GE(frame.z - label->z, 4.0f) << "right";
+    const std::optional<ImVec4> frame = test::colourBox(harness.lists(), ImGui::GetColorU32(ImGuiCol_Button));
+    ASSERT_TRUE(frame) << "the button has a face";
+    EXPECT_GE(label->y - frame->y, 3.0f) << "above";
+    EXPECT_GE(frame->w - label->w, 3.0f) << "below";
+    EXPECT_GE(label->x - frame->x, 4.0f) << "left";
+    EXPECT_GE(frame->z - label->z, 4.0f) << "right";
   }
 }
 

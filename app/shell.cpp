@@ -212,22 +212,23 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
   const ShellObjects& objects = context.objects;
   drawStatusList(ui, context.statusList);
   if (!loop.debugOpen) return;
-  DebugInputs inputs{.gpuName = gpuName,
-                     .frameMs = loop.frameMs.ms,
-                     .frameIndex = loop.frameMs.index,
-                     .datFonts = context.datFonts,
-                     .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
-                     .inRun = inRun(),
-                     .enemies = objects.simulation->enemies.size(),
-                     .timings = {},
-                     .render = render,
-                     .timeScale = nullptr,
-                     .config = objects.gameConfig,
-                     .standsSavedCamera = nullptr,
-                     .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
-                     .dataDir = objects.dataDir,
-                     .reloadCamera = {},
-                     .message = nullptr};
+  DebugInputs inputs{
+      .gpuName = gpuName,
+      .frameMs = loop.frameMs.recorded(),
+      .frameIndex = loop.frameMs.index,
+      .datFonts = context.datFonts,
+      .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
+      .inRun = inRun(),
+      .enemies = objects.simulation->enemies.size(),
+      .timings = {},
+      .render = render,
+      .timeScale = nullptr,
+      .config = objects.gameConfig,
+      .standsSavedCamera = nullptr,
+      .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
+      .dataDir = objects.dataDir,
+      .reloadCamera = {},
+      .message = nullptr};
   session.drawDebugWindow(std::move(inputs));
 }
 

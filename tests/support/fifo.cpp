@@ -13,6 +13,12 @@ namespace ve::test {
 
 void makeFifo(const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; }
 
+int openStalledReader(const std::filesystem::path& fifo) {
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) ::fcntl(fd, F_SETPIPE_SZ, 4096);
+  return fd;
+}
+
 bool returnsWithoutBlocking(const std::filesystem::path& fifo, const std::function<void()>& fn,
                             double seconds) {
   std::future<void> done = std::async(std::launch::async, fn);

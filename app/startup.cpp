@@ -6,6 +6,7 @@
 #include <imgui_impl_sdl3.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -323,6 +324,9 @@ std::optional<int> startProgram(Program& program, int argc, char* argv[]) {
   // Ours rather than SDL's, whose quit event would read as a closed window. A stop that cuts a
   // long frame short still lets the service's last requests (a run result) go out.
   catchStopSignals();
+  // A reader that goes away during a write (of a FIFO given for the screenshot, the bench report
+  // or the exit log) fails that write, which is reported, instead of ending the game unannounced.
+  std::signal(SIGPIPE, SIG_IGN);
   holdStopsWhile([] { return ServerApi::unfinishedRequests() > 0; }, kServiceDrain);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (std::optional<int> failed = openWindowAndArchives(program, argc, argv)) return failed;

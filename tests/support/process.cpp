@@ -96,6 +96,9 @@ ChildProcess::ChildProcess(const std::string& program, const ProcessOptions& opt
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // The program starts as from a shell, whatever this process ignores (a runner may ignore
+    // SIGPIPE), so a test sees how the program itself treats it.
+    signal(SIGPIPE, SIG_DFL);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }

@@ -15,6 +15,9 @@ inline constexpr size_t kSettingsFileBytes = size_t{1} << 20;
 
 // A write that waits for its reader as long as it takes.
 inline constexpr double kWaitForReader = std::numeric_limits<double>::infinity();
+// How long the game's own output (a screenshot, the bench report, the exit log) waits in all for
+// a reader that takes nothing, so a stalled FIFO never holds a frame or the shutdown for ever.
+inline constexpr double kReaderWaitSeconds = 10.0;
 
 // Opens a regular file for reading without ever blocking: a FIFO, a device or a folder in its
 // place is refused like a file that cannot be opened. -1 on failure, with the reason (the

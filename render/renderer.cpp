@@ -64,7 +64,7 @@ void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t wid
   // A FIFO nobody reads fails at once, and one whose reader stops taking the image fails once the
   // wait is over, so the frame never waits for ever; a cut-off image is taken away.
   if (!writeWholeFile(filePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                      &lastError, kScreenshotReaderWaitSeconds)) {
+                      &lastError, kReaderWaitSeconds)) {
     return;
   }
   lastError.clear();

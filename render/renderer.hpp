@@ -23,9 +23,6 @@ constexpr gfx::ViewId kViewOverlay = 4;
 
 constexpr uint32_t kOverlayClearColor = 0x1A1E2AFF;
 
-// How long a screenshot waits in all for the reader of a FIFO given as its file to take the image.
-inline constexpr double kScreenshotReaderWaitSeconds = 10.0;
-
 class Renderer {
  public:
   class ScreenshotCallback final : public gfx::CallbackI {

@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // Shared with the handler and the watchdog's thread; lock-free atomics are safe in a handler.
 std::atomic<int> gamePid{0};
-std::atomic<int> pendingSignal{0};  // the stop not taken yet, 0 when none
+std::atomic<int> pendingSignal{0};  // the stop not taken yet, 0 when none, -1 once the watchdog ends
 std::atomic<bool> stopOver{false};  // a stop was taken or the loop has ended: later signals are part of it
 std::atomic<bool> loopPolls{false};
 std::atomic<int> waitExitCode{-1};  // a PlayerWait's exit code while one lives
@@ -88,7 +88,10 @@ void watchStops() {
       } else if (now > graceEnd) {
         bool (*pending)() = holdPending.load();
         const bool held = pending && pending();
-        if (!held || now > graceEnd + std::chrono::milliseconds(holdLimitMs.load()))
+        // Claimed first: a stop the loop takes at this very moment is the loop's to finish.
+        int claimed = signal;
+        if ((!held || now > graceEnd + std::chrono::milliseconds(holdLimitMs.load())) &&
+            pendingSignal.compare_exchange_strong(claimed, -1))
           endNow(128 + static_cast<unsigned char>(signal), held);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -96,9 +99,13 @@ void watchStops() {
   }
 }
 
+// The stop not taken yet, taken now; never one the watchdog has claimed to end the program with.
 int takePending() {
-  const int signal = pendingSignal.exchange(0);
-  if (signal != 0) stopOver = true;
+  int signal = pendingSignal.load();
+  while (signal > 0 && !pendingSignal.compare_exchange_weak(signal, 0)) {
+  }
+  if (signal <= 0) return 0;
+  stopOver = true;
   return signal;
 }
 
@@ -132,7 +139,7 @@ int takeStopSignal() {
 int endStopSignalWatch() {
   loopPolls = false;
   stopOver = true;
-  return pendingSignal.exchange(0);
+  return takePending();
 }
 
 const char* stopSignalReason(int signal) {

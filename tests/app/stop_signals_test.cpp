@@ -107,6 +107,32 @@ TEST(StopSignals, WorkThatHoldsAStopIsWaitedForNoLongerThanItsLimit) {
       "the game ends now, before its last requests to the game service were done\n");
 }
 
+// The loop takes the stop just as the grace runs out: the watchdog's last look at the held work is
+// that moment.
+std::atomic<bool> takenAtTheLastMoment{false};
+
+bool takeTheStopOnLook() {
+  if (takeStopSignal() != 0) takenAtTheLastMoment = true;
+  return false;
+}
+
+TEST(StopSignals, AStopTheLoopTakesAsTheGraceRunsOutIsTheLoops) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Once the loop has it, the orderly shutdown goes on; the watchdog never ends the program under it.
+  EXPECT_EXIT(
+      {
+        catchStopSignals();
+        holdStopsWhile(takeTheStopOnLook, std::chrono::minutes(5));
+        takeStopSignal();
+        std::raise(SIGTERM);
+        while (!takenAtTheLastMoment.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A watchdog that went on would end the program at once; a loaded machine may only hide that.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 TEST(StopSignals, StartUpIsNotCutShortBeforeTheLoopPolls) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Caught before the loop's first poll (start-up), the signal waits for it however long that takes:

@@ -95,6 +95,12 @@ void Shell::leaveRun() {
   mode_ = ShellMode::Menus;
 }
 
+void Shell::endLoop(const char* reason) {
+  finishEndedRun();
+  context.loop.running = false;
+  context.loop.exitReason = reason;
+}
+
 void Shell::renderRun(bool withStands, double now) {
   BoutSnapshot bout;
   const bool boutShown = withStands && pit.sampleWatchedBout(now, bout);
@@ -115,8 +121,7 @@ void Shell::drawRunScreens(UiContext& ui) {
       leaveRun();
       break;
     case SessionAction::Quit:
-      context.loop.exitReason = "quit button";
-      context.loop.running = false;
+      endLoop("quit button");
       break;
     case SessionAction::PlayAgain:
       if (session.playAgain()) mode_ = ShellMode::Run;

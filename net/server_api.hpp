@@ -103,6 +103,9 @@ class ServerApi {
   // the queue is empty or `seconds` have passed; true when everything was performed. A request
   // in flight at the deadline is cancelled when the client is destroyed. Replies are not delivered.
   bool finishQueued(double seconds);
+  // Requests queued or in flight in every client of the process, safe from any thread: a stop
+  // that cuts a long frame short waits for them as the end of a session would.
+  static int unfinishedRequests();
 
   std::string describeServer() const;
   const ServerConfig& config() const { return config_; }

@@ -178,6 +178,79 @@ TEST(SimulationTest, SteepSlopeSlidesAlongTheContourOrStops) {
   EXPECT_FLOAT_EQ(sim.playerX, 30.0f - 5.0f * kSimulationDt);
 }
 
+// A 120 m map, level up to x = 60 and rising beyond it by `grade` per metre.
+MapData footOfASlope(float grade) {
+  return makeMap(120,
+                 [grade](int32_t i, int32_t) { return grade * static_cast<float>(std::max(i - 60, 0)); });
+}
+
+// Walking into a slope at an angle from straight uphill: a slant across ground steeper than
+// maxSlope rises gently per metre walked but must not climb it; walkable ground is climbed at any
+// angle.
+TEST(SimulationTest, ASlantAcrossGroundTooSteepToClimbDoesNotClimbIt) {
+  struct Case {
+    float grade, degrees;
+    bool climbs;
+  } cases[] = {
+      {2.0f, 0.0f, false},  {2.0f, 60.0f, false}, {2.0f, 70.0f, false}, {2.0f, 75.0f, false},
+      {2.0f, 80.0f, false}, {0.5f, 0.0f, true},   {0.5f, 75.0f, true},
+  };
+  for (const Case& c : cases) {
+    const MapData map = footOfASlope(c.grade);
+    Simulation sim(nullptr);
+    sim.setMap(&map);
+    sim.playerX = sim.playerPrevX = 59.0f;
+    sim.playerZ = sim.playerPrevZ = 10.0f;
+    sim.playerY = sim.playerPrevY = 0.0f;
+    const float angle = c.degrees * 0.017453292f;
+    float highest = 0.0f;
+    for (int k = 0; k < 600; ++k) {
+      sim.step({std::cos(angle), std::sin(angle)}, {});
+      highest = std::max(highest, sim.playerY);
+    }
+    ASSERT_TRUE(sim.grounded);
+    if (c.climbs) {
+      EXPECT_GT(highest, 5.0f) << c.grade << " at " << c.degrees;
+    } else {
+      // A step may touch the foot of the slope, no more.
+      EXPECT_LT(highest, 0.25f) << c.grade << " at " << c.degrees;
+      EXPECT_LT(sim.playerX, 60.5f) << c.grade << " at " << c.degrees;
+    }
+  }
+}
+
+// A jump carries the player toward a slope: it lands where its feet come down on the ground, never
+// lifted up a hillside it flew into higher than the jump took it.
+TEST(SimulationTest, AJumpIntoGroundTooSteepToClimbRisesNoHigherThanTheJump) {
+  struct Case {
+    float grade;
+    float lowestLandingX;  // where a jump over walkable ground comes down at the least
+  } cases[] = {{2.0f, 60.0f}, {0.5f, 63.0f}};
+  const float jump = 2.4f;
+  for (const Case& c : cases) {
+    const MapData map = footOfASlope(c.grade);
+    Simulation sim(nullptr);
+    sim.setMap(&map);
+    sim.moveSpeed = 6.7f;
+    sim.playerX = sim.playerPrevX = 59.9f;
+    sim.playerY = sim.playerPrevY = 0.0f;
+    sim.step({1.0f, 0.0f}, {});
+    sim.velY = std::sqrt(2.0f * sim.gravity * jump);
+    sim.airVelX = sim.playerVelX;
+    sim.airVelZ = sim.playerVelZ;
+    sim.grounded = false;
+    float highest = 0.0f;
+    for (int k = 0; k < 180 && !sim.landed; ++k) {
+      sim.step({1.0f, 0.0f}, {});
+      highest = std::max(highest, sim.playerY);
+    }
+    ASSERT_TRUE(sim.landed) << c.grade;
+    EXPECT_LE(sim.playerY, jump + 0.05f) << c.grade;
+    EXPECT_LE(highest, jump + 0.05f) << c.grade;
+    EXPECT_GE(sim.playerX, c.lowestLandingX) << c.grade;
+  }
+}
+
 TEST(SimulationTest, CollidersAboveTheFeetPushOutSolidOrNot) {
   for (bool solid : {true, false}) {
     MapData map = flatMap(60);

@@ -85,8 +85,9 @@ bool rayLeavesMap(const MapData& map, const float eye[3], const float dir[3]) {
   auto underground = [&](float t) {
     return eye[2] + t * dir[2] <= map.heightAt(eye[0] + t * dir[0], eye[1] + t * dir[1]);
   };
-  // Half-metre steps near the eye, growing with the distance where detail matters less.
-  for (float t = enter; t < exit; t += std::max(0.5f, 0.01f * t)) {
+  // Metre steps (the terrain's own spacing) near the eye, growing with the distance where detail
+  // matters less.
+  for (float t = enter; t < exit; t += std::max(1.0f, 0.02f * t)) {
     if (underground(t)) return false;
   }
   return !underground(exit);
@@ -114,7 +115,8 @@ int raysPastMapEnd(const CameraRig& rig, const MapData& map, float aspect, int c
     return span > 0.0f ? 2.0f * (static_cast<float>(i) + inset) / span - 1.0f : 0.0f;
   };
   int past = 0;
-  for (int row = 0; row < rows; ++row) {
+  // From the top of the frame down: the farthest rays are the likeliest to pass the end.
+  for (int row = rows - 1; row >= 0; --row) {
     const float sy = tanV * across(row, rows);
     for (int column = 0; column < columns; ++column) {
       const float sx = tanH * across(column, columns);

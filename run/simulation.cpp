@@ -205,26 +205,25 @@ void Simulation::stepPlayer(P2 move) {
   } else {
     const MapData& mp = *map;
     const bool wasGrounded = grounded;
-    float dx, dz;
+    float dx, dz, speed2;
     if (grounded) {
       dx = vx * dt;
       dz = vz * dt;
-      const float here = mp.heightAt(playerX, playerZ);
-      if ((vx * vx + vz * vz) / 3600.0f > 1e-10f &&
-          (risesTooSteeply(mp, playerX, playerZ, here, dx, dz) ||
-           climbsOntoSteepGround(mp, playerX, playerZ, here, dx, dz)))
-        slideAlongContour(mp, playerX, playerZ, here, dx, dz);
+      speed2 = vx * vx + vz * vz;
     } else {
       const float a = std::min(1.0f, airControl * dt);
       airVelX += a * (vx - airVelX);
       airVelZ += a * (vz - airVelZ);
       dx = airVelX * dt;
       dz = airVelZ * dt;
-      // A hillside that rises above the feet more steeply than a walk could climb is a wall: the
-      // body does not fly into it and land on its face higher than the jump took it.
-      if (dx * dx + dz * dz > 1e-12f && risesTooSteeply(mp, playerX, playerZ, playerY, dx, dz))
-        slideAlongContour(mp, playerX, playerZ, playerY, dx, dz);
+      speed2 = airVelX * airVelX + airVelZ * airVelZ;
     }
+    // Ground too steep to walk up is not flown up either: a jump would otherwise carry the body
+    // over a cliff's face to land on it higher up, and the next jump higher still.
+    const float here = mp.heightAt(playerX, playerZ);
+    if (speed2 / 3600.0f > 1e-10f && (risesTooSteeply(mp, playerX, playerZ, here, dx, dz) ||
+                                      climbsOntoSteepGround(mp, playerX, playerZ, here, dx, dz)))
+      slideAlongContour(mp, playerX, playerZ, here, dx, dz);
 
     float px = playerX + dx;
     float pz = playerZ + dz;

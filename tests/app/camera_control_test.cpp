@@ -19,6 +19,7 @@
 #include "run/angle.hpp"
 #include "run/map_generation.hpp"
 #include "run/simulation.hpp"
+#include "tests/run/world_fixtures.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
@@ -288,6 +289,31 @@ TEST(FollowCamera, AWatchedPitBoutNeverShowsPastTheArenasEnd) {
   EXPECT_LT(worst, 0.005f) << "at " << worstFrame / 60.0f << " s";
 }
 
+// Walking from the middle straight into the raised edge, to each side and into a corner, with a
+// full jump whenever the stamina allows one (every 3 s): the jumps gain no footing on the edge's
+// rock band, so no frame shows more than a sliver past the arena's end.
+TEST(FollowCamera, JumpingIntoThePitArenasEdgeNeverShowsPastItsEnd) {
+  const MapData arena = pitArena();
+  const P2 ways[] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.7071068f, 0.7071068f}};
+  for (const P2 way : ways) {
+    Simulation sim(nullptr);
+    sim.setMap(&arena);
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    CameraFollow follow;
+    float highest = sim.playerY, worst = 0.0f;
+    for (int frame = 0; frame < 60 * 24; ++frame) {
+      if (frame % 180 == 179 && sim.grounded) test::startJump(sim, 2.4f);
+      sim.step(way, {sim.playerX, sim.playerZ});
+      if (sim.grounded) highest = std::max(highest, sim.playerY);
+      followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, arena, kAspect);
+      if (frame % 20 == 0) worst = std::max(worst, voidShare(rig, arena));
+    }
+    EXPECT_LT(highest, 2.4f) << way.x << ", " << way.z;
+    EXPECT_LT(worst, 0.005f) << way.x << ", " << way.z;
+  }
+}
+
 // Standing anywhere inside the raised edge and looking any way, the view stays on the arena.
 TEST(FollowCamera, OnTheArenaFloorTheViewStaysOnTheArenaEveryWay) {
   const MapData arena = pitArena();
@@ -334,8 +360,8 @@ TEST(FollowCamera, ThePullInLastsOneFrameUnlessTheDistanceIsSetMeanwhile) {
   EXPECT_FLOAT_EQ(rig.distance, zoomed);
 }
 
-// On top of the rim, where jumps can take the player, no distance keeps the whole view on the arena,
-// and coming in would show more past its end: the camera keeps its distance.
+// On top of the rim (out of the player's reach) no distance keeps the whole view on the arena, and
+// coming in would show more past its end: the camera keeps its distance.
 TEST(FollowCamera, OnTheRimsTopTheCameraKeepsItsDistance) {
   const MapData arena = pitArena();
   CameraSettings block;

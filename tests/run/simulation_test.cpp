@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "tests/run/world_fixtures.hpp"
 
@@ -15,6 +16,7 @@ using test::addRound;
 using test::flatMap;
 using test::makeMap;
 using test::spawnAt;
+using test::startJump;
 using test::World;
 
 constexpr float kSimulationDt = 1.0f / 60.0f;
@@ -184,16 +186,19 @@ MapData footOfASlope(float grade) {
                  [grade](int32_t i, int32_t) { return grade * static_cast<float>(std::max(i - 60, 0)); });
 }
 
-// Walking into a slope at an angle from straight uphill: a slant across ground steeper than
-// maxSlope rises gently per metre walked but must not climb it; walkable ground is climbed at any
-// angle.
-TEST(SimulationTest, ASlantAcrossGroundTooSteepToClimbDoesNotClimbIt) {
+// Walking into a slope at an angle from straight uphill, with or without a full jump whenever the
+// stamina allows one (every 3 s): a slant across ground steeper than maxSlope rises gently per
+// metre walked but must not climb it, nor must jumps, each landing on the face higher up;
+// walkable ground is climbed at any angle.
+TEST(SimulationTest, GroundTooSteepToClimbIsClimbedNeitherAtASlantNorByJumps) {
   struct Case {
     float grade, degrees;
-    bool climbs;
+    bool jumps, climbs;
   } cases[] = {
-      {2.0f, 0.0f, false},  {2.0f, 60.0f, false}, {2.0f, 70.0f, false}, {2.0f, 75.0f, false},
-      {2.0f, 80.0f, false}, {0.5f, 0.0f, true},   {0.5f, 75.0f, true},
+      {2.0f, 0.0f, false, false},  {2.0f, 60.0f, false, false}, {2.0f, 70.0f, false, false},
+      {2.0f, 75.0f, false, false}, {2.0f, 80.0f, false, false}, {0.5f, 0.0f, false, true},
+      {0.5f, 75.0f, false, true},  {2.0f, 0.0f, true, false},   {2.0f, 60.0f, true, false},
+      {0.5f, 0.0f, true, true},
   };
   for (const Case& c : cases) {
     const MapData map = footOfASlope(c.grade);
@@ -204,17 +209,19 @@ TEST(SimulationTest, ASlantAcrossGroundTooSteepToClimbDoesNotClimbIt) {
     sim.playerY = sim.playerPrevY = 0.0f;
     const float angle = c.degrees * 0.017453292f;
     float highest = 0.0f;
-    for (int k = 0; k < 600; ++k) {
+    for (int k = 0; k < 60 * 30; ++k) {
+      if (c.jumps && k % 180 == 179 && sim.grounded) startJump(sim, 2.4f);
       sim.step({std::cos(angle), std::sin(angle)}, {});
-      highest = std::max(highest, sim.playerY);
+      if (sim.grounded) highest = std::max(highest, sim.playerY);
     }
-    ASSERT_TRUE(sim.grounded);
+    const std::string where =
+        std::to_string(c.grade) + " at " + std::to_string(c.degrees) + (c.jumps ? " jumping" : "");
     if (c.climbs) {
-      EXPECT_GT(highest, 5.0f) << c.grade << " at " << c.degrees;
+      EXPECT_GT(highest, 5.0f) << where;
     } else {
       // A step may touch the foot of the slope, no more.
-      EXPECT_LT(highest, 0.25f) << c.grade << " at " << c.degrees;
-      EXPECT_LT(sim.playerX, 60.5f) << c.grade << " at " << c.degrees;
+      EXPECT_LT(highest, 0.25f) << where;
+      EXPECT_LT(sim.playerX, 60.5f) << where;
     }
   }
 }
@@ -224,8 +231,8 @@ TEST(SimulationTest, ASlantAcrossGroundTooSteepToClimbDoesNotClimbIt) {
 TEST(SimulationTest, AJumpIntoGroundTooSteepToClimbRisesNoHigherThanTheJump) {
   struct Case {
     float grade;
-    float lowestLandingX;  // where a jump over walkable ground comes down at the least
-  } cases[] = {{2.0f, 60.0f}, {0.5f, 63.0f}};
+    float lowestLandingX;  // where the jump comes down at the least: at the cliff's foot it leaves
+  } cases[] = {{2.0f, 59.9f}, {0.5f, 63.0f}};
   const float jump = 2.4f;
   for (const Case& c : cases) {
     const MapData map = footOfASlope(c.grade);
@@ -235,10 +242,7 @@ TEST(SimulationTest, AJumpIntoGroundTooSteepToClimbRisesNoHigherThanTheJump) {
     sim.playerX = sim.playerPrevX = 59.9f;
     sim.playerY = sim.playerPrevY = 0.0f;
     sim.step({1.0f, 0.0f}, {});
-    sim.velY = std::sqrt(2.0f * sim.gravity * jump);
-    sim.airVelX = sim.playerVelX;
-    sim.airVelZ = sim.playerVelZ;
-    sim.grounded = false;
+    startJump(sim, jump);
     float highest = 0.0f;
     for (int k = 0; k < 180 && !sim.landed; ++k) {
       sim.step({1.0f, 0.0f}, {});

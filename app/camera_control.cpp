@@ -170,13 +170,20 @@ void keepViewOnMap(CameraRig& rig, const MapData& map, float aspect) {
     return eyeClear(map, eye) && !viewPassesMapEnd(at, map, aspect);
   };
   if (clearAt(rig.distance)) return;
-  // When even the nearest camera looks past the end (the player high on the map's rim), coming in
-  // only shows more of it: the camera stays.
+  // The first clear distance below the wanted one, sought from above in 5 % steps and then to a
+  // few centimetres: it moves with the player, so the camera glides in and out. (Whether a
+  // distance is clear is not monotonic: halving between the nearest and the wanted distance may
+  // settle on either side of a blocked stretch and jump metres from one frame to the next.)
   const float nearest = std::min(rig.distance, 1.5f);
-  if (!clearAt(nearest)) return;
-  // The farthest clear distance, to a few centimetres, so the camera glides in and out smoothly.
-  float clear = nearest, blocked = rig.distance;
-  for (int step = 0; step < 8; ++step) {
+  float blocked = rig.distance, clear = rig.distance;
+  do {
+    blocked = clear;
+    clear = std::max(nearest, clear * 0.95f);
+    // When even the nearest camera looks past the end (the player high on the map's rim), coming
+    // in only shows more of it: the camera stays.
+    if (clear == nearest && !clearAt(nearest)) return;
+  } while (clear > nearest && !clearAt(clear));
+  for (int step = 0; step < 4; ++step) {
     const float middle = 0.5f * (clear + blocked);
     (clearAt(middle) ? clear : blocked) = middle;
   }
@@ -197,10 +204,15 @@ void followCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& fol
     rig.targetZ = nz;
   }
   follow.snap = false;
-  // Last frame's pull-in is undone, unless the distance was set since (a zoom, a reset).
-  if (follow.pulledTo > 0.0f && rig.distance == follow.pulledTo) rig.distance = follow.pulledFrom;
+  // The clearance works on the chosen distance: last frame's pull-in is set aside, unless the
+  // distance was set since (a zoom, a reset).
+  const bool pulled = follow.pulledTo > 0.0f && rig.distance == follow.pulledTo;
+  if (pulled) rig.distance = follow.pulledFrom;
   keepCameraAboveGround(rig, block, map);
   const float wanted = rig.distance;
+  // A pull-in is let out again a little a frame: the camera glides back instead of springing out
+  // and in again as the view's need for it comes and goes.
+  if (pulled) rig.distance = std::min(wanted, follow.pulledTo + kCameraPullOutSpeed * dt);
   keepViewOnMap(rig, map, aspect);
   follow.pulledFrom = wanted;
   follow.pulledTo = rig.distance < wanted ? rig.distance : 0.0f;

@@ -14,6 +14,8 @@ namespace ve {
 inline constexpr float kDegreesToRadians = 0.0174532942f;
 // The camera looks at a point this high above the player's feet.
 inline constexpr float kCameraTargetHeight = 1.2f;
+// Metres a second at which a camera pulled in to keep its view on the map moves back out.
+inline constexpr float kCameraPullOutSpeed = 4.0f;
 
 // Clamps the block into range, then the rig to it; with reset the rig takes the block's distance
 // and pitch first. The rig's target and yaw are left alone.
@@ -42,8 +44,8 @@ struct CameraFollow {
 // Once per frame of a run: the target moves to the player's drawn position (x, z, height) 1.2 m up,
 // smoothed unless snap is set (snap is cleared), then the eye is kept over the map and at least 1 m
 // above the ground, and the camera is pulled in for as long as the view (of width / height
-// `aspect`) would look past the map's end; that pull-in lasts one frame, so the camera glides back
-// out once the view is clear.
+// `aspect`) would look past the map's end; once the view is clear it glides back out to its
+// distance at kCameraPullOutSpeed.
 void followCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& follow, float dt, float px,
                   float pz, float ph, const MapData& map, float aspect);
 
@@ -51,8 +53,9 @@ void followCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& fol
 // ground, raises the pitch, then pulls the camera in, for at most 40 tries.
 void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map);
 
-// Pulls the camera in to the farthest distance at which no part of the view looks past the map's
-// end and the eye stays clear, down to 1.5 m; when even that is not clear, leaves it.
+// Pulls the camera in to the first distance, coming in from its own in 5 % steps, at which no part
+// of the view looks past the map's end and the eye stays clear, down to 1.5 m; when even that is
+// not clear, leaves it.
 void keepViewOnMap(CameraRig& rig, const MapData& map, float aspect);
 
 // True when the view of the rig, `aspect` wide to its height, looks past the map's end somewhere:

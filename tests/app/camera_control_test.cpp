@@ -334,7 +334,7 @@ TEST(FollowCamera, OnTheArenaFloorTheViewStaysOnTheArenaEveryWay) {
 
 // Near the arena's end the camera comes in as far as the view needs and no further, glides back
 // out to the chosen distance once the view is clear, and keeps a zoom made meanwhile.
-TEST(FollowCamera, ThePullInLastsOneFrameUnlessTheDistanceIsSetMeanwhile) {
+TEST(FollowCamera, ThePullInGlidesBackOutUnlessTheDistanceIsSetMeanwhile) {
   const MapData arena = pitArena();
   CameraSettings block;
   CameraRig rig = boutCamera(block);
@@ -351,6 +351,8 @@ TEST(FollowCamera, ThePullInLastsOneFrameUnlessTheDistanceIsSetMeanwhile) {
   EXPECT_TRUE(viewPassesMapEnd(farther, arena, kAspect)) << "pulled in further than needed: " << pulled;
 
   stand(30.0f, 30.0f);
+  EXPECT_NEAR(rig.distance, pulled + kCameraPullOutSpeed / 60, 1e-4f);
+  for (int frame = 0; frame < 4 * 60; ++frame) stand(30.0f, 30.0f);
   EXPECT_FLOAT_EQ(rig.distance, 17.0f);
 
   stand(9.0f, 45.0f);
@@ -358,6 +360,45 @@ TEST(FollowCamera, ThePullInLastsOneFrameUnlessTheDistanceIsSetMeanwhile) {
   const float zoomed = rig.distance;
   stand(30.0f, 30.0f);
   EXPECT_FLOAT_EQ(rig.distance, zoomed);
+}
+
+// Walking round the arena along the foot of its raised edge, with the camera looking each of four
+// ways: the camera comes in as the edge needs and goes back out, a little at a time: never
+// springing out faster than it glides, nor in by more than a fraction of a metre a frame (the
+// player moves 8 cm a frame).
+TEST(FollowCamera, ThePullInGlidesAsThePlayerWalksAlongTheArenasEdge) {
+  const MapData arena = pitArena();
+  const P2 corners[] = {{10.0f, 10.0f}, {10.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, 10.0f}};
+  for (int way = 0; way < 4; ++way) {
+    Simulation sim(nullptr);
+    sim.setMap(&arena);
+    placePlayer(sim, arena, 10.0f, 10.0f);
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    rig.yaw += static_cast<float>(way) * kHalfTurn / 2;
+    CameraFollow follow;
+    auto frame = [&] {
+      followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, arena, kAspect);
+    };
+    frame();
+    float nearest = rig.distance, in = 0.0f, out = 0.0f, before = rig.distance;
+    for (int leg = 1; leg <= 4; ++leg) {
+      const P2 to = corners[leg % 4];
+      for (int step = 0; step < 60 * 12 && std::hypot(to.x - sim.playerX, to.z - sim.playerZ) > 0.1f;
+           ++step) {
+        const float dx = to.x - sim.playerX, dz = to.z - sim.playerZ, d = std::hypot(dx, dz);
+        sim.step({dx / d, dz / d}, {sim.playerX, sim.playerZ});
+        frame();
+        nearest = std::min(nearest, rig.distance);
+        in = std::max(in, before - rig.distance);
+        out = std::max(out, rig.distance - before);
+        before = rig.distance;
+      }
+    }
+    EXPECT_LT(nearest, 15.0f) << "looking " << way << ": the edge never pulled the camera in";
+    EXPECT_LE(out, kCameraPullOutSpeed / 60 + 1e-4f) << "looking " << way;
+    EXPECT_LT(in, 0.5f) << "looking " << way;
+  }
 }
 
 // On top of the rim (out of the player's reach) no distance keeps the whole view on the arena, and

@@ -78,7 +78,8 @@ bool climbsOntoSteepGround(const MapData& map, float x, float z, float here, flo
 }
 
 // Keeps only the part of the step along the contour at (x, z); drops the step when even that
-// rises too steeply above `from`.
+// rises too steeply above `from`, or rises onto ground too steep to walk: along a curved or uneven
+// face the contour here rises a little further on, and slide after slide crept up the face.
 void slideAlongContour(const MapData& map, float x, float z, float from, float& dx, float& dz) {
   float gx, gz;
   map.gradient(x, z, gx, gz);
@@ -92,7 +93,9 @@ void slideAlongContour(const MapData& map, float x, float z, float from, float& 
       dz -= b * nz;
     }
   }
-  if (std::sqrt(dx * dx + dz * dz) > 1e-6f && risesTooSteeply(map, x, z, from, dx, dz)) dx = dz = 0.0f;
+  if (std::sqrt(dx * dx + dz * dz) > 1e-6f &&
+      (risesTooSteeply(map, x, z, from, dx, dz) || climbsOntoSteepGround(map, x, z, from, dx, dz)))
+    dx = dz = 0.0f;
 }
 
 }  // namespace

@@ -226,6 +226,34 @@ TEST(SimulationTest, GroundTooSteepToClimbIsClimbedNeitherAtASlantNorByJumps) {
   }
 }
 
+// Inside a round wall rising 2 m per metre, walking on and on into it at a slant from straight out:
+// each slide along the contour at the player's feet heads a little up the curved face, and slide
+// after slide must not creep up it. A step may touch the foot of the wall, no more.
+TEST(SimulationTest, SlidesAlongACurvedFaceDoNotCreepUpIt) {
+  for (const float radius : {20.0f, 40.0f}) {
+    const MapData map = makeMap(120, [radius](int32_t i, int32_t j) {
+      return 2.0f *
+             std::max(std::hypot(static_cast<float>(i) - 60.0f, static_cast<float>(j) - 60.0f) - radius,
+                      0.0f);
+    });
+    for (const float degrees : {45.0f, 60.0f, 75.0f, 80.0f, 85.0f}) {
+      Simulation sim(nullptr);
+      sim.setMap(&map);
+      sim.playerX = sim.playerPrevX = 60.0f + radius - 1.0f;
+      sim.playerZ = sim.playerPrevZ = 60.0f;
+      sim.playerY = sim.playerPrevY = 0.0f;
+      const float c = std::cos(degrees * 0.017453292f), s = std::sin(degrees * 0.017453292f);
+      float highest = 0.0f;
+      for (int k = 0; k < 60 * 30; ++k) {
+        const float ox = sim.playerX - 60.0f, oz = sim.playerZ - 60.0f, out = std::hypot(ox, oz);
+        sim.step({(c * ox - s * oz) / out, (s * ox + c * oz) / out}, {});
+        if (sim.grounded) highest = std::max(highest, sim.playerY);
+      }
+      EXPECT_LT(highest, 0.5f) << "radius " << radius << " at " << degrees;
+    }
+  }
+}
+
 // A jump carries the player toward a slope: it lands where its feet come down on the ground, never
 // lifted up a hillside it flew into higher than the jump took it.
 TEST(SimulationTest, AJumpIntoGroundTooSteepToClimbRisesNoHigherThanTheJump) {

@@ -14,6 +14,8 @@ namespace ve {
 inline constexpr float kDegreesToRadians = 0.0174532942f;
 // The camera looks at a point this high above the player's feet.
 inline constexpr float kCameraTargetHeight = 1.2f;
+// Metres a second at which a camera pulled in to keep its view on the map moves back out.
+inline constexpr float kCameraPullOutSpeed = 4.0f;
 
 // Clamps the block into range, then the rig to it; with reset the rig takes the block's distance
 // and pitch first. The rig's target and yaw are left alone.
@@ -32,14 +34,37 @@ void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy
 // A wheel turn w scales the distance by zoomStep^w within the block's limits.
 void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel);
 
+// What the follow keeps from frame to frame.
+struct CameraFollow {
+  bool snap = true;         // the next frame places the target without smoothing
+  float pulledFrom = 0.0f;  // the distance before last frame's pull-in to keep the view on the map
+  float pulledTo = 0.0f;    // the distance it left; 0 when it pulled nothing
+};
+
 // Once per frame of a run: the target moves to the player's drawn position (x, z, height) 1.2 m up,
 // smoothed unless snap is set (snap is cleared), then the eye is kept over the map and at least 1 m
-// above the ground.
-void followCamera(CameraRig& rig, const CameraSettings& block, bool& snap, float dt, float px, float pz,
-                  float ph, const MapData& map);
+// above the ground, and the camera is pulled in for as long as the view (of width / height
+// `aspect`) would look past the map's end; once the view is clear it glides back out to its
+// distance at kCameraPullOutSpeed.
+void followCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& follow, float dt, float px,
+                  float pz, float ph, const MapData& map, float aspect);
 
 // The clearance step alone: while the eye is beyond the map's edge or less than 1 m above the
 // ground, raises the pitch, then pulls the camera in, for at most 40 tries.
 void keepCameraAboveGround(CameraRig& rig, const CameraSettings& block, const MapData& map);
+
+// Pulls the camera in to the first distance, coming in from its own in 5 % steps, at which no part
+// of the view looks past the map's end and the eye stays clear, down to 1.5 m; when even that is
+// not clear, leaves it.
+void keepViewOnMap(CameraRig& rig, const MapData& map, float aspect);
+
+// True when the view of the rig, `aspect` wide to its height, looks past the map's end somewhere:
+// a ray below the horizon leaves the map before it meets the terrain. A map without terrain has no
+// end.
+bool viewPassesMapEnd(const CameraRig& rig, const MapData& map, float aspect);
+
+// The share of the view that looks past the map's end, from one ray through the middle of each cell
+// of a columns x rows grid over the frame.
+float viewSharePastMapEnd(const CameraRig& rig, const MapData& map, float aspect, int columns, int rows);
 
 }  // namespace ve

@@ -84,7 +84,7 @@ void RunSession::showRun(bool finished, const float* yaw) {
   bankedRewards_ = RunRewards{};
   if (yaw) runCamera_.yaw = *yaw;
   applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true);
-  cameraSnap_ = true;
+  cameraFollow_.snap = true;
 }
 
 void RunSession::useCloneSetup(uint32_t setupId) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "app/camera_control.hpp"
 #include "app/creature_models.hpp"
 #include "app/key_actions.hpp"
 #include "app/run_frame.hpp"
@@ -145,7 +146,7 @@ class RunSession {
   void setResultNote(std::string note) { resultNote_ = std::move(note); }
   const CameraRig& camera() const { return runCamera_; }
   CameraRig& camera() { return runCamera_; }
-  bool cameraSnapping() const { return cameraSnap_; }
+  bool cameraSnapping() const { return cameraFollow_.snap; }
   const std::string& cameraMessage() const { return cameraMessage_; }
   const RunFrame& frame() const { return runFrame_; }
   // The run's clocks; tests set them by hand.
@@ -187,7 +188,7 @@ class RunSession {
   bool runFinished_ = false;  // the finish's once-guard
   RunRewards bankedRewards_;
   CameraRig runCamera_;
-  bool cameraSnap_ = true;                   // the next followed frame places the camera without smoothing
+  CameraFollow cameraFollow_;                // snap for the next frame; the last pull-in
   std::string cameraMessage_;                // of the last camera reload
   const BakedModel* playerModel_ = nullptr;  // may be null: the run goes on without a figure
   std::shared_ptr<const BakedModel> playerLook_;  // keeps a preview model alive while drawn

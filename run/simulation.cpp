@@ -63,6 +63,41 @@ bool pushOutOnce(const MapData& map, float feet, float r, float& px, float& pz) 
   return pushed;
 }
 
+// The ground at (x + dx, z + dz) lies higher above `from` than |d| times the map's slope limit.
+bool risesTooSteeply(const MapData& map, float x, float z, float from, float dx, float dz) {
+  return map.heightAt(x + dx, z + dz) - from > std::sqrt(dx * dx + dz * dz) * map.maxSlope;
+}
+
+// A step that rises onto ground steeper than the map allows: judged by the ground's own slope, not
+// the step's, since a step across a cliff at a slant rises gently and would climb it in zigzags.
+bool climbsOntoSteepGround(const MapData& map, float x, float z, float here, float dx, float dz) {
+  if (!(map.heightAt(x + dx, z + dz) > here)) return false;
+  float gx, gz;
+  map.gradient(x + dx, z + dz, gx, gz);
+  return gx * gx + gz * gz > map.maxSlope * map.maxSlope;
+}
+
+// Keeps only the part of the step along the contour at (x, z); drops the step when even that
+// rises too steeply above `from`, or rises onto ground too steep to walk: along a curved or uneven
+// face the contour here rises a little further on, and slide after slide crept up the face.
+void slideAlongContour(const MapData& map, float x, float z, float from, float& dx, float& dz) {
+  float gx, gz;
+  map.gradient(x, z, gx, gz);
+  const float g = std::sqrt(gx * gx + gz * gz);
+  if (g > 1e-6f) {
+    const float nx = gx / g;
+    const float nz = gz / g;
+    const float b = nx * dx + nz * dz;
+    if (b > 0.0f) {
+      dx -= b * nx;
+      dz -= b * nz;
+    }
+  }
+  if (std::sqrt(dx * dx + dz * dz) > 1e-6f &&
+      (risesTooSteeply(map, x, z, from, dx, dz) || climbsOntoSteepGround(map, x, z, from, dx, dz)))
+    dx = dz = 0.0f;
+}
+
 }  // namespace
 
 Simulation::Simulation(TaskScheduler* scheduler) : scheduler(scheduler) {}
@@ -173,37 +208,25 @@ void Simulation::stepPlayer(P2 move) {
   } else {
     const MapData& mp = *map;
     const bool wasGrounded = grounded;
-    float dx, dz;
+    float dx, dz, speed2;
     if (grounded) {
       dx = vx * dt;
       dz = vz * dt;
-      const float here = mp.heightAt(playerX, playerZ);
-      auto tooSteep = [&](float ddx, float ddz) {
-        return mp.heightAt(playerX + ddx, playerZ + ddz) - here > std::sqrt(ddx * ddx + ddz * ddz) * mp.maxSlope;
-      };
-      if ((vx * vx + vz * vz) / 3600.0f > 1e-10f && tooSteep(dx, dz)) {
-        // Too steep: keep only the part of the step along the contour.
-        float gx, gz;
-        mp.gradient(playerX, playerZ, gx, gz);
-        const float g = std::sqrt(gx * gx + gz * gz);
-        if (g > 1e-6f) {
-          const float nx = gx / g;
-          const float nz = gz / g;
-          const float b = nx * dx + nz * dz;
-          if (b > 0.0f) {
-            dx -= b * nx;
-            dz -= b * nz;
-          }
-        }
-        if (std::sqrt(dx * dx + dz * dz) > 1e-6f && tooSteep(dx, dz)) dx = dz = 0.0f;
-      }
+      speed2 = vx * vx + vz * vz;
     } else {
       const float a = std::min(1.0f, airControl * dt);
       airVelX += a * (vx - airVelX);
       airVelZ += a * (vz - airVelZ);
       dx = airVelX * dt;
       dz = airVelZ * dt;
+      speed2 = airVelX * airVelX + airVelZ * airVelZ;
     }
+    // Ground too steep to walk up is not flown up either: a jump would otherwise carry the body
+    // over a cliff's face to land on it higher up, and the next jump higher still.
+    const float here = mp.heightAt(playerX, playerZ);
+    if (speed2 / 3600.0f > 1e-10f && (risesTooSteeply(mp, playerX, playerZ, here, dx, dz) ||
+                                      climbsOntoSteepGround(mp, playerX, playerZ, here, dx, dz)))
+      slideAlongContour(mp, playerX, playerZ, here, dx, dz);
 
     float px = playerX + dx;
     float pz = playerZ + dz;

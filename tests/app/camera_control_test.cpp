@@ -4,21 +4,29 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/run_input.hpp"
 #include "app/stands_map.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "render/renderer.hpp"
+#include "run/angle.hpp"
 #include "run/map_generation.hpp"
+#include "run/simulation.hpp"
+#include "tests/run/world_fixtures.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
+
+// The frames the game is watched in, 16:9.
+constexpr float kAspect = 16.0f / 9.0f;
 
 MapData flatMap(int32_t size, float height) {
   MapData map;
@@ -114,23 +122,23 @@ TEST(FollowCamera, WithoutSmoothingFollowsExactlyAndWithItEasesIn) {
   CameraSettings block;
   CameraRig rig;
   applyCameraSettings(block, rig, true);
-  bool snap = false;
-  followCamera(rig, block, snap, 0.016f, 10.0f, 20.0f, 0.5f, map);
+  CameraFollow follow{.snap = false};
+  followCamera(rig, block, follow, 0.016f, 10.0f, 20.0f, 0.5f, map, kAspect);
   EXPECT_FLOAT_EQ(rig.targetX, 10.0f);
   EXPECT_FLOAT_EQ(rig.targetY, 20.0f);
   EXPECT_FLOAT_EQ(rig.targetZ, 1.7f);
 
   block.followSmoothing = 0.5f;
-  followCamera(rig, block, snap, 0.5f, 20.0f, 20.0f, 0.5f, map);
+  followCamera(rig, block, follow, 0.5f, 20.0f, 20.0f, 0.5f, map, kAspect);
   const float k = 1.0f - std::exp(-1.0f);
   EXPECT_NEAR(rig.targetX, 10.0f + k * 10.0f, 1e-4f);
 
-  snap = true;  // a new run places the camera at once
-  followCamera(rig, block, snap, 0.016f, 50.0f, 60.0f, 2.0f, map);
+  follow.snap = true;  // a new run places the camera at once
+  followCamera(rig, block, follow, 0.016f, 50.0f, 60.0f, 2.0f, map, kAspect);
   EXPECT_FLOAT_EQ(rig.targetX, 50.0f);
   EXPECT_FLOAT_EQ(rig.targetY, 60.0f);
   EXPECT_FLOAT_EQ(rig.targetZ, 3.2f);
-  EXPECT_FALSE(snap);
+  EXPECT_FALSE(follow.snap);
 }
 
 TEST(FollowCamera, ClearanceRaisesThePitchFirstThenPullsIn) {
@@ -176,8 +184,9 @@ TEST(FollowCamera, ClearanceNeverPushesACloseCameraOutward) {
 
 // A second of frames with the player standing at (px, pz): the clearance works on over frames.
 void followFor(CameraRig& rig, const CameraSettings& block, const MapData& map, float px, float pz) {
-  bool snap = true;
-  for (int frame = 0; frame < 60; ++frame) followCamera(rig, block, snap, 1.0f / 60, px, pz, map.heightAt(px, pz), map);
+  CameraFollow follow;
+  for (int frame = 0; frame < 60; ++frame)
+    followCamera(rig, block, follow, 1.0f / 60, px, pz, map.heightAt(px, pz), map, kAspect);
 }
 
 // Where the eye has ground to see from: over the map, at least 1 m above its terrain.
@@ -221,18 +230,191 @@ std::vector<std::pair<std::string, CameraSettings>> runAndLobbyCameras() {
   return {{"run camera", CameraSettings{}}, {"lobby camera", lobby}};
 }
 
-// A bout's arena (the shipped biome, seed 7): walking to every side of its terraced rim, the
-// camera stays over the arena and above its walls.
-TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
+// A bout's arena: the shipped biome, seed 7.
+MapData pitArena() {
   Biome biome;
   std::string error;
-  ASSERT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
-  const MapData arena = generateMap(MapRequest{7, kMapKindPitArena}, biome,
-                                    [](uint32_t) { return ModelFootprint{.valid = true}; });
+  EXPECT_TRUE(loadBiome(VE_SOURCE_DIR "/data/biomes/grassland.json", biome, &error)) << error;
+  return generateMap(MapRequest{7, kMapKindPitArena}, biome,
+                     [](uint32_t) { return ModelFootprint{.valid = true}; });
+}
+
+// The run camera as a bout starts it: the block's distance and pitch, looking along +z.
+CameraRig boutCamera(CameraSettings& block) {
+  CameraRig rig;
+  rig.yaw = -kHalfTurn / 2;
+  applyCameraSettings(block, rig, true);
+  return rig;
+}
+
+// The share of a frame that shows past the map's end, from a ray through each of 64 x 36 cells
+// (each 0.04 % of the frame).
+float voidShare(const CameraRig& rig, const MapData& map) {
+  return viewSharePastMapEnd(rig, map, kAspect, 64, 36);
+}
+
+// Walking to every side of the arena's terraced rim, the camera stays over the arena and above its
+// walls.
+TEST(FollowCamera, InThePitArenaTheCameraStaysOverTheArenaAndAboveItsWalls) {
+  const MapData arena = pitArena();
   ASSERT_EQ(arena.size, 60);
   for (const auto& [name, block] : runAndLobbyCameras()) {
     expectClearAroundTheMiddle(arena, block, {20.0f, 26.0f, 29.0f}, name);
   }
+}
+
+// A bout as the screenshot option watches it: the automatic walk circles 30 m around the middle of
+// the 60 m arena, into its raised edge, stepped 60 times a second with the camera following. The
+// walk stays off the edge's rock band, and no frame shows more than a sliver past the arena's end.
+TEST(FollowCamera, AWatchedPitBoutNeverShowsPastTheArenasEnd) {
+  const MapData arena = pitArena();
+  Simulation sim(nullptr);
+  sim.setMap(&arena);
+  CameraSettings block;
+  CameraRig rig = boutCamera(block);
+  CameraFollow follow;
+  float phase = 0.0f, highest = sim.playerY, worst = 0.0f;
+  int worstFrame = 0;
+  for (int frame = 0; frame < 60 * 45; ++frame) {
+    const P2 move = autoMoveVector(phase, 1.0 / 60, arena, sim, false, {});
+    sim.step(move, {sim.playerX, sim.playerZ});
+    highest = std::max(highest, sim.playerY);
+    followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, arena, kAspect);
+    if (frame % 20 != 0) continue;
+    const float share = voidShare(rig, arena);
+    if (share > worst) worst = share, worstFrame = frame;
+  }
+  // The edge rises 12 m; the ground is walkable up to a metre or so of it.
+  EXPECT_LT(highest, 2.4f);
+  EXPECT_LT(worst, 0.005f) << "at " << worstFrame / 60.0f << " s";
+}
+
+// Walking from the middle straight into the raised edge, to each side and into a corner, with a
+// full jump whenever the stamina allows one (every 3 s): the jumps gain no footing on the edge's
+// rock band, so no frame shows more than a sliver past the arena's end.
+TEST(FollowCamera, JumpingIntoThePitArenasEdgeNeverShowsPastItsEnd) {
+  const MapData arena = pitArena();
+  const P2 ways[] = {{1.0f, 0.0f}, {0.0f, 1.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.7071068f, 0.7071068f}};
+  for (const P2 way : ways) {
+    Simulation sim(nullptr);
+    sim.setMap(&arena);
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    CameraFollow follow;
+    float highest = sim.playerY, worst = 0.0f;
+    for (int frame = 0; frame < 60 * 24; ++frame) {
+      if (frame % 180 == 179 && sim.grounded) test::startJump(sim, 2.4f);
+      sim.step(way, {sim.playerX, sim.playerZ});
+      if (sim.grounded) highest = std::max(highest, sim.playerY);
+      followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, arena, kAspect);
+      if (frame % 20 == 0) worst = std::max(worst, voidShare(rig, arena));
+    }
+    EXPECT_LT(highest, 2.4f) << way.x << ", " << way.z;
+    EXPECT_LT(worst, 0.005f) << way.x << ", " << way.z;
+  }
+}
+
+// Standing anywhere inside the raised edge and looking any way, the view stays on the arena.
+TEST(FollowCamera, OnTheArenaFloorTheViewStaysOnTheArenaEveryWay) {
+  const MapData arena = pitArena();
+  for (float z = 9.0f; z <= 51.0f; z += 4.0f) {
+    for (float x = 9.0f; x <= 51.0f; x += 4.0f) {
+      for (int side = 0; side < 8; ++side) {
+        CameraSettings block;
+        CameraRig rig = boutCamera(block);
+        rig.yaw = static_cast<float>(side) * kHalfTurn / 4;
+        CameraFollow follow;
+        followCamera(rig, block, follow, 1.0f / 60, x, z, arena.heightAt(x, z), arena, kAspect);
+        EXPECT_LT(voidShare(rig, arena), 0.005f) << x << ", " << z << " looking " << side;
+        EXPECT_GE(rig.distance, 5.0f) << x << ", " << z << " looking " << side;
+      }
+    }
+  }
+}
+
+// Near the arena's end the camera comes in as far as the view needs and no further, glides back
+// out to the chosen distance once the view is clear, and keeps a zoom made meanwhile.
+TEST(FollowCamera, ThePullInGlidesBackOutUnlessTheDistanceIsSetMeanwhile) {
+  const MapData arena = pitArena();
+  CameraSettings block;
+  CameraRig rig = boutCamera(block);
+  CameraFollow follow;
+  auto stand = [&](float x, float z) {
+    followCamera(rig, block, follow, 1.0f / 60, x, z, arena.heightAt(x, z), arena, kAspect);
+  };
+  stand(9.0f, 45.0f);  // by the west edge, looking along it
+  const float pulled = rig.distance;
+  EXPECT_LT(pulled, 16.0f);
+  EXPECT_FALSE(viewPassesMapEnd(rig, arena, kAspect));
+  CameraRig farther = rig;
+  farther.distance = pulled + 0.2f;
+  EXPECT_TRUE(viewPassesMapEnd(farther, arena, kAspect)) << "pulled in further than needed: " << pulled;
+
+  stand(30.0f, 30.0f);
+  EXPECT_NEAR(rig.distance, pulled + kCameraPullOutSpeed / 60, 1e-4f);
+  for (int frame = 0; frame < 4 * 60; ++frame) stand(30.0f, 30.0f);
+  EXPECT_FLOAT_EQ(rig.distance, 17.0f);
+
+  stand(9.0f, 45.0f);
+  zoomCamera(rig, block, 1.0f);
+  const float zoomed = rig.distance;
+  stand(30.0f, 30.0f);
+  EXPECT_FLOAT_EQ(rig.distance, zoomed);
+}
+
+// Walking round the arena along the foot of its raised edge, with the camera looking each of four
+// ways: the camera comes in as the edge needs and goes back out, a little at a time: never
+// springing out faster than it glides, nor in by more than a fraction of a metre a frame (the
+// player moves 8 cm a frame).
+TEST(FollowCamera, ThePullInGlidesAsThePlayerWalksAlongTheArenasEdge) {
+  const MapData arena = pitArena();
+  const P2 corners[] = {{10.0f, 10.0f}, {10.0f, 50.0f}, {50.0f, 50.0f}, {50.0f, 10.0f}};
+  for (int way = 0; way < 4; ++way) {
+    Simulation sim(nullptr);
+    sim.setMap(&arena);
+    placePlayer(sim, arena, 10.0f, 10.0f);
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    rig.yaw += static_cast<float>(way) * kHalfTurn / 2;
+    CameraFollow follow;
+    auto frame = [&] {
+      followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, arena, kAspect);
+    };
+    frame();
+    float nearest = rig.distance, in = 0.0f, out = 0.0f, before = rig.distance;
+    for (int leg = 1; leg <= 4; ++leg) {
+      const P2 to = corners[leg % 4];
+      for (int step = 0; step < 60 * 12 && std::hypot(to.x - sim.playerX, to.z - sim.playerZ) > 0.1f;
+           ++step) {
+        const float dx = to.x - sim.playerX, dz = to.z - sim.playerZ, d = std::hypot(dx, dz);
+        sim.step({dx / d, dz / d}, {sim.playerX, sim.playerZ});
+        frame();
+        nearest = std::min(nearest, rig.distance);
+        in = std::max(in, before - rig.distance);
+        out = std::max(out, rig.distance - before);
+        before = rig.distance;
+      }
+    }
+    EXPECT_LT(nearest, 15.0f) << "looking " << way << ": the edge never pulled the camera in";
+    EXPECT_LE(out, kCameraPullOutSpeed / 60 + 1e-4f) << "looking " << way;
+    EXPECT_LT(in, 0.5f) << "looking " << way;
+  }
+}
+
+// On top of the rim (out of the player's reach) no distance keeps the whole view on the arena, and
+// coming in would show more past its end: the camera keeps its distance.
+TEST(FollowCamera, OnTheRimsTopTheCameraKeepsItsDistance) {
+  const MapData arena = pitArena();
+  CameraSettings block;
+  CameraRig rig = boutCamera(block);
+  CameraFollow follow;
+  followCamera(rig, block, follow, 1.0f / 60, 30.0f, 59.0f, arena.heightAt(30.0f, 59.0f), arena, kAspect);
+  EXPECT_FLOAT_EQ(rig.distance, 17.0f);
+  const float kept = voidShare(rig, arena);
+  EXPECT_GT(kept, 0.0f);
+  CameraRig nearer = rig;
+  nearer.distance = 1.5f;
+  EXPECT_GT(voidShare(nearer, arena), kept);
 }
 
 // The stands (the shipped colosseum settings): from the first tread to the top tier.

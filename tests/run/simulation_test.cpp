@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "tests/run/world_fixtures.hpp"
 
@@ -15,6 +16,7 @@ using test::addRound;
 using test::flatMap;
 using test::makeMap;
 using test::spawnAt;
+using test::startJump;
 using test::World;
 
 constexpr float kSimulationDt = 1.0f / 60.0f;
@@ -176,6 +178,109 @@ TEST(SimulationTest, SteepSlopeSlidesAlongTheContourOrStops) {
   EXPECT_FLOAT_EQ(sim.playerZ, 30.0f + 5.0f * diagonal * kSimulationDt);
   sim.step({-1.0f, 0.0f}, {});  // downhill is free
   EXPECT_FLOAT_EQ(sim.playerX, 30.0f - 5.0f * kSimulationDt);
+}
+
+// A 120 m map, level up to x = 60 and rising beyond it by `grade` per metre.
+MapData footOfASlope(float grade) {
+  return makeMap(120,
+                 [grade](int32_t i, int32_t) { return grade * static_cast<float>(std::max(i - 60, 0)); });
+}
+
+// Walking into a slope at an angle from straight uphill, with or without a full jump whenever the
+// stamina allows one (every 3 s): a slant across ground steeper than maxSlope rises gently per
+// metre walked but must not climb it, nor must jumps, each landing on the face higher up;
+// walkable ground is climbed at any angle.
+TEST(SimulationTest, GroundTooSteepToClimbIsClimbedNeitherAtASlantNorByJumps) {
+  struct Case {
+    float grade, degrees;
+    bool jumps, climbs;
+  } cases[] = {
+      {2.0f, 0.0f, false, false},  {2.0f, 60.0f, false, false}, {2.0f, 70.0f, false, false},
+      {2.0f, 75.0f, false, false}, {2.0f, 80.0f, false, false}, {0.5f, 0.0f, false, true},
+      {0.5f, 75.0f, false, true},  {2.0f, 0.0f, true, false},   {2.0f, 60.0f, true, false},
+      {0.5f, 0.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    const MapData map = footOfASlope(c.grade);
+    Simulation sim(nullptr);
+    sim.setMap(&map);
+    sim.playerX = sim.playerPrevX = 59.0f;
+    sim.playerZ = sim.playerPrevZ = 10.0f;
+    sim.playerY = sim.playerPrevY = 0.0f;
+    const float angle = c.degrees * 0.017453292f;
+    float highest = 0.0f;
+    for (int k = 0; k < 60 * 30; ++k) {
+      if (c.jumps && k % 180 == 179 && sim.grounded) startJump(sim, 2.4f);
+      sim.step({std::cos(angle), std::sin(angle)}, {});
+      if (sim.grounded) highest = std::max(highest, sim.playerY);
+    }
+    const std::string where =
+        std::to_string(c.grade) + " at " + std::to_string(c.degrees) + (c.jumps ? " jumping" : "");
+    if (c.climbs) {
+      EXPECT_GT(highest, 5.0f) << where;
+    } else {
+      // A step may touch the foot of the slope, no more.
+      EXPECT_LT(highest, 0.25f) << where;
+      EXPECT_LT(sim.playerX, 60.5f) << where;
+    }
+  }
+}
+
+// Inside a round wall rising 2 m per metre, walking on and on into it at a slant from straight out:
+// each slide along the contour at the player's feet heads a little up the curved face, and slide
+// after slide must not creep up it. A step may touch the foot of the wall, no more.
+TEST(SimulationTest, SlidesAlongACurvedFaceDoNotCreepUpIt) {
+  for (const float radius : {20.0f, 40.0f}) {
+    const MapData map = makeMap(120, [radius](int32_t i, int32_t j) {
+      return 2.0f *
+             std::max(std::hypot(static_cast<float>(i) - 60.0f, static_cast<float>(j) - 60.0f) - radius,
+                      0.0f);
+    });
+    for (const float degrees : {45.0f, 60.0f, 75.0f, 80.0f, 85.0f}) {
+      Simulation sim(nullptr);
+      sim.setMap(&map);
+      sim.playerX = sim.playerPrevX = 60.0f + radius - 1.0f;
+      sim.playerZ = sim.playerPrevZ = 60.0f;
+      sim.playerY = sim.playerPrevY = 0.0f;
+      const float c = std::cos(degrees * 0.017453292f), s = std::sin(degrees * 0.017453292f);
+      float highest = 0.0f;
+      for (int k = 0; k < 60 * 30; ++k) {
+        const float ox = sim.playerX - 60.0f, oz = sim.playerZ - 60.0f, out = std::hypot(ox, oz);
+        sim.step({(c * ox - s * oz) / out, (s * ox + c * oz) / out}, {});
+        if (sim.grounded) highest = std::max(highest, sim.playerY);
+      }
+      EXPECT_LT(highest, 0.5f) << "radius " << radius << " at " << degrees;
+    }
+  }
+}
+
+// A jump carries the player toward a slope: it lands where its feet come down on the ground, never
+// lifted up a hillside it flew into higher than the jump took it.
+TEST(SimulationTest, AJumpIntoGroundTooSteepToClimbRisesNoHigherThanTheJump) {
+  struct Case {
+    float grade;
+    float lowestLandingX;  // where the jump comes down at the least: at the cliff's foot it leaves
+  } cases[] = {{2.0f, 59.9f}, {0.5f, 63.0f}};
+  const float jump = 2.4f;
+  for (const Case& c : cases) {
+    const MapData map = footOfASlope(c.grade);
+    Simulation sim(nullptr);
+    sim.setMap(&map);
+    sim.moveSpeed = 6.7f;
+    sim.playerX = sim.playerPrevX = 59.9f;
+    sim.playerY = sim.playerPrevY = 0.0f;
+    sim.step({1.0f, 0.0f}, {});
+    startJump(sim, jump);
+    float highest = 0.0f;
+    for (int k = 0; k < 180 && !sim.landed; ++k) {
+      sim.step({1.0f, 0.0f}, {});
+      highest = std::max(highest, sim.playerY);
+    }
+    ASSERT_TRUE(sim.landed) << c.grade;
+    EXPECT_LE(sim.playerY, jump + 0.05f) << c.grade;
+    EXPECT_LE(highest, jump + 0.05f) << c.grade;
+    EXPECT_GE(sim.playerX, c.lowestLandingX) << c.grade;
+  }
 }
 
 TEST(SimulationTest, CollidersAboveTheFeetPushOutSolidOrNot) {

@@ -54,6 +54,14 @@ inline EnemySpawn spawnAt(float x, float z, float speed = 3.0f) {
   return s;
 }
 
+// Starts a jump as the run does: upward speed for `height`, the last step's velocity carried.
+inline void startJump(Simulation& sim, float height) {
+  sim.velY = std::sqrt(2.0f * sim.gravity * height);
+  sim.airVelX = sim.playerVelX;
+  sim.airVelZ = sim.playerVelZ;
+  sim.grounded = false;
+}
+
 // A map and a simulation on it (no scheduler), the player on the spawn.
 struct World {
   MapData map;

@@ -16,11 +16,14 @@
 
 namespace ve::test {
 
-// Reaches the service by its URL; the display name is that URL.
+// Reaches the service by its URL; the display name is that URL. The loopback service always
+// answers, so the time-out is the longest a transport takes: a loaded machine never turns a slow
+// answer (a large reply under the sanitizers) into a failure.
 inline ServerConfig configFor(const TestService& service) {
   ServerConfig config;
   config.url = service.url();
   config.lanFallback.clear();
+  config.timeoutMs = 60000;
   return config;
 }
 

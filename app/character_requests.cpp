@@ -47,7 +47,8 @@ ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& acco
   }
   outcome.answered = true;
   try {
-    const OrderedJson body = parseBoundedJson<OrderedJson>(reply.body, kReplyLimits);
+    if (!reply.json) throw std::runtime_error("not JSON");
+    const OrderedJson& body = *reply.json;
     const size_t imported = countOf(body.at("imported"));
     const OrderedJson& rejected = body.at("rejected");
     const size_t refused = countOf(rejected);

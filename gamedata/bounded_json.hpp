@@ -22,10 +22,11 @@ struct JsonLimits {
   size_t depth = kJsonDepthLimit;
   size_t values = SIZE_MAX;  // scalars, keys, objects and arrays counted alike
   size_t members = kJsonMembersLimit;  // per object
+  size_t keyBytes = SIZE_MAX;          // every key's bytes together
 };
 
-// A text refused for its shape: "nested deeper than 64 levels", "more than N values" or
-// "more than N members in one object".
+// A text refused for its shape: "nested deeper than 64 levels", "more than N values",
+// "more than N members in one object" or "more than N bytes of keys".
 class JsonLimitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -64,13 +64,18 @@ TEST(CharacterRequests, ImportRequestListsEveryCharacterInOrder) {
   EXPECT_EQ(json::parse(legacyImportRequest({}).body).at("characters"), json::array());
 }
 
+// The import's reply as the client's worker hands it over; without a status, no answer with `error`.
 ApiReply answer(int32_t status, std::string body, std::string error = {}) {
-  ApiReply reply;
-  reply.ok = status != 0;
-  reply.status = status;
-  reply.body = std::move(body);
-  reply.error = std::move(error);
-  return reply;
+  if (status == 0) {
+    ApiReply reply;
+    reply.error = std::move(error);
+    return reply;
+  }
+  HttpResult result;
+  result.ok = true;
+  result.status = status;
+  result.body = std::move(body);
+  return answeredReply(HttpRequest{"POST", "/v1/import", "", {}}, result);
 }
 
 TEST(CharacterRequests, ImportOutcomes) {
@@ -100,13 +105,15 @@ TEST(CharacterRequests, ImportOutcomes) {
       {"rejected entry not an object", answer(200, R"({"imported":[],"rejected":[3]})"), "Import finished", true,
        false},
       {"body not JSON", answer(200, "not json"), "Import finished", true, false},
-      // Read within the reply bounds: a wide object is never built in insertion order.
+      // Read within the reply bounds, on the client's worker: a wide object is refused there.
       {"an object past the member bound", answer(200, [] {
          std::string wide = R"({"rejected":[],"imported":{)";
          for (int i = 0; i < 3000; ++i) wide += (i ? ",\"" : "\"") + std::to_string(i) + "\":4";
          return wide + "}}";
        }()),
-       "Import finished", true, false},
+       "Import failed: POST /v1/import: the service's reply was refused (more than 2048 members in one "
+       "object); the service or something between it and the game is broken",
+       false, false},
 
       {"refused by status", answer(400, R"({"error":"characters required"})", "characters required"),
        "Import failed: characters required", false, false},

@@ -25,7 +25,14 @@ using test::PitTestPeer;
 constexpr uint32_t kLinkSession = 77;
 constexpr int64_t kCharacter = 0x0102030405060708;
 
-ApiReply okReply(const std::string& body) { return {true, 200, body, "", 0.0}; }
+// A 200 answer to the session request as the client's worker hands it over.
+ApiReply okReply(const std::string& body) {
+  HttpResult answer;
+  answer.ok = true;
+  answer.status = 200;
+  answer.body = body;
+  return answeredReply(HttpRequest{"POST", "/v1/game/session", "{}", {}}, answer);
+}
 
 std::string replyBody(const std::string& key, const std::string& port, const std::string& session) {
   return "{\"key\":" + key + ",\"port\":" + port + ",\"session\":" + session + "}";
@@ -116,7 +123,7 @@ TEST_F(LobbyLinkTest, SessionReplyFailures) {
       {okReply(replyBody(key, "9100.5", "1")), "bad port"},
       {okReply(replyBody(key, "9100", "-1")), "bad session"},
       {okReply(replyBody(key, "9100", "4294967296")), "bad session"},
-      {okReply(notJson), jsonError(notJson, "port")},
+      {okReply(notJson), "the game server's session reply is not JSON"},
       {okReply(portText), jsonError(portText, "port")},
       {okReply(noPort), jsonError(noPort, "port")},
       {okReply(replyBody("5", "1", "1")),

@@ -365,3 +365,82 @@ TEST_F(ServerApiTest, UndeliveredRepliesMoveToTheNextClient) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+// Every answered body is read once, on the worker, into the value handed over; past the bounds it
+// is refused, a redirect is named, and other statuses get their error text.
+TEST(AnsweredReplyTest, TheBodyIsReadOnceIntoTheValueHandedOver) {
+  const HttpRequest login{"POST", "/v1/login?x=1", "{}", {}};
+  struct Case {
+    int32_t status;
+    std::string body;
+    std::string location;
+    const char* json;  // the value handed over, dumped; null for none
+    std::string error;
+    bool bodyKept;
+  };
+  const Case cases[] = {
+      {200, R"({"b":1,"a":[2]})", "", R"({"b":1,"a":[2]})", "", true},
+      {200, "not json", "", nullptr, "", true},
+      {400, R"({"error":"bad name"})", "", R"({"error":"bad name"})", "bad name", true},
+      {502, "<html>gateway</html>", "", nullptr, "server error 502", true},
+      {200, std::string(100, '[') + std::string(100, ']'), "", nullptr,
+       refusedReplyText(login, "nested deeper than 64 levels"), false},
+      {307, R"({"token":"t"})", "http://127.0.0.1:1/steal", nullptr,
+       "POST /v1/login: the service answered 307 pointing to http://127.0.0.1:1/steal, which the game "
+       "does not follow",
+       false},
+  };
+  for (const Case& c : cases) {
+    HttpResult result;
+    result.ok = true;
+    result.status = c.status;
+    result.body = c.body;
+    result.location = c.location;
+    const ApiReply reply = answeredReply(login, result);
+    SCOPED_TRACE(c.body);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.json ? reply.json->dump() : std::string("none"), c.json ? c.json : "none");
+    EXPECT_EQ(reply.error, c.error);
+    EXPECT_EQ(reply.body, c.bodyKept ? c.body : "");
+  }
+}
+
+// What a request's reader takes out of the body is taken on the worker; the callback, on the
+// pumping thread, only finds it there.
+TEST(ReplyReaderTest, RunsOnTheWorkerBeforeTheCallback) {
+  TempFolder folder;
+  ServerApi api(ServerConfig{}, folder.path(), [](const HttpRequest&) {
+    HttpResult result;
+    result.ok = true;
+    result.status = 200;
+    result.body = R"({"clones":[{},{},{}]})";
+    return result;
+  });
+  std::thread::id readOn;
+  std::thread::id calledOn;
+  size_t found = 0;
+  bool done = false;
+  api.enqueue(
+      "GET", "/v1/clones", "",
+      [&](const ApiReply& reply) {
+        calledOn = std::this_thread::get_id();
+        found = reply.clones.size();
+        done = true;
+      },
+      true,
+      [&](ApiReply& reply) {
+        readOn = std::this_thread::get_id();
+        reply.clones.resize(replyMember(reply, "clones")->size());
+      });
+  ASSERT_TRUE(test::pumpUntil(api, [&] { return done; }));
+  EXPECT_NE(readOn, std::this_thread::get_id());
+  EXPECT_EQ(calledOn, std::this_thread::get_id());
+  EXPECT_EQ(found, 3u);
+}
+
+}  // namespace
+}  // namespace ve

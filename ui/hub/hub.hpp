@@ -61,6 +61,13 @@ inline constexpr float kHubToastSeconds = 4.0f;
 // Shown when a character's heritage is unknown, and by the create form without a better choice.
 inline constexpr uint32_t kFallbackSetupId = 0x02000001;
 
+// A character with hub changes the service has not answered: its record as the service last
+// confirmed it, and how many of those changes are still in flight.
+struct ConfirmedRecord {
+  CharacterRecord record;
+  int32_t inFlight = 0;
+};
+
 struct Hub {
   HubMode mode = HubMode::Sheet;
   HubTab tab = HubTab::Attributes;
@@ -83,6 +90,7 @@ struct Hub {
   bool pitListReceived = false;
   int64_t pitListCharacterId = -1;
   int32_t pending = 0;  // character requests in flight, the shell's included
+  std::unordered_map<int64_t, ConfirmedRecord> confirmed;  // by character id, online only
 
   // One frame of the hub; what the shell is asked to do.
   HubAction draw(HubData& data);
@@ -97,6 +105,12 @@ struct Hub {
   // done text is shown.
   void act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
            int64_t argValue, std::string doneText);
+  // Called by a tab just before its local change: the record the change falls back to if the
+  // service does not take it (the first unanswered change's, later replaced by the service's).
+  void keepConfirmed(const HubData& data, const CharacterRecord& character);
+  // One change of character `id` answered: the roster's record becomes the confirmed one when
+  // the service took it (or sent its own), else the confirmed record is put back in the roster.
+  void settleChange(HubData& data, int64_t id, bool taken);
 
   void showToast(std::string text, float seconds = kHubToastSeconds);
 

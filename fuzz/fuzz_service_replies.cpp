@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ve;
   const std::string body(reinterpret_cast<const char*>(data), size);
   (void)replyErrorText(body, 409);
-  const ServiceRequest requests[] = {listCharactersRequest(), cloneListRequest(1, 2),
-                                     characterActionRequest(1, "buy", "wcid", 100)};
+  // A 409 is read only by the character requests (its "character"); a 2xx by every reader.
+  const ServiceRequest action = characterActionRequest(1, "buy", "wcid", 100);
+  const ServiceRequest requests[] = {action, listCharactersRequest(), cloneListRequest(1, 2)};
   for (const int32_t status : {200, 409}) {
     HttpResult result;
     result.ok = true;
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const ServiceRequest& request : requests) {
       ApiReply read = reply;
       request.reader(read);
+      if (status == 409) break;
     }
     if (!reply.json) continue;  // refused or not JSON: no screen sees a value
     const OrderedJson copy = *reply.json;

@@ -53,11 +53,15 @@ TokenKeyProblem tokenKeyProblem(const fs::path& keyPath) {
   if (keyPath.empty()) return problem;
   std::error_code ec;
   if (nothingAt(keyPath)) {
-    // Made on first use, unless its folder cannot be.
-    const fs::path folder = keyPath.parent_path();
-    if (!nothingAt(folder) && !fs::is_directory(folder, ec)) {
-      problem.reason = "cannot be made, since " + folder.string() + " is not a folder";
-      problem.outcome = "logins are not remembered on this PC until that is moved away";
+    // Made on first use with the folders it needs, unless something other than a folder is in
+    // the place of one of them: the nearest that is there decides.
+    for (fs::path folder = keyPath.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+      if (nothingAt(folder)) continue;
+      if (!fs::is_directory(folder, ec)) {
+        problem.reason = "cannot be made, since " + folder.string() + " is not a folder";
+        problem.outcome = "logins are not remembered on this PC until that is moved away";
+      }
+      break;
     }
     return problem;
   }

@@ -49,7 +49,7 @@ TEST(TokenKey, EveryBrokenKeyIsNamedWithWhatTheGameDoesInstead) {
   struct Case {
     const char* what;
     std::function<void(const fs::path& dir, const fs::path& key)> make;
-    std::string reason;  // empty: nothing to report; "{dir}" stands for the key's folder
+    std::string reason;  // empty: nothing to report; "{dir}": the key's folder, "{config}": the one above
     std::string outcome;
     bool sealable;  // a remembered login is still saved, over what was there
   };
@@ -108,15 +108,25 @@ TEST(TokenKey, EveryBrokenKeyIsNamedWithWhatTheGameDoesInstead) {
       {"its folder a file", [](const fs::path& dir, const fs::path&) { writeFile(dir, "x"); },
        "cannot be made, since {dir} is not a folder",
        "logins are not remembered on this PC until that is moved away", false},
+      {"the configuration folder a file",
+       [](const fs::path& dir, const fs::path&) {
+         fs::remove(dir.parent_path());
+         writeFile(dir.parent_path(), "x");
+       },
+       "cannot be made, since {config} is not a folder",
+       "logins are not remembered on this PC until that is moved away", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::TempFolder folder;
-    const fs::path dir = folder / "VelmorasStalwarts";
+    const fs::path dir = folder / "config" / "VelmorasStalwarts";
     const fs::path key = dir / "session.key";
+    fs::create_directories(dir.parent_path());
     c.make(dir, key);
     std::string reason = c.reason;
     if (auto at = reason.find("{dir}"); at != std::string::npos) reason.replace(at, 5, dir.string());
+    if (auto at = reason.find("{config}"); at != std::string::npos)
+      reason.replace(at, 8, dir.parent_path().string());
     const TokenKeyProblem problem = tokenKeyProblem(key);
     EXPECT_EQ(problem.reason, reason);
     EXPECT_EQ(problem.outcome, c.outcome);

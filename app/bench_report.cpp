@@ -88,7 +88,8 @@ std::string formatBenchReport(const BenchSamples& samples, const BenchReportInfo
 
 bool writeBenchReport(const std::filesystem::path& path, const std::string& text, std::string& error) {
   std::string reason;
-  if (writeWholeFile(path, text, &reason)) return true;
+  // Written at shutdown: a reader that takes nothing must not hold the game's end.
+  if (writeWholeFile(path, text, &reason, kReaderWaitSeconds)) return true;
   error = "cannot write the benchmark report " + path.string() + ": " + reason;
   return false;
 }

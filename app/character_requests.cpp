@@ -1,5 +1,6 @@
 #include "app/character_requests.hpp"
 
+#include "app/startup_messages.hpp"
 #include "gamedata/character_json.hpp"
 #include "gamedata/record_json.hpp"
 #include "net/server_api.hpp"
@@ -32,11 +33,29 @@ ServiceRequest characterCreateRequest(const CreateCharacterRequest& request) {
   return createCharacterRequest(request.className, request.gender, request.heritage, request.name, appearance);
 }
 
-ServiceRequest legacyImportRequest(const std::vector<CharacterRecord>& characters) {
-  std::vector<std::string> texts;
-  texts.reserve(characters.size());
-  for (const CharacterRecord& character : characters) texts.push_back(characterRecordToJson(character));
-  return importRequest(texts);
+ServiceRequest legacyImportRequest(const LegacyImport& import) { return importRequest(import.texts); }
+
+std::string legacyLeftOutText(const LegacyImport& import) {
+  // A few names say which; the count says how many.
+  constexpr size_t kNamesShown = 3;
+  std::string text;
+  if (const uint64_t room = import.leftOutForRoom(); room > 0) {
+    text = std::to_string(room) + " of the " + std::to_string(import.saveCount) +
+           " characters in the old save are left out: one import takes at most " +
+           std::to_string(kMaxImportCharacters) + " characters and " + std::to_string(kMaxImportBytes >> 20) +
+           " MiB.";
+  }
+  if (!import.tooLarge.empty()) {
+    if (!text.empty()) text += ' ';
+    text += "Left out as too large (more than " + std::to_string(kMaxImportRowsPerList) +
+            " skills, items or item levels, or " + std::to_string(kMaxImportCharacterBytes >> 10) + " KiB): ";
+    for (size_t i = 0; i < import.tooLarge.size() && i < kNamesShown; ++i)
+      text += (i > 0 ? ", " : "") + printableText(import.tooLarge[i]);
+    if (import.tooLarge.size() > kNamesShown)
+      text += " and " + std::to_string(import.tooLarge.size() - kNamesShown) + " more";
+    text += '.';
+  }
+  return text;
 }
 
 ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& account, const std::string& server) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gamedata/character_record.hpp"
+#include "gamedata/legacy_save_read.hpp"
 #include "net/service_requests.hpp"
 #include "ui/characters/char_gen_state.hpp"
 
@@ -20,8 +21,11 @@ inline constexpr const char* kNoProfession = "This heritage has no profession. P
 // character's own JSON form.
 ServiceRequest characterCreateRequest(const CreateCharacterRequest& request);
 
-// Every character in the character's JSON form, in list order.
-ServiceRequest legacyImportRequest(const std::vector<CharacterRecord>& characters);
+// The import's characters in the character's JSON form, in the save's order.
+ServiceRequest legacyImportRequest(const LegacyImport& import);
+
+// What the old save held beyond one import, for the offer; empty when nothing was left out.
+std::string legacyLeftOutText(const LegacyImport& import);
 
 struct ImportOutcome {
   std::string toast;

@@ -1,7 +1,9 @@
 #pragma once
 // State of the frame loop owned by the entry, and the loop's pure decisions.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "run/run.hpp"
@@ -12,9 +14,16 @@ namespace ve {
 struct FrameTimes {
   std::array<float, 240> ms{};
   uint32_t index = 0;
+  uint32_t count = 0;  // entries written, up to the ring's size
 
   void record(float milliseconds) { ms[index] = milliseconds; }
-  void advance() { index = (index + 1) % ms.size(); }
+  void advance() {
+    index = (index + 1) % ms.size();
+    count = std::min<uint32_t>(count + 1, ms.size());
+  }
+  // The entries written so far, in ring order: until the ring has gone round, the first `count`,
+  // oldest first.
+  std::span<const float> recorded() const { return {ms.data(), count}; }
 };
 
 struct LoopState {

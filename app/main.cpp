@@ -57,10 +57,10 @@ int runFrameLoop(Program& p, BenchSampler& bench, ScreenshotTaker& shot) {
       ImGui_ImplSDL3_ProcessEvent(&event);
       shell.handleEvent(event, io.WantCaptureKeyboard, io.WantCaptureMouse);
     }
-    // A stop ends the loop before this frame's work: the frame may be the slow part.
+    // A stop ends the loop before this frame's work, the frame may be the slow part; a run that
+    // this frame's keys ended is finished first, as Quit does.
     if (const int signal = takeStopSignal()) {
-      loop.running = false;
-      loop.exitReason = stopSignalReason(signal);
+      shell.endLoop(stopSignalReason(signal));
       break;
     }
 

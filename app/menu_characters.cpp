@@ -78,8 +78,8 @@ void MenuFlow::importLegacyCharacters() {
   ServerApi* api = context_.objects.serverApi;
   if (!api) return;
   ++hub_.pending;
-  enqueueRequest(*api, legacyImportRequest(legacyCharacters_),
-                 [this](const ApiReply& reply) { onLegacyImported(reply); });
+  // Built when the save was read: a click only hands the body over.
+  enqueueRequest(*api, legacyOffer_.request, [this](const ApiReply& reply) { onLegacyImported(reply); });
 }
 
 void MenuFlow::onLegacyImported(const ApiReply& reply) {
@@ -93,9 +93,20 @@ void MenuFlow::onLegacyImported(const ApiReply& reply) {
   // A marker that cannot be written only means the offer comes back at the next start.
   if (outcome.writeMarker) replaceFileContents(context_.objects.saveFolder / kLegacyImportMarker, outcome.markerText);
   hubData_.oldSaveCount = 0;
+  hubData_.importNote.clear();
   hub_.resync(hubData());
 }
 
-void MenuFlow::dismissLegacyImport() { hubData_.oldSaveCount = 0; }
+void MenuFlow::dismissLegacyImport() {
+  hubData_.oldSaveCount = 0;
+  hubData_.importNote.clear();
+}
+
+void MenuFlow::offerLegacyImport(LegacyOffer offer) {
+  legacyOffer_ = std::move(offer);
+  // The hub's count is a 32-bit number; one import holds far fewer.
+  hubData_.oldSaveCount = static_cast<int32_t>(legacyOffer_.characters.size());
+  hubData_.importNote = legacyOffer_.leftOut;
+}
 
 }  // namespace ve

@@ -23,7 +23,6 @@ void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   hubData_.roster = &roster_;
   hubData_.snapshotsFolder = objects.snapshotsFolder;
   hubData_.offlineBots = offlineBots;
-  hubData_.oldSaveCount = static_cast<int32_t>(legacyCharacters_.size());
   loginScreen_.onApplyServer = [this](const ServerConfig& config) { pendingServerConfig_ = config; };
 
   hubData_.importLegacy = [this] { importLegacyCharacters(); };
@@ -62,6 +61,7 @@ void MenuFlow::applyCharacterChoice() {
 }
 
 void MenuFlow::pumpServer() {
+  if (std::optional<LegacyOffer> offer = legacyReader_.take()) offerLegacyImport(std::move(*offer));
   ServerApi* api = context_.objects.serverApi;
   if (!api) return;
   api->pump();
@@ -132,8 +132,7 @@ void MenuFlow::logOut() {
   roster_.clear();
   hub_.rosterLoaded = false;
   hub_.selected = -1;
-  hub_.pitList.clear();
-  hub_.pitListReceived = false;
+  hub_.takePitList({}, false);
   hub_.pitListCharacterId = -1;
   hub_.pitOpponent = CloneSnapshot{};
 }
@@ -172,9 +171,9 @@ void MenuFlow::showPitReport(std::vector<std::string> lines, uint32_t rewardItem
   hub_.lastPitWon = won;
 }
 
-const std::vector<CloneSnapshot>& MenuFlow::refreshPitList(const CharacterRecord& selected, float dt) {
+const PitBoard& MenuFlow::refreshPitBoard(const CharacterRecord& selected, float dt) {
   hub_.updatePitRefresh(hubData(), selected, dt, false);
-  return hub_.pitList;
+  return hub_.pitBoard(hubData(), selected);
 }
 
 }  // namespace ve

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/legacy_offer.hpp"
 #include "app/shell_context.hpp"
 #include "gamedata/character_record.hpp"
 #include "gamedata/clone_snapshot.hpp"
@@ -38,12 +39,15 @@ class MenuFlow {
   MenuFlow(const MenuFlow&) = delete;
   MenuFlow& operator=(const MenuFlow&) = delete;
 
-  // Start-up, before setup: the settings the service client was made from and the old save's
-  // characters offered for import.
+  // Start-up: the settings the service client was made from, and the read of the old save,
+  // whose characters are offered for import once it ends (a frame later or more).
   void useServerConfig(const ServerConfig& config) { serverConfig_ = config; }
-  void offerLegacyImport(std::vector<CharacterRecord> characters) {
-    legacyCharacters_ = std::move(characters);
+  void readLegacySave(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot) {
+    legacyReader_.start(saveFile, tempRoot);
   }
+  // The old save's characters on offer from now on (the read's result, or given by a test).
+  void offerLegacyImport(LegacyOffer offer);
+  bool readingLegacySave() { return legacyReader_.reading(); }
   // The hub's data, the login screen's callback, the first screen and tab, the demonstration
   // loot; `offlineBots` are the offline Pit opponents the hub lists.
   void setup(const std::vector<CloneSnapshot>* offlineBots);
@@ -105,8 +109,8 @@ class MenuFlow {
   // The last bout's report on the hub's Pit tab; `showPitTab` opens the tab.
   void showPitReport(std::vector<std::string> lines, uint32_t rewardItem, bool won);
   void showPitTab() { hub_.tab = HubTab::Pit; }
-  // The opponent board's list of clones, refreshed while the board is shown.
-  const std::vector<CloneSnapshot>& refreshPitList(const CharacterRecord& selected, float dt);
+  // The opponent board (the hub's, shared with the stands), its list refreshed while it is shown.
+  const PitBoard& refreshPitBoard(const CharacterRecord& selected, float dt);
   bool pitListReceived() const { return hub_.pitListReceived; }
   const ServerConfig& serverConfig() const { return serverConfig_; }
 
@@ -117,7 +121,7 @@ class MenuFlow {
   // A roster as given (tests), and the character of the hub's list at `index` selected (-1: none).
   void useRoster(std::vector<CharacterRecord> roster) { roster_ = std::move(roster); }
   void selectCharacter(int32_t index) { hub_.selected = index; }
-  const std::vector<CharacterRecord>& legacyCharacters() const { return legacyCharacters_; }
+  const std::vector<CharacterRecord>& legacyCharacters() const { return legacyOffer_.characters; }
   // The screens' own state, which the screens edit (and tests, in the player's place); the hub
   // edits the roster's records in place through its data. No other flow writes them. The hub's
   // data is handed out with the shell's service client of the moment.
@@ -152,7 +156,7 @@ class MenuFlow {
 
   ShellContext& context_;
   std::vector<CharacterRecord> roster_;
-  std::vector<CharacterRecord> legacyCharacters_;  // of the old save, offered for import
+  LegacyOffer legacyOffer_;                        // of the old save
   ServerConfig serverConfig_;                      // the settings the service client was made from
   LoginScreen loginScreen_;
   std::optional<ServerConfig> pendingServerConfig_;  // from the login screen's Apply
@@ -166,6 +170,7 @@ class MenuFlow {
   bool exitAsked_ = false;
   CharSelectState selectScreen_;
   CharGenState charGen_;
+  LegacyOfferReader legacyReader_;
   CameraRig creationCamera_{.targetX = 0.0f,
                             .targetY = 0.0f,
                             .targetZ = 0.95f,

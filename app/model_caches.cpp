@@ -38,6 +38,23 @@ std::shared_ptr<const BakedModel> unowned(const BakedModel* model) {
   return std::shared_ptr<const BakedModel>(std::shared_ptr<const BakedModel>{}, model);
 }
 
+// Layer arrays carry their mip chains, a third more than the top levels.
+size_t gpuBytesOf(const BakedModel& model) {
+  size_t layers = 0;
+  for (const RgbaImage& layer : model.layers) layers += layer.pixels.size();
+  return layers + layers / 3 + model.vertices.size() * sizeof(ModelVertex) +
+         model.indices.size() * sizeof(uint32_t) + model.animation.rows.size() * sizeof(float);
+}
+
+// Once uploaded, a look is drawn from its GPU objects and its clips alone: a crowd of looks keeps
+// no second copy of its mesh, layers and animation rows.
+void keepOnlyWhatIsDrawn(BakedModel& model) {
+  model.vertices = {};
+  model.indices = {};
+  model.layers = {};
+  model.animation.rows = {};
+}
+
 }  // namespace
 
 ModelFootprint footprintOf(const BakedModel* model) {
@@ -155,7 +172,13 @@ std::shared_ptr<const BakedModel> ModelCaches::buildPreviewModel(const SexCG& se
     const ModelOverrides look = previewLook(sex, appearance);
     entry->baked = bakeSkinnedModel(*sources_.cache, *sources_.motionIndex, sex.setupId, "Preview",
                                     entry->model, &lastError_, kMotionCastSpell, true, &look);
-    if (entry->baked) sources_.renderer->upload(entry->model);
+    // The look's colours and the images decoded with them served this bake only.
+    if (look.paletteId != 0) sources_.cache->releasePalette(look.paletteId);
+    if (entry->baked) {
+      sources_.renderer->upload(entry->model);
+      entry->gpuBytes = gpuBytesOf(entry->model);
+      keepOnlyWhatIsDrawn(entry->model);
+    }
   }
   PreviewEntry& preview = found->second;
   preview.lastUse = frame_;
@@ -198,22 +221,115 @@ const BakedModel* ModelCaches::preloadModel(uint32_t id) {
 
 std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t playerId,
                                                                  const RemotePlayer& remote) {
-  auto look = remoteLooks_.find(playerId);
-  if (look == remoteLooks_.end()) {
+  const auto [found, firstSight] = remoteLooks_.try_emplace(playerId);
+  RemoteLook& look = found->second;
+  if (firstSight) {
     Appearance appearance;
     if (!parseAppearanceJson(remote.appearance, appearance)) appearance = Appearance{};
-    look = remoteLooks_.emplace(playerId, RemoteLook{clampedAppearance(appearance), remote.heritage}).first;
+    look.appearance = clampedAppearance(appearance);
+    look.heritage = remote.heritage;
+    resolveRemoteLook(look, remote);
+  } else if (look.shownHeritage != remote.heritage || look.shownSex != remote.sex) {
+    resolveRemoteLook(look, remote);
   }
-  std::shared_ptr<const BakedModel> model;
-  uint32_t setup = 0;
+
+  if (!look.settled) settleRemoteLook(look);
+  if (look.model) {
+    previews_.at(look.key).lastUse = frame_;
+    return look.model;
+  }
+  // Until the own look is shown the plain model stands in, once a frame has had room to bake it.
+  return unowned(plainRemoteModel(look.plainSetup));
+}
+
+void ModelCaches::resolveRemoteLook(RemoteLook& look, const RemotePlayer& remote) {
+  letGoOfRemoteLook(look);
+  look.shownHeritage = remote.heritage;
+  look.shownSex = remote.sex;
+  // The last heritage of the name gives the look; the first usable Setup the plain model.
+  look.sex = nullptr;
+  look.plainSetup = 0;
   for (const Heritage& heritage : *sources_.heritages) {
     if (heritage.name != remote.heritage || remote.sex >= heritage.genders.size()) continue;
-    const SexCG& sex = heritage.genders[remote.sex];
-    if (setup == 0) setup = sex.setupId;
-    model = buildPreviewModel(sex, look->second.appearance);
+    look.sex = &heritage.genders[remote.sex];
+    if (look.plainSetup == 0) look.plainSetup = look.sex->setupId;
   }
-  if (model) return model;
-  return unowned(buildPlayerModel(setup != 0 ? setup : sources_.config->player.setup));
+  if (look.plainSetup == 0) look.plainSetup = sources_.config->player.setup;
+  look.key = look.sex ? appearanceKey(look.sex->setupId, look.appearance) : std::string();
+  look.settled = look.sex == nullptr;
+}
+
+void ModelCaches::settleRemoteLook(RemoteLook& look) {
+  auto found = previews_.find(look.key);
+  const bool shown = found != previews_.end() && found->second.crowdPlayers > 0;
+  if (!shown) {
+    // A new look for the crowd needs room, and one not baked yet a bake this frame.
+    if (crowdLooks_ >= crowdLimits_.looks || crowdBytes_ >= crowdLimits_.bytes) return;
+    if (found == previews_.end()) {
+      if (!takeCrowdBake()) return;
+      buildPreviewModel(*look.sex, look.appearance);
+      found = previews_.find(look.key);
+      if (found == previews_.end()) return;
+    }
+  }
+  look.settled = true;
+  PreviewEntry& preview = found->second;
+  if (!preview.entry->baked) return;
+  if (preview.crowdPlayers++ == 0) {
+    ++crowdLooks_;
+    crowdBytes_ += preview.entry->gpuBytes;
+  }
+  preview.lastUse = frame_;
+  look.model = std::shared_ptr<const BakedModel>(preview.entry, &preview.entry->model);
+}
+
+void ModelCaches::letGoOfRemoteLook(RemoteLook& look) {
+  if (!look.model) return;
+  look.model.reset();
+  // A look the crowd shows is held, so it is still cached.
+  PreviewEntry& preview = previews_.at(look.key);
+  if (--preview.crowdPlayers == 0) {
+    --crowdLooks_;
+    crowdBytes_ -= preview.entry->gpuBytes;
+  }
+}
+
+const BakedModel* ModelCaches::plainRemoteModel(uint32_t setupId) {
+  if (const CachedModel* cached = cachedPlayer(setupId)) return cached->baked ? &cached->model : nullptr;
+  return takeCrowdBake() ? buildPlayerModel(setupId) : nullptr;
+}
+
+bool ModelCaches::takeCrowdBake() {
+  if (crowdBakesLeft_ == 0) return false;
+  --crowdBakesLeft_;
+  ++crowdBakes_;
+  return true;
+}
+
+void ModelCaches::keepRemotePlayers(const std::unordered_map<uint32_t, RemotePlayer>& present) {
+  const size_t before = crowdLooks_;
+  for (auto it = remoteLooks_.begin(); it != remoteLooks_.end();) {
+    if (present.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    letGoOfRemoteLook(it->second);
+    it = remoteLooks_.erase(it);
+  }
+  if (crowdLooks_ < before) evictPreviews();
+  // Stand-ins before new looks: one plain model shows every waiting player of its heritage and
+  // sex, where a look shows one.
+  for (const auto& [id, look] : remoteLooks_) {
+    if (look.model || cachedPlayer(look.plainSetup)) continue;
+    if (takeCrowdBake()) buildPlayerModel(look.plainSetup);
+    break;
+  }
+}
+
+void ModelCaches::forgetRemoteLooks() {
+  for (auto& [id, look] : remoteLooks_) letGoOfRemoteLook(look);
+  remoteLooks_.clear();
+  evictPreviews();
 }
 
 std::unordered_set<uint32_t> preloadStartupModels(ModelCaches& caches, const GameConfig& config,

@@ -16,7 +16,6 @@
 #include "app/stands_map.hpp"
 #include "gamedata/build_validation.hpp"
 #include "gamedata/character_build.hpp"
-#include "gamedata/clone_snapshot_json.hpp"
 #include "net/lobby_link.hpp"
 #include "platform/saturating_cast.hpp"
 #include "run/map_generation.hpp"
@@ -84,6 +83,8 @@ void PitFlow::enterPit(const CharacterRecord& character, double now) {
 
 void PitFlow::leavePit() {
   if (context_.objects.lobbyLink) context_.objects.lobbyLink->close();
+  // The crowd's looks go with the crowd.
+  if (context_.objects.modelCaches) context_.objects.modelCaches->forgetRemoteLooks();
   challengeTarget_.clear();
   boardOpen_ = false;
   session_.restoreRunCamera();
@@ -105,7 +106,8 @@ CloneSnapshot PitFlow::pitBuildSnapshot(const CharacterRecord& character) const 
   const std::string playerId = kLocalPlayerId;
   CloneSnapshot build;
   bool kept = false;
-  if (!character.lastBuild.empty() && parseCloneSnapshot(character.lastBuild, build)) {
+  if (const CloneSnapshot* read = character.lastBuild.snapshot()) {
+    build = *read;
     build.schemaVersion = 2;
     build.playerId = playerId;
     build.characterId = character.id;

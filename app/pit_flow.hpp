@@ -11,6 +11,7 @@
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/pit_tuning.hpp"
+#include "net/lobby_link.hpp"
 #include "net/pit_messages.hpp"
 #include "render/model_instances.hpp"
 #include "run/enemy_columns.hpp"
@@ -73,7 +74,7 @@ class PitFlow {
   PitEntry enterLobbyFromHub(double now);
   // The watched bout at `now`, when one is shown and its snapshot is fresh.
   bool sampleWatchedBout(double now, BoutSnapshot& bout) const;
-  // The other players and, with a watched bout, its fighters (pit_flow_render.cpp).
+  // The other players and, with a watched bout, its fighters first (pit_flow_render.cpp).
   void renderStandsFigures(const BoutSnapshot* bout, double now);
 
   // The stands' screens this frame (pit_flow_stands.cpp): their view drawn over the run camera,
@@ -97,6 +98,16 @@ class PitFlow {
   void placeOnFirstTier(float angle);
   // A challenge of the clone at the opponent skill chosen in the hub.
   void challengeClone(const std::string& cloneId);
+  // The watched bout's fighters that are not this player.
+  void drawFighters(const BoutSnapshot& bout, double now);
+
+  // A remote player drawn this frame, by distance from this player.
+  struct StandsFigure {
+    uint32_t id = 0;
+    const RemotePlayer* player = nullptr;
+    PlayerPose pose;
+    float distance = 0.0f;
+  };
 
   ShellContext& context_;
   RunSession& session_;
@@ -111,6 +122,7 @@ class PitFlow {
   CloneSnapshot boutOpponent_;
   std::vector<std::string> pitReportLines_;
   std::vector<ModelInstance> figureInstances_;  // reused for each figure
+  std::vector<StandsFigure> standsFigures_;     // reused each frame
 };
 
 }  // namespace ve

@@ -10,7 +10,6 @@
 #include "app/run_session.hpp"
 #include "net/lobby_link.hpp"
 #include "net/server_api.hpp"
-#include "net/service_requests.hpp"
 #include "platform/gfx.hpp"
 #include "platform/gfx_math.hpp"
 #include "render/renderer.hpp"
@@ -25,12 +24,10 @@ PitStandsView PitFlow::standsView(float dt, double now) {
   const CharacterRecord* selected = menus_.selectedCharacter();
   view.canChallenge = selected != nullptr;
   if (boardOpen_ && selected && view.queueShown && link.myEntry == 0) {
-    // The menus refresh the list only while the board is shown.
-    const std::vector<CloneSnapshot>& pitList = menus_.refreshPitList(*selected, dt);
-    const int32_t ownLevel = ownPitLevel(*selected);
-    view.board = StandsBoard{.rows = pitBoardOrder(pitList, ownLevel, cloneId(api->accountId(), selected->id)),
-                             .ownLevel = ownLevel,
-                             .listReceived = menus_.pitListReceived()};
+    // The menus refresh the list only while the board is shown; the hub's Pit tab shows the same board.
+    const PitBoard& board = menus_.refreshPitBoard(*selected, dt);
+    view.board =
+        StandsBoard{.rows = board.rows, .ownLevel = board.ownLevel, .listReceived = menus_.pitListReceived()};
   }
   return view;
 }

@@ -52,7 +52,7 @@ void RunSession::finishRun() {
     const std::vector<Heritage>& heritages = context_.objects.legacyTables->heritages;
     if (validateBuild(snapshot, config, rules, heritages.empty() ? nullptr : &heritages, &rejection)) {
       runCharacter_.lastBuild = cloneSnapshotToJson(snapshot);
-      result.build = runCharacter_.lastBuild;
+      result.build = runCharacter_.lastBuild.text();
       rejection.clear();
     } else {
       rejection = "Build not kept for the Pit: " + rejection;
@@ -82,8 +82,12 @@ void RunSession::onRunSaved(const ApiReply& reply, int32_t level) {
     resultNote_ = "Run saved. Your Pit build is level " + std::to_string(level) + ".";
     return;
   }
-  resultNote_ =
-      "The server did not accept this run: " + (reply.error.empty() ? "unknown error" : reply.error);
+  if (refused2xx(reply)) {  // the service saved it; only its answer did not read
+    resultNote_ = "The run was saved, but the server's answer could not be read: " + reply.error;
+  } else {
+    resultNote_ =
+        "The server did not accept this run: " + (reply.error.empty() ? "unknown error" : reply.error);
+  }
   menus_.resyncRoster();
 }
 

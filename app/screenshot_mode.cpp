@@ -1,5 +1,7 @@
 #include "app/screenshot_mode.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,9 +11,9 @@ namespace {
 
 // A FIFO is opened without waiting for a reader, so one nobody reads yet fails at once with the
 // system's terse "No such device or address"; the player needs to know what would work.
-std::string fifoHint(const std::string& path) {
+std::string fifoHint(const std::string& path, const std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_fifo(path, ec)) return {};
+  if (error != std::strerror(ENXIO) || !std::filesystem::is_fifo(path, ec)) return {};
   return " (" + path + " is a FIFO with no reader: start the reader first, for example cat " + path +
          " > shot.png, or give a file name)";
 }
@@ -29,9 +31,9 @@ ShotAction screenshotAction(ScreenshotMode& mode, double seconds, bool pending, 
   }
   if (!pending) {
     if (lastPath == mode.path) return ShotAction::Finished;
-    message =
-        "screenshot " + mode.path + " not written: " + (lastError.empty() ? "unknown reason" : lastError) +
-        fifoHint(mode.path);
+    message = "screenshot " + mode.path +
+              " not written: " + (lastError.empty() ? "unknown reason" : lastError) +
+              fifoHint(mode.path, lastError);
     return ShotAction::Failed;
   }
   if (seconds - mode.requestedAt > kScreenshotTimeoutSeconds) {

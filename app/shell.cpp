@@ -95,6 +95,12 @@ void Shell::leaveRun() {
   mode_ = ShellMode::Menus;
 }
 
+void Shell::endLoop(const char* reason) {
+  finishEndedRun();
+  context.loop.running = false;
+  context.loop.exitReason = reason;
+}
+
 void Shell::renderRun(bool withStands, double now) {
   BoutSnapshot bout;
   const bool boutShown = withStands && pit.sampleWatchedBout(now, bout);
@@ -115,8 +121,7 @@ void Shell::drawRunScreens(UiContext& ui) {
       leaveRun();
       break;
     case SessionAction::Quit:
-      context.loop.exitReason = "quit button";
-      context.loop.running = false;
+      endLoop("quit button");
       break;
     case SessionAction::PlayAgain:
       if (session.playAgain()) mode_ = ShellMode::Run;
@@ -212,22 +217,23 @@ void Shell::drawOverlays(UiContext& ui, const std::string& gpuName, const Render
   const ShellObjects& objects = context.objects;
   drawStatusList(ui, context.statusList);
   if (!loop.debugOpen) return;
-  DebugInputs inputs{.gpuName = gpuName,
-                     .frameMs = loop.frameMs.ms,
-                     .frameIndex = loop.frameMs.index,
-                     .datFonts = context.datFonts,
-                     .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
-                     .inRun = inRun(),
-                     .enemies = objects.simulation->enemies.size(),
-                     .timings = {},
-                     .render = render,
-                     .timeScale = nullptr,
-                     .config = objects.gameConfig,
-                     .standsSavedCamera = nullptr,
-                     .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
-                     .dataDir = objects.dataDir,
-                     .reloadCamera = {},
-                     .message = nullptr};
+  DebugInputs inputs{
+      .gpuName = gpuName,
+      .frameMs = loop.frameMs.recorded(),
+      .frameIndex = loop.frameMs.index,
+      .datFonts = context.datFonts,
+      .server = objects.serverApi ? serverDisplayName(menus.serverConfig()) : "offline",
+      .inRun = inRun(),
+      .enemies = objects.simulation->enemies.size(),
+      .timings = {},
+      .render = render,
+      .timeScale = nullptr,
+      .config = objects.gameConfig,
+      .standsSavedCamera = nullptr,
+      .hiddenObjects = objects.scene ? static_cast<uint32_t>(objects.scene->hiddenCount()) : 0u,
+      .dataDir = objects.dataDir,
+      .reloadCamera = {},
+      .message = nullptr};
   session.drawDebugWindow(std::move(inputs));
 }
 

@@ -73,6 +73,9 @@ class Shell {
   void finishEndedRun();
   // Back to the menus, the run finished first when it has ended.
   void leaveRun();
+  // The loop ends for `reason` (Quit, a stop signal): a run that has ended is finished first, so
+  // its result goes out with the session's last requests.
+  void endLoop(const char* reason);
   // What a key press does.
   void applyKey(const KeyCommand& command);
   // Window events after the UI has seen them (shell_events.cpp).

@@ -7,9 +7,7 @@ void Shell::applyKey(const KeyCommand& command) {
   LoopState& loop = context.loop;
   switch (command.action) {
     case KeyAction::Quit:
-      finishEndedRun();
-      loop.running = false;
-      loop.exitReason = "escape";
+      endLoop("escape");
       return;
     case KeyAction::ToggleDebug:
       loop.debugOpen = !loop.debugOpen;

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_impl_sdl3.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -37,11 +39,20 @@ namespace {
 
 constexpr const char* kWindowTitle = "Velmora's Stalwarts";
 
-// Headless runs have no one to click the box away, so the text goes to stderr as well.
-void showStartupError(SDL_Window* window, const char* title, const std::string& text) {
+// A hidden window, a screenshot or a benchmark: nobody is there to click a box away.
+bool automated(const LaunchOptions& options) {
+  return options.hidden || !options.screenshot.empty() || !options.bench.empty();
+}
+
+// The text and then what to do go to stderr, so headless runs still say why they stopped; a
+// player at the display also gets the text in a box. A stop ends the box and the game, with 1.
+void showStartupError(const Program& p, const char* title, const std::string& text, const std::string& hint) {
   const std::string shown = printableText(text);
   std::fprintf(stderr, "%s\n", shown.c_str());
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), window);
+  std::fputs(printableText(hint).c_str(), stderr);
+  if (automated(p.options)) return;
+  const PlayerWait wait(1);
+  if (!wait.stopCaught()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, shown.c_str(), p.window);
 }
 
 // The window --size asks for within the display (a hidden window is on none). SDL's video
@@ -63,21 +74,27 @@ std::optional<int> openWindowAndArchives(Program& p, int argc, char* argv[]) {
     std::fputs("--screenshot without a file name: no screenshot is taken\n", stderr);
   }
 
-  if (!SDL_Init(SDL_INIT_VIDEO)) return 1;
+  if (!SDL_Init(SDL_INIT_VIDEO)) {
+    std::fputs(printableText(videoStartMessage(SDL_GetError())).c_str(), stderr);
+    return 1;
+  }
   const SDL_WindowFlags windowFlags =
       SDL_WINDOW_HIGH_PIXEL_DENSITY | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
   const WindowSize windowSize =
       fitSampleBudget(wantedWindowSize(options), kAssumedSamples, kMaxSoftwareFrameSamples);
   p.window = gfx::createWindow(kWindowTitle, windowSize.width, windowSize.height, windowFlags);
-  if (!p.window) return 1;
+  if (!p.window) {
+    std::fputs(printableText(windowMessage(SDL_GetError())).c_str(), stderr);
+    return 1;
+  }
 
   DatSet& datSet =
       p.datSet.emplace(options.datDir.empty() ? defaultDatFolder() : std::filesystem::path(options.datDir));
   for (const std::string& problem : datSet.problems)
     std::fprintf(stderr, "%s\n", printableText(problem).c_str());
   if (!datSet.portal) {
-    showStartupError(p.window, kWindowTitle, portalMessage(datSet));
-    std::fputs(printableText(portalHint(datSet, datFolderSource(!options.datDir.empty()))).c_str(), stderr);
+    showStartupError(p, kWindowTitle, portalMessage(datSet),
+                     portalHint(datSet, datFolderSource(!options.datDir.empty())));
     return 1;
   }
   return std::nullopt;
@@ -96,8 +113,8 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   if (!loadBiome(failedRuleFile, p.biome, &startupError) ||
       !loadGameConfig(dataDir, p.gameConfig, &startupError, &failedRuleFile) ||
       !loadProgression(dataDir, p.rules, &startupError, &failedRuleFile)) {
-    showStartupError(p.window, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError));
-    std::fputs(printableText(ruleFileHint(dataDir, failedRuleFile)).c_str(), stderr);
+    showStartupError(p, "Data", ruleFileMessage(dataDir, failedRuleFile, startupError),
+                     ruleFileHint(dataDir, failedRuleFile));
     return 1;
   }
 
@@ -133,12 +150,8 @@ std::optional<int> loadRulesAndSaves(Program& p) {
   // Characters of the old local save, offered for import; the save itself is never changed.
   // Working copies a killed earlier run left behind go first.
   removeStaleLegacyCopies(tempFolder(), std::filesystem::file_time_type::clock::now());
-  if (!devMode && options.profile.empty()) {
-    std::vector<CharacterRecord> legacyCharacters;
-    std::string legacyError;
-    readLegacyCharacters(saveFile, tempFolder(), legacyCharacters, legacyError);
-    shell.menus.offerLegacyImport(std::move(legacyCharacters));
-  }
+  // The read runs beside the frame loop; the offer shows once it has ended.
+  if (!devMode && options.profile.empty()) shell.menus.readLegacySave(saveFile, tempFolder());
 
   // Missing or broken optional settings keep their defaults.
   ServiceConfig serviceConfig;
@@ -175,7 +188,10 @@ std::optional<int> buildRenderingAndModels(Program& p) {
   shell.context.objects.datCache = &datCache;
   shell.context.objects.motionIndex = &motionIndex;
   std::string startupError;
-  if (!p.renderer.init(p.window, pixelWidth, pixelHeight, &startupError)) return 1;
+  if (!p.renderer.init(p.window, pixelWidth, pixelHeight, &startupError)) {
+    std::fprintf(stderr, "%s\n", printableText(startupError).c_str());
+    return 1;
+  }
   const gfx::Caps& caps = gfx::getCaps();
   const WindowSize pixels = fitWindowToGraphics(
       p.window, {caps.maxFramebufferSide, caps.msaaSamples, gfx::isSoftwareRasterizer(caps.rendererName)},
@@ -301,8 +317,13 @@ void startFlows(Program& p) {
 }  // namespace
 
 std::optional<int> startProgram(Program& program, int argc, char* argv[]) {
-  // Ours rather than SDL's, whose quit event would read as a closed window.
+  // Ours rather than SDL's, whose quit event would read as a closed window. A stop that cuts a
+  // long frame short still lets the service's last requests (a run result) go out.
   catchStopSignals();
+  // A reader that goes away during a write (of a FIFO given for the screenshot, the bench report
+  // or the exit log) fails that write, which is reported, instead of ending the game unannounced.
+  std::signal(SIGPIPE, SIG_IGN);
+  holdStopsWhile([] { return ServerApi::unfinishedRequests() > 0; }, kServiceDrain);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (std::optional<int> failed = openWindowAndArchives(program, argc, argv)) return failed;
   if (std::optional<int> failed = loadRulesAndSaves(program)) return failed;
@@ -315,7 +336,8 @@ std::optional<int> startProgram(Program& program, int argc, char* argv[]) {
 void endSession(Program& program) {
   program.lobbyLink.close();
   // A run result or a log-out of the last frames still reaches the service, within a few seconds.
-  if (program.serverApi) program.serverApi->finishQueued(3.0);
+  if (program.serverApi)
+    program.serverApi->finishQueued(std::chrono::duration<double>(kServiceDrain).count());
 }
 
 void writeExitLogOf(const Program& program) {

@@ -143,6 +143,25 @@ std::string portalHint(const DatSet& datSet, DatFolderSource source) {
   return folderHint(datSet.folder, source, notAFolder ? ", which is not a folder" : "");
 }
 
+namespace {
+
+std::string sdlReason(const std::string& reason) { return reason.empty() ? "no reason given" : reason; }
+
+}  // namespace
+
+std::string videoStartMessage(const std::string& reason) {
+  // SDL picks the first video driver that starts; the offscreen one draws without a display.
+  return "cannot start the video: " + sdlReason(reason) +
+         "\nthe game needs a display: start it in a desktop session (DISPLAY or WAYLAND_DISPLAY set); to run "
+         "without a display (screenshots, benchmarks), set SDL_VIDEO_DRIVER=offscreen with DISPLAY unset\n";
+}
+
+std::string windowMessage(const std::string& reason) {
+  return "cannot open the game's window: " + sdlReason(reason) +
+         "\nthe window needs OpenGL 3.3 from the graphics driver (Mesa's software one will do; without a "
+         "display, SDL_VIDEO_DRIVER=offscreen draws through EGL)\n";
+}
+
 std::string terrainTextureMessage(const std::string& error) {
   return "terrain textures not loaded: " + error + "; the ground is drawn grey (a damaged " +
          std::string(kPortalDatName) + " can be copied again from the legacy game's installation)";

@@ -40,6 +40,11 @@ std::string datFolderHint(const std::filesystem::path& folder, DatFolderSource s
 // what to do about it; otherwise datFolderHint, noting a folder that is not a folder.
 std::string portalHint(const DatSet& datSet, DatFolderSource source);
 
+// Why the game ends before its window: SDL's video did not start (`reason` is SDL's error text),
+// or it started but the window could not be made; each followed by what to do, ending in a line feed.
+std::string videoStartMessage(const std::string& reason);
+std::string windowMessage(const std::string& reason);
+
 // Why the terrain is grey: "terrain textures not loaded: " + the scene's error and what to do.
 std::string terrainTextureMessage(const std::string& error);
 

@@ -80,12 +80,26 @@ std::vector<uint32_t> DatCache::paletteSet(uint32_t id) const {
 
 uint32_t DatCache::addPalette(Palette palette) {
   // Previewing many looks adds the same colours again and again; they share one id.
-  if (const auto it = addedPaletteIds_.find(palette.colours); it != addedPaletteIds_.end()) return it->second;
+  if (const auto it = addedPaletteIds_.find(palette.colours); it != addedPaletteIds_.end()) {
+    ++addedPalettes_[it->second].holds;
+    return it->second;
+  }
   const uint32_t id = nextPaletteId_++;
   palette.id = id;
-  addedPaletteIds_.emplace(palette.colours, id);
+  const auto colours = addedPaletteIds_.emplace(palette.colours, id).first;
+  addedPalettes_[id] = AddedPalette{colours, 1};
   palettes_[id] = std::make_shared<const Palette>(std::move(palette));
   return id;
+}
+
+void DatCache::releasePalette(uint32_t id) {
+  const auto added = addedPalettes_.find(id);
+  if (added == addedPalettes_.end() || --added->second.holds > 0) return;
+  // A crowd of looks comes and goes: what one look decoded must go with it.
+  std::erase_if(variantImages_, [id](const auto& entry) { return std::get<1>(entry.first) == id; });
+  palettes_.erase(id);
+  addedPaletteIds_.erase(added->second.colours);
+  addedPalettes_.erase(added);
 }
 
 std::string DatCache::errorFor(uint32_t id) const {

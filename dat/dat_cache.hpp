@@ -48,7 +48,15 @@ class DatCache {
   // Palette ids of a palette set; empty when absent or unreadable. Not cached.
   std::vector<uint32_t> paletteSet(uint32_t id) const;
   // Registers colours under a run-time id (0x04F00000 upwards); identical colours reuse their id.
+  // Each call holds the id once more.
   uint32_t addPalette(Palette palette);
+  // Lets go of one hold of a run-time palette; with the last one the palette and every image
+  // decoded with it are dropped (its id is never handed out again). Other ids are left alone.
+  void releasePalette(uint32_t id);
+  // What the cache holds for run-time palettes: the palettes, and the images decoded with any
+  // palette or texture override.
+  size_t addedPaletteCount() const { return addedPalettes_.size(); }
+  size_t variantImageCount() const { return variantImages_.size(); }
 
   // By any id: 0x05 SurfaceTexture, 0x08 Surface, else a RenderSurface.
   std::shared_ptr<TextureImage> image(uint32_t id);
@@ -81,6 +89,11 @@ class DatCache {
   // Keyed by the whole (surface, palette override, texture override) triple: no two variants collide.
   std::map<std::tuple<uint32_t, uint32_t, uint32_t>, std::shared_ptr<TextureImage>> variantImages_;
   std::map<std::vector<uint32_t>, uint32_t> addedPaletteIds_;  // colours -> run-time id
+  struct AddedPalette {
+    std::map<std::vector<uint32_t>, uint32_t>::iterator colours;
+    uint32_t holds = 0;
+  };
+  std::unordered_map<uint32_t, AddedPalette> addedPalettes_;  // by run-time id
   uint32_t nextPaletteId_ = 0x04F00000;
   std::unordered_map<uint32_t, std::shared_ptr<TextureImage>> surfaceImages_;
   std::unordered_map<uint32_t, std::shared_ptr<TextureImage>> images_;

@@ -24,7 +24,7 @@ std::string leastText(float least) {
 }
 
 void readTerrain(const Json& o, Biome::Terrain& t, const std::string& file) {
-  forEachEntry(o.at("layers"), [&](const Json& e) {
+  forEachEntry(requiredValue(o, "layers"), [&](const Json& e) {
     t.layers.push_back({readRequired(e, "name", jsonString), readRequired(e, "terrainType", jsonString)});
   });
   readIfPresent(o, "tileMeters", t.tileMeters);
@@ -65,7 +65,7 @@ ScatterRule readScatterRule(const Json& e) {
   readIfPresent(e, "density", r.density);
   readIfPresent(e, "maxSlope", r.maxSlope);
   readIfPresent(e, "collide", r.collide);
-  forEachEntry(e.at("models"), [&](const Json& m) {
+  forEachEntry(requiredValue(e, "models"), [&](const Json& m) {
     ScatterModel model;
     model.id = readRequired(m, "id", hexStringId);
     readIfPresent(m, "weight", model.weight);
@@ -79,11 +79,11 @@ void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) 
   readIfPresent(o, "count", l.count);
   if (l.count[0] > l.count[1]) refuse(file, "landmarks \"count\" least must not exceed most");
   readIfPresent(o, "minSpacing", l.minSpacing);
-  forEachEntry(o.at("templates"), [&](const Json& e) {
+  forEachEntry(requiredValue(o, "templates"), [&](const Json& e) {
     LandmarkTemplate t;
     t.name = readRequired(e, "name", jsonString);
     readIfPresent(e, "radius", t.radius);
-    forEachEntry(e.at("parts"), [&](const Json& p) {
+    forEachEntry(requiredValue(e, "parts"), [&](const Json& p) {
       LandmarkPart part;
       part.id = readRequired(p, "id", hexStringId);
       readRequired(p, "at", [&](const Json& at) { readFloatPair(at, part.at); });
@@ -95,10 +95,10 @@ void readLandmarks(const Json& o, Biome::Landmarks& l, const std::string& file) 
 }
 
 void readInteractables(const Json& o, Biome::Interactables& i, const std::string& file) {
-  const Json& chest = o.at("chest");
+  const Json& chest = requiredValue(o, "chest");
   i.chest.id = readRequired(chest, "id", hexStringId);
   readIfPresent(chest, "spacing", i.chest.spacing);
-  const Json& shrine = o.at("shrine");
+  const Json& shrine = requiredValue(o, "shrine");
   i.shrine.id = readRequired(shrine, "id", hexStringId);
   readIfPresent(shrine, "spacing", i.shrine.spacing);
   readIfPresent(shrine, "scale", i.shrine.scale);
@@ -117,8 +117,8 @@ void readInteractables(const Json& o, Biome::Interactables& i, const std::string
 
 void readBiome(const Json& doc, Biome& b, const std::string& file) {
   readIfPresent(doc, "name", b.name);
-  readTerrain(doc.at("terrain"), b.terrain, file);
-  readHeightmap(doc.at("heightmap"), b.heightmap);
+  readTerrain(requiredValue(doc, "terrain"), b.terrain, file);
+  readHeightmap(requiredValue(doc, "heightmap"), b.heightmap);
   if (const Json* fog = findKey(doc, "fog")) {
     readIfPresent(*fog, "color", b.fog.color);
     readIfPresent(*fog, "start", b.fog.start);
@@ -133,9 +133,10 @@ void readBiome(const Json& doc, Biome& b, const std::string& file) {
     readIfPresent(*player, "maxSlope", b.player.maxSlope);
     readIfPresent(*player, "radius", b.player.radius);
   }
-  forEachEntry(doc.at("scatter"), [&](const Json& e) { b.scatter.push_back(readScatterRule(e)); });
-  readLandmarks(doc.at("landmarks"), b.landmarks, file);
-  readInteractables(doc.at("interactables"), b.interactables, file);
+  forEachEntry(requiredValue(doc, "scatter"),
+               [&](const Json& e) { b.scatter.push_back(readScatterRule(e)); });
+  readLandmarks(requiredValue(doc, "landmarks"), b.landmarks, file);
+  readInteractables(requiredValue(doc, "interactables"), b.interactables, file);
   if (const Json* arena = findKey(doc, "bossArena")) {
     readIfPresent(*arena, "distance", b.bossArena.distance);
     if (findKey(*arena, "ring")) b.bossArena.ring = readRequired(*arena, "ring", hexStringId);

@@ -7,7 +7,7 @@
 //   "itemLevels" {"<decimal wcid>": i32}
 //   "stats" [runs, victories, bossKills, totalKills]  exactly 4, else all 0
 //   "bestSeconds" float | "pit" [wins, losses]  exactly 2, else 0 | "pyreals" i64
-//   "lastBuild" string (a snapshot text) | "appearance" {14 indices, 6 shades}
+//   "lastBuild" string (a snapshot text, read once: KeptBuild) | "appearance" {14 indices, 6 shades}
 #include "gamedata/character_json.hpp"
 
 #include "gamedata/record_json.hpp"
@@ -110,7 +110,9 @@ CharacterRecord readRecord(const OrderedJson& text) {
     r.pitLosses = jsonI32((*pit)[1]);
   }
   if (const Json* v = findKey(doc, "pyreals")) r.pyreals = jsonI64(*v);
-  readIfPresent(doc, "lastBuild", r.lastBuild);
+  std::string build;
+  readIfPresent(doc, "lastBuild", build);
+  r.lastBuild = std::move(build);
   if (const Json* v = findKey(doc, "appearance")) readAppearance(*v, r.appearance);
   return r;
 }
@@ -136,7 +138,7 @@ std::string characterRecordToJson(const CharacterRecord& r) {
   out["bestSeconds"] = floatJson(r.bestSeconds);
   out["pit"] = {r.pitWins, r.pitLosses};
   out["pyreals"] = r.pyreals;
-  out["lastBuild"] = r.lastBuild;
+  out["lastBuild"] = r.lastBuild.text();
   out["appearance"] = appearanceJson(r.appearance);
   return compactJson(out);
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "gamedata/kept_build.hpp"
 #include "gamedata/run_rewards.hpp"
 
 namespace ve {
@@ -70,7 +71,7 @@ struct CharacterRecord {
   int32_t pitLosses = 0;
   int64_t pyreals = 0;
   std::map<uint32_t, int32_t> itemLevels;  // upgrade level per owned item
-  std::string lastBuild;                   // JSON text of the kept Pit build
+  KeptBuild lastBuild;                     // the kept Pit build: its JSON text, read once
   Appearance appearance;
 
   // Wears an owned catalogue item in its slot; false (nothing changed) otherwise.

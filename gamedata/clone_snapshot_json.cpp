@@ -78,9 +78,9 @@ std::string cloneSnapshotToJson(const CloneSnapshot& s) {
   return compactJson(out);
 }
 
-bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out) {
+bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out, JsonLimits limits) {
   try {
-    out = readSnapshot(parseBoundedJson<OrderedJson>(text));
+    out = readSnapshot(parseBoundedJson<OrderedJson>(text, limits));
     return true;
   } catch (const std::exception&) {
     return false;

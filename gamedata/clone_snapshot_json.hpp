@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "gamedata/bounded_json.hpp"
 #include "gamedata/clone_snapshot.hpp"
 
 namespace ve {
@@ -11,7 +12,8 @@ namespace ve {
 // Compact JSON with the keys in their fixed order.
 std::string cloneSnapshotToJson(const CloneSnapshot& snapshot);
 
-// True with `out` replaced; false on any error with `out` untouched. Never throws.
-bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out);
+// True with `out` replaced; false on any error (a text past `limits` included) with `out`
+// untouched. Never throws.
+bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out, JsonLimits limits = {});
 
 }  // namespace ve

@@ -9,6 +9,16 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
   Json doc;
   try {
     doc = readRuleFile(dataDir / "game.json");
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  // Every refusal from here on is one value of the block.
+  auto refuse = [&](const std::string& text) {
+    if (error) *error = text + std::string(kSettingsValueAdvice);
+    return false;
+  };
+  try {
     const Json* c = findKey(doc, "colosseum");
     if (!c || !c->is_object()) return true;
     checkRuleRanges(doc, RuleFile::Colosseum, "game.json");  // before any field changes
@@ -21,10 +31,8 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "tierWidth", tierWidth);
     readIfPresent(*c, "rampWidth", rampWidth);
     // The stands are measured in steps of one tread and one ramp.
-    if (!(tierWidth + rampWidth > 0.0f)) {
-      if (error) *error = "game.json: colosseum \"tierWidth\" + \"rampWidth\" must be above 0";
-      return false;
-    }
+    if (!(tierWidth + rampWidth > 0.0f))
+      return refuse("game.json: colosseum \"tierWidth\" + \"rampWidth\" must be above 0");
     s.tierWidth = tierWidth;
     s.rampWidth = rampWidth;
     readIfPresent(*c, "tiers", s.tiers);
@@ -38,8 +46,7 @@ bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettin
     readIfPresent(*c, "columnScale", s.columnScale);
     return true;
   } catch (const std::exception& e) {
-    if (error) *error = ruleFileErrorText(e, "game.json", doc);
-    return false;
+    return refuse(ruleFileErrorText(e, "game.json", doc));
   }
 }
 

@@ -32,7 +32,8 @@ inline constexpr int32_t kMaxColosseumSize = 1024;
 // Reads the keys present in the "colosseum" object. True also without the object; false
 // when game.json cannot be read, a value has the wrong type, a value lies outside its range
 // ("size" 16..1024, the rest in rule_ranges.cpp) or "tierWidth" + "rampWidth" is not above 0,
-// keeping what was read before, with the reason in `error` when given. Never throws.
+// keeping what was read before, with the reason in `error` when given (a refused value's reason names the
+// file and key path and says what to do). Never throws.
 bool loadColosseumSettings(const std::filesystem::path& dataDir, ColosseumSettings& settings,
                            std::string* error = nullptr);
 

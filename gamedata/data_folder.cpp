@@ -56,30 +56,54 @@ std::vector<std::string> missingRuleFiles(const fs::path& dataDir) {
 
 fs::path findDataDir() { return findDataDirFrom(executablePath()); }
 
-Json readJsonFile(const fs::path& path, const std::string& shownName) {
-  // Only a regular file: a FIFO in a rule file's place would block start-up.
+Json readJsonFileWithin(const fs::path& path, size_t limit, bool objectOnly) {
+  // Only a regular file: a FIFO in a file's place would block start-up.
   std::string text;
   std::string reason;
-  if (!readWholeFile(path, text, &reason, kRuleFileBytes)) {
-    if (reason == tooLargeReason(kRuleFileBytes)) throw std::runtime_error(path.filename().string() + ": " + reason);
-    // A file that is simply not there keeps the plain text; anything else says what is there.
-    throw std::runtime_error("cannot open " + (shownName.empty() ? path.string() : shownName) +
-                             (nothingAt(path) ? "" : ": " + reason));
+  if (!readWholeFile(path, text, &reason, limit)) {
+    using Kind = JsonFileError::Kind;
+    throw JsonFileError(reason == tooLargeReason(limit) ? Kind::TooLarge : Kind::Unreadable, reason);
   }
+  if (text.empty()) throw JsonFileError(JsonFileError::Kind::Empty, "the file is empty");
+  Json doc;
   try {
-    return parseBoundedJson(text);
+    doc = parseBoundedJson(text);
   } catch (const JsonLimitError& e) {
-    throw std::runtime_error(path.filename().string() + ": " + e.what() + ", deeper than any rule file goes");
+    throw JsonFileError(JsonFileError::Kind::Refused, e.what());
+  }
+  if (objectOnly && !doc.is_object()) {
+    throw JsonFileError(JsonFileError::Kind::NotObject,
+                        std::string("the file holds ") + doc.type_name() + ", not a JSON object");
+  }
+  return doc;
+}
+
+namespace {
+
+Json readRuleText(const fs::path& path, const std::string& shownName, bool objectOnly) {
+  try {
+    return readJsonFileWithin(path, kRuleFileBytes, objectOnly);
+  } catch (const JsonFileError& e) {
+    using Kind = JsonFileError::Kind;
+    // A file that is simply not there keeps the plain text; anything else says what is there.
+    if (e.kind() == Kind::Unreadable) {
+      throw std::runtime_error("cannot open " + (shownName.empty() ? path.string() : shownName) +
+                               (nothingAt(path) ? "" : std::string(": ") + e.what()));
+    }
+    const bool notRules = e.kind() == Kind::Empty || e.kind() == Kind::NotObject;
+    throw std::runtime_error(path.filename().string() + ": " + e.what() +
+                             (notRules ? "; restore it from the game's own data folder" : ""));
   }
 }
 
+}  // namespace
+
+Json readJsonFile(const fs::path& path, const std::string& shownName) {
+  return readRuleText(path, shownName, false);
+}
+
 Json readRuleFile(const fs::path& path, const std::string& shownName) {
-  Json doc = readJsonFile(path, shownName);
-  if (!doc.is_object()) {
-    throw std::runtime_error(path.filename().string() + ": the file holds " + doc.type_name() +
-                             ", not a JSON object; restore it from the game's own data folder");
-  }
-  return doc;
+  return readRuleText(path, shownName, true);
 }
 
 std::string ruleFileErrorText(const std::exception& e, const std::string& fileName, const Json& doc) {

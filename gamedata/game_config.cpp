@@ -62,9 +62,9 @@ void readPlayer(const Json& o, GameConfig::Player& p) {
 }
 
 void readSkills(const Json& o, GameConfig::Skills& s) {
-  const Json& war = o.at("war");
+  const Json& war = requiredValue(o, "war");
   s.war.id = readRequired(war, "id", jsonI32);
-  s.life.id = readRequired(o.at("life"), "id", jsonI32);
+  s.life.id = readRequired(requiredValue(o, "life"), "id", jsonI32);
   readIfPresent(war, "specializedBonus", s.war.specializedBonus);
   readIfPresent(war, "trainedBonus", s.war.trainedBonus);
   readIfPresent(o, "damagePerSkillPoint", s.damagePerSkillPoint);
@@ -119,7 +119,7 @@ void readAbilities(const Json& table, std::vector<AbilityDef>& abilities) {
 }
 
 void readTiers(const Json& o, GameConfig::Tiers& t) {
-  forEachEntry(o.at("groups"), [&](const Json& e) { t.groups.push_back(readTierGroup(e)); });
+  forEachEntry(requiredValue(o, "groups"), [&](const Json& e) { t.groups.push_back(readTierGroup(e)); });
   readIfPresent(o, "periodSeconds", t.periodSeconds);
 }
 
@@ -183,15 +183,15 @@ void readGameJson(const Json& doc, GameConfig& c) {
   readIfPresent(doc, "classTemplate", c.classTemplate);
   readIfPresent(doc, "runSeconds", c.runSeconds);
   readIfPresent(doc, "bossAtSecond", c.bossAtSecond);
-  readPlayer(doc.at("player"), c.player);
-  readSkills(doc.at("skills"), c.skills);
-  readXp(doc.at("xp"), c.xp);
-  readLevelUp(doc.at("levelUp"), c.levelUp);
-  readAbilities(doc.at("abilities"), c.abilities);
-  const Json& archetypes = doc.at("archetypes");
-  readArchetype(archetypes.at("swarmer"), c.archetypes[0]);
-  readArchetype(archetypes.at("brute"), c.archetypes[1]);
-  readArchetype(archetypes.at("charger"), c.archetypes[2]);
+  readPlayer(requiredValue(doc, "player"), c.player);
+  readSkills(requiredValue(doc, "skills"), c.skills);
+  readXp(requiredValue(doc, "xp"), c.xp);
+  readLevelUp(requiredValue(doc, "levelUp"), c.levelUp);
+  readAbilities(requiredValue(doc, "abilities"), c.abilities);
+  const Json& archetypes = requiredValue(doc, "archetypes");
+  readArchetype(requiredValue(archetypes, "swarmer"), c.archetypes[0]);
+  readArchetype(requiredValue(archetypes, "brute"), c.archetypes[1]);
+  readArchetype(requiredValue(archetypes, "charger"), c.archetypes[2]);
   if (const Json* tiers = findKey(doc, "tiers")) readTiers(*tiers, c.tiers);
   if (const Json* m = findKey(doc, "miniBoss")) readMiniBoss(*m, c.miniBoss);
   if (const Json* o = findKey(doc, "choiceOptions")) {
@@ -204,16 +204,16 @@ void readGameJson(const Json& doc, GameConfig& c) {
     readIfPresent(*o, "spawnPerMinute", c.overtime.spawnPerMinute);
     readIfPresent(*o, "maxAlivePerMinute", c.overtime.maxAlivePerMinute);
   }
-  readEnemy(doc.at("enemy"), c.enemy);
-  readBoss(doc.at("boss"), c.boss);
-  const Json& portal = doc.at("portal");
+  readEnemy(requiredValue(doc, "enemy"), c.enemy);
+  readBoss(requiredValue(doc, "boss"), c.boss);
+  const Json& portal = requiredValue(doc, "portal");
   c.portal.setup = readRequired(portal, "setup", jsonToId);
   readIfPresent(portal, "radius", c.portal.radius);
-  const Json& pickup = doc.at("pickup");
+  const Json& pickup = requiredValue(doc, "pickup");
   c.pickup.setup = readRequired(pickup, "setup", jsonToId);
   readIfPresent(pickup, "scale", c.pickup.scale);
   readIfPresent(pickup, "eliteScale", c.pickup.eliteScale);
-  const Json& rewards = doc.at("rewards");
+  const Json& rewards = requiredValue(doc, "rewards");
   readIfPresent(rewards, "perKill", c.rewards.perKill);
   readIfPresent(rewards, "perLevel", c.rewards.perLevel);
   readIfPresent(rewards, "victoryBonus", c.rewards.victoryBonus);
@@ -221,7 +221,7 @@ void readGameJson(const Json& doc, GameConfig& c) {
 }
 
 void readWaves(const Json& doc, std::vector<WaveDef>& waves) {
-  forEachEntry(doc.at("waves"), [&](const Json& e) { waves.push_back(readWave(e)); });
+  forEachEntry(requiredValue(doc, "waves"), [&](const Json& e) { waves.push_back(readWave(e)); });
 }
 
 // A spell's projectile model, when one of the ability's spells has one, replaces the
@@ -283,13 +283,14 @@ bool loadGameConfig(const fs::path& dataDir, GameConfig& config, std::string* er
     file = dataDir / "vem" / "creatures.json";
     reading = &creatures;
     creatures = readRuleFile(file);
-    forEachEntry(creatures.at("creatures"),
+    forEachEntry(requiredValue(creatures, "creatures"),
                  [&](const Json& e) { config.creatures.push_back(readCreature(e)); });
     checkRuleRanges(creatures, RuleFile::Creatures, "creatures.json");
     file = dataDir / "vem" / "spells.json";
     reading = &spells;
     spells = readRuleFile(file);
-    forEachEntry(spells.at("spells"), [&](const Json& e) { config.spells.push_back(readSpell(e)); });
+    forEachEntry(requiredValue(spells, "spells"),
+                 [&](const Json& e) { config.spells.push_back(readSpell(e)); });
     checkRuleRanges(spells, RuleFile::Spells, "spells.json");
     linkProjectileModels(config);
     return true;

@@ -16,6 +16,8 @@ namespace {
       302, std::string("type must be ") + expected + ", but is " + value.type_name(), &value);
 }
 
+[[noreturn]] void throwIdOutOfRange() { throw std::out_of_range("stoul argument out of range"); }
+
 template <typename Int>
 Int jsonInteger(const Json& value, bool acceptBoolean) {
   switch (value.type()) {
@@ -78,20 +80,25 @@ float jsonFloat(const Json& value) {
 int32_t jsonI32(const Json& value) { return jsonInteger<int32_t>(value, true); }
 uint32_t jsonU32(const Json& value) { return jsonInteger<uint32_t>(value, true); }
 uint64_t jsonU64(const Json& value) { return jsonInteger<uint64_t>(value, false); }
+int32_t jsonNumberI32(const Json& value) { return jsonInteger<int32_t>(value, false); }
 bool jsonBool(const Json& value) { return value.get<bool>(); }
 std::string jsonString(const Json& value) { return value.get<std::string>(); }
 
 uint32_t jsonToId(const Json& value) {
+  constexpr uint64_t kMost = 0xFFFFFFFFull;
   switch (value.type()) {
     case Json::value_t::number_unsigned:
-      // A whole number past 32 bits names no id: refused like the same text.
-      if (value.get<uint64_t>() > 0xFFFFFFFFull) throw std::out_of_range("stoul argument out of range");
-      return jsonU32(value);
+      if (value.get<uint64_t>() > kMost) throwIdOutOfRange();
+      return static_cast<uint32_t>(value.get<uint64_t>());
     case Json::value_t::number_integer:
-      if (value.get<int64_t>() > 0xFFFFFFFFll) throw std::out_of_range("stoul argument out of range");
-      return jsonU32(value);
-    case Json::value_t::number_float:
-      return jsonU32(value);
+      if (value.get<int64_t>() < 0 || value.get<int64_t>() > static_cast<int64_t>(kMost)) throwIdOutOfRange();
+      return static_cast<uint32_t>(value.get<int64_t>());
+    case Json::value_t::number_float: {
+      const double d = value.get<double>();
+      if (!(d >= 0.0 && d <= static_cast<double>(kMost))) throwIdOutOfRange();
+      if (d != std::trunc(d)) throw std::invalid_argument("invalid stoul argument");
+      return static_cast<uint32_t>(d);
+    }
     default:
       return hexStringId(value);
   }
@@ -99,7 +106,7 @@ uint32_t jsonToId(const Json& value) {
 
 uint32_t hexStringId(const Json& value) {
   if (!value.is_string()) throwTypeError(value, "string");
-  return parseUnsignedText(value.get_ref<const std::string&>(), 16);
+  return parseHexId(value.get_ref<const std::string&>());
 }
 
 const Json& requireArray(const Json& value) {
@@ -110,6 +117,20 @@ const Json& requireArray(const Json& value) {
 const Json& requireObject(const Json& value) {
   if (!value.is_object()) throwTypeError(value, "object");
   return value;
+}
+
+const Json& requiredValue(const Json& object, const char* key) {
+  try {
+    return object.at(key);
+  } catch (const Json::exception& e) {
+    throw JsonKeyError(key, e, &object, true);
+  }
+}
+
+const Json& requiredArray(const Json& object, const char* key) {
+  const Json& value = requiredValue(object, key);
+  return readUnderKey(
+      key, [&]() -> const Json& { return requireArray(value); }, &value);
 }
 
 const Json* findKey(const Json& object, const char* key) {

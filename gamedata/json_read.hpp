@@ -15,20 +15,26 @@ namespace ve {
 using Json = nlohmann::json;
 
 // Conversions of one present value. Numbers and booleans (true is 1) convert to the
-// numeric types; a floating value converted to an integer is truncated toward zero and
-// saturates at the type's range; an integer keeps its low bits. Anything else throws
+// numeric types; a floating value converted to an integer is truncated toward zero, and any
+// number outside the type's range saturates at its least or most. Anything else throws
 // "type must be number, but is " + the type's name.
 float jsonFloat(const Json& value);
 int32_t jsonI32(const Json& value);
 uint32_t jsonU32(const Json& value);
-// Numbers only, no booleans (a seed).
+// Numbers only, no booleans (a seed, a time-out).
 uint64_t jsonU64(const Json& value);
+int32_t jsonNumberI32(const Json& value);
 bool jsonBool(const Json& value);
 std::string jsonString(const Json& value);
 
-// A DAT id from a JSON number or a hexadecimal text.
+// A DAT id: a whole number from 0 to 0xFFFFFFFF, written as a JSON number or as a text of
+// hexadecimal digits with an optional "0x" (parseHexId), one rule for every form. A number
+// below 0 or above 0xFFFFFFFF, or a text above it, throws std::out_of_range "stoul argument
+// out of range"; a number with a fraction and any other text (a sign, blanks, nothing or
+// something after the digits) std::invalid_argument "invalid stoul argument"; another JSON type
+// "type must be string, but is " + its type's name.
 uint32_t jsonToId(const Json& value);
-// A DAT id from a hexadecimal text only.
+// A DAT id from a hexadecimal text only, by the same rule.
 uint32_t hexStringId(const Json& value);
 
 // A JSON error (or a DAT id text that does not read) raised while converting the value under a
@@ -72,17 +78,20 @@ decltype(auto) readUnderKey(const std::string& key, Read&& read, const Json* val
   }
 }
 
+// A required key's value (a block, a table or a single value): the library's error named with the
+// key when it is missing or `object` is not an object.
+const Json& requiredValue(const Json& object, const char* key);
+
+// The same for a value that must be an array; the type error is named with the key too.
+const Json& requiredArray(const Json& object, const char* key);
+
 // A required key's value through convert: the library's error when the key is missing, the key
 // named when its value does not convert.
 template <typename Convert>
 auto readRequired(const Json& object, const char* key, Convert&& convert) {
-  const Json* value = nullptr;
-  try {
-    value = &object.at(key);
-  } catch (const Json::exception& e) {
-    throw JsonKeyError(key, e, &object, true);
-  }
-  return readUnderKey(key, [&] { return convert(*value); }, value);
+  const Json& value = requiredValue(object, key);
+  return readUnderKey(
+      key, [&] { return convert(value); }, &value);
 }
 
 // Read-if-present: nothing happens when `object` is not an object or lacks `key`; a value that

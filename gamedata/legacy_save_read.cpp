@@ -11,7 +11,9 @@
 #include <cstring>
 #include <system_error>
 
+#include "gamedata/character_json.hpp"
 #include "gamedata/save_db.hpp"
+#include "platform/bounded_text.hpp"
 #include "platform/file_io.hpp"
 
 namespace ve {
@@ -49,7 +51,8 @@ std::string tooLargeMessage(const std::filesystem::path& path) {
 }
 
 // Copies `from` into a new file `to` that must not exist yet, readable by the owner only.
-bool copyPrivately(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+bool copyPrivately(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error,
+                   const std::stop_token& stop) {
   // Only a regular file: a FIFO in the save's place would block start-up.
   std::string reason;
   const int in = openRegularFile(from, &reason);
@@ -74,6 +77,10 @@ bool copyPrivately(const std::filesystem::path& from, const std::filesystem::pat
   char buffer[65536];
   uint64_t copied = 0;
   for (;;) {
+    if (stop.stop_requested()) {
+      ok = false;
+      break;
+    }
     const ssize_t got = ::read(in, buffer, sizeof buffer);
     if (got == 0) break;
     // The file may still be growing.
@@ -133,7 +140,50 @@ bool fail(const std::filesystem::path& saveFile, std::string& error, const std::
   return false;
 }
 
+// The bytes of a record's texts: its JSON text is at least as long (escapes and replaced bytes
+// only lengthen), so a record past the bound is known without writing it.
+size_t rawTextBytes(const CharacterRecord& r) {
+  return r.name.size() + r.heritage.size() + r.className.size() + r.lastBuild.text().size();
+}
+
 }  // namespace
+
+bool LegacyImport::add(CharacterRecord character, bool listsCut) {
+  if (full) return false;
+  if (characters.size() + tooLarge.size() >= kMaxImportCharacters) {
+    full = true;
+    return false;
+  }
+  std::string text;
+  if (!listsCut && rawTextBytes(character) <= kMaxImportCharacterBytes)
+    text = characterRecordToJson(character);
+  if (text.empty() || text.size() > kMaxImportCharacterBytes) {
+    tooLarge.push_back(cutToBytes(std::move(character.name), kLeftOutNameBytes));
+    return true;
+  }
+  // The body adds a comma per character and its frame, {"characters":[]}.
+  if (textBytes + text.size() + texts.size() + 17 > kMaxImportBytes) {
+    full = true;
+    return false;
+  }
+  textBytes += text.size();
+  texts.push_back(std::move(text));
+  characters.push_back(std::move(character));
+  return true;
+}
+
+uint64_t LegacyImport::leftOutForRoom() const {
+  const uint64_t taken = characters.size() + tooLarge.size();
+  return saveCount > taken ? saveCount - taken : 0;
+}
+
+LegacyImport legacyImportOf(std::vector<CharacterRecord> characters) {
+  LegacyImport import;
+  import.saveCount = characters.size();
+  for (CharacterRecord& character : characters)
+    if (!import.add(std::move(character), false)) break;
+  return import;
+}
 
 size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot,
                                std::filesystem::file_time_type before) {
@@ -160,8 +210,8 @@ size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot,
 }
 
 bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
-                          std::vector<CharacterRecord>& characters, std::string& error) {
-  characters.clear();
+                          LegacyImport& import, std::string& error, std::stop_token stop) {
+  import = {};
   error.clear();
   std::error_code ec;
   if (!std::filesystem::exists(saveFile, ec)) {
@@ -171,25 +221,37 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
   }
   if (std::filesystem::exists(saveFile.parent_path() / kLegacyImportMarker, ec)) return false;
 
+  // An abandoned read says nothing: the game is ending.
+  auto stopped = [&] {
+    if (!stop.stop_requested()) return false;
+    import = {};
+    error.clear();
+    return true;
+  };
   PrivateFolder folder(tempRoot);
   if (folder.path().empty())
     return fail(saveFile, error, systemMessage("cannot create a folder in", tempRoot));
   const std::filesystem::path copy = folder.path() / "velmoras_legacy_read.db";
-  if (!copyPrivately(saveFile, copy, error)) return fail(saveFile, error, error);
+  if (!copyPrivately(saveFile, copy, error, stop)) return stopped() ? false : fail(saveFile, error, error);
   // Recent changes of a save that was not closed cleanly live in its write-ahead log.
   std::filesystem::path wal = saveFile;
   wal += "-wal";
   if (std::filesystem::exists(wal, ec)) {
     std::filesystem::path copyWal = copy;
     copyWal += "-wal";
-    if (!copyPrivately(wal, copyWal, error)) return fail(saveFile, error, error);
+    if (!copyPrivately(wal, copyWal, error, stop)) return stopped() ? false : fail(saveFile, error, error);
   }
 
   SaveDb db;
+  db.stopWhen(stop);
   std::string reason;
-  if (!db.tryOpen(copy, &reason)) return fail(saveFile, error, reason);
-  characters = db.loadCharacters();
-  return true;
+  if (!db.tryOpen(copy, &reason)) return stopped() ? false : fail(saveFile, error, reason);
+  import.saveCount = db.characterCount();
+  db.forEachCharacter({.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
+                      [&](CharacterRecord& character, bool listsCut) {
+                        return !stop.stop_requested() && import.add(std::move(character), listsCut);
+                      });
+  return !stopped();
 }
 
 }  // namespace ve

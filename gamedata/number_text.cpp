@@ -1,5 +1,6 @@
 #include "gamedata/number_text.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace ve {
@@ -46,6 +47,13 @@ uint32_t parseUnsignedText(std::string_view text, int base) {
   if (tooLarge) throw std::out_of_range("stoul argument out of range");
   auto result = static_cast<uint32_t>(value);
   return negative ? static_cast<uint32_t>(0u - result) : result;
+}
+
+uint32_t parseHexId(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return digitValue(c) < 16; }))
+    throw std::invalid_argument("invalid stoul argument");
+  return parseUnsignedText(text, 16);
 }
 
 }  // namespace ve

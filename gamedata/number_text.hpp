@@ -13,4 +13,10 @@ namespace ve {
 // std::out_of_range "stoul argument out of range" when the digits exceed 0xFFFFFFFF.
 uint32_t parseUnsignedText(std::string_view text, int base);
 
+// A DAT id written as text: hexadecimal digits after an optional "0x"/"0X", and nothing else (no
+// blanks, no sign, nothing after the digits). Throws std::invalid_argument "invalid stoul
+// argument" for any other text and std::out_of_range "stoul argument out of range" above
+// 0xFFFFFFFF.
+uint32_t parseHexId(std::string_view text);
+
 }  // namespace ve

@@ -27,8 +27,9 @@ struct PitTuning {
 
 // Overwrites the fields whose keys are present. True when game.json was read (with or
 // without a "pit" object); false with the reason in `error` when it cannot be opened, a value
-// has the wrong type (keeping what was read before) or a value lies outside its range (before
-// any field changes). Never throws.
+// has the wrong type (keeping what was read before) or a value lies outside its range or a
+// "reaction" or "aimError" is not an array (both before any field changes). A refused value's
+// reason names the file and key path and says what to do. Never throws.
 bool loadPitTuning(const std::filesystem::path& dataDir, PitTuning& tuning, std::string* error = nullptr);
 
 }  // namespace ve

@@ -19,11 +19,11 @@ namespace {
 uint32_t itemId(const Json& value) { return value.is_null() ? 0 : jsonToId(value); }
 
 void readTokens(const Json& o, ProgressionRules::Tokens& t) {
-  const Json& bossKill = o.at("bossKill");
+  const Json& bossKill = requiredValue(o, "bossKill");
   readIfPresent(bossKill, "attribute", t.bossKill.attribute);
   readIfPresent(bossKill, "skill", t.bossKill.skill);
-  readIfPresent(o.at("victory"), "specialization", t.victory.specialization);
-  for (const Json& e : requireArray(o.at("milestones"))) {
+  readIfPresent(requiredValue(o, "victory"), "specialization", t.victory.specialization);
+  for (const Json& e : requiredArray(o, "milestones")) {
     Milestone m;
     m.minute = readRequired(e, "minute", jsonFloat);
     readIfPresent(e, "attribute", m.attribute);
@@ -44,23 +44,23 @@ void readDrops(const Json& o, ProgressionRules::Drops& d) {
 }
 
 void readItemBonuses(const Json& o, ProgressionRules::ItemBonuses& b) {
-  const Json& caster = o.at("caster");
+  const Json& caster = requiredValue(o, "caster");
   readIfPresent(caster, "damagePctBase", b.caster.damagePctBase);
   readIfPresent(caster, "damagePctPerElementalMod", b.caster.damagePctPerElementalMod);
   readIfPresent(caster, "manaRegenPerConversion", b.caster.manaRegenPerConversion);
-  const Json& melee = o.at("melee");
+  const Json& melee = requiredValue(o, "melee");
   readIfPresent(melee, "damagePctPerDamage", b.melee.damagePctPerDamage);
   readIfPresent(melee, "meleeDamagePerDamage", b.melee.meleeDamagePerDamage);
   if (const Json* missile = findKey(o, "missile")) {
     readIfPresent(*missile, "damagePctPerMod", b.missile.damagePctPerMod);
     readIfPresent(*missile, "missileDamagePerMod", b.missile.missileDamagePerMod);
   }
-  const Json& armor = o.at("armor");
+  const Json& armor = requiredValue(o, "armor");
   readIfPresent(armor, "armorPerLevel", b.armor.armorPerLevel);
   readIfPresent(armor, "maxArmor", b.armor.maxArmor);
-  readIfPresent(o.at("Ring"), "maxMana", b.Ring.maxMana);
-  readIfPresent(o.at("Wrist"), "maxHealth", b.Wrist.maxHealth);
-  const Json& neck = o.at("Neck");
+  readIfPresent(requiredValue(o, "Ring"), "maxMana", b.Ring.maxMana);
+  readIfPresent(requiredValue(o, "Wrist"), "maxHealth", b.Wrist.maxHealth);
+  const Json& neck = requiredValue(o, "Neck");
   readIfPresent(neck, "maxHealth", b.Neck.maxHealth);
   readIfPresent(neck, "healthRegen", b.Neck.healthRegen);
 }
@@ -109,16 +109,16 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
   readIfPresent(doc, "schemaVersion", r.schemaVersion);
   readIfPresent(doc, "lockedAttributeBase", r.lockedAttributeBase);
   readIfPresent(doc, "coreAttributeCount", r.coreAttributeCount);
-  const Json& unlock = doc.at("skillUnlockCost");
+  const Json& unlock = requiredValue(doc, "skillUnlockCost");
   readIfPresent(unlock, "classSkill", r.skillUnlockCost.classSkill);
   readIfPresent(unlock, "otherSkill", r.skillUnlockCost.otherSkill);
   readIfPresent(doc, "specializeCost", r.specializeCost);
   readIfPresent(doc, "spellLevelSkill", r.spellLevelSkill);
   readIfPresent(doc, "specializedOnlyFromLevel", r.specializedOnlyFromLevel);
-  const Json& magic = doc.at("magicSkills");
+  const Json& magic = requiredValue(doc, "magicSkills");
   readIfPresent(magic, "war", r.magicSkills.war);
   readIfPresent(magic, "life", r.magicSkills.life);
-  for (const Json& e : requireArray(doc.at("runSkills"))) {
+  for (const Json& e : requiredArray(doc, "runSkills")) {
     RunSkillDef s;
     s.id = readRequired(e, "id", jsonU32);
     s.effect = readRequired(e, "effect", jsonString);
@@ -126,8 +126,8 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
     r.runSkills.push_back(std::move(s));
   }
   readIfPresent(doc, "specializedRankBonus", r.specializedRankBonus);
-  readTokens(doc.at("tokens"), r.tokens);
-  readDrops(doc.at("drops"), r.drops);
+  readTokens(requiredValue(doc, "tokens"), r.tokens);
+  readDrops(requiredValue(doc, "drops"), r.drops);
   readIfPresent(doc, "starterItems", r.starterItems);
   if (const Json* weapons = findKey(doc, "classWeapons")) {
     requireObject(*weapons);
@@ -147,7 +147,7 @@ void readProgressionJson(const Json& doc, ProgressionRules& r, std::map<uint32_t
     for (uint32_t wcid : rare) rarity[wcid] = 1;
     for (uint32_t wcid : legendary) rarity[wcid] = 2;
   }
-  readItemBonuses(doc.at("itemBonuses"), r.itemBonuses);
+  readItemBonuses(requiredValue(doc, "itemBonuses"), r.itemBonuses);
   readIfPresent(doc, "fallbackAbility", r.fallbackAbility);
   if (const Json* shop = findKey(doc, "shop")) readShop(*shop, r.shop);
   if (const Json* pit = findKey(doc, "pitRewards")) {
@@ -199,7 +199,7 @@ bool loadProgression(const fs::path& dataDir, ProgressionRules& rules, std::stri
     file = dataDir / "vem" / "items.json";
     reading = &catalogue;
     catalogue = readRuleFile(file, "vem/items.json");
-    for (const Json& e : requireArray(catalogue.at("items"))) {
+    for (const Json& e : requiredArray(catalogue, "items")) {
       ItemDef item = readItem(e);
       auto mark = rarity.find(item.wcid);
       if (mark != rarity.end()) item.rarity = mark->second;

@@ -44,14 +44,18 @@ OrderedJson floatArray(const Container& values) {
 }
 
 // An object keyed by decimal ids in ascending order; byte states are written as integers.
+// The map's keys are unique, so members are appended to the object's list directly: inserting
+// by key would scan every member before it, the square of the width.
 template <typename Value>
 OrderedJson idObject(const std::map<uint32_t, Value>& values) {
   OrderedJson out = OrderedJson::object();
+  auto& members = static_cast<OrderedJson::object_t::Container&>(out.get_ref<OrderedJson::object_t&>());
+  members.reserve(values.size());
   for (const auto& [id, value] : values) {
     if constexpr (std::is_same_v<Value, float>) {
-      out[std::to_string(id)] = floatJson(value);
+      members.emplace_back(std::to_string(id), floatJson(value));
     } else {
-      out[std::to_string(id)] = static_cast<int32_t>(value);
+      members.emplace_back(std::to_string(id), static_cast<int32_t>(value));
     }
   }
   return out;

@@ -68,7 +68,7 @@ AbilityDef readAbility(const Json& entry) {
 }
 
 void readArchetype(const Json& object, ArchetypeConfig& row) {
-  const Json& creatures = object.at("creatures");
+  const Json& creatures = requiredValue(object, "creatures");
   readUnderKey("creatures", [&] { forEachEntry(creatures, [&](const Json& c) { row.creatures.push_back(jsonI32(c)); }); },
                &creatures);
   readIfPresent(object, "speed", row.speed);

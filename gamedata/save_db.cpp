@@ -89,6 +89,10 @@ class Statement {
   void bind(int index, int64_t value) {
     if (stmt_) sqlite3_bind_int64(stmt_, index, value);
   }
+  // Runs the statement again from its first row, with new bindings.
+  void reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+  }
   void bind(int index, const char* text) {
     if (stmt_) sqlite3_bind_text(stmt_, index, text, -1, SQLITE_STATIC);
   }
@@ -124,37 +128,79 @@ void removeQuietly(const std::filesystem::path& path) {
   std::filesystem::remove(path, ignored);
 }
 
-void readDetails(sqlite3* db, CharacterRecord& r) {
-  Statement attributes(db, "SELECT attr, base, unlocked FROM attributes WHERE character_id = ?");
-  attributes.bind(1, r.id);
-  while (attributes.step()) {
-    const int64_t attr = attributes.integer(0);
-    if (attr < 0 || attr >= static_cast<int64_t>(kAttributeCount)) continue;
-    r.attributes[static_cast<size_t>(attr)] = attributes.real(1);
-    r.attributeUnlocked[static_cast<size_t>(attr)] = static_cast<uint8_t>(attributes.integer(2));
-  }
-  Statement skills(db, "SELECT skill_id, state, class_skill FROM skills WHERE character_id = ?");
-  skills.bind(1, r.id);
-  while (skills.step()) {
-    const auto id = static_cast<uint32_t>(skills.integer(0));
-    r.skills[id] = static_cast<uint8_t>(std::clamp<int64_t>(skills.integer(1), 0, 2));
-    if (skills.integer(2) != 0) r.classSkills.insert(id);
-  }
-  Statement collection(db, "SELECT item_wcid FROM collection WHERE character_id = ?");
-  collection.bind(1, r.id);
-  while (collection.step()) r.collection.insert(static_cast<uint32_t>(collection.integer(0)));
-  Statement levels(db, "SELECT item_wcid, level FROM item_levels WHERE character_id = ?");
-  levels.bind(1, r.id);
-  while (levels.step())
-    r.itemLevels[static_cast<uint32_t>(levels.integer(0))] = static_cast<int32_t>(levels.integer(1));
-  Statement equipped(db, "SELECT slot, item_wcid FROM equipped WHERE character_id = ?");
-  equipped.bind(1, r.id);
-  while (equipped.step()) {
-    const int64_t slot = equipped.integer(0);
-    if (slot < 0 || slot >= static_cast<int64_t>(r.equipped.size())) continue;
-    r.equipped[static_cast<size_t>(slot)] = static_cast<uint32_t>(equipped.integer(1));
-  }
+// SQLite's LIMIT for at most `rows` rows; a negative LIMIT means none.
+int64_t sqlLimit(size_t rows) {
+  return rows >= static_cast<size_t>(std::numeric_limits<int64_t>::max()) ? -1 : static_cast<int64_t>(rows);
 }
+
+// The per-character queries, prepared once for a whole read. Attribute and slot numbers are
+// checked once converted to integers, as a stored real or text converts, so the query takes them all.
+class DetailQueries {
+ public:
+  DetailQueries(sqlite3* db, size_t rowsPerList)
+      : attributes_(db, "SELECT attr, base, unlocked FROM attributes WHERE character_id = ?"),
+        skills_(db, "SELECT skill_id, state, class_skill FROM skills WHERE character_id = ? LIMIT ?"),
+        collection_(db, "SELECT item_wcid FROM collection WHERE character_id = ? LIMIT ?"),
+        levels_(db, "SELECT item_wcid, level FROM item_levels WHERE character_id = ? LIMIT ?"),
+        equipped_(db, "SELECT slot, item_wcid FROM equipped WHERE character_id = ?"),
+        rowsPerList_(rowsPerList) {}
+
+  // Fills the record's lists; true when one of them had more rows than the limit (one more
+  // row is asked for, to tell).
+  bool read(CharacterRecord& r) {
+    start(attributes_, r.id, false);
+    while (attributes_.step()) {
+      const int64_t attr = attributes_.integer(0);
+      if (attr < 0 || attr >= static_cast<int64_t>(kAttributeCount)) continue;
+      r.attributes[static_cast<size_t>(attr)] = attributes_.real(1);
+      r.attributeUnlocked[static_cast<size_t>(attr)] = static_cast<uint8_t>(attributes_.integer(2));
+    }
+    bool cut = readList(skills_, r.id, [&] {
+      const auto id = static_cast<uint32_t>(skills_.integer(0));
+      r.skills[id] = static_cast<uint8_t>(std::clamp<int64_t>(skills_.integer(1), 0, 2));
+      if (skills_.integer(2) != 0) r.classSkills.insert(id);
+    });
+    cut |= readList(collection_, r.id,
+                    [&] { r.collection.insert(static_cast<uint32_t>(collection_.integer(0))); });
+    cut |= readList(levels_, r.id, [&] {
+      r.itemLevels[static_cast<uint32_t>(levels_.integer(0))] = static_cast<int32_t>(levels_.integer(1));
+    });
+    start(equipped_, r.id, false);
+    while (equipped_.step()) {
+      const int64_t slot = equipped_.integer(0);
+      if (slot < 0 || slot >= static_cast<int64_t>(r.equipped.size())) continue;
+      r.equipped[static_cast<size_t>(slot)] = static_cast<uint32_t>(equipped_.integer(1));
+    }
+    return cut;
+  }
+
+ private:
+  void start(Statement& query, int64_t id, bool limited) {
+    query.reset();
+    query.bind(1, id);
+    if (limited) query.bind(2, sqlLimit(rowsPerList_ == SIZE_MAX ? SIZE_MAX : rowsPerList_ + 1));
+  }
+  // Calls take() for each row of one list within the limit; true when the list had more.
+  template <typename Take>
+  bool readList(Statement& query, int64_t id, Take take) {
+    start(query, id, true);
+    for (size_t rows = 0; query.step();) {
+      if (++rows > rowsPerList_) return true;
+      take();
+    }
+    return false;
+  }
+
+  Statement attributes_;
+  Statement skills_;
+  Statement collection_;
+  Statement levels_;
+  Statement equipped_;
+  size_t rowsPerList_;
+};
+
+// SQLite's progress callback: a non-zero answer ends the running statement.
+int stopAsked(void* stop) { return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0; }
 
 }  // namespace
 
@@ -208,6 +254,8 @@ bool SaveDb::tryOpen(const std::filesystem::path& path, std::string* error) {
     close();
     return false;
   }
+  // Checked every thousand steps of the statement engine: a fraction of a millisecond.
+  if (stop_.stop_possible()) sqlite3_progress_handler(db_, 1000, stopAsked, &stop_);
   bool intact = false;
   {
     Statement check(db_, "PRAGMA integrity_check");
@@ -265,12 +313,23 @@ bool SaveDb::migrate(std::string* error) {
 
 std::vector<CharacterRecord> SaveDb::loadCharacters() const {
   std::vector<CharacterRecord> characters;
-  if (!db_) return characters;
+  forEachCharacter({}, [&](CharacterRecord& r, bool) {
+    characters.push_back(std::move(r));
+    return true;
+  });
+  return characters;
+}
+
+void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
+                              const std::function<bool(CharacterRecord&, bool listsCut)>& visit) const {
+  if (!db_) return;
   Statement rows(
       db_,
       "SELECT id, name, heritage, template, gender, attr_tokens, skill_tokens, spec_tokens, runs, "
       "victories, boss_kills, total_kills, best_seconds, pit_rating, pit_best, pit_wins, pit_losses, "
-      "last_build, pyreals FROM characters ORDER BY id");
+      "last_build, pyreals FROM characters ORDER BY id LIMIT ?");
+  rows.bind(1, sqlLimit(limits.characters));
+  DetailQueries details(db_, limits.rowsPerList);
   while (rows.step()) {
     CharacterRecord r;
     r.id = rows.integer(0);
@@ -292,10 +351,14 @@ std::vector<CharacterRecord> SaveDb::loadCharacters() const {
     r.pitLosses = static_cast<int32_t>(rows.integer(16));
     r.lastBuild = rows.text(17);
     r.pyreals = rows.integer(18);
-    characters.push_back(std::move(r));
+    const bool cut = details.read(r);
+    if (!visit(r, cut)) return;
   }
-  for (CharacterRecord& r : characters) readDetails(db_, r);
-  return characters;
+}
+
+uint64_t SaveDb::characterCount() const {
+  Statement query(db_, "SELECT count(*) FROM characters");
+  return query.step() ? static_cast<uint64_t>(std::max<int64_t>(query.integer(0), 0)) : 0;
 }
 
 }  // namespace ve

@@ -2,8 +2,11 @@
 // SaveDb: the SQLite save database of earlier versions of the game (save.db), opened,
 // brought to schema version 4 and read as character records for the one-time import.
 // savePath: where that file lives.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,13 @@ namespace ve {
 // VE_SAVE_DIR / "save.db" when the variable is set and not empty, else the per-user local
 // data folder / "VelmorasStalwarts" / "save.db" (relative when that folder is unknown).
 std::filesystem::path savePath();
+
+// How much one read of the characters takes: the first `characters` by id, and of each of
+// their lists (skills, owned items, item levels) at most `rowsPerList` rows.
+struct CharacterReadLimits {
+  size_t characters = SIZE_MAX;
+  size_t rowsPerList = SIZE_MAX;
+};
 
 class SaveDb {
  public:
@@ -36,6 +46,18 @@ class SaveDb {
 
   // Every character, ordered by id; empty when closed.
   std::vector<CharacterRecord> loadCharacters() const;
+  // Calls visit(record, listsCut) for each character within `limits`, in id order, until it
+  // returns false. `listsCut`: one of its lists had more rows than the limit, so the record
+  // holds only part of it. Each list is read with one statement prepared once, so the work
+  // grows with the rows read and not with the rows of the save.
+  void forEachCharacter(const CharacterReadLimits& limits,
+                        const std::function<bool(CharacterRecord&, bool listsCut)>& visit) const;
+  // The rows of the characters table; 0 when closed or unreadable.
+  uint64_t characterCount() const;
+  // Before open: every statement of this connection (the integrity check included) ends as
+  // soon as `stop` is asked, as if it had found no rows, so a read on a thread of its own can
+  // be abandoned.
+  void stopWhen(std::stop_token stop) { stop_ = std::move(stop); }
 
   // The meta "schema_version" as an integer; 0 when missing or unreadable.
   int32_t schemaVersion() const;
@@ -45,6 +67,7 @@ class SaveDb {
  private:
   sqlite3* db_ = nullptr;
   int32_t version_ = 0;
+  std::stop_token stop_;
 };
 
 }  // namespace ve

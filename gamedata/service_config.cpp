@@ -1,8 +1,9 @@
 #include "gamedata/service_config.hpp"
 
 #include <stdexcept>
+#include <string_view>
 
-#include "gamedata/bounded_json.hpp"
+#include "gamedata/data_folder.hpp"
 #include "gamedata/json_read.hpp"
 #include "platform/file_io.hpp"
 
@@ -10,17 +11,18 @@ namespace ve {
 
 bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, std::string* error) {
   const std::filesystem::path path = dataDir / "service.json";
-  auto fail = [&](const std::string& reason) {
-    if (error) *error = reason;
+  auto fail = [&](const std::string& reason, std::string_view advice) {
+    if (error) *error = reason + std::string(advice);
     return false;
   };
   if (nothingAt(path)) return true;  // the service's own defaults
-  std::string text;
-  std::string reason;
-  if (!readWholeFile(path, text, &reason)) return fail(reason);
+  Json doc;
   try {
-    const Json doc = parseBoundedJson(text);
-    if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
+    doc = readJsonFileWithin(path, kSettingsFileBytes);
+  } catch (const std::exception& e) {
+    return fail(e.what(), kSettingsFileAdvice);
+  }
+  try {
     readIfPresent(doc, "host", c.host);
     readIfPresent(doc, "port", c.port);
     c.url = "http://" + c.host + ":" + std::to_string(c.port);
@@ -29,7 +31,7 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, s
     readIfPresent(doc, "botCount", botCount);
     // The bot list is built from it.
     if (botCount < 0 || botCount > kMaxBotCount) {
-      return fail("\"botCount\" must lie in 0.." + std::to_string(kMaxBotCount));
+      return fail("\"botCount\" must lie in 0.." + std::to_string(kMaxBotCount), kSettingsValueAdvice);
     }
     c.botCount = botCount;
     if (const Json* seed = findKey(doc, "botSeed")) c.botSeed = readUnderKey("botSeed", [&] { return jsonU64(*seed); });
@@ -43,7 +45,7 @@ bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& c, s
     readIfPresent(doc, "udpPort", c.udpPort);
     return true;
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(e.what(), kSettingsValueAdvice);
   }
 }
 

@@ -28,8 +28,8 @@ struct ServiceConfig {
 inline constexpr int32_t kMaxBotCount = 256;
 
 // True when service.json is missing or was read completely; false on any JSON error or
-// a "botCount" outside 0..256, keeping the fields read before it, with the reason in `error`
-// when given. Never throws.
+// a "botCount" outside 0..256, keeping the fields read before it, with the reason and what to
+// do about it in `error` when given. Never throws.
 bool loadServiceConfig(const std::filesystem::path& dataDir, ServiceConfig& config,
                        std::string* error = nullptr);
 

@@ -22,6 +22,13 @@ std::string replyErrorText(const OrderedJson* body, int32_t status) {
   return "server error " + std::to_string(status);
 }
 
+namespace {
+
+// Every client's requests queued or in flight; read by a stop that waits for them.
+std::atomic<int> unfinished{0};
+
+}  // namespace
+
 std::string replyErrorText(const std::string& body, int32_t status) {
   std::string refusal;
   const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(body, refusal, kReplyLimits);
@@ -95,6 +102,7 @@ ServerApi::~ServerApi() {
   cancelTransfer_ = true;
   stopWorker();
   std::lock_guard lock(mutex_);
+  unfinished -= static_cast<int>(queue_.size());
   for (PendingRequest& job : queue_) secureClear(job.request.body);
   secureClear(accessToken_);
   secureClear(refreshToken_);
@@ -127,6 +135,7 @@ void ServerApi::queueJob(std::string_view method, std::string_view path, std::st
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
+    ++unfinished;
   }
   wake_.notify_all();
 }
@@ -163,6 +172,7 @@ std::vector<Completion> ServerApi::takeUndelivered() {
     cancelled.reply.error = std::string(kRequestCancelledError);
     replies.push_back(std::move(cancelled));
   }
+  unfinished -= static_cast<int>(queue_.size());
   queue_.clear();
   return replies;
 }
@@ -179,6 +189,8 @@ bool ServerApi::finishQueued(double seconds) {
   return wake_.wait_until(lock, deadline, [this] { return !running_ || (queue_.empty() && !performing_); }) &&
          queue_.empty() && !performing_;
 }
+
+int ServerApi::unfinishedRequests() { return unfinished.load(); }
 
 std::string ServerApi::describeServer() const {
   if (!usingFallback_) return serverDisplayName(config_);
@@ -289,6 +301,7 @@ void ServerApi::workerLoop() {
       completions_.push_back(
           Completion{std::move(job.callback), std::move(reply), std::move(job.sessionStep)});
       performing_ = false;
+      --unfinished;
     }
     wake_.notify_all();
   }

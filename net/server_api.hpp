@@ -93,14 +93,9 @@ std::string redirectText(const HttpRequest& request, int32_t status, const std::
 // refusedReplyText), and the error text of any other status outside 2xx.
 ApiReply answeredReply(const HttpRequest& request, HttpResult result);
 
-// Replies are read within these bounds: far above any real one (the longest, a full clone list,
-// holds some tens of thousands of values and some tens of kilobytes of keys), far below what
-// would stall a frame or hold the worker for long (records are read in insertion order, where
-// each key is compared with those before it). The worker refuses a JSON body past them, so no
-// screen ever sees one: the reply keeps `ok` and its status, with an empty body and
-// refusedReplyText as its error.
-inline constexpr JsonLimits kReplyLimits{
-    .depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit, .keyBytes = size_t{1} << 20};
+// Replies are read within kReplyLimits (bounded_json.hpp). The worker refuses a JSON body past
+// them, so no screen ever parses or copies one: the reply keeps `ok` and its status, with an
+// empty body and refusedReplyText as its error.
 
 // Tokens and account names from the service are taken only within these lengths, so the saved
 // login written from them can always be read back; tokens also go into a header, so only
@@ -152,6 +147,9 @@ class ServerApi {
   // the queue is empty or `seconds` have passed; true when everything was performed. A request
   // in flight at the deadline is cancelled when the client is destroyed. Replies are not delivered.
   bool finishQueued(double seconds);
+  // Requests queued or in flight in every client of the process, safe from any thread: a stop
+  // that cuts a long frame short waits for them as the end of a session would.
+  static int unfinishedRequests();
 
   std::string describeServer() const;
   const ServerConfig& config() const { return config_; }

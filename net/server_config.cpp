@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "gamedata/bounded_json.hpp"
+#include "gamedata/data_folder.hpp"
 #include "gamedata/file_write.hpp"
 #include "gamedata/json_read.hpp"
 #include "platform/file_io.hpp"
@@ -25,29 +25,31 @@ void readPort(const Json& doc, const char* key, int32_t& field) {
 }  // namespace
 
 bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, std::string* error) {
-  std::string reason;
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
   if (error) error->clear();
   if (nothingAt(path)) return false;  // no settings here: nothing to report
-  std::string text;
-  if (!readWholeFile(path, text, &reason)) return fail(reason);
-  if (text.empty()) return fail("empty file");
+  Json doc;
   try {
-    const Json doc = parseBoundedJson(text);
-    if (!doc.is_object()) return fail(std::string("not a JSON object but ") + doc.type_name());
+    doc = readJsonFileWithin(path, kSettingsFileBytes);
+  } catch (const std::exception& e) {
+    return fail(e.what() + std::string(kSettingsFileAdvice));
+  }
+  try {
     readIfPresent(doc, "host", config.host);
     readPort(doc, "webPort", config.webPort);
     readPort(doc, "gamePort", config.gamePort);
     readIfPresent(doc, "lanAddress", config.lanAddress);
     readIfPresent(doc, "lanFallback", config.lanFallback);
     readIfPresent(doc, "url", config.url);
-    readIfPresent(doc, "timeoutMs", config.timeoutMs);
+    // Milliseconds, a number only: true would read as a 1 ms time-out that fails every request.
+    if (const Json* timeout = findKey(doc, "timeoutMs"))
+      config.timeoutMs = readUnderKey("timeoutMs", [&] { return jsonNumberI32(*timeout); });
     return true;
   } catch (const std::exception& e) {
-    return fail(e.what());
+    return fail(e.what() + std::string(kSettingsValueAdvice));
   }
 }
 

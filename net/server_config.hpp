@@ -20,8 +20,9 @@ struct ServerConfig {
 
 // Reads the keys present in the file at `path` into `config`. False, with `config`
 // unchanged, for a missing, empty or malformed file; false too for a value of the wrong
-// JSON type or a port outside 1..65535, the keys read before it already applied. The reason
-// goes to `error` when given; it stays empty for a file that does not exist.
+// JSON type (a boolean "timeoutMs" included) or a port outside 1..65535, the keys read before it
+// already applied. The reason, with what to do about it, goes to `error` when given; it stays
+// empty for a file that does not exist.
 bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, std::string* error = nullptr);
 
 // Writes the settings as two-space-indented JSON with sorted keys and a final line feed.

@@ -44,7 +44,10 @@ void readCharacter(ApiReply& reply) {
 }
 
 void readCloneList(ApiReply& reply) {
-  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", parseCloneSnapshot);
+  const auto parse = [](std::string_view text, CloneSnapshot& out) {
+    return parseCloneSnapshot(text, out, kReplyLimits);
+  };
+  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", parse);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "platform/file_io.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -93,26 +96,47 @@ std::string readTextFile(const fs::path& path, size_t limit) {
 
 namespace {
 
-int openWriteDescriptor(const fs::path& path, std::string* reason) {
-  // O_NONBLOCK: a FIFO without a reader fails with ENXIO instead of waiting for one.
+// Opened without blocking: a FIFO without a reader fails with ENXIO instead of waiting for one.
+// Writes block again unless `keepNonBlocking`.
+int openWriteDescriptor(const fs::path& path, std::string* reason, bool keepNonBlocking = false) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
     return -1;
   }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!keepNonBlocking) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-bool writeAll(int fd, std::string_view text) {
+// Bytes written before the first failure; errno tells why. On a descriptor without O_NONBLOCK
+// `waitSeconds` plays no part; with it, a reader that takes nothing is waited for that long in
+// all (a regular file never makes a write wait).
+size_t writeAll(int fd, std::string_view text, double waitSeconds = kWaitForReader) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+      if (waited >= waitSeconds) return done;
+      pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
+      const double left = std::min(waitSeconds - waited, 1.0);
+      if (::poll(&ready, 1, static_cast<int>(std::ceil(left * 1000.0))) < 0 && errno != EINTR) return done;
+      errno = EAGAIN;
+      continue;
+    }
+    if (n <= 0) return done;
     done += static_cast<size_t>(n);
   }
-  return true;
+  return done;
+}
+
+std::string secondsText(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", seconds);
+  return text;
 }
 
 }  // namespace
@@ -128,17 +152,27 @@ std::FILE* openForWriting(const fs::path& path, std::string* reason) {
   return file;
 }
 
-bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* reason) {
-  const int fd = openWriteDescriptor(path, reason);
+bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* reason,
+                    double readerWaitSeconds) {
+  const bool bounded = readerWaitSeconds < kWaitForReader;
+  const int fd = openWriteDescriptor(path, reason, bounded);
   if (fd < 0) return false;
   errno = 0;
+  const size_t written = writeAll(fd, bytes, readerWaitSeconds);
   // The system's error of the first failing step; -1 for a write that stopped without one.
-  int failure = writeAll(fd, bytes) ? 0 : (errno != 0 ? errno : -1);
+  int failure = written == bytes.size() ? 0 : (errno != 0 ? errno : -1);
+  const bool readerStalled = failure == EAGAIN || failure == EWOULDBLOCK;
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0) return true;
-  if (reason) *reason = failure > 0 ? std::strerror(failure) : "write failed";
+  if (reason) {
+    *reason = readerStalled ? "its reader took only " + std::to_string(written) + " of " +
+                                  std::to_string(bytes.size()) + " bytes within " +
+                                  secondsText(readerWaitSeconds) + " s"
+              : failure > 0 ? std::strerror(failure)
+                            : "write failed";
+  }
   // A cut-off file is no file; only a file of ours goes, never a device.
   if (regular) ::unlink(path.c_str());
   return false;
@@ -155,7 +189,7 @@ bool writePrivateFileAtomic(const fs::path& path, std::string_view text) {
   ::unlink(tempName.c_str());
   const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  bool ok = writeAll(fd, text);
+  bool ok = writeAll(fd, text) == text.size();
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = (::rename(tempName.c_str(), path.c_str()) == 0);
   if (!ok) ::unlink(tempName.c_str());

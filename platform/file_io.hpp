@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,12 @@ namespace ve {
 // The most a settings file (server.json, session.json, the token key) may hold: a real one is
 // a few hundred bytes, so a bigger file is not one of ours and is never read whole.
 inline constexpr size_t kSettingsFileBytes = size_t{1} << 20;
+
+// A write that waits for its reader as long as it takes.
+inline constexpr double kWaitForReader = std::numeric_limits<double>::infinity();
+// How long the game's own output (a screenshot, the bench report, the exit log) waits in all for
+// a reader that takes nothing, so a stalled FIFO never holds a frame or the shutdown for ever.
+inline constexpr double kReaderWaitSeconds = 10.0;
 
 // Opens a regular file for reading without ever blocking: a FIFO, a device or a folder in its
 // place is refused like a file that cannot be opened. -1 on failure, with the reason (the
@@ -41,8 +48,11 @@ std::FILE* openForWriting(const std::filesystem::path& path, std::string* reason
 
 // Writes `bytes` to `path`, opened as openForWriting opens it, so a FIFO that nobody reads fails
 // at once. False on failure, the system's error text in `reason`; a regular file a failed write
-// left cut off is removed.
-bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
+// left cut off is removed. A reader that stops taking the bytes (of a FIFO, say) is waited for at
+// most `readerWaitSeconds` in all, then the write fails with "its reader took only N of M bytes
+// within S s"; by default it is waited for as long as it takes.
+bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr,
+                    double readerWaitSeconds = kWaitForReader);
 
 // Writes `text` to path + ".tmp" created with mode 0600 and renames it over `path`, so
 // readers see the old or the new content and nobody else can read it. Missing parent

@@ -61,9 +61,10 @@ void Renderer::ScreenshotCallback::screenShot(const char* filePath, uint32_t wid
     lastError = "the back buffer could not be encoded";
     return;
   }
-  // A FIFO nobody reads fails at once; a cut-off image is taken away.
+  // A FIFO nobody reads fails at once, and one whose reader stops taking the image fails once the
+  // wait is over, so the frame never waits for ever; a cut-off image is taken away.
   if (!writeWholeFile(filePath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-                      &lastError)) {
+                      &lastError, kReaderWaitSeconds)) {
     return;
   }
   lastError.clear();

@@ -24,9 +24,11 @@ if [[ -f "$stamp" && -f "$build/build.ninja" && ! "$root/tools/setup.sh" -nt "$s
   prefix=$(head -n1 "$stamp")
   [[ -n "$prefix" && -f "$(dirname "$prefix")/done" ]] || prefix=""
 fi
-# The build's output goes to a log; the terminal gets a few lines and a progress line.
+# The configure's and the build's output go to a log, new at each start; the terminal gets a few
+# lines and a progress line. The setup keeps its own log (it says where).
 mkdir -p "$build"
 log="$build/play-build.log"
+: >"$log"
 if [[ -z "$prefix" ]]; then
   prefix=$(bash "$root/tools/setup.sh" | tail -n1)
   echo "play: configuring the optimised build in $build" >&2

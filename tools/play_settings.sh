@@ -1,5 +1,6 @@
 # Sourced by play.sh: what the launch options and the settings files say about where the game
 # finds its archives and its game service. Kept apart so the tests can call it without a build.
+source "$(dirname "${BASH_SOURCE[0]}")/quiet_build.sh"
 
 # Reads the launch options as the game does (a value option takes the next argument, whatever
 # it is) and sets play_dat_given, play_profile and play_server_given.
@@ -57,47 +58,10 @@ play_service_configured() {
   ((play_server_given)) || [[ -f "$install/server.json" || -f "$(play_save_folder)/server.json" ]]
 }
 
-# Runs a build step with its whole output in the log file $1; $2 names the step ("configure" or
-# "build"), the rest of the arguments are the command. Ninja's "[done/total]" lines become one
-# progress line: redrawn in place on a terminal, else written at each further quarter. A failure
-# shows the log's last lines and names the log. Returns the command's status.
+# A step of the game's own build (see quiet_build.sh); $1 is the log, $2 the step, the rest the
+# command.
 play_quiet_build() {
-  local log=$1 step=$2 status
+  local log=$1 step=$2
   shift 2
-  : >"$log"
-  # Tested in the if, a failing pipeline does not end a script under set -e before it is told.
-  if "$@" 2>&1 | play_build_progress "$log"; then status=0; else status=${PIPESTATUS[0]}; fi
-  if ((status != 0)); then
-    echo "play: the $step failed (status $status); its last lines:" >&2
-    tail -n 20 "$log" >&2
-    echo "play: the full build log is $log" >&2
-  fi
-  return "$status"
-}
-
-# Reads build output, appends it to the log $1 and reports the progress on standard error.
-play_build_progress() {
-  local log=$1 line started=0 quarter=-1 done total percent
-  # The last line may lack its newline (a tool ended mid-line).
-  while IFS= read -r line || [[ -n $line ]]; do
-    printf '%s\n' "$line" >>"$log"
-    [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
-    done=${BASH_REMATCH[1]}
-    total=${BASH_REMATCH[2]}
-    # "[0/n]" is ninja checking whether anything is to be done at all.
-    ((done > 0 && total > 0)) || continue
-    if ((!started)); then
-      started=1
-      echo "play: building the optimised game ($total steps; a first build takes a few minutes; log: $log)" >&2
-    fi
-    percent=$((done * 100 / total))
-    if [[ -t 2 ]]; then
-      printf '\rplay: built %d of %d steps (%d%%)' "$done" "$total" "$percent" >&2
-    elif ((percent / 25 > quarter)); then
-      quarter=$((percent / 25))
-      echo "play: built $done of $total steps ($percent%)" >&2
-    fi
-  done
-  if ((started)) && [[ -t 2 ]]; then echo >&2; fi
-  return 0
+  quiet_build play "$log" "$step" "the optimised game" "a first build takes a few minutes; " "$@"
 }

@@ -29,11 +29,13 @@ constexpr uint32_t kPlayerPalette = 0x04000100;
 constexpr float kBossScale = 1.6f;
 
 // The fonts the game's screens load: small, body and title text at the kit's sizes, and the
-// legacy screens' roster names, name field and attribute names. The title font's wider outline
-// keeps its light card names readable on the light card art.
+// legacy screens' roster names (their 24-unit rows hold an 18-unit line drawn 3 below the row's
+// top), figures and attribute names; the figures of the value boxes come in both of the last two,
+// which are thus one size. The title font's wider outline keeps its light card names readable on
+// the light card art.
 constexpr FontPlan kFonts[] = {{0x40000008, 14, 0x06300000},    {0x40000009, 16, 0x06300002},
-                               {0x4000000F, 30, 0x06300004, 2}, {0x4000000B, 23, 0x06300006},
-                               {0x4000000C, 21, 0x06300008},    {0x4000000D, 17, 0x0630000A}};
+                               {0x4000000F, 30, 0x06300004, 2}, {0x4000000B, 18, 0x06300006},
+                               {0x4000000C, 17, 0x06300008},    {0x4000000D, 17, 0x0630000A}};
 
 struct Rules {
   GameConfig config;

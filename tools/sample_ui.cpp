@@ -77,6 +77,16 @@ constexpr Argb kGold = 0xFFC8A050;
 constexpr Argb kDarkGold = 0xFF6E5428;
 constexpr Argb kInk = 0xFF1A1410;
 constexpr uint32_t kTextBoxFrame = 0x06401023;
+// Frames drawn one to one over boxes of their own size: stretched, a rim a few pixels wide grows
+// or thins with the box, and thinner than a screen pixel it can vanish.
+struct FrameArt {
+  uint32_t id;
+  int32_t width;
+  int32_t height;
+};
+constexpr FrameArt kValueFrameArt{0x06401024, 80, 26};    // vitals and the credit counter
+constexpr FrameArt kCounterFrameArt{0x06401025, 26, 26};  // the skills page's credit counter
+constexpr FrameArt kNameFrameArt{0x06401026, 280, 34};    // the summary's name field
 
 void add(SampleArchives& a, uint32_t id, const Canvas& canvas) {
   a.addImage(id, encodeImage(canvas.image, PixelFormat::kA8R8G8B8));
@@ -207,6 +217,12 @@ void addLayoutArt(SampleArchives& a) {
   frame.fillAll(0xC0080808);
   frame.border(2, kDarkGold);
   add(a, 0x06401022, frame);
+  for (const FrameArt& art : {kValueFrameArt, kCounterFrameArt, kNameFrameArt}) {
+    Canvas box(art.width, art.height);
+    box.fillAll(0xC0080808);
+    box.border(2, kDarkGold);
+    add(a, art.id, box);
+  }
   // The text boxes' frame: stretched over a description box, a small image's rim would grow
   // past the 8-unit inset of the box's wrapped text, so this one is drawn four times as large.
   Canvas textBox(256, 256);
@@ -415,10 +431,8 @@ constexpr uint32_t kButtonTemplate = 0x10000001;
 constexpr uint32_t kMarkerTemplate = 0x10000002;
 constexpr uint32_t kPanelTemplate = 0x10000003;
 constexpr uint32_t kTabTemplate = 0x10000004;  // a button template on the button template
-constexpr uint32_t kOrnament = 0x10000005;
-constexpr uint32_t kTitleBar = 0x10000006;
-// The frame of the profession page's skill-credit counter, a child of the counter.
-constexpr uint32_t kCounterFrame = 0x10000007;
+// The frame around a figure the pages draw into a value box, a child of the box.
+constexpr uint32_t kValueFrame = 0x10000007;
 
 constexpr uint32_t kUnchosen = 0x10000016;
 constexpr uint32_t kChosen = 0x10000017;
@@ -546,16 +560,8 @@ UiLayoutDesc baseLayout() {
   withState(m, kChosen, 0x06401011);
   layout.elements.push_back(m);
 
-  // A panel whose ornament keeps to its right edge and whose title bar stretches with it.
   UiElementDesc p = element(kPanelTemplate, 0, 0, 200, 100);
   withImage(p, 0x06401020, true);
-  UiElementDesc ornament = element(kOrnament, 180, 4, 16, 16);
-  ornament.leftEdge = 2;
-  withImage(ornament, 0x06401050);
-  UiElementDesc bar = element(kTitleBar, 20, 0, 160, 2);
-  bar.rightEdge = 1;
-  withImage(bar, 0x060074BF, true);
-  p.children = {ornament, bar};
   layout.elements.push_back(p);
 
   UiElementDesc tab = element(kTabTemplate, 0, 0);
@@ -614,6 +620,26 @@ UiElementDesc heritagePage() {
   return p;
 }
 
+// The frame of a value box, as its child at (x, y).
+UiElementDesc valueFrame(int32_t x, int32_t y, const FrameArt& art) {
+  UiElementDesc frame = element(kValueFrame, x, y, art.width, art.height);
+  return withImage(frame, art.id);
+}
+
+// Where a frame of a value figure starts, from the top of the box the figure is drawn `figureTop`
+// units into: the digits of the 17-unit figure font span about 3.5 to 14.5 units below where they
+// are drawn, so they centre in the frame.
+int32_t figureFrameTop(int32_t figureTop, const FrameArt& art) { return figureTop + 9 - art.height / 2; }
+
+// A box the page draws a figure into, `figureTop` units below the box's top and right-aligned to
+// its right edge, with the figure centred in a frame at (x, y) of the page.
+UiElementDesc valueBox(uint32_t id, int32_t x, int32_t y, const FrameArt& art, int32_t figureTop) {
+  const int32_t frameTop = figureFrameTop(figureTop, art);
+  UiElementDesc box = element(id, x, y - frameTop, art.width, art.height);
+  box.children.push_back(valueFrame(0, frameTop, art));
+  return box;
+}
+
 UiElementDesc professionPage() {
   UiElementDesc p = page(0x100003D2);
   const uint32_t labels[] = {kLabelCustom,   kLabelBowHunter, kLabelLifeCaster,  kLabelWarMage,
@@ -644,23 +670,14 @@ UiElementDesc professionPage() {
     row.children = {lock, spare, hiddenMark, value};
     p.children.push_back(row);
   }
-  const uint32_t vitalLabels[] = {kLabelHealth, kLabelStamina, kLabelMana};
-  for (uint32_t v = 0; v < 3; ++v) {
+  // The vitals' figures come 2 units below their boxes' tops, the counter's 10 below its top.
+  const uint32_t vitalLabels[] = {kLabelHealth, kLabelStamina, kLabelMana, kLabelSkillCredits};
+  for (uint32_t v = 0; v < 4; ++v) {
     const int32_t y = 292 + 30 * static_cast<int32_t>(v);
     p.children.push_back(label(0x10000310 + v, 20, y, 120, 26, vitalLabels[v], kBodyFontId, kLabelGold));
-    UiElementDesc value = element(0x100003E3 + v, 150, y, 80, 26);
-    withImage(value, 0x06401022);
-    p.children.push_back(value);
+    p.children.push_back(v < 3 ? valueBox(0x100003E3 + v, 150, y, kValueFrameArt, 2)
+                               : valueBox(0x100003E2, 150, y, kValueFrameArt, 10));
   }
-  p.children.push_back(label(0x10000313, 20, 382, 120, 26, kLabelSkillCredits, kBodyFontId, kLabelGold));
-  // The counter's figure comes in the taller name-field font 10 units below the counter's top, so
-  // the counter starts 11 units above its frame: the figure then sits on the vitals' baseline,
-  // inside a frame the size of theirs.
-  UiElementDesc counter = element(0x100003E2, 150, 371, 80, 37);
-  UiElementDesc counterFrame = element(kCounterFrame, 0, 11, 80, 26);
-  withImage(counterFrame, 0x06401022);
-  counter.children.push_back(counterFrame);
-  p.children.push_back(counter);
   return p;
 }
 
@@ -674,7 +691,10 @@ UiElementDesc skillsPage() {
   description.baseState.properties.push_back(intProperty(kVJustify, 2));
   withImage(description, kTextBoxFrame);
   p.children.push_back(description);
-  p.children.push_back(label(0x100003F9, 420, 380, 130, 24, kLabelSkillCredits, kBodyFontId, kLabelGold));
+  // The counter's figure comes 20 units right of the label and 2 below its top.
+  UiElementDesc credits = label(0x100003F9, 420, 380, 130, 24, kLabelSkillCredits, kBodyFontId, kLabelGold);
+  credits.children.push_back(valueFrame(141, figureFrameTop(2, kCounterFrameArt), kCounterFrameArt));
+  p.children.push_back(credits);
   return p;
 }
 
@@ -741,8 +761,8 @@ UiElementDesc appearancePage() {
 
 UiElementDesc summaryPage() {
   UiElementDesc p = page(0x100003D6);
-  UiElementDesc name = element(0x10000402, 20, 24, 280, 34);
-  withImage(name, 0x06401022);
+  UiElementDesc name = element(0x10000402, 20, 24, kNameFrameArt.width, kNameFrameArt.height);
+  withImage(name, kNameFrameArt.id);
   p.children.push_back(name);
   UiElementDesc intro = label(0x10000404, 20, 80, 280, 340, 0, kSmallFontId, kPlain, 2);
   intro.baseState.properties.push_back(intProperty(kVJustify, 2));

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs everything the build needs, idempotently: Debian packages, then SDL3,
 # Dear ImGui and cpr built from Debian's source packages into a cached prefix.
-# Prints the prefix folder as its last line.
+# Prints the prefix folder as its last line. The tools' own output goes to a log in the cache
+# folder; the terminal gets a line per stage and the builds' progress.
 set -euo pipefail
+source "$(dirname "$0")/quiet_build.sh"
 
 SDL_VERSION=3.2.10+ds-1      # suite trixie
 IMGUI_VERSION=1.92.2b+ds-1   # suite sid
@@ -16,26 +18,62 @@ PACKAGES=(cmake ninja-build pkg-config g++ dpkg-dev xz-utils libgtest-dev libben
 
 log() { echo "setup: $*" >&2; }
 asRoot() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+# One stage, its output in the setup log (see quiet_build.sh).
+stage() {
+  local step=$1 what=$2
+  shift 2
+  quiet_build setup "$setupLog" "$step" "$what" "" "$@"
+}
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  log "installing ${missing[*]}"
-  asRoot apt-get update -qq
-  asRoot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
-
-cache="${XDG_CACHE_HOME:-$HOME/.cache}/velmora-deps/sdl3-${SDL_VERSION}_imgui-${IMGUI_VERSION}_cpr-${CPR_VERSION}"
+depsRoot="${XDG_CACHE_HOME:-$HOME/.cache}/velmora-deps"
+cache="$depsRoot/sdl3-${SDL_VERSION}_imgui-${IMGUI_VERSION}_cpr-${CPR_VERSION}"
 prefix="$cache/prefix"
 stamp="$cache/done"
+setupLog="$depsRoot/setup.log"
+
+# One query for every package: a query each took seconds on a loaded machine.
+findMissing() {
+  local installed p
+  installed=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+    sed -n 's/ install ok installed$//p' || true)$'\n'
+  missing=()
+  for p in "${PACKAGES[@]}"; do
+    [[ $installed == *$'\n'"$p"$'\n'* ]] || missing+=("$p")
+  done
+}
+
+findMissing
+if [ ${#missing[@]} -eq 0 ] && [ -f "$stamp" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+# Two set-ups at once (play.sh beside test.sh on a new machine) take turns: the second waits for
+# the first, then finds its work done.
+mkdir -p "$depsRoot"
+exec 9>>"$depsRoot/setup.lock"
+if ! flock -n 9; then
+  log "another setup is running; waiting for it to finish"
+  flock 9
+fi
+: >"$setupLog"
+
+findMissing
+if [ ${#missing[@]} -gt 0 ]; then
+  log "installing ${missing[*]} (log: $setupLog)"
+  # apt waits up to ten minutes for a package lock another package manager holds.
+  aptOpts=(-q -o DPkg::Lock::Timeout=600)
+  stage "package list update" "" asRoot apt-get "${aptOpts[@]}" update
+  stage "package install" "" asRoot env DEBIAN_FRONTEND=noninteractive \
+    apt-get "${aptOpts[@]}" install -y --no-install-recommends "${missing[@]}"
+fi
+
 if [ -f "$stamp" ]; then
   echo "$prefix"
   exit 0
 fi
 
-log "building SDL3, Dear ImGui and cpr into $cache (once per machine)"
+log "building SDL3, Dear ImGui and cpr into $cache (once per machine; log: $setupLog)"
 rm -rf "$cache"
 mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial" "$cache/src" "$prefix"
 
@@ -50,25 +88,26 @@ deb-src [signed-by=$keyring] $uri sid main
 SRC
 aptOpts=(-o "Dir::Etc::SourceList=$cache/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$cache/apt/lists" -o "Dir::Cache=$cache/apt/cache" -o APT::Sandbox::User=root)
-apt-get "${aptOpts[@]}" update -qq >&2
-(cd "$cache/src" && apt-get "${aptOpts[@]}" source --download-only -qq \
-  "libsdl3=$SDL_VERSION" "imgui=$IMGUI_VERSION" "cpr=$CPR_VERSION" >&2)
-(cd "$cache/src" && for dsc in *.dsc; do dpkg-source --no-check -x "$dsc" >&2; done)
+log "fetching the source packages"
+stage "source package list update" "" apt-get "${aptOpts[@]}" update -q
+stage "source download" "" bash -c 'cd "$1" && shift && apt-get "$@"' _ "$cache/src" "${aptOpts[@]}" \
+  source --download-only -q "libsdl3=$SDL_VERSION" "imgui=$IMGUI_VERSION" "cpr=$CPR_VERSION"
+stage "source unpacking" "" bash -c 'cd "$1" && for dsc in *.dsc; do dpkg-source --no-check -x "$dsc"; done' _ "$cache/src"
 
 jobs=$(nproc)
-sdlSrc=$(find "$cache/src" -maxdepth 1 -type d -name 'libsdl3-*' | head -n1)
-cmake -S "$sdlSrc" -B "$cache/build-sdl" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF \
-  -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_WAYLAND=OFF >&2
-cmake --build "$cache/build-sdl" -j "$jobs" >&2
-cmake --install "$cache/build-sdl" >&2
-
-cprSrc=$(find "$cache/src" -maxdepth 1 -type d -name 'cpr-*' | head -n1)
-cmake -S "$cprSrc" -B "$cache/build-cpr" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="$prefix" -DCPR_USE_SYSTEM_CURL=ON -DBUILD_SHARED_LIBS=OFF \
-  -DCPR_BUILD_TESTS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON >&2
-cmake --build "$cache/build-cpr" -j "$jobs" >&2
-cmake --install "$cache/build-cpr" >&2
+# buildFrom NAME SOURCE CMAKE-OPTIONS...: configures, builds and installs one library.
+buildFrom() {
+  local name=$1 src=$2
+  shift 2
+  stage "$name configure" "" cmake -S "$src" -B "$cache/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+  stage "$name build" "$name" cmake --build "$cache/build-$name" -j "$jobs"
+  stage "$name install" "" cmake --install "$cache/build-$name"
+}
+buildFrom SDL3 "$(find "$cache/src" -maxdepth 1 -type d -name 'libsdl3-*' | head -n1)" \
+  -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_INSTALL_TESTS=OFF -DSDL_WAYLAND=OFF
+buildFrom cpr "$(find "$cache/src" -maxdepth 1 -type d -name 'cpr-*' | head -n1)" \
+  -DCPR_USE_SYSTEM_CURL=ON -DBUILD_SHARED_LIBS=OFF -DCPR_BUILD_TESTS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=ON
 
 # Dear ImGui is compiled by our own CMake from its unpacked source.
 imguiSrc=$(find "$cache/src" -maxdepth 1 -type d -name 'imgui-*' | head -n1)
@@ -76,6 +115,7 @@ mkdir -p "$prefix/src"
 rm -rf "$prefix/src/imgui"
 cp -r "$imguiSrc" "$prefix/src/imgui"
 
-rm -rf "$cache/build-sdl" "$cache/build-cpr"
+rm -rf "$cache/build-SDL3" "$cache/build-cpr"
 touch "$stamp"
+log "done"
 echo "$prefix"

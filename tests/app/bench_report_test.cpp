@@ -1,6 +1,7 @@
 #include "app/bench_report.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -111,6 +112,16 @@ TEST(BenchReport, AReportThatCannotBeWrittenSaysWhy) {
       test::returnsWithoutBlocking(fifo, [&] { written = writeBenchReport(fifo, "report\n", error); }));
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "cannot write the benchmark report " + fifo.string() + ": No such device or address");
+
+  // A reader that takes nothing holds the shutdown for 10 s at most.
+  const int reader = test::openFullStalledReader(fifo);
+  ASSERT_GE(reader, 0);
+  EXPECT_TRUE(test::returnsWhileUnread(reader, [&] { written = writeBenchReport(fifo, "report\n", error); }))
+      << "the shutdown waited for the reader for ever";
+  ::close(reader);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error, "cannot write the benchmark report " + fifo.string() +
+                       ": its reader took only 0 of 7 bytes within 10 s");
 }
 
 }  // namespace

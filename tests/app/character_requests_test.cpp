@@ -49,7 +49,7 @@ TEST(CharacterRequests, ImportRequestListsEveryCharacterInOrder) {
   characters[0].name = "Old One";
   characters[1].name = "Old Two";
   characters[1].pyreals = 40;
-  const ServiceRequest sent = legacyImportRequest(characters);
+  const ServiceRequest sent = legacyImportRequest(legacyImportOf(characters));
   EXPECT_EQ(sent.method, "POST");
   EXPECT_EQ(sent.path, "/v1/import");
   EXPECT_TRUE(sent.auth);
@@ -61,7 +61,35 @@ TEST(CharacterRequests, ImportRequestListsEveryCharacterInOrder) {
     EXPECT_EQ(back.name, characters[i].name);
     EXPECT_EQ(back.pyreals, characters[i].pyreals);
   }
-  EXPECT_EQ(json::parse(legacyImportRequest({}).body).at("characters"), json::array());
+  EXPECT_EQ(json::parse(legacyImportRequest(LegacyImport{}).body).at("characters"), json::array());
+}
+
+TEST(CharacterRequests, TheOfferSaysWhatTheSaveHeldBeyondOneImport) {
+  auto import = [](uint64_t saveCount, size_t offered, std::vector<std::string> tooLarge) {
+    LegacyImport i;
+    i.saveCount = saveCount;
+    i.characters.resize(offered);
+    i.tooLarge = std::move(tooLarge);
+    return i;
+  };
+  const std::string room =
+      " characters in the old save are left out: one import takes at most 200 characters and 4 MiB.";
+  const std::string large =
+      "Left out as too large (more than 2048 skills, items or item levels, or 256 KiB): ";
+  struct Case {
+    const char* name;
+    LegacyImport import;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"everything fits", import(3, 3, {}), ""},
+      {"past the count", import(400000, 200, {}), "399800 of the 400000" + room},
+      {"too large", import(2, 1, {"Bran"}), large + "Bran."},
+      {"names shown and counted", import(5, 0, {"A", "B", "C", "D", "E"}), large + "A, B, C and 2 more."},
+      {"both", import(300, 198, {"A", "B"}), "100 of the 300" + room + " " + large + "A, B."},
+      {"a name that would drive the terminal", import(1, 0, {"Evil\x1b[2J"}), large + "Evil\\x1B[2J."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(legacyLeftOutText(c.import), c.text) << c.name;
 }
 
 // The import's reply as the client's worker hands it over; without a status, no answer with `error`.

@@ -1,6 +1,7 @@
 #include "app/exit_log.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -37,6 +38,22 @@ TEST(ExitLog, UnwritablePathIsSkippedAndNamed) {
   EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { written = writeExitLog(fifo, {}, nullptr, &error); }));
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "exit log " + fifo.string() + " not written: No such device or address");
+}
+
+TEST(ExitLog, AReaderThatTakesNothingIsWaitedForTenSecondsAtMost) {
+  test::TempFolder dir;
+  const auto fifo = dir.path() / "fifo.log";
+  test::makeFifo(fifo);
+  const int reader = test::openFullStalledReader(fifo);
+  ASSERT_GE(reader, 0);
+  std::string error;
+  bool written = true;
+  EXPECT_TRUE(test::returnsWhileUnread(reader, [&] { written = writeExitLog(fifo, {}, nullptr, &error); }))
+      << "the shutdown waited for the reader for ever";
+  ::close(reader);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(error,
+            "exit log " + fifo.string() + " not written: its reader took only 0 of 31 bytes within 10 s");
 }
 
 }  // namespace

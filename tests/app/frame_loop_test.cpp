@@ -18,6 +18,26 @@ TEST(FrameLoop, FrameTimeRingWrapsAfter240Frames) {
   EXPECT_EQ(times.ms[239], 239.0f);
 }
 
+// The debug window's graph gets the frames recorded so far, not the ring's unwritten entries.
+TEST(FrameLoop, FrameTimesHandOverOnlyTheFramesRecorded) {
+  FrameTimes times;
+  EXPECT_TRUE(times.recorded().empty());
+  for (int i = 1; i <= 5; ++i) {
+    times.record(static_cast<float>(i));
+    times.advance();
+  }
+  ASSERT_EQ(times.recorded().size(), 5u);
+  EXPECT_EQ(times.recorded()[0], 1.0f);
+  EXPECT_EQ(times.recorded()[4], 5.0f);
+  EXPECT_EQ(times.index, 5u) << "the oldest recorded frame is next to be written: the first";
+  for (int i = 6; i <= 300; ++i) {
+    times.record(static_cast<float>(i));
+    times.advance();
+  }
+  EXPECT_EQ(times.recorded().size(), 240u);
+  EXPECT_EQ(times.recorded()[times.index], 61.0f) << "the oldest of the last 240";
+}
+
 TEST(FrameLoop, RelativeMouseOnlyWhileThePlayerCanSteer) {
   const RelativeMouseInputs steering{.mouseLook = true, .allowOrbit = true, .inRun = true, .hasRun = true,
                                      .inputFocus = true, .runState = 0};

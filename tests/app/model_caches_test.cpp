@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
-#include "ui/legacy/legacy_tables.hpp"
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
 #include "dat/motion_index.hpp"
@@ -21,6 +23,7 @@
 #include "render/renderer.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "ui/characters/preview_key.hpp"
+#include "ui/legacy/legacy_tables.hpp"
 
 namespace ve {
 namespace {
@@ -180,6 +183,10 @@ TEST_F(ModelCachesTest, EqualLooksShareOnePreview) {
   EXPECT_EQ(caches_->previewForCharacter(b), first);
   EXPECT_EQ(first->name, "Preview");
   EXPECT_TRUE(uploaded(*first));
+  // Drawn from its GPU objects and clips alone: no second copy of mesh, layers and rows.
+  EXPECT_TRUE(first->vertices.empty() && first->indices.empty() && first->layers.empty());
+  EXPECT_TRUE(first->animation.rows.empty());
+  EXPECT_FALSE(first->animation.clips.empty());
   b.appearance.hair = 1;
   EXPECT_NE(caches_->previewForCharacter(b), first);
   EXPECT_EQ(caches_->previewCount(), 2u);
@@ -257,6 +264,7 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   remote.appearance = R"({"hair": 0})";
   EXPECT_EQ(caches_->remotePlayerModel(7, remote), model);
   caches_->forgetRemoteLooks();
+  caches_->nextFrame();
   EXPECT_NE(caches_->remotePlayerModel(7, remote), model);
   ASSERT_NE(caches_->remoteLook(7), nullptr);
   EXPECT_EQ(caches_->remoteLook(7)->appearance.hair, 0);
@@ -264,6 +272,7 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   RemotePlayer stranger;
   stranger.heritage = "Nobody";
   stranger.appearance = "not json";
+  caches_->nextFrame();
   const auto player = caches_->remotePlayerModel(8, stranger);
   ASSERT_NE(player, nullptr);
   EXPECT_EQ(player->name, "Player");
@@ -271,7 +280,193 @@ TEST_F(ModelCachesTest, RemotePlayersShowTheirLookOrThePlayerModel) {
   EXPECT_EQ(caches_->remoteLook(8)->appearance, Appearance{}) << "a broken look keeps the defaults";
   stranger.heritage = remote.heritage;
   stranger.sex = 9;
+  caches_->nextFrame();
   EXPECT_EQ(caches_->remotePlayerModel(9, stranger)->name, "Player");
+}
+
+// The stands' crowd over a few frames: `players` asked for in order each frame.
+class CrowdTest : public ModelCachesTest {
+ protected:
+  RemotePlayer remote(uint32_t id, int32_t variant) const {
+    RemotePlayer player;
+    player.id = id;
+    player.heritage = tables_.heritages[0].name;
+    player.appearance = R"({"pantsColor": )" + std::to_string(variant) + "}";
+    return player;
+  }
+  void join(uint32_t id, int32_t variant) { players_[id] = remote(id, variant); }
+  // One frame: the looks of those who left let go, then everyone drawn in the order of `order`.
+  std::vector<std::shared_ptr<const BakedModel>> frame(const std::vector<uint32_t>& order) {
+    caches_->nextFrame();
+    caches_->keepRemotePlayers(players_);
+    const uint64_t bakes = caches_->crowdBakes();
+    std::vector<std::shared_ptr<const BakedModel>> drawn;
+    for (const uint32_t id : order) drawn.push_back(caches_->remotePlayerModel(id, players_.at(id)));
+    EXPECT_LE(caches_->crowdBakes() - bakes, 1u) << "one bake a frame";
+    gfx::frame();
+    return drawn;
+  }
+  const BakedModel* plain() const {
+    const CachedModel* entry = caches_->cachedPlayer(sex().setupId);
+    return entry && entry->baked ? &entry->model : nullptr;
+  }
+
+  std::unordered_map<uint32_t, RemotePlayer> players_;
+};
+
+// A crowd arriving at once is not left invisible while its looks are baked one by one: each
+// heritage and sex has its plain model baked before any further look.
+TEST_F(CrowdTest, EveryoneIsDrawnOnceTheStandInsAreBaked) {
+  ASSERT_GE(tables_.heritages[0].genders.size(), 2u);
+  ASSERT_FALSE(config_.creatures.empty());
+  tables_.heritages[0].genders[1].setupId = config_.creatures[0].setup;  // a second stand-in
+  std::vector<uint32_t> order;
+  for (uint32_t id = 1; id <= 8; ++id) {
+    join(id, static_cast<int32_t>(id));
+    players_.at(id).sex = static_cast<uint8_t>(id % 2);
+    order.push_back(id);
+  }
+  // The first sight, then a frame for each of the two stand-ins.
+  std::vector<std::shared_ptr<const BakedModel>> drawn;
+  for (int i = 0; i < 3; ++i) drawn = frame(order);
+  for (size_t k = 0; k < order.size(); ++k) EXPECT_NE(drawn[k], nullptr) << "player " << order[k];
+  // Then the looks go on, one a frame.
+  const size_t looks = caches_->crowdLookCount();
+  frame(order);
+  EXPECT_EQ(caches_->crowdLookCount(), looks + 1);
+}
+
+TEST_F(CrowdTest, NewLooksAreBakedOneAFrameInTheOrderAsked) {
+  for (uint32_t id = 1; id <= 3; ++id) join(id, static_cast<int32_t>(id));
+  const std::vector<uint32_t> order = {2, 3, 1};
+  auto drawn = frame(order);
+  ASSERT_NE(drawn[0], nullptr) << caches_->lastError();
+  EXPECT_EQ(drawn[0]->name, "Preview");
+  EXPECT_EQ(drawn[1], nullptr) << "the frame's bake is spent: nothing to stand in yet";
+  EXPECT_EQ(drawn[2], nullptr);
+  drawn = frame(order);
+  EXPECT_EQ(drawn[0]->name, "Preview");
+  ASSERT_NE(plain(), nullptr) << "the stand-in comes first";
+  EXPECT_EQ(drawn[1].get(), plain());
+  EXPECT_EQ(drawn[2].get(), plain());
+  drawn = frame(order);
+  EXPECT_EQ(drawn[0]->name, "Preview");
+  ASSERT_NE(drawn[1], nullptr);
+  EXPECT_EQ(drawn[1]->name, "Preview");
+  EXPECT_NE(drawn[1], drawn[0]);
+  EXPECT_EQ(drawn[2].get(), plain());
+  drawn = frame(order);
+  ASSERT_NE(drawn[2], nullptr);
+  EXPECT_EQ(drawn[2]->name, "Preview");
+  EXPECT_EQ(caches_->crowdBakes(), 4u) << "three looks and the plain model";
+  EXPECT_EQ(caches_->crowdLookCount(), 3u);
+  frame(order);
+  EXPECT_EQ(caches_->crowdBakes(), 4u) << "every look is shown: nothing more to bake";
+}
+
+TEST_F(CrowdTest, LooksBeyondTheLimitWaitWithThePlainModel) {
+  caches_->useCrowdLimits({.looks = 2});
+  join(1, 1);
+  join(2, 2);
+  join(3, 3);
+  join(4, 1);  // dressed as player 1
+  const std::vector<uint32_t> order = {1, 2, 3, 4};
+  std::vector<std::shared_ptr<const BakedModel>> drawn;
+  for (int i = 0; i < 3; ++i) drawn = frame(order);
+  EXPECT_EQ(caches_->crowdLookCount(), 2u);
+  EXPECT_EQ(drawn[3], drawn[0]) << "a look shown already takes no more room";
+  ASSERT_NE(plain(), nullptr);
+  EXPECT_EQ(drawn[2].get(), plain()) << "no room: the plain model of the heritage and sex";
+  EXPECT_GT(caches_->crowdLookBytes(), 0u);
+
+  // Player 1 leaves: the look stays for player 4. Player 2 leaves: its room goes to player 3.
+  players_.erase(1);
+  drawn = frame({2, 3, 4});
+  EXPECT_EQ(drawn[1].get(), plain());
+  EXPECT_EQ(caches_->crowdLookCount(), 2u);
+  players_.erase(2);
+  drawn = frame({3, 4});
+  ASSERT_NE(drawn[0], nullptr);
+  EXPECT_EQ(drawn[0]->name, "Preview");
+  EXPECT_EQ(caches_->crowdLookCount(), 2u);
+  EXPECT_EQ(caches_->remoteLookCount(), 2u);
+
+  // The look goes with the heritage the player shows now: one the tables do not know has none.
+  players_.at(4).heritage = "Nobody";
+  drawn = frame({3, 4});
+  ASSERT_NE(drawn[1], nullptr);
+  EXPECT_EQ(drawn[1]->name, "Player");
+  EXPECT_EQ(caches_->crowdLookCount(), 1u) << "player 4's look was let go";
+}
+
+TEST_F(CrowdTest, TheLookBytesBoundTheCrowdToo) {
+  caches_->useCrowdLimits({.bytes = 1});
+  join(1, 1);
+  join(2, 2);
+  for (int i = 0; i < 3; ++i) frame({1, 2});
+  EXPECT_EQ(caches_->crowdLookCount(), 1u) << "the first look fills the bytes";
+  const auto drawn = frame({1, 2});
+  EXPECT_EQ(drawn[1].get(), plain());
+}
+
+TEST_F(CrowdTest, ACrowdBeyondThePreviewBoundShrinksBackOnceItLeaves) {
+  const size_t crowd = ModelCaches::kPreviewLooks + 2;
+  std::vector<uint32_t> order;
+  for (uint32_t id = 1; id <= crowd; ++id) {
+    join(id, static_cast<int32_t>(id));
+    order.push_back(id);
+  }
+  for (size_t i = 0; i <= crowd; ++i) frame(order);  // every look and the plain model
+  EXPECT_EQ(caches_->crowdLookCount(), crowd);
+  EXPECT_EQ(caches_->previewCount(), crowd) << "looks shown are never evicted";
+  const uint32_t buffers = gfx::recording().liveVertexBuffers;
+
+  players_.clear();
+  frame({});
+  EXPECT_EQ(caches_->previewCount(), ModelCaches::kPreviewLooks);
+  EXPECT_EQ(gfx::recording().liveVertexBuffers, buffers - 2);
+}
+
+// A crowd that keeps changing holds what its present players show, and gives everything back
+// (looks, their decoded images and colours, GPU objects) once they are gone.
+TEST_F(CrowdTest, PlayersWhoLeaveTakeTheirLooksAlong) {
+  caches_->useCrowdLimits({.looks = 4});
+  gfx::frame();
+  const size_t palettes = cache_->addedPaletteCount();
+  const size_t images = cache_->variantImageCount();
+  const uint32_t buffers = gfx::recording().liveVertexBuffers;
+  size_t mostPreviews = 0;
+  uint32_t mostBuffers = 0;
+  uint32_t next = 1;
+  for (int round = 0; round < 60; ++round) {
+    // Six players at a time, one leaving and one joining each frame, every one dressed anew.
+    while (players_.size() < 6) {
+      join(next, static_cast<int32_t>(next));
+      ++next;
+    }
+    std::vector<uint32_t> order;
+    for (const auto& [id, player] : players_) order.push_back(id);
+    std::sort(order.begin(), order.end());
+    frame(order);
+    players_.erase(order[static_cast<size_t>(round) % order.size()]);
+    EXPECT_LE(caches_->crowdLookCount(), 4u);
+    EXPECT_EQ(cache_->addedPaletteCount(), palettes) << "a look's colours serve its bake only";
+    EXPECT_EQ(cache_->variantImageCount(), images);
+    mostPreviews = std::max(mostPreviews, caches_->previewCount());
+    mostBuffers = std::max(mostBuffers, gfx::recording().liveVertexBuffers);
+  }
+  EXPECT_GT(caches_->crowdBakes(), 24u) << "enough looks came and went to fill the preview cache";
+  EXPECT_LE(mostPreviews, ModelCaches::kPreviewLooks);
+  EXPECT_LE(mostBuffers, buffers + ModelCaches::kPreviewLooks + 1) << "the looks and the plain model";
+
+  players_.clear();
+  frame({});
+  EXPECT_EQ(caches_->remoteLookCount(), 0u);
+  EXPECT_EQ(caches_->crowdLookCount(), 0u);
+  EXPECT_EQ(caches_->crowdLookBytes(), 0u);
+  EXPECT_LE(caches_->previewCount(), ModelCaches::kPreviewLooks);
+  // Each cached model keeps one vertex buffer; evicted looks gave theirs back.
+  EXPECT_EQ(gfx::recording().liveVertexBuffers, buffers + caches_->previewCount() + caches_->playerCount());
 }
 
 }  // namespace

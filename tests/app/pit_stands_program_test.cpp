@@ -2,6 +2,7 @@
 // game service, enters the Pit stands, sees another player there, challenges them and follows the
 // bout that a scripted Pit server runs, down to its outcome.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,6 @@
 #include "platform/file_io.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/pit_test_peer.hpp"
-#include "tests/support/png_read.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -44,11 +44,9 @@ constexpr uint32_t kSession = 57;
 constexpr uint32_t kRivalPlayer = 7;
 constexpr uint32_t kEntry = 41;  // the challenge's queue entry and its bout
 constexpr uint32_t kPyreals = 120;
-// The program's own screenshot time, from its loop's start: the whole script fits before it with
-// room to spare on a slow sanitized build.
-constexpr double kShotDelay = 25.0;
-// The outcome goes out this long before the screenshot is due, so its toast (7 s) is on it.
-constexpr double kOutcomeLead = 5.0;
+// Once the script is done the program is stopped, so nothing here waits on the wall clock but
+// the bound on a script that never ends.
+constexpr double kScriptBoundSeconds = 240.0;
 // This player's fighter walks round the arena for this long, then stands.
 constexpr double kWalkSeconds = 0.5;
 constexpr float kStandsPi = std::numbers::pi_v<float>;
@@ -125,10 +123,16 @@ FighterState fighter(uint32_t playerId, float x, float y, float heading, float s
   return f;
 }
 
+// True when the program asked for its roster at or after the request numbered `from`.
+bool rosterFetchedSince(const std::vector<test::RecordedRequest>& requests, size_t from) {
+  for (size_t i = from; i < requests.size(); ++i)
+    if (requests[i].method == "GET" && requests[i].target == "/v1/characters") return true;
+  return false;
+}
+
 // What the scripted Pit server has seen and done while the program runs.
 struct Script {
-  size_t handled = 0;      // received messages looked at so far
-  double loopStart = 0.0;  // about when the program's frame loop began: its first request
+  size_t handled = 0;  // received messages looked at so far
   int64_t helloCharacter = -1;
   std::vector<LobbyState> lobbyStates;
   std::string challengedClone;
@@ -143,6 +147,7 @@ struct Script {
   bool outcomeSent = false;
   size_t requestsBeforeOutcome = 0;
   size_t lobbyStatesBeforeOutcome = 0;
+  bool stopSent = false;
 };
 
 TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
@@ -193,17 +198,14 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   }
   service.clearRequests();
 
-  const std::filesystem::path shot = work.path() / "stands.png";
   std::vector<std::string> args = launcher;
-  args.insert(args.end(),
-              {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size", "1280x720",
-               "--server-url", service.url(), "--lobby", "--challenge", rivalClone, "--screenshot",
-               shot.string(), "--shot-delay", std::to_string(static_cast<int>(kShotDelay))});
+  args.insert(args.end(), {VE_GAME_EXE, "--dat", archives.string(), "--hidden", "--stand", "--size",
+                           "1280x720", "--server-url", service.url(), "--lobby", "--challenge", rivalClone});
   test::ProcessOptions options = test::headlessGame(std::move(args));
   options.env.emplace_back("VE_EXIT_LOG", (work.path() / "exit.log").string());
   options.env.emplace_back("VE_SAVE_DIR", save.path().string());
   options.env.emplace_back("XDG_CONFIG_HOME", configHome.string());
-  options.timeoutSeconds = 120.0;
+  options.timeoutSeconds = kScriptBoundSeconds;
   test::ChildProcess game(kUnshare, options);
 
   // The Pit server's side while the program runs: every message the program sends is looked at
@@ -212,6 +214,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
   const float entryRadius = standsEntryRadius(colosseum);
   Script s;
   float homeBearing = 0.0f;
+  auto radiusOf = [&](const LobbyState& state) { return std::hypot(state.x - centre, state.y - centre); };
   auto pointAt = [&](float radius, float angle) {
     return std::array<float, 2>{centre + radius * std::cos(angle), centre + radius * std::sin(angle)};
   };
@@ -219,7 +222,6 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
     double now = nowSeconds();
     peer.poll(now, 10);
     now = nowSeconds();
-    if (s.loopStart == 0.0 && !service.requests().empty()) s.loopStart = now;
     for (; s.handled < peer.received.size(); ++s.handled) {
       const ChannelMessage& message = peer.received[s.handled];
       switch (static_cast<MsgKind>(message.kind)) {
@@ -308,7 +310,7 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
       s.nextSnapshot = now + 0.05;
       // Followed for a few frames after the walk, so the program's player has caught up.
       const bool scriptDone = now - s.boutStart >= 2.0 && s.inputsAfterWalk >= 8;
-      if (scriptDone && s.loopStart > 0.0 && now >= s.loopStart + kShotDelay - kOutcomeLead) {
+      if (scriptDone) {
         peer.sendReliable(MsgKind::BoutResult, test::encodeBoutResult({kEntry, "Ann", "Rival"}));
         peer.sendReliable(MsgKind::BoutOutcome,
                           test::encodeBoutOutcome({kEntry, 1, kPyreals, 0, 0, "Rival"}));
@@ -319,6 +321,14 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
       }
     }
     if (peer.heardClient) peer.flush(now);
+    // Done once the program has answered the outcome: back up on the first tread, its roster
+    // refetched. The launcher execs the game, so its process is the game's.
+    if (s.outcomeSent && !s.stopSent && s.lobbyStates.size() > s.lobbyStatesBeforeOutcome &&
+        std::abs(radiusOf(s.lobbyStates.back()) - entryRadius) < 0.01f &&
+        rosterFetchedSince(service.requests(), s.requestsBeforeOutcome)) {
+      ::kill(game.pid(), SIGTERM);
+      s.stopSent = true;
+    }
   }
   const test::ProcessResult result = game.wait();
   ASSERT_FALSE(result.timedOut) << result.err;
@@ -354,20 +364,16 @@ TEST(PitStandsProgram, OnlineItSeesAnotherPlayerChallengesAndSeesTheOutcome) {
 
   // The outcome made it refetch the roster, and it went back up to the first tread where its
   // fighter had walked to.
-  ASSERT_TRUE(s.outcomeSent) << "the program ended before the bout was over: raise the shot delay";
-  EXPECT_TRUE(seen("GET", "/v1/characters", s.requestsBeforeOutcome))
-      << "no roster refresh after the outcome";
+  ASSERT_TRUE(s.outcomeSent) << "the program ended before the bout was over";
+  EXPECT_TRUE(rosterFetchedSince(requests, s.requestsBeforeOutcome)) << "no roster refresh after the outcome";
   ASSERT_GT(s.lobbyStates.size(), s.lobbyStatesBeforeOutcome) << "no lobby state after the bout";
   const LobbyState& back = s.lobbyStates.back();
   EXPECT_NEAR(std::hypot(back.x - centre, back.y - centre), entryRadius, 0.01f);
   EXPECT_NEAR(std::remainder(bearing(back.x, back.y, centre) - (homeBearing + 0.35f), 2 * kStandsPi), 0.0f, 0.1f);
 
-  // Still in the stands when the screenshot ended it.
+  // Still in the stands when the stop ended it.
   const std::string log = work.read("exit.log");
-  EXPECT_TRUE(std::regex_match(log, std::regex("loop inRun 1 state 0 time [0-9]+\\.[0-9]\n"))) << log;
-  const test::Png png = test::readPng(shot);
-  EXPECT_EQ(png.width, 1280);
-  EXPECT_EQ(png.height, 720);
+  EXPECT_TRUE(std::regex_match(log, std::regex("sigterm inRun 1 state 0 time [0-9]+\\.[0-9]\n"))) << log;
 }
 
 }  // namespace

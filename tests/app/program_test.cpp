@@ -1,23 +1,29 @@
 // Starts the real program headless (SDL's offscreen driver) and checks how it starts and stops.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/window_size.hpp"
+#include "tests/gamedata/legacy_save_fixture.hpp"
 #include "tests/support/archive_writer.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/x_server.hpp"
 
 namespace ve {
 namespace {
@@ -253,6 +259,32 @@ TEST(Program, FifosInPlaceOfTheFilesItReadsNeverBlockStartUp) {
   }
 }
 
+TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  test::TempFolder save;
+  {
+    // 400,000 characters, 22 MB: its read once kept start-up for half a minute.
+    test::LegacySave legacy(save / "save.db", 4);
+    legacy.addCharacters(400000);
+  }
+  test::TempFolder temp;
+  test::TempFolder logs;
+  test::ProcessOptions options = test::headlessGame(
+      {"--dat", archives.path().string(), "--hidden", "--server-url", "https://127.0.0.1:9"});
+  options.env.emplace_back("VE_SAVE_DIR", save.path().string());
+  options.env.emplace_back("VE_EXIT_LOG", (logs / "exit.log").string());
+  options.env.emplace_back("TMPDIR", temp.path().string());
+  options.timeoutSeconds = 120.0;
+  options.terminateWhen = terminateAfterStartUp();
+  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  ASSERT_FALSE(result.timedOut) << result.err;
+  // The frame loop took the stop: a stop it does not take ends the game without the log line.
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n") << result.err;
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
+}
+
 TEST(Program, APortalArchiveCutInsideItsRegionStartsWithGreyTerrain) {
   test::TempFolder archives;
   test::ArchiveWriter portal;
@@ -459,11 +491,159 @@ TEST(Program, BrokenSettingsFilesAreReportedBeforeTheDefaultsAreUsed) {
   ASSERT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 0) << result.err;
   for (const std::string& line :
-       {(copy.root / "server.json").string() + ": not a JSON object but array;",
+       {(copy.root / "server.json").string() + ": the file holds array, not a JSON object;",
         (save / "session.json").string() + ": not valid JSON; the saved login is not used\n",
         (copy.data / "service.json").string() +
             ": \"botCount\": [json.exception.type_error.302] type must be number, but is string;"}) {
     EXPECT_NE(result.err.find(line), std::string::npos) << line << "\n" << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// Runs the game on a small archive set with `args`, sends SIGTERM twice, `gap` apart, once
+// `ready` says so, and waits for its end.
+test::ProcessResult stopTwice(const std::vector<std::string>& args, const std::filesystem::path& exitLog,
+                              std::chrono::milliseconds gap,
+                              const std::function<bool(test::ChildProcess&)>& ready) {
+  test::TempFolder archives;
+  writeSmallArchiveSet(archives.path());
+  std::vector<std::string> all = {"--dat", archives.path().string(), "--hidden", "--size", "160x90"};
+  all.insert(all.end(), args.begin(), args.end());
+  test::ProcessOptions options = test::headlessGame(all);
+  options.env.emplace_back("VE_EXIT_LOG", exitLog.string());
+  options.timeoutSeconds = 120.0;
+  test::ChildProcess game(VE_GAME_EXE, options);
+  while (game.running() && !ready(game)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(game.pid(), SIGTERM);
+  // The gap is the case under test: `timeout` sends its two at once, a service manager later.
+  std::this_thread::sleep_for(gap);
+  ::kill(game.pid(), SIGTERM);
+  return game.wait();
+}
+
+TEST(Program, TwoStopSignalsAreOneStopInStartUpAndInTheLoop) {
+  // The portal archive is mapped early in start-up; the models' line is printed late, just before
+  // the interface is built and the loop starts.
+  const std::function<bool(test::ChildProcess&)> inStartUp = [](test::ChildProcess& game) {
+    return test::processMaps(game.pid(), "client_portal.dat");
+  };
+  const std::function<bool(test::ChildProcess&)> late = [](test::ChildProcess& game) {
+    return game.outSoFar().find("loaded ") != std::string::npos;
+  };
+  const struct {
+    const char* when;
+    const std::function<bool(test::ChildProcess&)>* ready;
+    std::chrono::milliseconds gap;
+  } cases[] = {{"start-up", &inStartUp, std::chrono::milliseconds(50)},
+               {"late start-up or the loop", &late, std::chrono::milliseconds(0)},
+               {"late start-up or the loop", &late, std::chrono::milliseconds(50)}};
+  for (const auto& c : cases) {
+    test::TempFolder logs;
+    const test::ProcessResult result = stopTwice({"--offline"}, logs / "exit.log", c.gap, *c.ready);
+    const std::string label = std::string(c.when) + ", " + std::to_string(c.gap.count()) + " ms apart";
+    ASSERT_FALSE(result.timedOut) << label;
+    EXPECT_EQ(result.signal, 0) << label << "\n" << result.err;
+    EXPECT_EQ(result.exitCode, 0) << label << "\n" << result.err;
+    EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n") << label;
+  }
+}
+
+TEST(Program, WithoutADisplayItSaysWhyAndWhatToDo) {
+  // SDL's X11 driver without DISPLAY: the video does not start.
+  test::ProcessOptions noDisplay = test::headlessGame({"--hidden"});
+  noDisplay.env.emplace_back("SDL_VIDEO_DRIVER", "x11");
+  const test::ProcessResult video = test::runProcess(VE_GAME_EXE, noDisplay);
+  ASSERT_FALSE(video.timedOut);
+  EXPECT_EQ(video.exitCode, 1);
+  EXPECT_TRUE(std::regex_search(
+      video.err,
+      std::regex("^cannot start the video: [^\n]+\nthe game needs a display: start it in a desktop "
+                 "session \\(DISPLAY or WAYLAND_DISPLAY set\\); to run without a display "
+                 "\\(screenshots, benchmarks\\), set SDL_VIDEO_DRIVER=offscreen with DISPLAY unset\n$")))
+      << video.err;
+
+  // The video starts, but no OpenGL (EGL) library loads for the window.
+  test::ProcessOptions noOpenGl = test::headlessGame({"--hidden"});
+  noOpenGl.env.emplace_back("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1");
+  noOpenGl.env.emplace_back("SDL_EGL_LIBRARY", "/nonexistent/libEGL.so.1");
+  const test::ProcessResult window = test::runProcess(VE_GAME_EXE, noOpenGl);
+  ASSERT_FALSE(window.timedOut);
+  EXPECT_EQ(window.exitCode, 1);
+  EXPECT_TRUE(std::regex_search(
+      window.err, std::regex("^cannot open the game's window: [^\n]+\nthe window needs OpenGL 3\\.3 from the "
+                             "graphics driver \\(Mesa's software one will do; without a display, "
+                             "SDL_VIDEO_DRIVER=offscreen draws through EGL\\)\n$")))
+      << window.err;
+}
+
+// The game under a private X server, with a rule file missing, so start-up fails once the window
+// is open.
+struct BrokenStartUnderX {
+  test::XServer x;
+  ProgramCopy copy;
+  test::TempFolder archives;
+
+  BrokenStartUnderX() {
+    std::filesystem::remove(copy.data / "waves.json");
+    writeSmallArchiveSet(archives.path());
+  }
+
+  test::ProcessOptions options(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--dat", archives.path().string(), "--size", "320x200"});
+    test::ProcessOptions options = test::headlessGame(args);
+    options.env.emplace_back("SDL_VIDEO_DRIVER", "x11");
+    options.env.emplace_back("DISPLAY", x.display());
+    options.timeoutSeconds = 120.0;
+    return options;
+  }
+
+  std::string expectedError() const { return "cannot open " + (copy.data / "waves.json").string() + "\n"; }
+};
+
+TEST(Program, AStartUpErrorBoxEndsWithTheGameOnOneSignal) {
+  BrokenStartUnderX start;
+  if (start.x.display().empty()) GTEST_SKIP() << "no X server: " << start.x.problem();
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    test::ChildProcess game(start.copy.exe.string(), start.options({}));
+    // The box runs in a process of its own, forked by SDL once the text is on stderr.
+    std::vector<int> box;
+    while (game.running() && box.empty()) {
+      box = test::childProcesses(game.pid());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(box.empty()) << game.errSoFar();
+    EXPECT_NE(game.errSoFar().find(start.expectedError()), std::string::npos) << game.errSoFar();
+    ::kill(game.pid(), signal);
+    const test::ProcessResult result = game.wait();
+    ASSERT_FALSE(result.timedOut) << "the box kept the game waiting after signal " << signal;
+    if (signal == SIGTERM) {
+      EXPECT_EQ(result.exitCode, 1) << result.err;
+    }
+    // An ended process may stay a zombie of whoever adopted it; a box never outlives the game. A
+    // generous bound, since a box left behind never ends.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto leftOver = [&] { return std::find_if_not(box.begin(), box.end(), test::processEnded) != box.end(); };
+    while (leftOver() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(leftOver()) << "the box of a game ended by signal " << signal << " is still there";
+  }
+}
+
+TEST(Program, AutomatedRunsNeverWaitForAClickOnAStartUpError) {
+  BrokenStartUnderX start;
+  if (start.x.display().empty()) GTEST_SKIP() << "no X server: " << start.x.problem();
+  test::TempFolder out;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--hidden"}, {"--screenshot", (out / "shot.png").string()}}) {
+    const test::ProcessResult result = test::runProcess(start.copy.exe.string(), start.options(args));
+    ASSERT_FALSE(result.timedOut) << args[0] << ": a box waited for a click";
+    EXPECT_EQ(result.exitCode, 1) << args[0] << "\n" << result.err;
+    EXPECT_NE(result.err.find(start.expectedError()), std::string::npos) << args[0] << "\n" << result.err;
   }
 }
 

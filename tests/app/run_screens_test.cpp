@@ -40,6 +40,14 @@ class RunScreensTest : public test::UiFixture {
     sources_ = {.config = &world_->rules, .rules = &progression_, .tables = &tables_, .character = nullptr};
   }
   ve::Run& run() { return *world_->run; }
+  // A shell over this fixture's rules and simulation.
+  void bind(Shell& shell) {
+    shell.context.objects.options = &options_;
+    shell.context.objects.gameConfig = &world_->rules;
+    shell.context.objects.rules = &progression_;
+    shell.context.objects.legacyTables = &tables_;
+    shell.context.objects.simulation = &world_->sim();
+  }
   // Auto-sized windows are measured in a hidden first frame; the second shows them.
   std::string frameText(const std::function<void()>& draw) {
     imgui_->frame(draw);
@@ -48,6 +56,7 @@ class RunScreensTest : public test::UiFixture {
   }
 
   GameConfig rules_;
+  LaunchOptions options_;
   ProgressionRules progression_;
   LegacyTables tables_;
   std::unique_ptr<test::RunWorld> world_;
@@ -143,13 +152,8 @@ TEST_F(RunScreensTest, RerollAndSkipStayReachableAfterAClickOnTheOverlay) {
 }
 
 TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
-  LaunchOptions options;
   Shell shell;
-  shell.context.objects.options = &options;
-  shell.context.objects.gameConfig = &world_->rules;
-  shell.context.objects.rules = &progression_;
-  shell.context.objects.legacyTables = &tables_;
-  shell.context.objects.simulation = &world_->sim();
+  bind(shell);
   run().state = kRunLevelUp;
   run().pendingLevelUps = 1;
   run().choices = {LevelUpChoice{}};
@@ -169,6 +173,29 @@ TEST_F(RunScreensTest, AMinimisedWindowDrawsNoInterface) {
   // The frame's work goes on without drawing.
   ASSERT_EQ(shell.context.statusList.size(), 1u);
   EXPECT_NEAR(shell.context.statusList[0].seconds, 1.0f - 2.0f / 60.0f, 1e-5f);
+}
+
+// A few frames into the loop the debug window's graph shows those frames across its width, not
+// a line along its floor for the frames the ring has not recorded yet.
+TEST_F(RunScreensTest, TheDebugGraphShowsTheFirstFramesRecorded) {
+  Shell shell;
+  bind(shell);
+  shell.showAdoptedRun(std::move(world_->run));
+  shell.context.loop.debugOpen = true;
+  for (int frame = 0; frame < 3; ++frame) {
+    shell.context.loop.frameMs.record(16.5f);
+    imgui_->frame([&] {
+      applyUiScale(ui_);
+      shell.frameInterface(ui_, serverApi_, 1.0f / 60.0f, 0.0, "", RenderTimings{});
+    });
+  }
+  const ImGuiWindow* window = ImGui::FindWindowByName("Debug (F1)");
+  ASSERT_NE(window, nullptr);
+  const std::optional<ImVec4> line =
+      test::colourBox({window->DrawList}, ImGui::GetColorU32(ImGuiCol_PlotLines));
+  ASSERT_TRUE(line) << "the graph draws a line";
+  EXPECT_LT(line->w - line->y, 4.0f) << "steady frames make a level line";
+  EXPECT_GT(line->z - line->x, window->Size.x * 0.5f) << "across the graph";
 }
 
 TEST_F(RunScreensTest, ResultsPanelOfADeathWithNothingFound) {

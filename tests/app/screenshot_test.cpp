@@ -1,10 +1,14 @@
 // The program's screenshot mode, headless under SDL's offscreen driver: the menus' first frames
 // are photographed and the program ends by itself.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "tests/support/archive_writer.hpp"
+#include "tests/support/fifo.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -26,13 +30,18 @@ class ProgramScreenshot : public ::testing::Test {
                           {.portal = &portal, .cell = &other, .highres = &other, .local = &other});
   }
 
-  test::ProcessResult run(const std::filesystem::path& shot) {
+  test::ProcessOptions options(const std::filesystem::path& shot) const {
     test::ProcessOptions options =
         test::headlessGame({"--dat", archives_.path().string(), "--offline", "--hidden", "--screenshot",
                             shot.string(), "--shot-delay", "1"});
     options.env.emplace_back("VE_EXIT_LOG", (output_ / "exit.log").string());
-    options.timeoutSeconds = 30.0;
-    return test::runProcess(VE_GAME_EXE, options);
+    // A loaded machine takes several seconds to start; a FIFO's reader is waited for 10 s.
+    options.timeoutSeconds = 90.0;
+    return options;
+  }
+
+  test::ProcessResult run(const std::filesystem::path& shot) {
+    return test::runProcess(VE_GAME_EXE, options(shot));
   }
 
   test::TempFolder archives_;
@@ -66,6 +75,44 @@ TEST_F(ProgramScreenshot, AnUnwritablePathEndsWithExitCodeOneAndSaysWhy) {
             std::string::npos)
       << result.err;
   EXPECT_FALSE(std::filesystem::exists(shot));
+}
+
+TEST_F(ProgramScreenshot, AFifoWhoseReaderTakesNothingEndsTheProgramAfterTheShotsWait) {
+  const auto fifo = output_ / "shot.png";
+  test::makeFifo(fifo);
+  const int reader = test::openStalledReader(fifo);
+  ASSERT_GE(reader, 0);
+  const test::ProcessResult result = run(fifo);
+  ::close(reader);
+  ASSERT_FALSE(result.timedOut) << "the write waited for the reader for ever";
+  EXPECT_EQ(result.exitCode, 1);
+  const std::string head = "screenshot " + fifo.string() + " not written: its reader took only 4096 of ";
+  const size_t at = result.err.find(head);
+  ASSERT_NE(at, std::string::npos) << result.err;
+  EXPECT_TRUE(
+      std::regex_search(result.err.substr(at + head.size()), std::regex("^[0-9]+ bytes within 10 s\n")))
+      << result.err;
+  EXPECT_EQ(result.err.find("FIFO with no reader"), std::string::npos) << "it had one";
+}
+
+TEST_F(ProgramScreenshot, AFifoReaderThatGoesAwayDuringTheWriteIsNamedAndTheGameEndsInOrder) {
+  const auto fifo = output_ / "shot.png";
+  test::makeFifo(fifo);
+  int reader = test::openStalledReader(fifo);
+  ASSERT_GE(reader, 0);
+  test::ChildProcess game(VE_GAME_EXE, options(fifo));
+  // The reader goes once the first bytes of the image are in the pipe.
+  pollfd bytes{.fd = reader, .events = POLLIN, .revents = 0};
+  while (game.running() && ::poll(&bytes, 1, 100) == 0) {
+  }
+  ::close(reader);
+  const test::ProcessResult result = game.wait();
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.signal, 0) << result.err;
+  EXPECT_EQ(result.exitCode, 1) << result.err;
+  EXPECT_NE(result.err.find("screenshot " + fifo.string() + " not written: Broken pipe\n"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(output_.read("exit.log"), "loop inRun 0 state -1 time 0.0\n");
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/shell.hpp"
 #include "gamedata/character_json.hpp"
 #include "gamedata/legacy_save_read.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
+#include "tests/gamedata/legacy_save_fixture.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/game_characters.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -258,7 +260,7 @@ TEST_F(ShellCharactersTest, ImportWithRefusedNamesWritesTheMarker) {
   old[0].name = "Old Hand";
   old[1].name = "Ayla";  // taken
   old[2].name = "Veteran";
-  shell.menus.offerLegacyImport(std::move(old));
+  shell.menus.offerLegacyImport(makeLegacyOffer(legacyImportOf(std::move(old))));
   shell.menus.hubData().oldSaveCount = 3;
   shell.menus.hubData().importLegacy();
   EXPECT_EQ(shell.menus.hub().pending, 1);
@@ -285,7 +287,7 @@ TEST_F(ShellCharactersTest, FailedImportKeepsTheOffer) {
   connect();
   std::vector<CharacterRecord> old(1);
   old[0].name = "Old Hand";
-  shell.menus.offerLegacyImport(std::move(old));
+  shell.menus.offerLegacyImport(makeLegacyOffer(legacyImportOf(std::move(old))));
   shell.menus.hubData().oldSaveCount = 1;
   service->forceReply("POST", "/v1/import", 503, R"({"error":"try later"})");
   shell.menus.importLegacyCharacters();
@@ -302,8 +304,96 @@ TEST_F(ShellCharactersTest, FailedImportKeepsTheOffer) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / kLegacyImportMarker)) << "not read: no marker";
 }
 
+// Reads the old save as start-up does and waits, a frame at a time, until the read has ended;
+// what it printed.
+std::string readOldSave(Shell& shell, const std::filesystem::path& save,
+                        const std::filesystem::path& tempRoot) {
+  testing::internal::CaptureStderr();
+  shell.menus.readLegacySave(save, tempRoot);
+  while (shell.menus.readingLegacySave()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return testing::internal::GetCapturedStderr();
+}
+
+// An old save of `characters` plain characters; character `tooLarge` has one row too many in `table`.
+void writeOldSave(const std::filesystem::path& file, int characters, const std::string& table,
+                  int64_t tooLarge) {
+  test::LegacySave save(file, 4);
+  save.addCharacters(characters);
+  save.addRows(table, tooLarge, static_cast<int>(kMaxImportRowsPerList) + 1);
+}
+
+TEST_F(ShellCharactersTest, TheOldSaveIsReadBesideTheFramesAndOfferedOnceRead) {
+  test::TempFolder saves;
+  writeOldSave(saves / "save.db", 3, "skills", 2);
+  test::TempFolder temp;
+  const std::string printed = readOldSave(shell, saves / "save.db", temp.path());
+  const std::string note =
+      "Left out as too large (more than 2048 skills, items or item levels, or 256 KiB): C2.";
+  EXPECT_EQ(printed, "legacy save " + (saves / "save.db").string() + ": " + note + "\n");
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0) << "offered by a frame, not by the reading thread";
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
+
+  shell.menus.pumpServer();
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 2);
+  EXPECT_EQ(shell.menus.hubData().importNote, note);
+  ASSERT_EQ(shell.menus.legacyCharacters().size(), 2u);
+  EXPECT_EQ(shell.menus.legacyCharacters()[1].name, "C3");
+
+  connect();
+  shell.menus.hubData().importLegacy();
+  settle();
+  EXPECT_EQ(shell.menus.hub().toast, "Imported 2 characters");
+  json sent;
+  for (const auto& request : service->requests())
+    if (request.method == "POST" && request.target == "/v1/import") sent = json::parse(request.body);
+  ASSERT_EQ(sent.at("characters").size(), 2u);
+  EXPECT_EQ(sent["characters"][0].at("name"), "C1");
+}
+
+TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothing) {
+  // Large enough that the copy and the integrity check are normally still under way at the end.
+  test::TempFolder saves;
+  {
+    test::LegacySave save(saves / "save.db", 4);
+    save.addCharacters(400000);
+  }
+  test::TempFolder temp;
+  {
+    Shell ending;
+    ending.menus.readLegacySave(saves / "save.db", temp.path());
+  }
+  // Stopped or done, the read has ended with the shell and taken its working copy along.
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
+}
+
+TEST_F(ShellCharactersTest, TheNoteOfWhatWasLeftOutGoesWithTheOffer) {
+  // A save whose only character is too large offers none, and the note alone says so.
+  test::TempFolder saves;
+  writeOldSave(saves / "save.db", 1, "collection", 1);
+  test::TempFolder temp;
+  readOldSave(shell, saves / "save.db", temp.path());
+  shell.menus.pumpServer();
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
+  EXPECT_NE(shell.menus.hubData().importNote, "");
+  shell.menus.hubData().dismissImport();
+  EXPECT_EQ(shell.menus.hubData().importNote, "") << "dismissed with the offer";
+
+  // After an import the marker keeps the rest from coming back: nothing is left to tell.
+  connect();
+  std::vector<CharacterRecord> old(1);
+  old[0].name = "Old Hand";
+  LegacyOffer offer = makeLegacyOffer(legacyImportOf(std::move(old)));
+  offer.leftOut = "Left out as too large: Bran.";
+  shell.menus.offerLegacyImport(std::move(offer));
+  shell.menus.hubData().importLegacy();
+  settle();
+  EXPECT_EQ(shell.menus.hub().toast, "Imported 1 character");
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
+  EXPECT_EQ(shell.menus.hubData().importNote, "");
+}
+
 TEST_F(ShellCharactersTest, ImportAndDismissOffline) {
-  shell.menus.offerLegacyImport(std::vector<CharacterRecord>(1));
+  shell.menus.offerLegacyImport(makeLegacyOffer(legacyImportOf(std::vector<CharacterRecord>(1))));
   shell.menus.hubData().oldSaveCount = 1;
   shell.menus.importLegacyCharacters();
   EXPECT_EQ(shell.menus.hub().pending, 0);

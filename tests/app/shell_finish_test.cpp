@@ -1,6 +1,7 @@
 // The end of a horde run on a Shell over the sample archives: loot and statistics banked once,
 // the roster entry replaced or appended, the Pit build kept, and the run posted to the loopback
 // game service with its reply replacing the roster entry.
+#include <SDL3/SDL_events.h>
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
@@ -100,7 +101,7 @@ TEST_F(ShellFinishTest, OfflineTheRewardsAndStatisticsAreBankedOnceAndTheRosterE
   EXPECT_EQ(shell_.menus.roster()[0], banked);
   // The build reached is kept for the Pit, and no old line stands beside this run's rewards.
   CloneSnapshot kept;
-  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild, kept)) << banked.lastBuild;
+  EXPECT_TRUE(parseCloneSnapshot(banked.lastBuild.text(), kept)) << banked.lastBuild.text();
   EXPECT_EQ(kept.name, "Hero");
   EXPECT_EQ(shell_.session.resultNote(), "");
 }
@@ -147,6 +148,33 @@ TEST_F(ShellFinishTest, OnlineTheRunIsPostedOnceAndTheReplyReplacesTheRosterEntr
   ASSERT_TRUE(parseCharacterRecord(service_->characterJson(runner.id), stored));
   ASSERT_EQ(shell_.menus.roster().size(), 1u);
   EXPECT_EQ(shell_.menus.roster()[0], stored);
+}
+
+TEST_F(ShellFinishTest, AForfeitAndAStopInOneFrameStillSendTheRun) {
+  goOnline();
+  const CharacterRecord runner = serviceCharacter();
+  shell_.menus.useRoster({runner});
+  service_->clearRequests();
+  shell_.startRun(runner, 99);
+  ASSERT_TRUE(shell_.session.run());
+
+  // One frame's events forfeit the run; the same frame takes a stop signal, which ends the loop
+  // before the frame's update; then the end of the session sends what is queued.
+  SDL_Event escape{};
+  escape.type = SDL_EVENT_KEY_DOWN;
+  escape.key.key = SDLK_ESCAPE;
+  shell_.handleEvent(escape, false, false);
+  ASSERT_EQ(shell_.session.run()->state, kRunDying);
+  shell_.endLoop("sigterm");
+  EXPECT_FALSE(shell_.context.loop.running);
+  EXPECT_EQ(shell_.context.loop.exitReason, "sigterm");
+  EXPECT_TRUE(api_->finishQueued(60.0));
+
+  const std::vector<test::RecordedRequest> requests = service_->requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].target, "/v1/characters/" + std::to_string(runner.id) + "/run");
+  EXPECT_EQ(nlohmann::json::parse(requests[0].body)["victory"], false);
 }
 
 // The service banks a run as offline play does: a forfeited 3 s run is the best time so far.
@@ -213,6 +241,17 @@ TEST_F(ShellFinishTest, ARefusedOrUnreadableReplyIsShownAndTheRosterFetchedAgain
   shell_.session.finishRun();
   ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
   EXPECT_EQ(shell_.session.resultNote(), "The server did not accept this run: unknown error");
+
+  // Saved, but its answer was refused for its shape: never told as a run the server did not accept.
+  service_->forceReply("POST", path, 200, std::string(100, '[') + std::string(100, ']'));
+  endRun(runner, true);
+  shell_.session.finishRun();
+  ASSERT_TRUE(test::pumpUntil(*api_, [&] { return shell_.menus.hub().pending == 0; }));
+  EXPECT_EQ(shell_.session.resultNote(),
+            "The run was saved, but the server's answer could not be read: POST " + path +
+                ": the service's reply was refused (nested deeper than 64 levels); the service or something "
+                "between "
+                "it and the game is broken");
 
   service_->forceReply("POST", path, 409, R"({"error": "that run was already saved"})");
   service_->clearRequests();

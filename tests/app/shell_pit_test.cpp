@@ -573,8 +573,7 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
-  shell.menus.hub().pitList = {bot};
-  shell.menus.hub().pitListReceived = true;
+  shell.menus.hub().takePitList({bot}, true);
   shell.menus.hub().pitListCharacterId = 4;
   shell.menus.hub().pitRefreshSeconds = 20.0f;
   CharacterRecord ann = shell.menus.roster()[0];

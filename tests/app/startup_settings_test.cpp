@@ -86,11 +86,15 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   EXPECT_EQ(
       err.text(),
       (install / "server.json").string() +
-          ": \"webPort\" must be a port number in 1..65535; its remaining settings keep their defaults\n" +
+          ": \"webPort\" must be a port number in 1..65535; correct the value, or remove the key to use its "
+          "default; "
+          "its remaining settings keep their defaults\n" +
           (save / "server.json").string() +
           ": [json.exception.parse_error.101] parse error at line 1, column 10: syntax error while parsing "
           "value - "
-          "invalid literal; last read: '\"host\": \\xFF'; its remaining settings keep their defaults\n");
+          "invalid literal; last read: '\"host\": \\xFF'; write it as a JSON object of settings, or remove "
+          "it to use "
+          "the defaults; its remaining settings keep their defaults\n");
 
   CapturedStream quiet;
   test::TempFolder none;
@@ -105,11 +109,12 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   CapturedStream reported;
   loadServiceSettings(install / "data", service, reported.get());
   reportSavedLogin(save.path(), reported.get(), save / "config" / "session.key");
-  EXPECT_EQ(reported.text(),
-            (install / "data" / "service.json").string() +
-                ": \"botCount\" must lie in 0..256; its remaining settings keep their defaults\n" +
-                (save / "session.json").string() +
-                ": not a JSON object but array; the saved login is not used\n");
+  EXPECT_EQ(
+      reported.text(),
+      (install / "data" / "service.json").string() +
+          ": \"botCount\" must lie in 0..256; correct the value, or remove the key to use its default; its "
+          "remaining settings keep their defaults\n" +
+          (save / "session.json").string() + ": not a JSON object but array; the saved login is not used\n");
 }
 
 TEST(StartupSettings, ASaveFolderThatCannotBeReadIsNamed) {
@@ -151,9 +156,12 @@ TEST(StartupSettings, ABrokenPitBlockIsNamedWithItsKeyPath) {
   loadPitSettings(install / "data", tuning, err.get());
   EXPECT_EQ(tuning.healthScale, 4.0f);
   EXPECT_EQ(tuning.cloneSpeed, PitTuning{}.cloneSpeed);
-  EXPECT_EQ(err.text(),
-            "game.json: \"pit.cloneSpeed\": [json.exception.type_error.302] type must be number, but is string; "
-            "Pit bouts use the default for every value not read\n");
+  EXPECT_EQ(
+      err.text(),
+      "game.json: \"pit.cloneSpeed\": [json.exception.type_error.302] type must be number, but is string; "
+      "correct the value, or remove the key to use its default; Pit bouts use the default for every value "
+      "not "
+      "read\n");
 
   CapturedStream quiet;
   test::TempFolder none;
@@ -187,16 +195,17 @@ TEST(StartupSettings, HostileSettingsFilesAreRefusedAndNamedInBoundedMemory) {
             }),
             size_t{16} << 20);
   EXPECT_EQ(config.host, ServerConfig{}.host);
+  const std::string advice = "; write it as a JSON object of settings, or remove it to use the defaults";
   EXPECT_EQ(err.text(), (install / "server.json").string() +
-                            ": is larger than 1 MiB, more than a file of this kind ever holds; its remaining "
-                            "settings keep their defaults\n" +
-                            (save / "server.json").string() +
-                            ": nested deeper than 64 levels; its remaining settings keep their defaults\n" +
+                            ": is larger than 1 MiB, more than a file of this kind ever holds" + advice +
+                            "; its remaining settings keep their defaults\n" +
+                            (save / "server.json").string() + ": nested deeper than 64 levels" + advice +
+                            "; its remaining settings keep their defaults\n" +
                             (save / "session.json").string() +
                             ": is a loop of symbolic links; the saved login is not used\n" +
                             (install / "data" / "service.json").string() +
-                            ": is larger than 1 MiB, more than a file of this kind ever holds; its remaining "
-                            "settings keep their defaults\n");
+                            ": is larger than 1 MiB, more than a file of this kind ever holds" + advice +
+                            "; its remaining settings keep their defaults\n");
 }
 
 }  // namespace

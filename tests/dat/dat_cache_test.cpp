@@ -180,6 +180,44 @@ TEST_F(DatCacheTest, PaletteSetsAndAddedPalettes) {
   EXPECT_EQ(cache_->palette(second)->id, second);
 }
 
+TEST_F(DatCacheTest, ARunTimePaletteAndItsImagesGoWithItsLastHold) {
+  portal_.add(0x04000001, test::paletteRecord({0x04000001, {0, 0xFF0000FF}}));
+  portal_.add(0x06000001, test::renderSurfaceRecord(p8(0x04000001, 1)));
+  portal_.add(0x05000001, test::surfaceTextureRecord({0x05000001, 0, 0, {0x06000001}}));
+  portal_.add(0x08000001, test::surfaceRecord(textured(0x05000001, 0)));
+  open();
+  const uint32_t green = cache_->addPalette({0, {0, 0xFF00FF00}});
+  const uint32_t red = cache_->addPalette({0, {0, 0xFFFF0000}});
+  EXPECT_EQ(cache_->addPalette({0, {0, 0xFF00FF00}}), green);  // held twice
+  const std::weak_ptr<TextureImage> greenImage = cache_->surfaceImageVariant(0x08000001, green, 0);
+  const std::weak_ptr<TextureImage> redImage = cache_->surfaceImageVariant(0x08000001, red, 0);
+  ASSERT_FALSE(greenImage.expired());
+  ASSERT_FALSE(redImage.expired());
+  EXPECT_EQ(cache_->addedPaletteCount(), 2u);
+  EXPECT_EQ(cache_->variantImageCount(), 2u);
+
+  cache_->releasePalette(green);
+  EXPECT_NE(cache_->palette(green), nullptr) << "one hold is left";
+  EXPECT_FALSE(greenImage.expired());
+  cache_->releasePalette(green);
+  EXPECT_TRUE(greenImage.expired()) << "the cache let go of the image decoded with it";
+  EXPECT_EQ(cache_->addedPaletteCount(), 1u);
+  EXPECT_EQ(cache_->variantImageCount(), 1u);
+  EXPECT_FALSE(redImage.expired());
+  EXPECT_EQ(cache_->palette(red)->colours[1], 0xFFFF0000u);
+
+  // Archive palettes and unknown ids are not run-time palettes: nothing happens.
+  for (const uint32_t other : {0x04000001u, green, 0x04F0FFFFu}) cache_->releasePalette(other);
+  EXPECT_EQ(cache_->addedPaletteCount(), 1u);
+  EXPECT_NE(cache_->palette(0x04000001), nullptr);
+
+  // The same colours again are a new palette under a new id.
+  const uint32_t again = cache_->addPalette({0, {0, 0xFF00FF00}});
+  EXPECT_NE(again, green);
+  EXPECT_NE(again, red);
+  EXPECT_EQ(cache_->surfaceImageVariant(0x08000001, again, 0)->rgba.pixels[1], 255);
+}
+
 TEST(DatCacheWithoutArchives, EverythingIsNull) {
   DatCache cache(nullptr);
   EXPECT_EQ(cache.setup(0x02000001), nullptr);

@@ -84,30 +84,41 @@ TEST(LoadBiome, ErrorTexts) {
     const char* error;
   };
   const Case cases[] = {
-      {"/terrain", nullptr, "[json.exception.out_of_range.403] key 'terrain' not found"},
-      {"/interactables/shrine", nullptr, "[json.exception.out_of_range.403] key 'shrine' not found"},
+      {"/terrain", nullptr,
+       "grassland.json: \"terrain\": [json.exception.out_of_range.403] key 'terrain' not found"},
+      {"/interactables/shrine", nullptr,
+       "grassland.json: \"interactables.shrine\": [json.exception.out_of_range.403] key 'shrine' not found"},
       {"/interactables/chest/id", "33554433",
-       "grassland.json: \"interactables.chest.id\": [json.exception.type_error.302] type must be string, but is number"},
+       "grassland.json: \"interactables.chest.id\": [json.exception.type_error.302] type must be string, but "
+       "is number"},
       {"/interactables/lifestone", "{}",
-       "grassland.json: \"interactables.lifestone.id\": [json.exception.out_of_range.403] key 'id' not found"},
+       "grassland.json: \"interactables.lifestone.id\": [json.exception.out_of_range.403] key 'id' not "
+       "found"},
       {"/scatter", R"([{"category": "rock", "models": [{"id": 5}]}])",
-       "grassland.json: \"scatter[0].models[0].id\": [json.exception.type_error.302] type must be string, but is number"},
+       "grassland.json: \"scatter[0].models[0].id\": [json.exception.type_error.302] type must be string, "
+       "but is number"},
       {"/scatter", R"([{"category": "rock", "collide": 1, "models": []}])",
-       "grassland.json: \"scatter[0].collide\": [json.exception.type_error.302] type must be boolean, but is number"},
+       "grassland.json: \"scatter[0].collide\": [json.exception.type_error.302] type must be boolean, but is "
+       "number"},
       {"/landmarks/templates", "[3]",
-       "grassland.json: \"landmarks.templates[0].name\": [json.exception.type_error.304] cannot use at() with number"},
+       "grassland.json: \"landmarks.templates[0].name\": [json.exception.type_error.304] cannot use at() "
+       "with number"},
       {"/landmarks/templates", R"([{"name": "a", "parts": [{"id": "01", "at": 3}]}])",
-       "grassland.json: \"landmarks.templates[0].parts[0].at\": [json.exception.type_error.305] cannot use operator[] with a numeric argument "
+       "grassland.json: \"landmarks.templates[0].parts[0].at\": [json.exception.type_error.305] cannot use "
+       "operator[] with a numeric argument "
        "with number"},
       {"/landmarks/templates", R"([{"name": "a", "parts": [{"id": "01", "at": [3]}]}])",
-       "grassland.json: \"landmarks.templates[0].parts[0].at\": [json.exception.out_of_range.401] array index 1 is out of range"},
+       "grassland.json: \"landmarks.templates[0].parts[0].at\": [json.exception.out_of_range.401] array "
+       "index 1 is out of range"},
       {"/landmarks/count", "[2]",
-       "grassland.json: \"landmarks.count\": [json.exception.out_of_range.401] array index 1 is out of range"},
+       "grassland.json: \"landmarks.count\": [json.exception.out_of_range.401] array index 1 is out of "
+       "range"},
       {"/fog", R"({"color": 1})",
        "grassland.json: \"fog.color\": [json.exception.type_error.302] type must be array, but is number"},
       {"/sun", R"({"direction": [0, 1]})",
        "grassland.json: \"sun.direction\": [json.exception.out_of_range.401] array index 2 is out of range"},
-      {"/interactables/chest/id", R"("x")", "grassland.json: \"interactables.chest.id\": invalid stoul argument"},
+      {"/interactables/chest/id", R"("x")",
+       "grassland.json: \"interactables.chest.id\": invalid stoul argument"},
       // Values map generation would divide by or loop on.
       {"/scatter", R"([{"category": "rock", "spacing": 0, "models": []}])",
        "grassland.json: \"scatter[0].spacing\" must lie in 1..600"},

@@ -184,7 +184,7 @@ TEST(CharacterJson, InvalidUtf8IsReplacedInsteadOfThrowing) {
   CharacterRecord read;
   ASSERT_TRUE(parseCharacterRecord(text, read));
   EXPECT_EQ(read.name, "Bad\xEF\xBF\xBD\xEF\xBF\xBDName");
-  EXPECT_EQ(read.lastBuild, "\xEF\xBF\xBD");
+  EXPECT_EQ(read.lastBuild.text(), "\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST(LoadColosseumSettings, SizeOutsideItsRangeIsRefused) {
   temp.write("game.json", R"({"colosseum": {"size": 100000}})");
   ColosseumSettings s;
   EXPECT_FALSE(loadColosseumSettings(temp.path(), s, &error));
-  EXPECT_EQ(error, "game.json: \"colosseum.size\" must lie in 16..1024");
+  EXPECT_EQ(error,
+            "game.json: \"colosseum.size\" must lie in 16..1024; correct the value, or remove the key to use "
+            "its default");
   EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"size": 16}})").settings.size, 16);
   EXPECT_EQ(loadColosseumDoc(R"({"colosseum": {"size": 1024}})").settings.size, 1024);
 }

@@ -14,29 +14,48 @@ namespace {
 
 using test::thrownMessage;
 
-TEST(JsonToId, AcceptsNumbersAndHexText) {
-  const Json ids[] = {33554433, "02000001", "0x02000001", "02000001 and more", 33554433.9, " 0X2000001"};
+TEST(JsonToId, AcceptsAWholeIdInEveryForm) {
+  const Json ids[] = {33554433, 33554433u, 33554433.0, "02000001", "0x02000001", "0X2000001", "2000001"};
   for (const Json& id : ids) EXPECT_EQ(jsonToId(id), 0x02000001u) << id.dump();
-  EXPECT_EQ(jsonToId(Json(0xFFFF'FFFFll)), 0xFFFFFFFFu);
-  EXPECT_EQ(jsonToId(Json(-1)), 0u);               // below the range saturates
-  EXPECT_EQ(jsonToId(Json(-1.5)), 0u);             // a float saturates
-  EXPECT_EQ(jsonToId(Json(1e30)), 0xFFFFFFFFu);
+  for (const Json& id : {Json(0), Json(0.0), Json(-0.0), Json("0"), Json("0x0")})
+    EXPECT_EQ(jsonToId(id), 0u) << id.dump();
+  for (const Json& id : {Json(0xFFFF'FFFFll), Json(4294967295.0), Json("FFFFFFFF"), Json("0xffffffff")})
+    EXPECT_EQ(jsonToId(id), 0xFFFFFFFFu) << id.dump();
 }
 
-TEST(JsonToId, ErrorTexts) {
+// One rule for every form: a whole number in 0..0xFFFFFFFF, or nothing. Numbers once saturated
+// (-1 read 0, 1e20 read 0xFFFFFFFF) and texts once read as far as their digits went.
+TEST(JsonToId, RefusesWhatIsNotAWholeId) {
   struct Case {
     Json value;
     const char* error;
   };
+  const char* outside = "stoul argument out of range";
+  const char* invalid = "invalid stoul argument";
   const Case cases[] = {
-      {"zz02000001", "invalid stoul argument"},
-      {"", "invalid stoul argument"},
-      {"100000000", "stoul argument out of range"},
-      {"0x1FFFFFFFF", "stoul argument out of range"},
-      // A whole number past 32 bits is refused like the text, never cut to its low bits.
-      {Json(0x1'FFFF'FFFFll), "stoul argument out of range"},
-      {Json(0x1'0000'0005ll), "stoul argument out of range"},
-      {Json(18446744073709551615ull), "stoul argument out of range"},
+      {"zz02000001", invalid},
+      {"", invalid},
+      {"0x", invalid},
+      {"-1", invalid},
+      {"+1", invalid},
+      {"0x01001201junk", invalid},
+      {"02000001 and more", invalid},
+      {" 0x01001201", invalid},
+      {"0x01001201 ", invalid},
+      {"0x-1", invalid},
+      {"1.5", invalid},
+      {Json(33554433.9), invalid},
+      {Json(0.5), invalid},
+      {"100000000", outside},
+      {"0x1FFFFFFFF", outside},
+      {Json(0x1'FFFF'FFFFll), outside},
+      {Json(4294967296ll), outside},
+      {Json(4294967296.0), outside},
+      {Json(1e20), outside},
+      {Json(18446744073709551615ull), outside},
+      {Json(-1), outside},
+      {Json(-1.0), outside},
+      {Json(-1.5), outside},
       {true, "[json.exception.type_error.302] type must be string, but is boolean"},
       {nullptr, "[json.exception.type_error.302] type must be string, but is null"},
       {Json::array(), "[json.exception.type_error.302] type must be string, but is array"},
@@ -50,6 +69,8 @@ TEST(HexStringId, AcceptsTextOnly) {
   EXPECT_EQ(thrownMessage<std::exception>([] { hexStringId(Json(33554433)); }),
             "[json.exception.type_error.302] type must be string, but is number");
   EXPECT_EQ(thrownMessage<std::exception>([] { hexStringId(Json("q")); }), "invalid stoul argument");
+  EXPECT_EQ(thrownMessage<std::exception>([] { hexStringId(Json("0x02000001 ")); }),
+            "invalid stoul argument");
 }
 
 TEST(NumberConversions, AcceptNumbersAndBooleans) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace ve::test {
 
@@ -72,6 +73,29 @@ void LegacySave::exec(const std::string& sql) {
     sqlite3_free(message);
     throw std::runtime_error(text);
   }
+}
+
+namespace {
+
+// SQLite counts 1 to `count` itself, so a large save is written in one statement.
+std::string numbered(int count) {
+  return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+         ") ";
+}
+
+}  // namespace
+
+void LegacySave::addCharacters(int count) {
+  exec(numbered(count) +
+       "INSERT INTO characters (id, name, heritage, template) SELECT i, 'C' || i, 'Sho', 'Soldier' FROM n");
+}
+
+void LegacySave::addRows(const std::string& table, int64_t id, int rows) {
+  const std::string character = std::to_string(id);
+  const std::string values = table == "skills"       ? character + ", i, 1, 0"
+                             : table == "collection" ? character + ", i"
+                                                     : character + ", i, 3";
+  exec(numbered(rows) + "INSERT INTO " + table + " SELECT " + values + " FROM n");
 }
 
 void LegacySave::keepChangesInLog() { exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"); }

@@ -1,6 +1,7 @@
 #pragma once
 // Save databases as earlier versions of the game left them, written by the tests at a chosen
 // schema version, plus a way to run SQL on them and to read single values back.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -19,6 +20,11 @@ class LegacySave {
 
   // Runs statements; a failure throws with SQLite's message.
   void exec(const std::string& sql);
+  // `count` characters "C<id>" of heritage "Sho" and class "Soldier", ids 1 to `count`.
+  void addCharacters(int count);
+  // `rows` rows of `table` ("skills", "collection" or "item_levels") for character `id`, their
+  // skill ids or wcids 1 to `rows`.
+  void addRows(const std::string& table, int64_t id, int rows);
   // Switches the file to write-ahead logging and keeps later changes in the -wal file for as
   // long as this connection stays open.
   void keepChangesInLog();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/gamedata/legacy_save_fixture.hpp"
+#include "tests/support/big_files.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -20,19 +21,23 @@ using test::TempFolder;
 
 struct Read {
   bool ok = false;
+  LegacyImport import;
   std::vector<CharacterRecord> characters;
   std::string error;
   std::string stderrText;
 };
 
 // Reads `save` with a fresh temporary root, which must be empty again afterwards.
-Read readThroughCopy(const std::filesystem::path& save) {
+Read readThroughCopy(const std::filesystem::path& save, std::stop_token stop = {}) {
   TempFolder tempRoot;
   Read r;
-  r.characters.resize(3);  // whatever the list held before is dropped
+  r.import.characters.resize(3);  // whatever the import held before is dropped
+  r.import.tooLarge = {"earlier"};
   testing::internal::CaptureStderr();
-  r.ok = readLegacyCharacters(save, tempRoot.path(), r.characters, r.error);
+  r.ok = readLegacyCharacters(save, tempRoot.path(), r.import, r.error, std::move(stop));
   r.stderrText = testing::internal::GetCapturedStderr();
+  r.characters = r.import.characters;
+  EXPECT_EQ(r.import.texts.size(), r.characters.size());
   EXPECT_TRUE(std::filesystem::is_empty(tempRoot.path())) << "the working copy was left behind";
   return r;
 }
@@ -169,12 +174,13 @@ TEST(LegacySaveRead, EmptyFileIsAnEmptySave) {
 TEST(LegacySaveRead, NoWorkingCopyMeansNothingIsOpened) {
   TempFolder saves;
   { LegacySave save(saves / "save.db", 4); }
-  std::vector<CharacterRecord> characters(2);
+  LegacyImport import;
+  import.characters.resize(2);
   std::string error;
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(readLegacyCharacters(saves / "save.db", saves / "missing", characters, error));
+  EXPECT_FALSE(readLegacyCharacters(saves / "save.db", saves / "missing", import, error));
   const std::string printed = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(characters.empty());
+  EXPECT_TRUE(import.characters.empty());
   EXPECT_EQ(error,
             "cannot create a folder in " + (saves / "missing").string() + ": No such file or directory");
   EXPECT_EQ(printed, notReadLine(saves / "save.db", error));
@@ -196,6 +202,110 @@ TEST(LegacySaveRead, AFifoInPlaceOfTheSaveOrItsLogIsRefusedWithoutBlocking) {
       test::returnsWithoutBlocking(logged / "save.db-wal", [&] { r = readThroughCopy(logged / "save.db"); }));
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, "cannot read " + (logged / "save.db-wal").string() + ": is a FIFO (named pipe), not a file");
+}
+
+TEST(LegacySaveRead, OneImportTakesItsBoundsAndNamesWhoIsLeftOut) {
+  TempFolder saves;
+  const int rowsAtBound = static_cast<int>(kMaxImportRowsPerList);
+  {
+    LegacySave save(saves / "save.db", 4);
+    save.addCharacters(static_cast<int>(kMaxImportCharacters) + 5);
+    save.addRows("skills", 2, rowsAtBound + 1);
+    save.addRows("skills", 3, rowsAtBound);
+    save.addRows("collection", 4, rowsAtBound + 1);
+    save.addRows("item_levels", 5, rowsAtBound + 1);
+    save.addRows("collection", 6, rowsAtBound);
+    save.addRows("item_levels", 6, rowsAtBound);
+    save.exec("UPDATE characters SET last_build = printf('%.*c', " +
+              std::to_string(kMaxImportCharacterBytes + 1) + ", 'x') WHERE id = 7;");
+  }
+  Read r = readThroughCopy(saves / "save.db");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.stderrText, "");
+  EXPECT_EQ(r.import.saveCount, kMaxImportCharacters + 5);
+  EXPECT_EQ(r.import.tooLarge, (std::vector<std::string>{"C2", "C4", "C5", "C7"}));
+  ASSERT_EQ(r.characters.size(), kMaxImportCharacters - 4);
+  EXPECT_EQ(r.import.leftOutForRoom(), 5u);
+  EXPECT_EQ(r.characters.front().name, "C1");
+  EXPECT_EQ(r.characters.back().name, "C" + std::to_string(kMaxImportCharacters));
+  // Lists at the bound go whole.
+  EXPECT_EQ(r.characters[1].name, "C3");
+  EXPECT_EQ(r.characters[1].skills.size(), kMaxImportRowsPerList);
+  EXPECT_EQ(r.characters[2].name, "C6");
+  EXPECT_EQ(r.characters[2].collection.size(), kMaxImportRowsPerList);
+  EXPECT_EQ(r.characters[2].itemLevels.size(), kMaxImportRowsPerList);
+  size_t bytes = 0;
+  for (const std::string& text : r.import.texts) bytes += text.size();
+  EXPECT_EQ(r.import.textBytes, bytes);
+}
+
+TEST(LegacySaveRead, TheImportStopsAtItsBodyBound) {
+  // Characters whose texts are each just under the per-character bound, by their last build.
+  const size_t buildBytes = kMaxImportCharacterBytes - 1024;
+  const size_t fit = kMaxImportBytes / (buildBytes + 1024);
+  std::vector<CharacterRecord> characters(fit + 3);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    characters[i].name = "N" + std::to_string(i);
+    characters[i].lastBuild = std::string(buildBytes, 'b');
+  }
+  const LegacyImport import = legacyImportOf(characters);
+  EXPECT_TRUE(import.full);
+  EXPECT_TRUE(import.tooLarge.empty());
+  EXPECT_GE(import.characters.size(), fit - 1);
+  EXPECT_LT(import.characters.size(), characters.size());
+  // The body, "{"characters":[" + texts joined by commas + "]}", stays within the bound.
+  EXPECT_LE(import.textBytes + import.texts.size() + 17, kMaxImportBytes);
+  const size_t next = import.texts.front().size();
+  EXPECT_GT(import.textBytes + next + import.texts.size() + 1 + 17, kMaxImportBytes) << "room for one more";
+  EXPECT_EQ(import.leftOutForRoom(), characters.size() - import.characters.size());
+}
+
+TEST(LegacySaveRead, AHugeSaveIsReadWithinBoundedMemory) {
+  // 400,000 plain characters (22 MB), and one character with 300,000 skills (8.6 MB): the whole
+  // read once held every row and built the import from all of them.
+  TempFolder many;
+  {
+    LegacySave save(many / "save.db", 4);
+    save.addCharacters(400000);
+  }
+  TempFolder skilled;
+  {
+    LegacySave save(skilled / "save.db", 4);
+    save.addCharacters(1);
+    save.addRows("skills", 1, 300000);
+  }
+  struct Case {
+    const TempFolder& folder;
+    size_t offered;
+  };
+  for (const Case& c : {Case{many, kMaxImportCharacters}, Case{skilled, 0}}) {
+    const size_t growth = test::peakGrowthBytes([&] {
+      TempFolder temp;
+      LegacyImport import;
+      std::string error;
+      if (!readLegacyCharacters(c.folder / "save.db", temp.path(), import, error))
+        throw std::runtime_error(error);
+      if (import.characters.size() != c.offered || import.characters.size() + import.tooLarge.size() == 0)
+        throw std::runtime_error("not the characters expected");
+    });
+    EXPECT_LT(growth, size_t{48} << 20) << c.folder.path();
+  }
+}
+
+TEST(LegacySaveRead, AStoppedReadEndsWithNothingAndNoTrace) {
+  TempFolder saves;
+  {
+    LegacySave save(saves / "save.db", 4);
+    save.addCharacters(3);
+  }
+  std::stop_source stop;
+  stop.request_stop();
+  Read r = readThroughCopy(saves / "save.db", stop.get_token());
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stderrText, "");
+  EXPECT_TRUE(r.characters.empty());
+  EXPECT_TRUE(r.import.tooLarge.empty());
 }
 
 // A process id that no longer runs: a child that has exited and been reaped.

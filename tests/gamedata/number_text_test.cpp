@@ -57,5 +57,26 @@ TEST(NumberText, RefusesValuesAbove32Bits) {
   }
 }
 
+TEST(NumberText, HexIdsAreDigitsAndNothingElse) {
+  EXPECT_EQ(parseHexId("02000001"), 0x02000001u);
+  EXPECT_EQ(parseHexId("0x0600229f"), 0x0600229Fu);
+  EXPECT_EQ(parseHexId("0X0"), 0u);
+  EXPECT_EQ(parseHexId("000000000000012"), 0x12u);
+  for (const char* text : {"", "0x", "0X", "x1", " 1", "1 ", "+1", "-1", "1g", "0x1g", "0xx1", "1.0"}) {
+    try {
+      parseHexId(text);
+      ADD_FAILURE() << text;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), "invalid stoul argument") << text;
+    }
+  }
+  try {
+    parseHexId("0x100000000");
+    ADD_FAILURE();
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "stoul argument out of range");
+  }
+}
+
 }  // namespace
 }  // namespace ve

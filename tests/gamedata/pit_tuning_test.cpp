@@ -52,6 +52,11 @@ TEST(LoadPitTuning, AFaultKeepsWhatWasReadBefore) {
   EXPECT_EQ(l.tuning.reaction, PitTuning{}.reaction);
   EXPECT_EQ(l.tuning.aimError, PitTuning{}.aimError);
 
+  // A triple that is no array is refused before any field changes, like a value out of range.
+  l = loadTuningDoc(R"({"pit": {"healthScale": 4, "aimError": 0.1}})");
+  EXPECT_FALSE(l.ok);
+  EXPECT_EQ(l.tuning, PitTuning{});
+
   l = loadTuningDoc(R"({"pit": {"arenaRadius": 30, "trickle": 1, "cloneSpeed": 9}})");
   EXPECT_FALSE(l.ok);
   EXPECT_EQ(l.tuning.arenaRadius, 30.0f);

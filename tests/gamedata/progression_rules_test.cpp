@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gamedata/json_read.hpp"
 #include "tests/gamedata/rule_files.hpp"
 
@@ -48,7 +50,10 @@ TEST(LoadProgression, EachRequiredMemberIsNamedWhenMissing) {
     doc[pointer.parent_pointer()].erase(pointer.back());
     LoadedProgression l = loadProgressionDoc(doc);
     EXPECT_FALSE(l.ok) << p;
-    EXPECT_EQ(l.error, "[json.exception.out_of_range.403] key '" + pointer.back() + "' not found");
+    std::string path = std::string(p).substr(1);
+    std::replace(path.begin(), path.end(), '/', '.');
+    EXPECT_EQ(l.error, "progression.json: \"" + path + "\": [json.exception.out_of_range.403] key '" +
+                           pointer.back() + "' not found");
   }
 }
 
@@ -115,14 +120,18 @@ TEST(LoadProgression, ErrorTexts) {
   const char* okItems = R"({"items": []})";
   const Case cases[] = {
       {"/fallbackAbility", "3", okItems,
-       "progression.json: \"fallbackAbility\": [json.exception.type_error.302] type must be string, but is number"},
+       "progression.json: \"fallbackAbility\": [json.exception.type_error.302] type must be string, but is "
+       "number"},
       {"/shop", R"({"pyrealIcon": 100663455})", okItems,
-       "progression.json: \"shop.pyrealIcon\": [json.exception.type_error.302] type must be string, but is number"},
-      {"/shop", R"({"priceOverrides": {"x": 1}})", okItems, "progression.json: \"shop.priceOverrides.x\": invalid stoul argument"},
+       "progression.json: \"shop.pyrealIcon\": [json.exception.type_error.302] type must be string, but is "
+       "number"},
+      {"/shop", R"({"priceOverrides": {"x": 1}})", okItems,
+       "progression.json: \"shop.priceOverrides.x\": invalid stoul argument"},
       {"/runSkills", R"([{"id": 1}])", okItems,
        "progression.json: \"runSkills[0].effect\": [json.exception.out_of_range.403] key 'effect' not found"},
       {"/drops/chestXp", R"("lots")", okItems,
-       "progression.json: \"drops.chestXp\": [json.exception.type_error.302] type must be number, but is string"},
+       "progression.json: \"drops.chestXp\": [json.exception.type_error.302] type must be number, but is "
+       "string"},
       {"/schemaVersion", "2", R"({"items": [{"wcid": 1, "name": "x", "setup": 1}]})",
        "items.json: \"items[0].icon\": [json.exception.out_of_range.403] key 'icon' not found"},
       {"/schemaVersion", "2", R"({"items": [{"wcid": 1, "name": "x", "setup": "zz", "icon": 1}]})",
@@ -131,7 +140,8 @@ TEST(LoadProgression, ErrorTexts) {
        "items.json: \"items[0].name\": [json.exception.type_error.302] type must be string, but is number"},
       {"/schemaVersion", "2", R"({"items": [4]})",
        "items.json: \"items[0].wcid\": [json.exception.type_error.304] cannot use at() with number"},
-      {"/schemaVersion", "2", R"({})", "[json.exception.out_of_range.403] key 'items' not found"},
+      {"/schemaVersion", "2", R"({})",
+       "items.json: \"items\": [json.exception.out_of_range.403] key 'items' not found"},
   };
   for (const Case& c : cases) {
     Json doc = minimalProgressionJson();

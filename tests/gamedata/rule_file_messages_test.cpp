@@ -32,6 +32,15 @@ void copyWithChange(const fs::path& to, const char* file, const char* pointer, c
   std::ofstream(to / file) << doc.dump(2);
 }
 
+// The same with the key at `pointer` taken out.
+void copyWithout(const fs::path& to, const char* file, const std::string& pointer) {
+  fs::copy(kShippedData, to, fs::copy_options::recursive);
+  Json doc = readJsonFile(to / file);
+  const Json::json_pointer at(pointer);
+  doc[at.parent_pointer()].erase(at.back());
+  std::ofstream(to / file) << doc.dump(2);
+}
+
 using Loader = std::function<bool(const fs::path& data, std::string& error)>;
 
 bool gameConfig(const fs::path& data, std::string& error) {
@@ -46,6 +55,17 @@ bool colosseum(const fs::path& data, std::string& error) {
   ColosseumSettings settings;
   return loadColosseumSettings(data, settings, &error);
 }
+bool biome(const fs::path& data, std::string& error) {
+  Biome read;
+  return loadBiome(data / "biomes" / "grassland.json", read, &error);
+}
+bool progression(const fs::path& data, std::string& error) {
+  ProgressionRules rules;
+  return loadProgression(data, rules, &error);
+}
+
+// What the settings blocks' messages end with.
+const std::string kAdvice = "; correct the value, or remove the key to use its default";
 
 TEST(RuleFileMessages, EveryValueErrorNamesTheFileAndTheWholeKeyPath) {
   const std::string typeString = ": [json.exception.type_error.302] type must be number, but is string";
@@ -56,25 +76,50 @@ TEST(RuleFileMessages, EveryValueErrorNamesTheFileAndTheWholeKeyPath) {
     Loader load;
     std::string error;
   } cases[] = {
-      {"waves.json", "/waves/2/mix/charger", R"("x")", gameConfig, "waves.json: \"waves[2].mix.charger\"" + typeString},
+      {"waves.json", "/waves/2/mix/charger", R"("x")", gameConfig,
+       "waves.json: \"waves[2].mix.charger\"" + typeString},
       {"game.json", "/camera/distance", R"("x")", gameConfig, "game.json: \"camera.distance\"" + typeString},
       {"game.json", "/camera/lobby/distance", R"("x")", gameConfig,
        "game.json: \"camera.lobby.distance\"" + typeString},
-      {"game.json", "/player/setup", R"("zz")", gameConfig, "game.json: \"player.setup\": invalid stoul argument"},
-      {"game.json", "/player/setup", R"("")", gameConfig, "game.json: \"player.setup\": invalid stoul argument"},
+      {"game.json", "/player/setup", R"("zz")", gameConfig,
+       "game.json: \"player.setup\": invalid stoul argument"},
+      {"game.json", "/player/setup", R"("")", gameConfig,
+       "game.json: \"player.setup\": invalid stoul argument"},
       {"game.json", "/player/setup", R"("0x1FFFFFFFF")", gameConfig,
        "game.json: \"player.setup\": stoul argument out of range"},
       {"game.json", "/abilities/0/castAnimation", R"("x")", gameConfig,
        "game.json: \"abilities[0].castAnimation\": invalid stoul argument"},
       {"game.json", "/colosseum/wallModel", R"("zz")", colosseum,
-       "game.json: \"colosseum.wallModel\": invalid stoul argument"},
-      {"game.json", "/pit/healthScale", R"("x")", pitTuning, "game.json: \"pit.healthScale\"" + typeString},
+       "game.json: \"colosseum.wallModel\": invalid stoul argument" + kAdvice},
+      {"game.json", "/pit/healthScale", R"("x")", pitTuning,
+       "game.json: \"pit.healthScale\"" + typeString + kAdvice},
       {"game.json", "/pit/trickle", "1", pitTuning,
-       "game.json: \"pit.trickle\": [json.exception.type_error.302] type must be boolean, but is number"},
+       "game.json: \"pit.trickle\": [json.exception.type_error.302] type must be boolean, but is number" +
+           kAdvice},
       {"game.json", "/pit/reaction", "[1, 2]", pitTuning,
-       "game.json: \"pit.reaction\": [json.exception.out_of_range.401] array index 2 is out of range"},
+       "game.json: \"pit.reaction\": [json.exception.out_of_range.401] array index 2 is out of range" +
+           kAdvice},
+      // Not an array: named as such, where the range check read the number as a one-entry table.
+      {"game.json", "/pit/reaction", "-1", pitTuning,
+       "game.json: \"pit.reaction\": [json.exception.type_error.302] type must be array, but is number" +
+           kAdvice},
       {"game.json", "/pit/healthScale", "1e9", pitTuning,
-       "game.json: \"pit.healthScale\" must lie in 0.1..1000"},
+       "game.json: \"pit.healthScale\" must lie in 0.1..1000" + kAdvice},
+      {"game.json", "/colosseum/size", "8", colosseum,
+       "game.json: \"colosseum.size\" must lie in 16..1024" + kAdvice},
+      {"game.json", "/colosseum", R"({"tierWidth": 0, "rampWidth": 0})", colosseum,
+       "game.json: colosseum \"tierWidth\" + \"rampWidth\" must be above 0" + kAdvice},
+      // Wholly missing, or not a whole id: refused, never read as 0 or as the digits in front.
+      {"game.json", "/colosseum/wallModel", R"("0x")", colosseum,
+       "game.json: \"colosseum.wallModel\": invalid stoul argument" + kAdvice},
+      {"game.json", "/colosseum/wallModel", R"("-1")", colosseum,
+       "game.json: \"colosseum.wallModel\": invalid stoul argument" + kAdvice},
+      {"game.json", "/colosseum/wallModel", R"("0x01001201junk")", colosseum,
+       "game.json: \"colosseum.wallModel\": invalid stoul argument" + kAdvice},
+      {"game.json", "/colosseum/wallModel", R"(" 0x01001201")", colosseum,
+       "game.json: \"colosseum.wallModel\": invalid stoul argument" + kAdvice},
+      {"game.json", "/colosseum/columnModel", "16781825.5", colosseum,
+       "game.json: \"colosseum.columnModel\": invalid stoul argument" + kAdvice},
   };
   for (const Case& c : cases) {
     TempFolder temp;
@@ -83,6 +128,42 @@ TEST(RuleFileMessages, EveryValueErrorNamesTheFileAndTheWholeKeyPath) {
     EXPECT_FALSE(c.load(temp / "data", error)) << c.pointer;
     EXPECT_EQ(error, c.error) << c.pointer;
   }
+}
+
+TEST(RuleFileMessages, AMissingRequiredBlockOrKeyNamesTheFileAndItsPath) {
+  struct Case {
+    const char* file;
+    std::string pointer;
+    Loader load;
+    std::string error;
+  } cases[] = {
+      {"game.json", "/player", gameConfig, "game.json: \"player\""},
+      {"game.json", "/archetypes/brute", gameConfig, "game.json: \"archetypes.brute\""},
+      {"game.json", "/tiers/groups", gameConfig, "game.json: \"tiers.groups\""},
+      {"game.json", "/skills/life", gameConfig, "game.json: \"skills.life\""},
+      {"waves.json", "/waves", gameConfig, "waves.json: \"waves\""},
+      {"biomes/grassland.json", "/interactables/shrine", biome, "grassland.json: \"interactables.shrine\""},
+      {"biomes/grassland.json", "/landmarks/templates", biome, "grassland.json: \"landmarks.templates\""},
+      {"progression.json", "/tokens/milestones", progression, "progression.json: \"tokens.milestones\""},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    copyWithout(temp / "data", c.file, c.pointer);
+    std::string error;
+    EXPECT_FALSE(c.load(temp / "data", error)) << c.pointer;
+    const std::string key = c.pointer.substr(c.pointer.rfind('/') + 1);
+    EXPECT_EQ(error, c.error + ": [json.exception.out_of_range.403] key '" + key + "' not found")
+        << c.pointer;
+  }
+  // A table that must be an array is named when it is something else.
+  TempFolder temp;
+  copyWithChange(temp / "data", "progression.json", "/tokens/milestones", "5");
+  std::string error;
+  EXPECT_FALSE(progression(temp / "data", error));
+  EXPECT_EQ(
+      error,
+      "progression.json: \"tokens.milestones\": [json.exception.type_error.302] type must be array, but "
+      "is number");
 }
 
 TEST(RuleFileMessages, ARuleFileThatIsNotAnObjectSaysSo) {
@@ -95,6 +176,12 @@ TEST(RuleFileMessages, ARuleFileThatIsNotAnObjectSaysSo) {
     EXPECT_EQ(error, std::string("game.json: the file holds ") + Json::parse(text).type_name() +
                          ", not a JSON object; restore it from the game's own data folder");
   }
+  TempFolder temp;
+  fs::copy(kShippedData, temp / "data", fs::copy_options::recursive);
+  temp.write("data/game.json", "");
+  std::string error;
+  EXPECT_FALSE(gameConfig(temp / "data", error));
+  EXPECT_EQ(error, "game.json: the file is empty; restore it from the game's own data folder");
 }
 
 TEST(RuleFileMessages, AHugeOrDeepRuleFileIsRefusedNamedInBoundedMemory) {
@@ -119,7 +206,7 @@ TEST(RuleFileMessages, AHugeOrDeepRuleFileIsRefusedNamedInBoundedMemory) {
   temp.write("data/waves.json", test::nestedArrays(100000));
   fs::copy_file(kShippedData / "game.json", temp / "data" / "game.json", fs::copy_options::overwrite_existing);
   EXPECT_FALSE(gameConfig(temp / "data", error));
-  EXPECT_EQ(error, "waves.json: nested deeper than 64 levels, deeper than any rule file goes");
+  EXPECT_EQ(error, "waves.json: nested deeper than 64 levels");
 
   fs::remove(temp / "data" / "progression.json");
   fs::create_symlink(temp / "data" / "progression.json", temp / "data" / "progression.json");

@@ -104,11 +104,12 @@ TEST(RuleRanges, SettingsLoadersRefuseBeforeChangingAnything) {
   std::string error;
   PitTuning pit;
   EXPECT_FALSE(loadPitTuning(temp.path(), pit, &error));
-  EXPECT_EQ(error, "game.json: \"pit.reaction[2]\" must lie in 0..10");
+  const std::string advice = "; correct the value, or remove the key to use its default";
+  EXPECT_EQ(error, "game.json: \"pit.reaction[2]\" must lie in 0..10" + advice);
   EXPECT_EQ(pit, PitTuning{});
   ColosseumSettings colosseum;
   EXPECT_FALSE(loadColosseumSettings(temp.path(), colosseum, &error));
-  EXPECT_EQ(error, "game.json: \"colosseum.wallSegments\" must lie in 0..256");
+  EXPECT_EQ(error, "game.json: \"colosseum.wallSegments\" must lie in 0..256" + advice);
   EXPECT_EQ(colosseum, ColosseumSettings{});
   GameConfig config;
   EXPECT_FALSE(reloadCameraSettings(temp.path(), config, &error));

@@ -96,7 +96,7 @@ TEST(ReadArchetype, CreaturesWalkedAsATable) {
   }
   ArchetypeConfig row;
   EXPECT_EQ(thrownMessage<std::exception>([&] { readArchetype(Json::parse("{}"), row); }),
-            "[json.exception.out_of_range.403] key 'creatures' not found");
+            "\"creatures\": [json.exception.out_of_range.403] key 'creatures' not found");
   EXPECT_EQ(thrownMessage<std::exception>([&] { readArchetype(Json::parse(R"({"creatures": ["x"]})"), row); }),
             "\"creatures\": [json.exception.type_error.302] type must be number, but is string");
 }
@@ -173,13 +173,13 @@ TEST(LoadGameConfig, TableErrorTexts) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"waves": [{"group": 0}]})", nullptr, nullptr,
-       "waves.json: \"waves[0].group\" must lie in 1..100"},
+      {R"({"waves": [{"group": 0}]})", nullptr, nullptr, "waves.json: \"waves[0].group\" must lie in 1..100"},
       {R"({"waves": [{}, {"group": 0}]})", nullptr, nullptr,
        "waves.json: \"waves[1].group\" must lie in 1..100"},
       {R"({"waves": [{"mix": [1]}]})", nullptr, nullptr,
        "waves.json: \"waves[0].mix\": [json.exception.type_error.302] type must be object, but is array"},
-      {"{}", nullptr, nullptr, "[json.exception.out_of_range.403] key 'waves' not found"},
+      {"{}", nullptr, nullptr,
+       "waves.json: \"waves\": [json.exception.out_of_range.403] key 'waves' not found"},
       {nullptr, R"({"creatures": [{"wcid": 1, "name": "x"}]})", nullptr,
        "creatures.json: \"creatures[0].setup\": [json.exception.out_of_range.403] key 'setup' not found"},
       {nullptr, R"({"creatures": ["x"]})", nullptr,

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <optional>
+#include <stop_token>
 
 #include "platform/os.hpp"
 #include "tests/gamedata/legacy_save_fixture.hpp"
@@ -116,6 +117,107 @@ TEST(SaveDb, ReadsEveryCharacterOrderedById) {
   expected.itemLevels = {{300, 4}, {301, -2}};
   expected.equipped = {300, 0, 0, 0, 0, 0, 0, 0, 301};
   EXPECT_EQ(characters[1], expected);
+}
+
+TEST(SaveDb, AttributeAndSlotNumbersAreTakenAsTheirIntegers) {
+  // A column's type is only a preference in SQLite: a number may be stored as a real or text,
+  // and is read as the integer it converts to, then checked against the record's range.
+  struct Case {
+    const char* number;  // SQL literal
+    int attribute;       // index that takes the row; -1: none
+    int slot;
+  };
+  const Case cases[] = {
+      {"5.5", 5, 5}, {"-0.5", 0, 0}, {"8.9", -1, 8}, {"'3abc'", 3, 3},
+      {"6", -1, 6},  {"-1", -1, -1}, {"9", -1, -1},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    {
+      LegacySave save(temp / "save.db", 4);
+      const std::string number = c.number;
+      save.exec("INSERT INTO characters (id, name, heritage, template) VALUES (1, 'A', 'Sho', 'Soldier');");
+      save.exec("INSERT INTO attributes VALUES (1, " + number + ", 42, 1);");
+      save.exec("INSERT INTO equipped VALUES (1, " + number + ", 77);");
+    }
+    SaveDb db;
+    ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+    const std::vector<CharacterRecord> characters = db.loadCharacters();
+    ASSERT_EQ(characters.size(), 1u);
+    CharacterRecord expected;
+    if (c.attribute >= 0) {
+      expected.attributes[static_cast<size_t>(c.attribute)] = 42.0f;
+      expected.attributeUnlocked[static_cast<size_t>(c.attribute)] = 1;
+    }
+    if (c.slot >= 0) expected.equipped[static_cast<size_t>(c.slot)] = 77;
+    EXPECT_EQ(characters[0].attributes, expected.attributes) << c.number;
+    EXPECT_EQ(characters[0].attributeUnlocked, expected.attributeUnlocked) << c.number;
+    EXPECT_EQ(characters[0].equipped, expected.equipped) << c.number;
+  }
+}
+
+TEST(SaveDb, AReadTakesOnlyTheCharactersAndRowsItsLimitsAllow) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    addCharacters(save);
+    save.exec(
+        "INSERT INTO characters (id, name, heritage, template) VALUES (9, 'Third', 'Sho', 'Soldier');"
+        "INSERT INTO skills VALUES (3, 1, 1, 0);"
+        "INSERT INTO collection VALUES (9, 1), (9, 2);");
+  }
+  SaveDb db;
+  ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+  EXPECT_EQ(db.characterCount(), 3u);
+  // Character 3 has 2 skills; 7 has 3 skills, 2 items, 2 item levels; 9 has 2 items.
+  struct Case {
+    CharacterReadLimits limits;
+    std::vector<std::pair<int64_t, bool>> visits;  // id, lists cut
+  };
+  const Case cases[] = {
+      {{}, {{3, false}, {7, false}, {9, false}}},
+      {{.characters = 2}, {{3, false}, {7, false}}},
+      {{.rowsPerList = 2}, {{3, false}, {7, true}, {9, false}}},
+      {{.rowsPerList = 1}, {{3, true}, {7, true}, {9, true}}},
+      {{.characters = 0}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int64_t, bool>> visits;
+    db.forEachCharacter(c.limits, [&](CharacterRecord& r, bool cut) {
+      visits.emplace_back(r.id, cut);
+      if (!cut) {
+        EXPECT_LE(r.skills.size(), c.limits.rowsPerList);
+      }
+      return true;
+    });
+    EXPECT_EQ(visits, c.visits) << c.limits.characters << " " << c.limits.rowsPerList;
+  }
+  // A visit that answers false ends the read.
+  size_t visited = 0;
+  db.forEachCharacter({}, [&](CharacterRecord&, bool) { return ++visited < 2; });
+  EXPECT_EQ(visited, 2u);
+}
+
+TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    save.addCharacters(5000);
+  }
+  std::stop_source stop;
+  SaveDb db;
+  db.stopWhen(stop.get_token());
+  ASSERT_TRUE(db.open(temp / "save.db", nullptr));
+  EXPECT_EQ(db.loadCharacters().size(), 5000u);
+  size_t visited = 0;
+  db.forEachCharacter({}, [&](CharacterRecord&, bool) {
+    if (++visited == 10) stop.request_stop();
+    return true;
+  });
+  EXPECT_GE(visited, 10u);
+  EXPECT_LT(visited, 5000u);
+  // Checked every thousand engine steps: a few rows may still come first.
+  EXPECT_LT(db.loadCharacters().size(), 5000u);
 }
 
 TEST(SaveDb, OlderVersionsAreMigratedOnOpen) {

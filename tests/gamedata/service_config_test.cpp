@@ -74,24 +74,32 @@ TEST(LoadServiceConfig, BotCountOutsideItsRangeIsRefused) {
     EXPECT_EQ(l.config.botSeed, 6060u) << text;
   }
   EXPECT_EQ(loadServiceDoc(R"({"botCount": 256})").config.botCount, 256);
-  EXPECT_EQ(loadServiceDoc(R"({"botCount": 300})").error, "\"botCount\" must lie in 0..256");
+  EXPECT_EQ(loadServiceDoc(R"({"botCount": 300})").error,
+            "\"botCount\" must lie in 0..256; correct the value, or remove the key to use its default");
   EXPECT_EQ(loadServiceDoc(R"({"botCount": 0})").config.botCount, 0);
 }
 
 TEST(LoadServiceConfig, AFailureSaysWhy) {
   struct Case {
-    const char* text;
-    const char* error;
+    std::string text;
+    std::string error;
   };
+  const std::string valueAdvice = "; correct the value, or remove the key to use its default";
+  const std::string fileAdvice = "; write it as a JSON object of settings, or remove it to use the defaults";
   const Case cases[] = {
-      {R"({"botSeed": true})", "\"botSeed\": [json.exception.type_error.302] type must be number, but is boolean"},
-      {"[]", "not a JSON object but array"},
+      {R"({"botSeed": true})",
+       "\"botSeed\": [json.exception.type_error.302] type must be number, but is boolean" + valueAdvice},
+      {R"({"host": "h", "udpPort": "x"})",
+       "\"udpPort\": [json.exception.type_error.302] type must be number, but is string" + valueAdvice},
+      {"[]", "the file holds array, not a JSON object" + fileAdvice},
+      {"", "the file is empty" + fileAdvice},
       {"{",
        "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object "
        "key - "
-       "unexpected end of input; expected string literal"},
+       "unexpected end of input; expected string literal" +
+           fileAdvice},
   };
-  for (const Case& c : cases) EXPECT_EQ(loadServiceDoc(c.text).error, c.error) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(loadServiceDoc(c.text.c_str()).error, c.error) << c.text;
   EXPECT_EQ(loadServiceDoc("{}").error, "");
 
   TempFolder temp;
@@ -102,7 +110,7 @@ TEST(LoadServiceConfig, AFailureSaysWhy) {
   EXPECT_TRUE(test::returnsWithoutBlocking(temp / "service.json",
                                            [&] { ok = loadServiceConfig(temp.path(), config, &error); }));
   EXPECT_FALSE(ok);
-  EXPECT_EQ(error, "is a FIFO (named pipe), not a file");
+  EXPECT_EQ(error, "is a FIFO (named pipe), not a file" + fileAdvice);
   EXPECT_EQ(config, ServiceConfig{});
 }
 

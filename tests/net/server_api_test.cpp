@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "tests/net/service_test_helpers.hpp"
@@ -323,6 +325,52 @@ TEST_F(ServerApiTest, FinishQueuedPerformsWhatIsQueuedWithinTheBound) {
   EXPECT_FALSE(api->finishQueued(0.1));
   api.reset();
   EXPECT_LT(service.requests().size(), 4u);
+}
+
+// A route that answers only while its gate is open (or once the client cancels the transfer), so
+// a test knows which requests are still in flight.
+class GatedRoute {
+ public:
+  void open(bool open) {
+    std::lock_guard lock(mutex_);
+    open_ = open;
+  }
+  HttpTransport transport() {
+    return [this](const HttpRequest& request) {
+      std::unique_lock lock(mutex_);
+      while (!open_ && !(request.cancel && request.cancel->load()))
+        wake_.wait_for(lock, std::chrono::milliseconds(5));
+      return HttpResult{.ok = true, .status = 200, .body = "{}", .error = {}, .elapsedMs = 0.0};
+    };
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool open_ = false;
+};
+
+TEST(ServerApiUnfinishedTest, CountsWhatEveryClientStillHasToDo) {
+  TempFolder folder;
+  GatedRoute routeA, routeB;
+  ASSERT_EQ(ServerApi::unfinishedRequests(), 0);
+  auto first = std::make_unique<ServerApi>(ServerConfig{}, folder.path(), routeA.transport());
+  auto second = std::make_unique<ServerApi>(ServerConfig{}, folder.path(), routeB.transport());
+  for (int i = 0; i < 3; ++i) first->enqueue("GET", "/v1/health", "", nullptr, false);
+  second->enqueue("GET", "/v1/health", "", nullptr, false);
+  EXPECT_EQ(ServerApi::unfinishedRequests(), 4);  // queued or in flight
+  routeB.open(true);
+  ASSERT_TRUE(second->finishQueued(60.0));
+  EXPECT_EQ(ServerApi::unfinishedRequests(), 3);  // performed
+
+  routeB.open(false);
+  for (int i = 0; i < 2; ++i) second->enqueue("GET", "/v1/health", "", nullptr, false);
+  EXPECT_EQ(ServerApi::unfinishedRequests(), 5);
+  second.reset();  // the one in flight cancelled, the queued one dropped
+  EXPECT_EQ(ServerApi::unfinishedRequests(), 3);
+  routeA.open(true);
+  (void)first->takeUndelivered();  // performed or handed on as cancelled
+  EXPECT_EQ(ServerApi::unfinishedRequests(), 0);
 }
 
 TEST_F(ServerApiTest, UndeliveredRepliesMoveToTheNextClient) {

@@ -66,29 +66,39 @@ TEST(ServerConfigTest, SavedFileWithoutUrlKeepsTheCurrentUrl) {
   EXPECT_EQ(config.url, "https://127.0.0.1:9");
 }
 
-TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
+TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhyAndWhatToDo) {
+  const std::string value = "; correct the value, or remove the key to use its default";
+  const std::string file = "; write it as a JSON object of settings, or remove it to use the defaults";
   struct Case {
     const char* text;
     const char* hostAfter;  // keys read before the bad one keep their new values
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
-      {"", "localhost", "empty file"},
+      {"", "localhost", "the file is empty" + file},
       {"{not json", "localhost",
        "[json.exception.parse_error.101] parse error at line 1, column 3: syntax error while parsing object "
        "key - "
-       "invalid literal; last read: '{no'; expected string literal"},
-      {R"(["host","other"])", "localhost", "not a JSON object but array"},
+       "invalid literal; last read: '{no'; expected string literal" +
+           file},
+      {R"(["host","other"])", "localhost", "the file holds array, not a JSON object" + file},
       {R"({"host":"taken.example","webPort":"443"})", "taken.example",
-       "\"webPort\" must be a port number in 1..65535"},
+       "\"webPort\" must be a port number in 1..65535" + value},
       {R"({"host":"taken.example","webPort":0})", "taken.example",
-       "\"webPort\" must be a port number in 1..65535"},
+       "\"webPort\" must be a port number in 1..65535" + value},
       {R"({"host":"taken.example","gamePort":65536})", "taken.example",
-       "\"gamePort\" must be a port number in 1..65535"},
+       "\"gamePort\" must be a port number in 1..65535" + value},
       {R"({"host":"taken.example","timeoutMs":"6000"})", "taken.example",
-       "\"timeoutMs\": [json.exception.type_error.302] type must be number, but is string"},
-      {R"({"host":7})", "localhost", "\"host\": [json.exception.type_error.302] type must be string, but is number"},
-      {R"({"host":"taken.example","url":false})", "taken.example", "\"url\": [json.exception.type_error.302] type must be string, but is boolean"},
+       "\"timeoutMs\": [json.exception.type_error.302] type must be number, but is string" + value},
+      // true once read as a 1 ms time-out, and every request failed.
+      {R"({"host":"taken.example","timeoutMs":true})", "taken.example",
+       "\"timeoutMs\": [json.exception.type_error.302] type must be number, but is boolean" + value},
+      {R"({"host":"taken.example","timeoutMs":false})", "taken.example",
+       "\"timeoutMs\": [json.exception.type_error.302] type must be number, but is boolean" + value},
+      {R"({"host":7})", "localhost",
+       "\"host\": [json.exception.type_error.302] type must be string, but is number" + value},
+      {R"({"host":"taken.example","url":false})", "taken.example",
+       "\"url\": [json.exception.type_error.302] type must be string, but is boolean" + value},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -100,7 +110,13 @@ TEST(ServerConfigTest, BadFilesFailTheLoadAndSayWhy) {
     EXPECT_EQ(config.host, c.hostAfter) << c.text;
     EXPECT_EQ(config.webPort, 443) << c.text;
     EXPECT_EQ(config.gamePort, 9001) << c.text;
+    EXPECT_EQ(config.timeoutMs, 6000) << c.text;
   }
+  // A number is taken as it is, a fraction cut toward zero.
+  TempFolder folder;
+  ServerConfig config;
+  EXPECT_TRUE(loadServerConfig(folder.write("server.json", R"({"timeoutMs":2500.9})"), config));
+  EXPECT_EQ(config.timeoutMs, 2500);
 }
 
 TEST(ServerConfigTest, AMissingFileIsNoProblemAndAFifoDoesNotBlock) {
@@ -115,7 +131,9 @@ TEST(ServerConfigTest, AMissingFileIsNoProblemAndAFifoDoesNotBlock) {
   EXPECT_TRUE(test::returnsWithoutBlocking(
       folder / "server.json", [&] { loaded = loadServerConfig(folder / "server.json", config, &error); }));
   EXPECT_FALSE(loaded);
-  EXPECT_EQ(error, "is a FIFO (named pipe), not a file");
+  EXPECT_EQ(error,
+            "is a FIFO (named pipe), not a file; write it as a JSON object of settings, or remove it "
+            "to use the defaults");
   EXPECT_EQ(config.host, ServerConfig{}.host);
 }
 

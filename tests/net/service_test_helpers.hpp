@@ -56,6 +56,15 @@ class ConfigHomeScope {
   bool had_ = false;
 };
 
+// A 200 answer to the game-session request with `body`, as the client's worker hands it over.
+inline ApiReply sessionAnswer(const std::string& body) {
+  HttpResult answer;
+  answer.ok = true;
+  answer.status = 200;
+  answer.body = body;
+  return answeredReply(HttpRequest{"POST", "/v1/game/session", "{}", {}}, answer);
+}
+
 inline HttpTransport trustingTransport(const ServerConfig& config, const TestService& service) {
   return cprTransport(config, service.certificateFile());
 }

@@ -1,8 +1,8 @@
 #include "platform/file_io.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <stdexcept>
 
@@ -91,6 +91,26 @@ TEST(FileIoTest, WritingToAFifoWithoutReaderFailsAtOnce) {
   std::fputs("written", file);
   std::fclose(file);
   EXPECT_EQ(readTextFile(folder / "x.txt"), "written");
+}
+
+TEST(FileIoTest, AWriteWaitsForAReaderThatTakesNothingOnlyAsLongAsAsked) {
+  TempFolder folder;
+  const auto fifo = folder / "fifo";
+  test::makeFifo(fifo);
+  const int reader = test::openStalledReader(fifo);
+  ASSERT_GE(reader, 0);
+  const std::string bytes(100000, 'x');
+  std::string reason;
+  bool written = true;
+  EXPECT_TRUE(
+      test::returnsWithoutBlocking(fifo, [&] { written = writeWholeFile(fifo, bytes, &reason, 0.25); }));
+  ::close(reader);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(reason, "its reader took only 4096 of 100000 bytes within 0.25 s");
+
+  // A regular file is written whole under the same bound.
+  EXPECT_TRUE(writeWholeFile(folder / "file.bin", bytes, &reason, 0.25)) << reason;
+  EXPECT_EQ(readTextFile(folder / "file.bin", bytes.size()), bytes);
 }
 
 TEST(SecureClearTest, ZeroesTheBytesAndEmptiesTheText) {

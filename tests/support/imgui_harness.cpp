@@ -173,6 +173,48 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
   return out;
 }
 
+std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads) {
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  if (!atlas || !atlas->Pixels || atlas->Format != ImTextureFormat_RGBA32) return std::nullopt;
+  std::optional<ImVec4> box;
+  for (const DrawnQuad& q : quads) {
+    if (!q.fontAtlas) continue;
+    const auto tx0 = static_cast<int>(std::lround(q.uvMin.x * static_cast<float>(atlas->Width)));
+    const auto ty0 = static_cast<int>(std::lround(q.uvMin.y * static_cast<float>(atlas->Height)));
+    const auto tx1 = static_cast<int>(std::lround(q.uvMax.x * static_cast<float>(atlas->Width)));
+    const auto ty1 = static_cast<int>(std::lround(q.uvMax.y * static_cast<float>(atlas->Height)));
+    if (tx1 <= tx0 || ty1 <= ty0) continue;  // a fill reads one texel
+    const float w = (q.max.x - q.min.x) / static_cast<float>(tx1 - tx0);
+    const float h = (q.max.y - q.min.y) / static_cast<float>(ty1 - ty0);
+    for (int y = ty0; y < ty1; ++y) {
+      for (int x = tx0; x < tx1; ++x) {
+        const unsigned char* px = atlas->Pixels + (static_cast<size_t>(y) * atlas->Width + x) * 4;
+        if (px[0] * px[3] < 128 * 255) continue;
+        const ImVec4 texel(
+            q.min.x + static_cast<float>(x - tx0) * w, q.min.y + static_cast<float>(y - ty0) * h,
+            q.min.x + static_cast<float>(x - tx0 + 1) * w, q.min.y + static_cast<float>(y - ty0 + 1) * h);
+        if (!box) box = texel;
+        box = ImVec4(std::min(box->x, texel.x), std::min(box->y, texel.y), std::max(box->z, texel.z),
+                     std::max(box->w, texel.w));
+      }
+    }
+  }
+  return box;
+}
+
+std::optional<ImVec4> colourBox(const std::vector<const ImDrawList*>& lists, ImU32 colour) {
+  std::optional<ImVec4> box;
+  for (const ImDrawList* list : lists) {
+    for (const ImDrawVert& v : list->VtxBuffer) {
+      if (v.col != colour) continue;
+      if (!box) box = ImVec4(v.pos.x, v.pos.y, v.pos.x, v.pos.y);
+      box = ImVec4(std::min(box->x, v.pos.x), std::min(box->y, v.pos.y), std::max(box->z, v.pos.x),
+                   std::max(box->w, v.pos.y));
+    }
+  }
+  return box;
+}
+
 namespace {
 
 // The glyph quads of a list with their characters, in draw order.
@@ -204,11 +246,12 @@ std::string drawnText(const ImDrawList& list) {
   return text;
 }
 
-std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text, int skip) {
+std::vector<DrawnQuad> textQuads(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip) {
   std::string wanted;
   for (char c : text)
     if (c != ' ') wanted += c;
-  if (wanted.empty()) return std::nullopt;
+  if (wanted.empty()) return {};
   for (const ImDrawList* list : lists) {
     const auto glyphs = glyphsOf(*list);
     std::string drawn;
@@ -219,11 +262,19 @@ std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, st
       at = drawn.find(wanted, at + 1);
     }
     if (at == std::string::npos) continue;
-    const DrawnQuad& first = glyphs[at].second;
-    const DrawnQuad& last = glyphs[at + wanted.size() - 1].second;
-    return ImVec2((first.min.x + last.max.x) * 0.5f, (first.min.y + last.max.y) * 0.5f);
+    std::vector<DrawnQuad> quads;
+    for (size_t i = at; i < at + wanted.size(); ++i) quads.push_back(glyphs[i].second);
+    return quads;
   }
-  return std::nullopt;
+  return {};
+}
+
+std::optional<ImVec2> textCentre(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip) {
+  const std::vector<DrawnQuad> quads = textQuads(lists, text, skip);
+  if (quads.empty()) return std::nullopt;
+  return ImVec2((quads.front().min.x + quads.back().max.x) * 0.5f,
+                (quads.front().min.y + quads.back().max.y) * 0.5f);
 }
 
 std::string drawnText(const std::vector<const ImDrawList*>& lists) {

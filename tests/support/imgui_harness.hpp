@@ -62,9 +62,20 @@ std::vector<DrawnQuad> quadsOf(const ImDrawList& list);
 std::vector<DrawnQuad> quadsOf(const std::vector<const ImDrawList*>& lists);
 // Quads drawn with a texture id (images, not glyphs or plain fills).
 std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTextureID texture);
+// The box (x0, y0, x1, y1) of the white ink of the glyph quads among `quads` (texels of the font
+// atlas whose white level times alpha is at least half; a dark outline is not ink), each texel one
+// pixel of its quad. None when no quad shows any.
+std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads);
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);
 std::string drawnText(const std::vector<const ImDrawList*>& lists);
+// The box (x0, y0, x1, y1) of every vertex drawn in exactly this colour (a line, a widget's
+// face); None when there is none.
+std::optional<ImVec4> colourBox(const std::vector<const ImDrawList*>& lists, ImU32 colour);
+// The glyph quads of the first drawn run of a text (blanks are not drawn and not matched);
+// `skip` passes over that many earlier runs. Empty when the text was not drawn.
+std::vector<DrawnQuad> textQuads(const std::vector<const ImDrawList*>& lists, std::string_view text,
+                                 int skip = 0);
 // The centre of the first drawn run of a text's glyphs (blanks are not drawn and not matched),
 // for clicking a labelled widget; `skip` passes over that many earlier runs. None when the text
 // was not drawn.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -95,6 +96,9 @@ ChildProcess::ChildProcess(const std::string& program, const ProcessOptions& opt
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // The program starts as from a shell, whatever this process ignores (a runner may ignore
+    // SIGPIPE), so a test sees how the program itself treats it.
+    signal(SIGPIPE, SIG_DFL);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
@@ -142,12 +146,48 @@ ProcessResult ChildProcess::wait() {
   return result;
 }
 
+std::string ChildProcess::outSoFar() const { return readAll(outPath_); }
+
+std::string ChildProcess::errSoFar() const { return readAll(errPath_); }
+
 ProcessResult runProcess(const std::string& program, const ProcessOptions& options) {
   return ChildProcess(program, options).wait();
 }
 
 bool processMaps(int pid, const std::string& fileName) {
   return readAll("/proc/" + std::to_string(pid) + "/maps").find(fileName) != std::string::npos;
+}
+
+namespace {
+
+// The state letter and the parent of a process, from /proc/<pid>/stat ("pid (name) S ppid ...";
+// the name may hold anything, so the fields are read after its last ')'). False when it is gone.
+bool processStat(int pid, char& state, int& parent) {
+  const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return false;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  return static_cast<bool>(fields >> state >> parent);
+}
+
+}  // namespace
+
+std::vector<int> childProcesses(int pid) {
+  std::vector<int> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    char state = 0;
+    int parent = 0;
+    if (processStat(std::stoi(name), state, parent) && parent == pid) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+bool processEnded(int pid) {
+  char state = 0;
+  int parent = 0;
+  return !processStat(pid, state, parent) || state == 'Z' || state == 'X';
 }
 
 ProcessOptions headlessGame(std::vector<std::string> args) {

@@ -43,6 +43,9 @@ class ChildProcess {
   bool running();
   // Waits for the end (the time limit still applies) and collects the exit and the output.
   ProcessResult wait();
+  // What the child has written to stdout and stderr so far.
+  std::string outSoFar() const;
+  std::string errSoFar() const;
 
  private:
   ProcessOptions options_;
@@ -57,6 +60,12 @@ class ChildProcess {
 
 // True once the process has the named file mapped (a sign of how far start-up got).
 bool processMaps(int pid, const std::string& fileName);
+
+// The processes whose parent is `pid` now.
+std::vector<int> childProcesses(int pid);
+
+// True when `pid` runs no more: gone, or dead and waiting to be reaped.
+bool processEnded(int pid);
 
 // Headless settings for the game: SDL's offscreen driver and no X display.
 ProcessOptions headlessGame(std::vector<std::string> args);

@@ -169,6 +169,16 @@ TEST(PlayBuild, AFailedConfigureSaysSoAndItsLastLineIsKept) {
             "CMake Error at CMakeLists.txt:1\nConfiguring incomplete, errors occurred!\n");
 }
 
+TEST(PlayBuild, TheConfigureAndTheBuildShareOneLog) {
+  test::TempFolder home;
+  const test::ProcessResult result =
+      quietBuild(home, "echo \"-- $1 output\";", "0",
+                 "play_quiet_build \"$HOME/build.log\" configure step configure && "
+                 "play_quiet_build \"$HOME/build.log\" build step build");
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(home.read("build.log"), "-- configure output\n-- build output\n");
+}
+
 TEST(PlayBuild, NothingToBuildSaysNothing) {
   test::TempFolder home;
   const test::ProcessResult result =

@@ -78,10 +78,39 @@ TEST_F(SampleUi, ButtonsHaveTheirOwnSizesAndInheritTheirLook) {
   ASSERT_NE(base, nullptr);
   EXPECT_NE(base->find(tab->baseElementId)->baseElementId, 0u);
   EXPECT_EQ(catalog_->layout(kCreationLayoutId)->find(0x100003EF)->states.size(), 4u);
-  // The page panels grew from their template; its ornament followed the right edge.
+  // The page panels take their art from their template and have sizes of their own.
   const UiElement* page = catalog_->layout(kCreationLayoutId)->find(0x100003D1);
   EXPECT_EQ(page->width, 760);
-  EXPECT_EQ(page->children.front().x, 740);
+  EXPECT_FALSE(page->media.empty());
+}
+
+// A template lends its look, never elements of its own: every child of a built element of the
+// select and creation layouts is one its own description places, so no stray mark rides along
+// into each panel or button.
+TEST_F(SampleUi, InheritedElementsBringNoChildrenOfTheirTemplates) {
+  for (const uint32_t layoutId : {kSelectLayoutId, kCreationLayoutId}) {
+    const UiLayoutDesc* desc = catalog_->layoutDesc(layoutId);
+    const UiElement* root = catalog_->layout(layoutId);
+    ASSERT_NE(desc, nullptr);
+    ASSERT_NE(root, nullptr);
+    size_t inherited = 0;
+    std::vector<const UiElement*> pending;
+    for (const UiElement& top : root->children) pending.push_back(&top);
+    while (!pending.empty()) {
+      const UiElement* element = pending.back();
+      pending.pop_back();
+      const UiElementDesc* own = desc->find(element->id);
+      ASSERT_NE(own, nullptr) << hex8(element->id);
+      if (own->baseElementId != 0) ++inherited;
+      std::set<uint32_t> placed;
+      for (const UiElementDesc& child : own->children) placed.insert(child.elementId);
+      for (const UiElement& child : element->children) {
+        EXPECT_TRUE(placed.count(child.id)) << hex8(child.id) << " in " << hex8(element->id);
+        pending.push_back(&child);
+      }
+    }
+    EXPECT_GT(inherited, 5u) << "panels and buttons are built on templates";
+  }
 }
 
 TEST_F(SampleUi, StatesAndTextsOfTheCreationPages) {
@@ -146,6 +175,21 @@ int32_t rimDepth(const RgbaImage& image, int32_t x, int32_t y, int32_t dx, int32
   return depth;
 }
 
+// How far each rim of a framed image reaches into the box of width x height layout units it is
+// stretched over, counting `blend` more image pixels of each.
+struct Rims {
+  float left, right, top, bottom;
+};
+Rims rimsOf(const RgbaImage& image, int32_t width, int32_t height, float blend = 0.0f) {
+  const float across = static_cast<float>(width) / static_cast<float>(image.width);
+  const float down = static_cast<float>(height) / static_cast<float>(image.height);
+  const int32_t midX = image.width / 2, midY = image.height / 2;
+  return {(static_cast<float>(rimDepth(image, 0, midY, 1, 0)) + blend) * across,
+          (static_cast<float>(rimDepth(image, image.width - 1, midY, -1, 0)) + blend) * across,
+          (static_cast<float>(rimDepth(image, midX, 0, 0, 1)) + blend) * down,
+          (static_cast<float>(rimDepth(image, midX, image.height - 1, 0, -1)) + blend) * down};
+}
+
 // The painter draws a box's wrapped text 8 layout units in from its left edge, wraps it 8 before
 // the right one and starts it 6 below the top: each stretched rim, with the half pixel that
 // filtering blends inwards, ends at least a unit short of that.
@@ -159,14 +203,36 @@ TEST_F(SampleUi, FramedTextBoxRimsStayClearOfTheirText) {
     ASSERT_FALSE(box->media.empty());
     const auto art = cache_->image(box->media.front().value);
     ASSERT_NE(art, nullptr);
-    const RgbaImage& image = art->rgba;
-    const float across = static_cast<float>(box->width) / static_cast<float>(image.width);
-    const float down = static_cast<float>(box->height) / static_cast<float>(image.height);
-    const int32_t midX = image.width / 2, midY = image.height / 2;
-    EXPECT_LE((rimDepth(image, 0, midY, 1, 0) + 0.5f) * across, 7.0f) << "left";
-    EXPECT_LE((rimDepth(image, image.width - 1, midY, -1, 0) + 0.5f) * across, 7.0f) << "right";
-    EXPECT_LE((rimDepth(image, midX, 0, 0, 1) + 0.5f) * down, 5.0f) << "top";
-    EXPECT_GT(rimDepth(image, 0, midY, 1, 0), 0) << "the box is framed";
+    const Rims rims = rimsOf(art->rgba, box->width, box->height, 0.5f);
+    EXPECT_LE(rims.left, 7.0f) << "left";
+    EXPECT_LE(rims.right, 7.0f) << "right";
+    EXPECT_LE(rims.top, 5.0f) << "top";
+    EXPECT_GT(rimsOf(art->rgba, box->width, box->height).left, 0.0f) << "the box is framed";
+  }
+}
+
+// The frames of the value boxes (the vitals, both credit counters, the name field) keep a rim of
+// at least a unit and a quarter on every side, a pixel and a half in a 720-line window, where
+// the legacy screens are drawn 1.2 times their layout size.
+TEST_F(SampleUi, ValueFramesKeepTheirRimsOnEverySide) {
+  const UiElement* creation = catalog_->layout(kCreationLayoutId);
+  ASSERT_NE(creation, nullptr);
+  for (const uint32_t id : {0x100003E3u, 0x100003E4u, 0x100003E5u, 0x100003E2u, 0x100003F9u, 0x10000402u}) {
+    SCOPED_TRACE(hex8(id));
+    const UiElement* box = creation->find(id);
+    ASSERT_NE(box, nullptr);
+    // The box's own image, else a child's.
+    const UiElement* framed = box->media.empty() ? nullptr : box;
+    for (const UiElement& child : box->children)
+      if (!framed && !child.media.empty()) framed = &child;
+    ASSERT_NE(framed, nullptr) << "the box is framed";
+    const auto art = cache_->image(framed->media.front().value);
+    ASSERT_NE(art, nullptr);
+    const Rims rims = rimsOf(art->rgba, framed->width, framed->height);
+    EXPECT_GE(rims.left, 1.25f) << "left";
+    EXPECT_GE(rims.right, 1.25f) << "right";
+    EXPECT_GE(rims.top, 1.25f) << "top";
+    EXPECT_GE(rims.bottom, 1.25f) << "bottom";
   }
 }
 

@@ -147,40 +147,58 @@ TEST_F(CharCreationDrawTest, ProfessionRowsPickTemplatesAndShowTheValues) {
   }
 }
 
-// The framed value boxes below the professions: health, stamina, mana and the skill-credit
-// counter, whose figure comes in a taller font, each show their figure inside the frame and on
-// one baseline with the others.
-TEST_F(CharCreationDrawTest, ProfessionValuesSitInTheirFramesOnOneBaseline) {
-  state.tab = 1;
-  frame();
-  frame();
-  const auto quads = test::quadsOf(harness.lists());
-  // The vitals' own rectangles; the counter's frame is its child 0x10000007 where it has one.
-  std::vector<UiRect> frames;
-  for (const uint32_t vital : {0x100003E3u, 0x100003E4u, 0x100003E5u}) {
-    const std::optional<UiRect> rect = state.screen.findRect(uiKey(0, vital));
-    ASSERT_TRUE(rect) << std::hex << vital;
-    frames.push_back(*rect);
-  }
-  std::optional<UiRect> counter = state.screen.findRect(uiKey(0x100003E2, 0x10000007));
-  if (!counter) counter = state.screen.findRect(uiKey(0, 0x100003E2));
-  ASSERT_TRUE(counter);
-  frames.push_back(*counter);
-  std::vector<float> bottoms;
-  for (const UiRect& box : frames) {
-    float top = 1e9f, bottom = -1.0f;
-    for (const test::DrawnQuad& q : quads) {
-      const ImVec2 mid((q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2);
-      if (!q.fontAtlas || mid.x < box.x0 || mid.x > box.x1 || mid.y < box.y0 || mid.y > box.y1) continue;
-      top = std::min(top, q.min.y);
-      bottom = std::max(bottom, q.max.y);
+// The figures of the value boxes, in a 720- and a 900-line window: health, stamina, mana and the
+// credit counter of the profession page, and the skills page's credit counter, each in one font,
+// centred in the frame its box draws (the box's own image, or a child's).
+TEST_F(CharCreationDrawTest, ValuesSitCentredInTheirFramesInOneFont) {
+  const UiElement* layout = catalog->layout(kCreationLayoutId);
+  ASSERT_NE(layout, nullptr);
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    ImGui::GetIO().DisplaySize = display;
+    std::vector<float> heights;
+    for (const int32_t tab : {1, 2}) {
+      state.tab = tab;
+      frame();
+      frame();
+      const float s = state.screen.scale;
+      const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+      for (const uint32_t id : tab == 1
+                                   ? std::vector<uint32_t>{0x100003E3, 0x100003E4, 0x100003E5, 0x100003E2}
+                                   : std::vector<uint32_t>{0x100003F9}) {
+        SCOPED_TRACE(std::to_string(display.y) + " lines, page " + std::to_string(tab) + ", box " + hex8(id));
+        const UiElement* box = layout->find(id);
+        ASSERT_NE(box, nullptr);
+        std::optional<UiRect> frame = state.screen.findRect(uiKey(0, id));
+        ASSERT_TRUE(frame);
+        // Where the figure is drawn: inside its box on the profession page, right of the label on
+        // the skills page.
+        const UiRect place = tab == 1 ? *frame : UiRect{frame->x1, frame->y0, frame->x1 + 60 * s, frame->y1};
+        if (box->media.empty()) {
+          frame.reset();
+          for (const UiElement& child : box->children)
+            if (!child.media.empty()) frame = state.screen.findRect(uiKey(id, child.id));
+        }
+        ASSERT_TRUE(frame) << "the figure is framed";
+        std::vector<test::DrawnQuad> figure;
+        for (const test::DrawnQuad& q : quads) {
+          const ImVec2 mid((q.min.x + q.max.x) / 2, (q.min.y + q.max.y) / 2);
+          if (q.fontAtlas && mid.x > place.x0 && mid.x < place.x1 && mid.y > place.y0 && mid.y < place.y1)
+            figure.push_back(q);
+        }
+        const std::optional<ImVec4> ink = test::inkBox(figure);
+        ASSERT_TRUE(ink);
+        heights.push_back(ink->w - ink->y);
+        const float above = ink->y - frame->y0, below = frame->y1 - ink->w;
+        EXPECT_GE(above, 3 * s);
+        EXPECT_GE(below, 3 * s);
+        EXPECT_NEAR(above, below, 2.0f) << "centred";
+        EXPECT_GE(ink->x - frame->x0, 3 * s);
+        EXPECT_GE(frame->x1 - ink->z, 3 * s);
+      }
     }
-    ASSERT_GT(bottom, 0.0f) << "a figure in the frame at y " << box.y0;
-    EXPECT_GE(top, box.y0) << "frame at y " << box.y0;
-    EXPECT_LE(bottom, box.y1) << "frame at y " << box.y0;
-    bottoms.push_back(bottom - box.y0);
+    ASSERT_EQ(heights.size(), 5u);
+    for (const float height : heights) EXPECT_NEAR(height, heights[0], 1.0f) << "one font at " << display.y;
   }
-  for (size_t row = 1; row < bottoms.size(); ++row) EXPECT_NEAR(bottoms[row], bottoms[0], 2.0f) << row;
 }
 
 TEST_F(CharCreationDrawTest, AppearanceArrowsSheetsAndSwatches) {

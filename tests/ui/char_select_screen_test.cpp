@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "tests/support/archive_writer.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -115,6 +116,37 @@ TEST_F(CharSelectDrawTest, RowsSelectAndADoubleClickEnters) {
   EXPECT_TRUE(returned(kSelectEnter));
 }
 
+// Each name sits in the middle of its row, selected or not, in a 720- and a 900-line window.
+TEST_F(CharSelectDrawTest, NamesSitInTheMiddleOfTheirRows) {
+  roster = roster_of({{11, "Bran"}, {12, "Cato"}});
+  selected = 1;
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    ImGui::GetIO().DisplaySize = display;
+    frame();
+    frame();
+    const std::optional<UiRect> area = state.screen.findRect(uiKey(0, 0x1000039D));
+    ASSERT_TRUE(area);
+    const float height = 24 * state.screen.scale;
+    const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
+    for (size_t i = 0; i < roster.size(); ++i) {
+      SCOPED_TRACE(roster[i].name + " at " + std::to_string(display.y) + " lines");
+      const float top = area->y0 + height * static_cast<float>(i);
+      std::vector<test::DrawnQuad> name;
+      for (const test::DrawnQuad& q : quads) {
+        const float mid = (q.min.y + q.max.y) / 2;
+        if (q.fontAtlas && q.min.x >= area->x0 && q.max.x <= area->x1 && mid > top && mid < top + height)
+          name.push_back(q);
+      }
+      const std::optional<ImVec4> ink = test::inkBox(name);
+      ASSERT_TRUE(ink);
+      const float above = ink->y - top, below = top + height - ink->w;
+      EXPECT_GE(above, 3.0f);
+      EXPECT_GE(below, 3.0f);
+      EXPECT_NEAR(above, below, 2.0f);
+    }
+  }
+}
+
 TEST_F(CharSelectDrawTest, BusyLeavesOnlyExit) {
   selected = 0;
   busy = true;
@@ -189,6 +221,20 @@ TEST_F(CharSelectDrawTest, AccountAndStatusLines) {
   const std::vector<test::DrawnQuad> quads = test::quadsOf(harness.lists());
   EXPECT_TRUE(std::any_of(quads.begin(), quads.end(),
                           [](const test::DrawnQuad& q) { return q.fontAtlas && q.colour == 0xFF5A6EFF; }));
+}
+
+// The status line (the welcome of a new character, a failed request) is centred under the
+// layout, in a 720- and a 900-line window.
+TEST_F(CharSelectDrawTest, TheStatusLineIsCentred) {
+  status = "Welcome to Kyrnol, Bran.";
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    ImGui::GetIO().DisplaySize = display;
+    frame();
+    frame();
+    const std::vector<test::DrawnQuad> line = test::textQuads(harness.lists(), status);
+    ASSERT_FALSE(line.empty());
+    EXPECT_NEAR((line.front().min.x + line.back().max.x) / 2, display.x / 2, 2.0f) << display.x;
+  }
 }
 
 TEST_F(CharSelectDrawTest, MissingLayoutDrawsNothing) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
 #include "tests/support/imgui_harness.hpp"
@@ -259,20 +262,29 @@ class DatFontScales : public ::testing::Test {
   }
 
   // The drawn glyphs of a text at a size: the left edge of the first, the right edge of the last,
-  // and the widest blank between two neighbours.
+  // the widest blank between two neighbours, and the white ink's width and height.
   struct Drawn {
     float left = 0.0f;
     float right = 0.0f;
     float widestGap = 0.0f;
+    ImVec2 ink;
   };
   Drawn drawn(ImFont* font, float size, const char* text) {
     std::vector<test::DrawnQuad> glyphs;
     harness_.canvasFrame([&](ImDrawList* dl) { drawTextAt(dl, font, size, ImVec2(10, 10), 0xFFFFFFFF, text); });
     // Outlined glyphs draw once: the white text colour marks them.
-    for (const test::DrawnQuad& q : test::quadsOf(harness_.lists()))
-      if (q.fontAtlas && q.colour == 0xFFFFFFFFu) glyphs.push_back(q);
+    // Each is put on whole pixels, its size rounded, as the render back end draws it.
+    for (test::DrawnQuad q : test::quadsOf(harness_.lists())) {
+      if (!q.fontAtlas || q.colour != 0xFFFFFFFFu) continue;
+      const ImVec2 size(std::round(q.max.x - q.min.x), std::round(q.max.y - q.min.y));
+      q.min = ImVec2(std::round(q.min.x), std::round(q.min.y));
+      q.max = ImVec2(q.min.x + size.x, q.min.y + size.y);
+      glyphs.push_back(q);
+    }
     Drawn d;
     if (glyphs.empty()) return d;
+    if (const std::optional<ImVec4> box = test::inkBox(glyphs))
+      d.ink = ImVec2(box->z - box->x, box->w - box->y);
     d.left = glyphs.front().min.x;
     d.right = glyphs.back().max.x;
     for (size_t i = 1; i < glyphs.size(); ++i) d.widestGap = std::max(d.widestGap, glyphs[i].min.x - glyphs[i - 1].max.x);
@@ -285,6 +297,8 @@ class DatFontScales : public ::testing::Test {
   std::unique_ptr<DatCache> cache_;
 };
 
+// Below and above the design size a glyph keeps its shape: its ink grows or shrinks by the scale
+// in both directions, one pixel of rounding aside.
 TEST_F(DatFontScales, TextKeepsItsProportionsAtEveryUiScale) {
   const char* texts[] = {"Runs 0   Victories 0   Bosses 0   Kills 12   Best 03:25", "Enter the Horde",
                          "Health 120 / 120", "Account name"};
@@ -302,6 +316,7 @@ TEST_F(DatFontScales, TextKeepsItsProportionsAtEveryUiScale) {
       ASSERT_GT(designWidth, 0.0f);
       drawn(f.font, f.size, text);  // a new size reads back from its second frame
       const Drawn design = drawn(f.font, f.size, text);
+      ASSERT_GT(design.ink.y, 0.0f);
       for (const float scale : {0.8f, 1.2f}) {
         SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(scale) + ": " + text);
         EXPECT_NEAR(measureText(f.font, f.size * scale, text).x, designWidth * scale, 1.0f);
@@ -310,6 +325,9 @@ TEST_F(DatFontScales, TextKeepsItsProportionsAtEveryUiScale) {
         EXPECT_NEAR(scaled.right - scaled.left, (design.right - design.left) * scale, 1.5f);
         // The blank run of three spaces, or the one space, keeps its width.
         EXPECT_NEAR(scaled.widestGap, design.widestGap * scale, 1.5f);
+        // Whole pixels of ink: at most one from the scaled size rounded.
+        EXPECT_NEAR(scaled.ink.x, std::round(design.ink.x * scale), 1.0f);
+        EXPECT_NEAR(scaled.ink.y, std::round(design.ink.y * scale), 1.0f);
       }
     }
   }

@@ -1,9 +1,16 @@
 #include "ui/run/debug_window.hpp"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <array>
 #include <numbers>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gamedata/game_config.hpp"
+#include "tests/support/imgui_harness.hpp"
 
 namespace ve {
 namespace {
@@ -75,6 +82,42 @@ TEST(DebugWindow, SkipToBossNeverMovesTheClockBack) {
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 1.0f), 840.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(10.0f, 840.0f, 0.5f), 420.0f);
   EXPECT_FLOAT_EQ(skipToBossSeconds(900.0f, 840.0f, 1.0f), 900.0f);
+}
+
+// The box of the frame graph's line: the vertices drawn in the plot's line colour.
+ImVec4 drawnGraph(test::ImGuiHarness& harness, std::span<const float> frameMs, uint32_t frameIndex) {
+  DebugInputs in;
+  in.frameMs = frameMs;
+  in.frameIndex = frameIndex;
+  GameConfig config;
+  CameraRig rig;
+  std::string message;
+  in.config = &config;
+  in.camera = &rig;
+  in.message = &message;
+  for (int i = 0; i < 2; ++i) harness.frame([&] { drawDebugWindow(in); });
+  return test::colourBox(harness.lists(), ImGui::GetColorU32(ImGuiCol_PlotLines))
+      .value_or(ImVec4(0, 0, 0, 0));
+}
+
+// Steady frames draw a level line across the whole graph, whether the ring has gone round or the
+// frame loop hands over only the few frames recorded so far.
+TEST(DebugWindow, TheFrameGraphDrawsEveryFrameItIsGivenAcrossItsWidth) {
+  test::ImGuiHarness harness;
+  const std::vector<float> early(5, 16.5f);
+  const ImVec4 few = drawnGraph(harness, early, 5);
+  ASSERT_LT(few.x, few.z) << "a line is drawn";
+  EXPECT_LT(few.w - few.y, 4.0f) << "level (a line of AA width), at the frames' time";
+  std::array<float, 240> ring{};
+  ring.fill(16.5f);
+  const ImVec4 full = drawnGraph(harness, ring, 7);
+  EXPECT_LT(full.w - full.y, 4.0f);
+  EXPECT_NEAR(few.x, full.x, 2.0f) << "from the graph's left edge";
+  EXPECT_NEAR(few.z, full.z, 2.0f) << "to its right edge";
+  EXPECT_NEAR(few.y, full.y, 1.0f);
+  // Frames of no time sit on the graph's floor, lower than the steady ones.
+  const ImVec4 idle = drawnGraph(harness, std::vector<float>(5, 0.0f), 5);
+  EXPECT_GT(idle.y, full.y + 10.0f);
 }
 
 TEST(DebugWindow, TheFrameAverageIsTheRingsMean) {

@@ -61,6 +61,35 @@ TEST_F(HubFrameTest, AccountLineSavingAndTheImportPrompt) {
   EXPECT_EQ(imports, 1);
 }
 
+TEST_F(HubFrameTest, TheImportPromptTellsWhatTheOldSaveHeldBeyondIt) {
+  goOnlineUnreachable();
+  data.oldSaveCount = 200;
+  drawFrame();
+  const std::string plain = text();
+  EXPECT_NE(plain.find("Found200charactersintheoldlocalsave"), std::string::npos) << plain;
+  data.importNote = "5 of the 205 characters are left out.";
+  drawFrame();
+  const std::string noted = text();
+  EXPECT_NE(noted.find("Theoldsavefileisleftuntouched.5ofthe205charactersareleftout."), std::string::npos)
+      << noted;
+  // A save whose every character was left out offers nothing, but still says why, until dismissed.
+  int dismissals = 0;
+  data.dismissImport = [&] { ++dismissals; };
+  data.oldSaveCount = 0;
+  data.importNote = "Left out as too large: Bran.";
+  drawFrame();
+  const std::string alone = text();
+  EXPECT_NE(alone.find("Noneofthecharactersintheoldlocalsavecanbeimported.Leftoutastoolarge:Bran."),
+            std::string::npos)
+      << alone;
+  EXPECT_EQ(alone.find("Import"), std::string::npos) << "nothing to import";
+  clickText("Not now");
+  EXPECT_EQ(dismissals, 1);
+  data.importNote.clear();
+  drawFrame();
+  EXPECT_EQ(text().find("oldlocalsave"), std::string::npos) << "nothing found, nothing said";
+}
+
 TEST_F(HubFrameTest, RowsSelectAndTheButtonsGiveTheirActions) {
   goOnlineUnreachable();
   roster = {character(1, "Ann"), character(2, "Bea")};

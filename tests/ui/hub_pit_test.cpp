@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gamedata/clone_snapshot_json.hpp"
 #include "tests/ui/hub_fixture.hpp"
 
 namespace ve {
@@ -59,6 +60,102 @@ TEST_F(HubPitTest, TheReportAndOnlineWaitingLine) {
   EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos);
   EXPECT_EQ(drawn.find("[botfiller]"), std::string::npos) << "online the board is the service's list";
   EXPECT_EQ(hub.pitListCharacterId, 1);
+}
+
+// Online with nobody to fight, the board says so once the service's list came, where it stood
+// empty without a word.
+TEST_F(HubPitTest, OnlineAnEmptyListSaysThereAreNoOpponentsYet) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << "not before the list came";
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Noopponentsyet:otherplayers'charactersshowhereoncetheyhaveplayedarun."),
+            std::string::npos)
+      << drawn;
+  EXPECT_EQ(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+
+  hub.takePitList({bots[1]}, true);
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Near"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
+}
+
+// Offline no other player's character ever shows, so an empty board (no bots were made) does not
+// promise them.
+TEST_F(HubPitTest, OfflineAnEmptyBoardDoesNotPromiseOtherPlayers) {
+  bots.clear();
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Offlinetestmode:locallygeneratedfillerbots."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << drawn;
+}
+
+// The board is kept from frame to frame: the service's list, arriving after the first frame drew
+// the board empty, must still replace it.
+TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  CloneSnapshot foe;
+  foe.id = "a9:1";
+  foe.playerId = "a9";
+  foe.name = "Foe";
+  foe.level = 3;
+  service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + "]}");
+  drawFrame();
+  std::string drawn = text();
+  EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Foe"), std::string::npos) << drawn;
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  drawFrame();
+  drawn = text();
+  EXPECT_NE(drawn.find("Foe"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
+}
+
+// A snapshot text padded with an unknown member to about `bytes`.
+std::string paddedBuild(int32_t level, size_t bytes) {
+  CloneSnapshot build;
+  build.level = level;
+  build.name = "Ann";
+  std::string text = cloneSnapshotToJson(build);
+  text.pop_back();
+  text += ",\"pad\":[0";
+  while (text.size() < bytes) text += ",0";
+  return text + "]}";
+}
+
+// A kept build arrives as a text inside the roster's reply: it is read once, there, within the
+// reply bounds and a length no real build comes near; the tab shows what was read. A padded build
+// was parsed on every frame of the tab (seconds a frame at 15 MiB).
+TEST_F(HubPitTest, AKeptBuildIsReadOnceWhenTheRosterArrives) {
+  goOnline();
+  CharacterRecord padded = serviceCharacter("Ann");
+  padded.lastBuild = paddedBuild(9, size_t{1} << 20);
+  CharacterRecord plain = serviceCharacter("Bo");
+  plain.lastBuild = paddedBuild(9, 0);
+  service->forceReply(
+      "GET", "/v1/characters", 200,
+      R"({"characters":[)" + characterRecordToJson(padded) + "," + characterRecordToJson(plain) + "]}");
+  hub.resync(data);
+  settle();
+  ASSERT_EQ(roster.size(), 2u);
+  EXPECT_EQ(roster[0].lastBuild.text(), padded.lastBuild.text()) << "kept as the text it is";
+  EXPECT_EQ(roster[0].lastBuild.snapshot(), nullptr);
+  ASSERT_NE(roster[1].lastBuild.snapshot(), nullptr);
+  EXPECT_EQ(roster[1].lastBuild.snapshot()->name, "Ann");
+
+  hub.selected = 0;
+  drawFrame();
+  EXPECT_NE(text().find("Yourlevel1Wins0Losses0"), std::string::npos) << text();
+  hub.selected = 1;
+  drawFrame();
+  EXPECT_NE(text().find("Yourlevel9Wins0Losses0"), std::string::npos) << text();
 }
 
 // The visible part of a quad, inside its clip rectangle.

@@ -2,20 +2,26 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 // The edit state's layout, declared as Dear ImGui declares it for itself.
 namespace ImStb {
 #include <imstb_textedit.h>
 }
 
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
 #include "net/server_api.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/imgui_harness.hpp"
+#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
 #include "ui/hub/login_screen.hpp"
 #include "ui/kit/ui_context.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -203,6 +209,33 @@ TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {
   drawFrame();  // the panel closed: the page is smaller again
   click("Retry");
   EXPECT_EQ(screen.state, kLoginContacting);
+}
+
+// The "Server settings" button keeps its label clear of its frame, in the legacy fonts at a
+// 720- and a 900-line window's scale.
+TEST_F(LoginScreenDrawTest, TheSettingsButtonsLabelKeepsClearOfItsFrame) {
+  std::string error;
+  const std::filesystem::path samples = test::sampleArchives(VE_SAMPLE_EXE, &error);
+  ASSERT_FALSE(samples.empty()) << error;
+  DatSet set(samples);
+  DatCache cache(&set);
+  ASSERT_TRUE(loadUiFonts(ui, cache));
+  for (const float scale : {0.8f, 1.0f}) {
+    SCOPED_TRACE(scale);
+    ui.scale = scale;
+    ImGui::GetStyle().FontScaleMain = scale;  // as the shell sets it with the UI scale
+    drawFrame();
+    drawFrame();
+    const std::optional<ImVec4> label = test::inkBox(test::textQuads(harness.lists(), "Server settings"));
+    ASSERT_TRUE(label);
+    // The button's face: the vertices in the button colour.
+    const std::optional<ImVec4> frame = test::colourBox(harness.lists(), ImGui::GetColorU32(ImGuiCol_Button));
+    ASSERT_TRUE(frame) << "the button has a face";
+    EXPECT_GE(label->y - frame->y, 3.0f) << "above";
+    EXPECT_GE(frame->w - label->w, 3.0f) << "below";
+    EXPECT_GE(label->x - frame->x, 4.0f) << "left";
+    EXPECT_GE(frame->z - label->z, 4.0f) << "right";
+  }
 }
 
 }  // namespace

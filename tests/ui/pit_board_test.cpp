@@ -53,6 +53,35 @@ TEST(PitBoardTest, BandThenPlayersThenLevelStable) {
   EXPECT_FALSE(inLevelBand(clone("x", 6, false), 10));
 }
 
+// The board is worked out once and kept while its list, own level and own clone id stay: a
+// frame that shows it again sorts and copies nothing.
+TEST(PitBoardTest, TheBoardIsKeptUntilItsKeyChanges) {
+  std::vector<CloneSnapshot> list = {clone("far", 20, false), clone("self", 10, false),
+                                     clone("near", 9, false)};
+  const int marker = 0;  // where the list lives
+  PitBoardCache cache;
+  PitBoardKey key{.list = &marker, .listVersion = 1, .ownLevel = 10, .ownCloneId = "self"};
+  const PitBoard& board = cache.board(list, key);
+  EXPECT_EQ(ids(board.rows), (std::vector<std::string>{"near", "far"}));
+  EXPECT_EQ(board.ownLevel, 10);
+  EXPECT_EQ(board.ownCloneId, "self");
+
+  list.push_back(clone("late", 10, false));  // the same version: not looked at again
+  EXPECT_EQ(&cache.board(list, key), &board);
+  EXPECT_EQ(ids(board.rows), (std::vector<std::string>{"near", "far"}));
+
+  key.listVersion = 2;  // a new list
+  EXPECT_EQ(ids(cache.board(list, key).rows), (std::vector<std::string>{"late", "near", "far"}));
+  key.ownLevel = 20;  // a new build: another band
+  EXPECT_EQ(ids(cache.board(list, key).rows), (std::vector<std::string>{"far", "late", "near"}));
+  EXPECT_EQ(cache.board(list, key).ownLevel, 20);
+  key.ownCloneId = "far";  // another character
+  EXPECT_EQ(ids(cache.board(list, key).rows), (std::vector<std::string>{"self", "late", "near"}));
+  const int other = 0;
+  key.list = &other;  // another list, at version 2 too
+  EXPECT_TRUE(cache.board({}, key).rows.empty());
+}
+
 TEST(PitBoardTest, RowLines) {
   CloneSnapshot s = clone("a7:3", 5, false);
   s.name = "Ann";

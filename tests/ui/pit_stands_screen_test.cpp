@@ -176,28 +176,42 @@ TEST(PitStandsView, NameTagsBoutSideAndQueueFollowTheLink) {
   }
 }
 
-StandsBoard gormBoard() {
+// The rows a board shows; the view only points at them.
+std::vector<CloneSnapshot> gormRows() {
   CloneSnapshot bot;
   bot.id = "bot:1";
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
-  return StandsBoard{.rows = {bot}, .ownLevel = 1, .listReceived = true};
+  return {bot};
+}
+
+StandsBoard boardOf(const std::vector<CloneSnapshot>& rows) {
+  return StandsBoard{.rows = rows, .ownLevel = 1, .listReceived = true};
 }
 
 TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   link.state = LinkState::Connected;
   PitStandsView v = view(true);
-  v.board = gormBoard();
+  const std::vector<CloneSnapshot> rows = gormRows();
+  v.board = boardOf(rows);
   std::string text = draw(v);
   EXPECT_TRUE(has(text, "Choose your opponent")) << text;
   EXPECT_TRUE(has(text, "Your level 1. Your level band is listed first.")) << text;
   EXPECT_TRUE(has(text, "Gorm   [bot filler]")) << text;
   EXPECT_TRUE(has(text, "Lv 2")) << text;
   EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
+  EXPECT_FALSE(has(text, kNoOpponentsText)) << text;
 
   v.board->listReceived = false;
   EXPECT_TRUE(has(draw(v), "Asking the server for opponents..."));
+  // A list that came with no one in it says so, where the board stood empty without a word.
+  v.board = boardOf({});
+  text = draw(v);
+  EXPECT_TRUE(has(text, kNoOpponentsText)) << text;
+  EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
+  v.board->listReceived = false;
+  EXPECT_FALSE(has(draw(v), kNoOpponentsText)) << "not before the list came";
   v.board.reset();
   EXPECT_FALSE(has(draw(v), "Choose your opponent"));
 }
@@ -211,7 +225,8 @@ TEST_F(PitStandsScreenTest, AClickAsksForWhatItsButtonSays) {
   PitStandsView queued = view(true);
   PitStandsView board = waiting;
   board.queueShown = false;  // the board's own "Challenge" is then the only one
-  board.board = gormBoard();
+  const std::vector<CloneSnapshot> rows = gormRows();
+  board.board = boardOf(rows);
   struct ClickCase {
     const PitStandsView* view;
     const char* label;
@@ -274,12 +289,13 @@ TEST_F(PitStandsScreenTest, ALongNameOnTheBoardIsCutBeforeTheLevel) {
   link.state = LinkState::Connected;
   PitStandsView v = view(true);
   v.queueShown = false;
-  v.board = gormBoard();
-  CloneSnapshot& row = v.board->rows[0];
+  std::vector<CloneSnapshot> rows = gormRows();
+  CloneSnapshot& row = rows[0];
   row.name = longName();
   row.bot = false;
   row.heritage = std::string(60, 'H');
   row.level = 50;  // out of the band
+  v.board = boardOf(rows);
   const std::string text = draw(v);
   EXPECT_TRUE(has(text, "Gorm")) << text;
   EXPECT_TRUE(has(text, "...")) << text;

@@ -147,9 +147,10 @@ int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
   if (deleteConfirmed) result = kSelectDelete;
   if (!hasSelection) screen.visualStates[uiKey(0, kEnterButton)] = kUiStateDisabled;
 
+  // Centred under the layout, as the rest of the screen is.
   if (!status.empty())
-    drawLegacyText(text, legacyfont::kSmall, layoutPoint(screen, 250, 575), selectStatusColour(status),
-                   status.c_str());
+    drawCentred(text, legacyfont::kSmall, layoutPoint(screen, 400, 575), selectStatusColour(status),
+                status.c_str());
   drawList->ChannelsMerge();
   ImGui::End();
   return result;

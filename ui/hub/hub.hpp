@@ -17,6 +17,7 @@
 #include "gamedata/clone_snapshot.hpp"
 #include "gamedata/game_config.hpp"
 #include "gamedata/progression_rules.hpp"
+#include "ui/pit/pit_board.hpp"
 
 namespace ve {
 
@@ -37,6 +38,7 @@ struct HubData {
   std::filesystem::path snapshotsFolder;
   const std::vector<CloneSnapshot>* offlineBots = nullptr;
   int32_t oldSaveCount = 0;  // characters of the old local save still on offer
+  std::string importNote;    // what the old save held beyond the offer (shown also without one); or empty
   std::function<void()> importLegacy;
   std::function<void()> dismissImport;
 
@@ -86,9 +88,11 @@ struct Hub {
   uint32_t lastPitRewardItem = 0;
   bool lastPitWon = false;
   bool rosterLoaded = false;
-  std::vector<CloneSnapshot> pitList;
+  std::vector<CloneSnapshot> pitList;  // replaced through takePitList, so the board follows
+  uint64_t pitListVersion = 0;         // one more for every list taken
   bool pitListReceived = false;
   int64_t pitListCharacterId = -1;
+  PitBoardCache pitBoardCache;
   int32_t pending = 0;  // character requests in flight, the shell's included
   std::unordered_map<int64_t, ConfirmedRecord> confirmed;  // by character id, online only
 
@@ -101,6 +105,12 @@ struct Hub {
   void resync(HubData& data);
   // Fetches the Pit opponents of a character; nothing without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
+  // Replaces the Pit list: a reply's (`received`) or none after a log-out. Returns the list it
+  // replaced, for the caller to free where it likes.
+  std::vector<CloneSnapshot> takePitList(std::vector<CloneSnapshot> list, bool received);
+  // The character's opponent board, from the service's list online and the generated bots
+  // offline; worked out again only when the list, the own level or the own clone id change.
+  const PitBoard& pitBoard(const HubData& data, const CharacterRecord& character);
   // Posts a change the calling tab has already made to `character` locally; offline only the
   // done text is shown.
   void act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,

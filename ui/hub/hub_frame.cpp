@@ -99,15 +99,24 @@ void Hub::drawRoster(HubData& data, float s) {
   ImGui::Separator();
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
-  if (data.oldSaveCount > 0 && data.api()) {
+  // A save whose every character was left out offers nothing, yet the player is told why.
+  const bool offered = data.oldSaveCount > 0;
+  if ((offered || !data.importNote.empty()) && data.api()) {
     ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());
-    ImGui::TextColored(kDim, "The server checks each one. The old save file is left untouched.");
+    if (offered) {
+      ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());
+      ImGui::TextColored(kDim, "The server checks each one. The old save file is left untouched.");
+    } else {
+      ImGui::TextColored(kLabel, "None of the characters in the old local save can be imported.");
+    }
+    if (!data.importNote.empty()) ImGui::TextColored(kDim, "%s", data.importNote.c_str());
     ImGui::PopTextWrapPos();
     const float width = (ImGui::GetContentRegionAvail().x - 8.0f * s) / 2.0f;
-    if (ui.button("##import", "Import", ImVec2(width, 30.0f * s), pending == 0) && data.importLegacy)
-      data.importLegacy();
-    ImGui::SameLine();
+    if (offered) {
+      if (ui.button("##import", "Import", ImVec2(width, 30.0f * s), pending == 0) && data.importLegacy)
+        data.importLegacy();
+      ImGui::SameLine();
+    }
     if (ui.button("##noimport", "Not now", ImVec2(width, 30.0f * s), true) && data.dismissImport) data.dismissImport();
     ImGui::Separator();
   }

@@ -2,6 +2,8 @@
 // skill and the board of opponents. Its buttons post hub actions for the next frame.
 #include <imgui.h>
 
+#include <utility>
+
 #include "gamedata/clone_snapshot.hpp"
 #include "net/server_api.hpp"
 #include "ui/hub/hub.hpp"
@@ -9,6 +11,7 @@
 #include "ui/kit/ui_context.hpp"
 #include "ui/pit/board_row.hpp"
 #include "ui/pit/pit_board.hpp"
+#include "ui/pit/pit_texts.hpp"
 
 namespace ve {
 
@@ -24,6 +27,26 @@ void hintBeside(const char* text) {
 }
 
 }  // namespace
+
+std::vector<CloneSnapshot> Hub::takePitList(std::vector<CloneSnapshot> list, bool received) {
+  pitList.swap(list);
+  pitListReceived = received;
+  ++pitListVersion;
+  return list;
+}
+
+const PitBoard& Hub::pitBoard(const HubData& data, const CharacterRecord& character) {
+  // Offline there is no owner: the own clone id is ":" and the character id.
+  const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
+  static const std::vector<CloneSnapshot> kNone;
+  const std::vector<CloneSnapshot>& candidates =
+      data.api() ? pitList : (data.offlineBots ? *data.offlineBots : kNone);
+  // The generated bots never change; the service's list changes with its version.
+  return pitBoardCache.board(candidates, PitBoardKey{.list = &candidates,
+                                                     .listVersion = data.api() ? pitListVersion : 0,
+                                                     .ownLevel = ownPitLevel(character),
+                                                     .ownCloneId = cloneId(accountPrefix, character.id)});
+}
 
 void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   using namespace hubstyle;
@@ -60,25 +83,26 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
   updatePitRefresh(data, character, ImGui::GetIO().DeltaTime, refresh);
   hintBeside("Sorted by level; your level band first. Win: pyreals and a chance at gear.");
 
-  // Offline there is no owner: the own clone id is ":" and the character id.
   const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
-  const std::string ownCloneId = cloneId(accountPrefix, character.id);
-  static const std::vector<CloneSnapshot> kNone;
-  const std::vector<CloneSnapshot>& candidates =
-      data.api() ? pitList : (data.offlineBots ? *data.offlineBots : kNone);
-  const std::vector<CloneSnapshot> board = pitBoardOrder(candidates, ownLevel, ownCloneId);
+  const PitBoard& board = pitBoard(data, character);
   if (data.api() && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
   if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
+  // Only the service's list can hold other players' characters.
+  if (data.api() && pitListReceived && board.rows.empty()) {
+    ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge, like the hints
+    ImGui::TextColored(kDim, "%s", kNoOpponentsText);
+    ImGui::PopTextWrapPos();
+  }
 
   const std::vector<SkillTableEntry>& skills = data.skillTable();
   if (ImGui::BeginChild("##pitlist", ImVec2(0.0f, 0.0f))) {
-    for (size_t i = 0; i < board.size(); ++i) {
-      const CloneSnapshot& clone = board[i];
+    for (size_t i = 0; i < board.rows.size(); ++i) {
+      const CloneSnapshot& clone = board.rows[i];
       const BoardRowTexts texts{.name = pitRowName(clone, accountPrefix),
                                 .record = pitRowRecord(clone),
                                 .build = pitRowBuild(clone, skills, data.config, data.spells)};
       if (drawBoardRow(ui, sheetBoardRow(ImGui::GetContentRegionAvail().x, s), i, clone,
-                       inLevelBand(clone, ownLevel), texts)) {
+                       inLevelBand(clone, board.ownLevel), texts)) {
         pitOpponent = clone;
         postedAction = HubAction::Challenge;
       }

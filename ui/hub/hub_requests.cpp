@@ -80,8 +80,8 @@ void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
     if (!answered2xx(reply)) return;
     const OrderedJson* clones = replyMember(reply, "clones");
     if (!clones || !clones->is_array()) return;
-    pitList.swap(reply.clones);
-    pitListReceived = true;
+    // The old list goes back into the reply, to be freed on the worker.
+    reply.clones = takePitList(std::move(reply.clones), true);
   });
 }
 

@@ -120,7 +120,10 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
 void LoginScreen::drawServerSettings(UiContext& ui, ServerApi& api, float s) {
   if (!settingsLoaded) loadSettings(api.config());
   if (!settingsOpen) {
-    if (ImGui::SmallButton("Server settings")) settingsOpen = true;
+    // A small button, with room around its label so the text keeps clear of the frame.
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(10.0f * s, 5.0f * s));
+    if (ImGui::Button("Server settings")) settingsOpen = true;
+    ImGui::PopStyleVar();
     return;
   }
   ImGui::TextColored(kLabel, "Server");

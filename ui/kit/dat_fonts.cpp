@@ -50,9 +50,13 @@ uint32_t sheetAt(const DatFontFace& face, const std::vector<uint8_t>& sheet, int
   return sheet[static_cast<size_t>(r) * face.sheetWidth + c];
 }
 
+// How far, in output lines, a run may start from where an even split of the lines starts it.
+constexpr float kRunSlack = 0.6f;
+
 // Splits steps.size() + 1 neighbouring lines into `groups` runs, merging where neighbours differ
-// least (steps[k]: how much line k + 1 differs from line k). Returns where each run starts,
-// then the line count.
+// least (steps[k]: how much line k + 1 differs from line k), but each run near its even place, so
+// that every stretch of lines shrinks by the same factor, one line of rounding aside. Returns
+// where each run starts, then the line count.
 std::vector<int32_t> mergeLines(const std::vector<float>& steps, int32_t groups) {
   const auto n = static_cast<int32_t>(steps.size()) + 1;
   groups = std::clamp(groups, 1, n);
@@ -65,7 +69,10 @@ std::vector<int32_t> mergeLines(const std::vector<float>& steps, int32_t groups)
   for (int32_t i = 0; i < n; ++i) {
     for (int32_t g = 0; g < groups; ++g) {
       const float base = loss[static_cast<size_t>(i) * width + g];
-      if (std::isinf(base)) continue;
+      // Run g starts at line i: even, it would start at line g x n / groups.
+      if (std::isinf(base) ||
+          std::abs(static_cast<float>(i * groups - g * n)) > kRunSlack * static_cast<float>(n))
+        continue;
       float merged = 0.0f;
       for (int32_t k = 1; k <= longest && i + k <= n; ++k) {
         if (k > 1) merged += steps[static_cast<size_t>(i + k - 2)];
@@ -84,8 +91,8 @@ std::vector<int32_t> mergeLines(const std::vector<float>& steps, int32_t groups)
 }
 
 // Rows of a glyph shrunk by s: the face's rows merged into round(rows x s) runs, alike in every
-// glyph so that glyphs keep sharing their baseline and x-height. Sets y0, the glyph's top in whole
-// pixels.
+// glyph so that glyphs keep sharing their baseline and x-height, and each glyph keeps its height
+// times s. Sets y0, the glyph's top in whole pixels.
 std::vector<SheetRun> shrunkRows(const DatFontFace& face, const DatGlyph& g, float s, float& y0) {
   DatFaceRows measured;
   const DatFaceRows& lines = face.rows.steps.empty() ? (measured = measureDatFaceRows(face)) : face.rows;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
-#include "gamedata/clone_snapshot_json.hpp"
 #include "platform/bounded_text.hpp"
 #include "run/ability_rules.hpp"
 
@@ -33,12 +33,7 @@ std::string abilityName(const SnapshotAbility& ability, const GameConfig* config
 
 }  // namespace
 
-int32_t ownPitLevel(const CharacterRecord& character) {
-  if (character.lastBuild.empty()) return 1;
-  CloneSnapshot build;
-  if (!parseCloneSnapshot(character.lastBuild, build)) return 1;
-  return build.level;
-}
+int32_t ownPitLevel(const CharacterRecord& character) { return character.lastBuild.level(); }
 
 bool inLevelBand(const CloneSnapshot& snapshot, int32_t ownLevel) {
   return std::llabs(static_cast<int64_t>(ownLevel) - snapshot.level) <= 3;
@@ -57,6 +52,16 @@ std::vector<CloneSnapshot> pitBoardOrder(std::span<const CloneSnapshot> candidat
     return a.level > b.level;
   });
   return board;
+}
+
+const PitBoard& PitBoardCache::board(std::span<const CloneSnapshot> candidates, PitBoardKey key) {
+  if (made_ && key == key_) return board_;
+  board_.rows = pitBoardOrder(candidates, key.ownLevel, key.ownCloneId);
+  board_.ownLevel = key.ownLevel;
+  board_.ownCloneId = key.ownCloneId;
+  key_ = std::move(key);
+  made_ = true;
+  return board_;
 }
 
 std::string pitRowName(const CloneSnapshot& s, std::string_view accountPrefix) {

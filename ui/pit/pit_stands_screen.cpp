@@ -136,7 +136,13 @@ void drawBoard(UiContext& ui, const StandsBoard& board, const ScreenArea& a, Pit
     ui.heading("Choose your opponent");
     const ImVec4 muted = toneColour(QueueTone::Muted);
     ImGui::TextColored(muted, "Your level %d. Your level band is listed first.", static_cast<int>(board.ownLevel));
-    if (!board.listReceived) ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
+    if (!board.listReceived) {
+      ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
+    } else if (board.rows.empty()) {
+      ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge
+      ImGui::TextColored(muted, "%s", kNoOpponentsText);
+      ImGui::PopTextWrapPos();
+    }
     ImGui::BeginChild("##boardlist", ImVec2(0, 400 * u));
     for (size_t j = 0; j < board.rows.size(); ++j) {
       const CloneSnapshot& row = board.rows[j];

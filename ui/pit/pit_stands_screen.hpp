@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct StandsBout {
 
 // The opponent board: the rows in the board's order.
 struct StandsBoard {
-  std::vector<CloneSnapshot> rows;
+  std::span<const CloneSnapshot> rows;  // the board's, kept by its owner
   int32_t ownLevel = 1;
   bool listReceived = false;
 };

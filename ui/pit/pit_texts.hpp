@@ -10,6 +10,10 @@
 
 namespace ve {
 
+// The opponent board's line when the list has come and holds no one to fight.
+inline constexpr const char* kNoOpponentsText =
+    "No opponents yet: other players' characters show here once they have played a run.";
+
 // The title over the stands; `online` is whether a game service is connected.
 std::string pitStandsTitle(bool online, LinkState state, size_t otherPlayers, const std::string& error);
 

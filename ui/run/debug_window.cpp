@@ -133,8 +133,10 @@ void drawDebugWindow(const DebugInputs& in) {
     const std::span<const float> ring = in.frameMs;
     const float average = frameAverageMs(ring);
     ImGui::Text("%.0f FPS  %.2f ms", average > 0.0f ? 1000.0 / average : 0.0, static_cast<double>(average));
-    ImGui::PlotLines("##ft", ring.data(), static_cast<int>(ring.size()), static_cast<int>(in.frameIndex),
-                     "frame ms", 0.0f, 33.0f, ImVec2(-FLT_MIN, 50.0f));
+    // Until the ring has gone round it holds fewer frames, the oldest first.
+    const auto oldest = ring.empty() ? 0 : static_cast<int>(in.frameIndex % ring.size());
+    ImGui::PlotLines("##ft", ring.data(), static_cast<int>(ring.size()), oldest, "frame ms", 0.0f, 33.0f,
+                     ImVec2(-FLT_MIN, 50.0f));
     ImGui::Text("DAT fonts %s, server %s", in.datFonts ? "on" : "fallback", in.server.c_str());
     if (in.inRun && in.run) drawRunSection(in);
     if (ImGui::CollapsingHeader("Camera", ImGuiTreeNodeFlags_DefaultOpen)) drawCameraSection(in);

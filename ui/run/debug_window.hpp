@@ -26,7 +26,8 @@ struct RunTimings {
 
 struct DebugInputs {
   std::string gpuName;
-  // The frame loop's ring of recent frame times in milliseconds, and where it is written next.
+  // The frame loop's ring of recent frame times in milliseconds (only the entries written so far,
+  // until it has gone round), and where it is written next.
   std::span<const float> frameMs;
   uint32_t frameIndex = 0;
   bool datFonts = false;

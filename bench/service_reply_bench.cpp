@@ -1,13 +1,17 @@
 // The main thread's share of a game-service reply: what `ServerApi::pump` costs the frame once the
 // worker has read the reply, for the largest replies the client's bounds accept (a frame is
-// 16 ms); and, apart, the worker's share, which delays later requests but never a frame.
+// 16 ms), and what the shell does with an import answer; and, apart, the worker's share, which
+// delays later requests but never a frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/character_requests.hpp"
 #include "gamedata/character_json.hpp"
+#include "gamedata/file_write.hpp"
 #include "net/server_api.hpp"
 #include "net/service_requests.hpp"
 #include "ui/hub/hub.hpp"
@@ -125,6 +129,51 @@ void BM_RosterReplyOnTheWorker(benchmark::State& state, const std::string& body)
   }
 }
 
+// The import answer's handling on the main thread: its toast and marker text, and the marker
+// written, as the shell does once the answer has come.
+void BM_ImportReplyOnTheMainThread(benchmark::State& state, const std::string& body) {
+  const std::filesystem::path marker = std::filesystem::temp_directory_path() / "ve_import_marker_bench.txt";
+  HttpResult result;
+  result.ok = true;
+  result.status = 200;
+  result.body = body;
+  const ApiReply reply = answeredReply(HttpRequest{"POST", "/v1/import", "", {}}, result);
+  size_t markerBytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const ImportOutcome outcome = legacyImportOutcome(reply, "ayla", "localhost:8443");
+    if (outcome.writeMarker) replaceFileContents(marker, outcome.markerText);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    markerBytes = outcome.markerText.size();
+  }
+  std::filesystem::remove(marker);
+  state.counters["refused"] = reply.error.empty() ? 0.0 : 1.0;
+  state.counters["markerKB"] = static_cast<double>(markerBytes) / 1e3;
+  state.counters["MB"] = static_cast<double>(body.size()) / 1e6;
+}
+
+// Import answers at the bounds: a text as long as a reply may be, as many values as a reply may
+// hold, and the deepest nesting of values in the longest answer the marker keeps.
+std::string importAnswer(const std::string& extra) {
+  return R"({"imported":[1],"rejected":[{"name":"Bran","error":"name taken"}],"extra":)" + extra + "}";
+}
+const std::pair<const char*, std::string (*)()> kImportShapes[] = {
+    {"text_16MB", [] { return importAnswer("\"" + std::string(kMaxReplyBodyBytes - 128, 'x') + "\""); }},
+    {"values_249900",
+     [] {
+       std::string list = "[0";
+       for (int i = 1; i < 249900; ++i) list += ",0";
+       return importAnswer(list + "]");
+     }},
+    {"nested_64KiB",
+     [] {
+       std::string open(60, '['), close(60, ']');
+       std::string list = "0";
+       while (list.size() + 300 < kMaxImportMarkerReplyBytes) list += ",0";
+       return importAnswer(open + list + close);
+     }},
+};
+
 struct Shape {
   const char* name;
   std::string (*body)();
@@ -159,6 +208,13 @@ const bool kRegistered = [] {
                                  BM_RosterReplyOnTheWorker, body)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+  }
+  for (const auto& [name, make] : kImportShapes) {
+    benchmark::RegisterBenchmark((std::string("BM_ImportReplyOnTheMainThread/") + name).c_str(),
+                                 BM_ImportReplyOnTheMainThread, make())
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   }
   return true;
 }();

@@ -4,9 +4,15 @@
 #include <nlohmann/json.hpp>
 
 #include "gamedata/record_json.hpp"
+#include "platform/bounded_text.hpp"
 #include "platform/secure_clear.hpp"
 
 namespace ve {
+
+std::string serviceText(std::string_view text) {
+  if (text.size() <= kMaxServiceErrorBytes) return std::string(text);
+  return std::string(text.substr(0, wholeCharacterLength(text.substr(0, kMaxServiceErrorBytes)))) + "...";
+}
 
 const OrderedJson* replyMember(const ApiReply& reply, std::string_view key) {
   if (!reply.json || !reply.json->is_object()) return nullptr;
@@ -17,7 +23,7 @@ const OrderedJson* replyMember(const ApiReply& reply, std::string_view key) {
 std::string replyErrorText(const OrderedJson* body, int32_t status) {
   if (body && body->is_object()) {
     auto it = body->find("error");
-    if (it != body->end() && it->is_string()) return it->get<std::string>();
+    if (it != body->end() && it->is_string()) return serviceText(it->get_ref<const std::string&>());
   }
   return "server error " + std::to_string(status);
 }

@@ -80,7 +80,15 @@ struct Completion {
   SessionStep sessionStep;
 };
 
-// The error text of an answer outside 2xx: the body's "error" string, else
+// The longest text of the service's a message takes (an "error", a refused character's name):
+// the screens show their messages every frame.
+inline constexpr size_t kMaxServiceErrorBytes = 512;
+
+// A text of the service's for a message: at most kMaxServiceErrorBytes of it, whole characters,
+// with "..." after a cut.
+std::string serviceText(std::string_view text);
+
+// The error text of an answer outside 2xx: the body's "error" string through serviceText, else
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);
 std::string replyErrorText(const OrderedJson* body, int32_t status);

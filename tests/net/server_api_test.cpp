@@ -53,6 +53,15 @@ TEST(ReplyErrorTextTest, UsesTheBodysErrorStringElseTheStatus) {
       {"", "server error 400"},
   };
   for (auto [body, text] : cases) EXPECT_EQ(replyErrorText(body, 400), text) << body;
+
+  // Shown every frame: cut at the bound, and never inside a character.
+  const std::string exact(kMaxServiceErrorBytes, 'x');
+  EXPECT_EQ(replyErrorText(R"({"error":")" + exact + R"("})", 400), exact);
+  EXPECT_EQ(replyErrorText(R"({"error":"x)" + exact + R"("})", 400), exact + "...");
+  std::string twoByte;
+  while (twoByte.size() < kMaxServiceErrorBytes + 10) twoByte += "\xC3\xA9";
+  const std::string cut = replyErrorText(R"({"error":"x)" + twoByte + R"("})", 400);
+  EXPECT_EQ(cut, "x" + twoByte.substr(0, kMaxServiceErrorBytes - 2) + "...");
 }
 
 class ServerApiTest : public ::testing::Test {
@@ -131,6 +140,19 @@ TEST_F(ServerApiTest, ErrorTexts) {
   EXPECT_EQ(replies[3].status, 409);
   EXPECT_EQ(replies[3].error, "username taken");
   EXPECT_EQ(replies[3].body, R"({"error":"username taken"})");
+}
+
+TEST_F(ServerApiTest, AnErrorTextOfMegabytesIsCut) {
+  auto api = makeApi();
+  service.forceReply("POST", "/v1/characters", 409,
+                     R"({"error":")" + std::string(size_t{8} << 20, 'e') + R"("})");
+  ApiReply got;
+  bool done = false;
+  api->enqueue(
+      "POST", "/v1/characters", "{}", [&](const ApiReply& reply) { got = reply, done = true; }, false);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+  EXPECT_EQ(got.status, 409);
+  EXPECT_EQ(got.error, std::string(kMaxServiceErrorBytes, 'e') + "...");
 }
 
 TEST(ServerApiUnreachableTest, ReportsTheServerAndTheTransportError) {

@@ -21,7 +21,7 @@ size_t countOf(const OrderedJson& value) {
 // unreadable instead of passing for an answer.
 std::string textOr(const OrderedJson& entry, const char* key) {
   auto it = entry.find(key);
-  return it != entry.end() ? it->get<std::string>() : std::string();
+  return it != entry.end() ? serviceText(it->get_ref<const std::string&>()) : std::string();
 }
 
 }  // namespace
@@ -66,7 +66,8 @@ ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& acco
   }
   outcome.answered = true;
   try {
-    const OrderedJson body = parseBoundedJson<OrderedJson>(reply.body, kReplyLimits);
+    if (!reply.json) throw std::runtime_error("not JSON");
+    const OrderedJson& body = *reply.json;
     const size_t imported = countOf(body.at("imported"));
     const OrderedJson& rejected = body.at("rejected");
     const size_t refused = countOf(rejected);
@@ -79,7 +80,14 @@ ImportOutcome legacyImportOutcome(const ApiReply& reply, const std::string& acco
     }
     outcome.toast = std::move(toast);
     outcome.writeMarker = true;
-    outcome.markerText = "imported into " + account + " on " + server + "\n" + dumpIndented(body) + "\n";
+    // A real answer is a few KiB; a longer one is named by its size, so neither writing it out nor
+    // the file costs the frame.
+    outcome.markerText =
+        "imported into " + account + " on " + server + "\n" +
+        (reply.body.size() <= kMaxImportMarkerReplyBytes
+             ? dumpIndented(body)
+             : "(the service's answer, " + std::to_string(reply.body.size()) + " bytes, is not kept)") +
+        "\n";
   } catch (const std::exception&) {  // not JSON, past the reply bounds or of another shape
     outcome.toast = "Import finished";
     outcome.writeMarker = false;

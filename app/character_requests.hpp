@@ -27,6 +27,9 @@ ServiceRequest legacyImportRequest(const LegacyImport& import);
 // What the old save held beyond one import, for the offer; empty when nothing was left out.
 std::string legacyLeftOutText(const LegacyImport& import);
 
+// The longest import answer the marker keeps.
+inline constexpr size_t kMaxImportMarkerReplyBytes = size_t{64} << 10;
+
 struct ImportOutcome {
   std::string toast;
   bool answered = false;     // a 2xx answer: the offer goes away

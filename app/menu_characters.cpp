@@ -42,8 +42,8 @@ void MenuFlow::createCharacter() {
 
 void MenuFlow::onCharacterCreated(const ApiReply& reply) {
   --hub_.pending;
-  CharacterRecord character;
-  if (answered2xx(reply) && parseCharacterRecord(reply.body, character)) {
+  if (answered2xx(reply) && !reply.characters.empty()) {
+    const CharacterRecord& character = reply.characters.front();
     hub_.selected = static_cast<int32_t>(putCharacter(roster_, character));
     hub_.showToast("Welcome to Kyrnol, " + character.name + ".", kCharacterToastSeconds);
     charGen_.reset(*context_.objects.charScreens);

@@ -77,9 +77,8 @@ void RunSession::finishRun() {
 
 void RunSession::onRunSaved(const ApiReply& reply, int32_t level) {
   menus_.replyArrived();
-  CharacterRecord saved;
-  if (answered2xx(reply) && parseCharacterRecord(reply.body, saved)) {
-    menus_.storeCharacter(saved);
+  if (answered2xx(reply) && !reply.characters.empty()) {
+    menus_.storeCharacter(reply.characters.front());
     resultNote_ = "Run saved. Your Pit build is level " + std::to_string(level) + ".";
     return;
   }

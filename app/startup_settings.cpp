@@ -57,9 +57,12 @@ void loadPitSettings(const std::filesystem::path& dataDir, PitTuning& tuning, st
   }
 }
 
-void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err) {
+void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err,
+                      const std::filesystem::path& keyPath) {
   const std::string problem = savedLoginProblem(saveFolder);
   if (!problem.empty()) report(err, savedLoginPath(saveFolder), problem, "the saved login is not used");
+  const TokenKeyProblem key = tokenKeyProblem(keyPath);
+  if (!key.reason.empty()) report(err, keyPath, key.reason, key.outcome.c_str());
 }
 
 namespace {

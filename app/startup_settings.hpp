@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/launch_options.hpp"
+#include "net/token_seal.hpp"
 
 namespace ve {
 
@@ -27,9 +28,10 @@ void loadServiceSettings(const std::filesystem::path& dataDir, ServiceConfig& co
 // value not read keeps its default.
 void loadPitSettings(const std::filesystem::path& dataDir, PitTuning& tuning, std::FILE* err);
 
-// Names a saved login ("session.json") that cannot be used on `err`, so the player knows why
-// the game asks to log in again.
-void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err);
+// Names a saved login ("session.json") that cannot be used, and a key for it ("session.key")
+// that cannot be, on `err`, so the player knows why the game asks to log in again.
+void reportSavedLogin(const std::filesystem::path& saveFolder, std::FILE* err,
+                      const std::filesystem::path& keyPath = tokenKeyPath());
 
 // Names a save folder that is there but cannot be read (a file, a link loop, no permission) on
 // `err`, since its settings, saved login and old save are then passed over without a word.

@@ -27,10 +27,15 @@ class ShapeGate {
   }
   void close() { members_.pop_back(); }
   // Keys come only inside an object, so the innermost open container is the one counted.
-  bool key() {
+  bool key(size_t bytes) {
     if (!value()) return false;
-    if (++members_.back() <= limits_.members) return true;
-    refusal_ = "more than " + std::to_string(limits_.members) + " members in one object";
+    if (++members_.back() > limits_.members) {
+      refusal_ = "more than " + std::to_string(limits_.members) + " members in one object";
+      return false;
+    }
+    keyBytes_ += bytes;
+    if (keyBytes_ <= limits_.keyBytes) return true;
+    refusal_ = "more than " + std::to_string(limits_.keyBytes) + " bytes of keys";
     return false;
   }
 
@@ -39,6 +44,7 @@ class ShapeGate {
  private:
   JsonLimits limits_;
   size_t values_ = 0;
+  size_t keyBytes_ = 0;
   std::vector<size_t> members_;  // one entry per open container
   std::string refusal_;
 };
@@ -63,7 +69,7 @@ class BoundedSax {
   bool number_float(Float value, const String& text) { return gate_.value() && dom_.number_float(value, text); }
   bool string(String& value) { return gate_.value() && dom_.string(value); }
   bool binary(Binary& value) { return gate_.value() && dom_.binary(value); }
-  bool key(String& value) { return gate_.key() && dom_.key(value); }
+  bool key(String& value) { return gate_.key(value.size()) && dom_.key(value); }
   bool start_object(std::size_t size) { return gate_.open() && dom_.start_object(size); }
   bool end_object() {
     gate_.close();
@@ -100,7 +106,7 @@ class CountingSax {
   bool number_float(Json::number_float_t, const Json::string_t&) { return gate_.value(); }
   bool string(Json::string_t&) { return gate_.value(); }
   bool binary(Json::binary_t&) { return gate_.value(); }
-  bool key(Json::string_t&) { return gate_.key(); }
+  bool key(Json::string_t& value) { return gate_.key(value.size()); }
   bool start_object(std::size_t) { return gate_.open(); }
   bool end_object() {
     gate_.close();

@@ -22,16 +22,19 @@ struct JsonLimits {
   size_t depth = kJsonDepthLimit;
   size_t values = SIZE_MAX;  // scalars, keys, objects and arrays counted alike
   size_t members = kJsonMembersLimit;  // per object
+  size_t keyBytes = SIZE_MAX;          // every key's bytes together
 };
 
 // Texts from the game service, a reply and each text that arrives inside one (a character's kept
 // build): far above any real one (the longest, a full clone list, holds some tens of thousands of
-// values), far below what would stall a frame.
+// values and some tens of kilobytes of keys), far below what would stall a frame or hold the
+// worker for long (records are read in insertion order, where each key is compared with those
+// before it).
 inline constexpr JsonLimits kReplyLimits{
-    .depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit};
+    .depth = kJsonDepthLimit, .values = 250000, .members = kJsonMembersLimit, .keyBytes = size_t{1} << 20};
 
-// A text refused for its shape: "nested deeper than 64 levels", "more than N values" or
-// "more than N members in one object".
+// A text refused for its shape: "nested deeper than 64 levels", "more than N values",
+// "more than N members in one object" or "more than N bytes of keys".
 class JsonLimitError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -20,6 +20,13 @@ int32_t boundedTimeoutMs(int32_t timeoutMs) {
 
 int32_t connectTimeoutMs(int32_t timeoutMs) { return std::max(timeoutMs / 2, 500); }
 
+std::string printableLine(std::string_view text, size_t limit) {
+  std::string line;
+  for (const char c : text.substr(0, limit)) line += c >= 0x20 && c <= 0x7E ? c : '?';
+  if (text.size() > limit) line += "...";
+  return line;
+}
+
 namespace {
 
 struct Route {
@@ -37,6 +44,8 @@ HttpResult perform(const Route& route, const HttpRequest& request) {
   session.SetConnectTimeout(
       cpr::ConnectTimeout{std::chrono::milliseconds(connectTimeoutMs(route.timeoutMs))});
   if (route.resolve) session.SetResolve(*route.resolve);
+  // Not followed: the answer itself comes back, so a body with a password is never sent on.
+  session.SetRedirect(cpr::Redirect{0L, false, false, cpr::PostRedirectFlags::NONE});
   if (!route.caBundle.empty())
     session.SetSslOptions(cpr::Ssl(cpr::ssl::CaInfo{std::filesystem::path(route.caBundle)}));
   // cpr's header map compares names without regard to case, so a caller's "content-type"
@@ -87,6 +96,8 @@ HttpResult perform(const Route& route, const HttpRequest& request) {
     result.error = response.error.message.empty() ? "no response" : response.error.message;
   } else {
     result.body = std::move(body);
+    if (result.status >= 300 && result.status <= 399)
+      result.location = printableLine(response.header["Location"], kMaxLocationBytes);
   }
   return result;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct HttpResult {
   std::string body;
   std::string error;  // the transfer error when `ok` is false
   double elapsedMs = 0.0;
+  std::string location{};  // where a 3xx answer points, as printable text; redirects are never followed
 };
 
 using HttpTransport = std::function<HttpResult(const HttpRequest&)>;
@@ -37,11 +39,19 @@ using HttpTransport = std::function<HttpResult(const HttpRequest&)>;
 // a full URL, a resolve entry sending `host`:`webPort` to `lanAddress` (the URL, the Host
 // header and the certificate check keep the host name). Certificates and host names are
 // always verified; `caBundle`, when given, replaces the system's trusted roots with the
-// certificates in that file (a test service's own authority).
+// certificates in that file (a test service's own authority). A redirect is an answer like any
+// other: the requests carry passwords and tokens, which must never follow it elsewhere.
 HttpTransport cprTransport(const ServerConfig& config, const std::filesystem::path& caBundle = {});
 
 // The largest reply body a transport reads; a longer one fails the request.
 inline constexpr size_t kMaxReplyBodyBytes = size_t{16} << 20;
+
+// The longest Location text a 3xx answer is reported with.
+inline constexpr size_t kMaxLocationBytes = 200;
+
+// `text` as one line of printable ASCII for a message: every other byte becomes '?', and a text
+// longer than `limit` bytes is cut there with "..." after it.
+std::string printableLine(std::string_view text, size_t limit);
 
 // The time-out a transport uses: the configured one within 1..60000 ms, else 60000 (0 and
 // negatives would mean no limit to the transfer library).

@@ -83,10 +83,11 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
   }
   SessionKey key{};
   try {
-    const nlohmann::json body = nlohmann::json::parse(reply.body);
+    if (!reply.json) return fail("the game server's session reply is not JSON");
+    const OrderedJson& body = *reply.json;
     if (!parseSessionKey(body.at("key").get<std::string>(), key)) return fail("bad key");
 
-    const nlohmann::json& portValue = body.at("port");
+    const OrderedJson& portValue = body.at("port");
     const int64_t replyPort = portValue.get<int64_t>();  // throws the reader's text for a non-number
     const int64_t port = replyPort == 0 ? route.gamePort : replyPort;
     if (!portValue.is_number_integer() || replyPort < 0 || port < 1 || port > 65535) {
@@ -100,7 +101,7 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
       return fail("cannot reach " + route.host);
     }
 
-    const nlohmann::json& sessionValue = body.at("session");
+    const OrderedJson& sessionValue = body.at("session");
     const int64_t session = sessionValue.get<int64_t>();
     if (!sessionValue.is_number_integer() || session < 0 || session > int64_t{UINT32_MAX}) {
       sodium_memzero(key.data(), key.size());

@@ -1,5 +1,6 @@
 // The login-session operations of `ServerApi`: log-in, account creation, resume, log-out,
 // the tokens and the saved login.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "gamedata/record_json.hpp"
@@ -13,14 +14,36 @@ using Json = nlohmann::json;
 
 void ServerApi::health(ApiCallback callback) { enqueue("GET", "/v1/health", "", std::move(callback), false); }
 
+namespace {
+
+// A 2xx answer whose session could not be taken becomes a failure that says why.
+void refuseAuthReply(ApiReply& reply, std::string_view request, const std::string& problem) {
+  reply.error = std::string(request) + ": " + problem;
+}
+
+// Why a token from the service is not taken; empty when it is fine.
+std::string tokenProblem(const OrderedJson& value, const char* key) {
+  const std::string& token = value.get_ref<const std::string&>();
+  if (token.size() > kMaxTokenBytes)
+    return std::string("the service's \"") + key + "\" is longer than " + std::to_string(kMaxTokenBytes) +
+           " bytes; nothing was taken";
+  if (token.empty() || !std::all_of(token.begin(), token.end(), [](char c) { return c > 0x20 && c < 0x7F; }))
+    return std::string("the service's \"") + key +
+           "\" is empty or holds characters a token cannot have; nothing was taken";
+  return {};
+}
+
+}  // namespace
+
 void ServerApi::login(std::string_view username, std::string& password, bool remember, ApiCallback callback) {
   std::string body =
       compactJson(Json{{"password", password}, {"remember", remember}, {"username", username}});
   secureClear(password);
   // The client's own step runs before the caller's callback in `pump`.
-  queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](const ApiReply& reply) {
+  queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](ApiReply& reply) {
     if (!answered2xx(reply)) return;
-    applyAuthReply(reply.body, remember);
+    if (std::string problem = applyAuthReply(reply.json.get(), remember); !problem.empty())
+      refuseAuthReply(reply, "POST /v1/login", problem);
     if (!remember) setRefreshToken({});
   });
   secureClear(body);
@@ -40,15 +63,22 @@ bool ServerApi::resume(ApiCallback callback) {
   std::string token;
   {
     std::lock_guard lock(mutex_);
+    if (std::chrono::steady_clock::now() < resumeAfter_) return false;
     token = refreshToken_;
   }
   if (token.empty()) return false;
   std::string body = refreshBody(token);
   secureClear(token);
-  queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](const ApiReply& reply) {
-    if (!reply.ok) return;
-    if (answered2xx(reply)) applyAuthReply(reply.body, false);
-    if (reply.status == 401) setRefreshToken({});
+  queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](ApiReply& reply) {
+    // Kept for a later try when the service could not be asked.
+    if (!reply.ok || reply.status >= 500) return;
+    if (answered2xx(reply)) {
+      const std::string problem = applyAuthReply(reply.json.get(), false);
+      if (problem.empty()) return;
+      refuseAuthReply(reply, "POST /v1/refresh", problem);
+    }
+    // Any other answer: the saved login cannot renew the session, now or on the next start.
+    setRefreshToken({});
   });
   secureClear(body);
   return true;
@@ -92,30 +122,39 @@ std::string ServerApi::username() const {
   return username_;
 }
 
-void ServerApi::applyAuthReply(const std::string& body, bool persist) {
-  std::string refusal;
-  const Json doc = parseBoundedJsonOr(body, refusal, kReplyLimits);
-  if (doc.is_discarded() || !doc.is_object()) return;
+std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
+  if (!doc || !doc->is_object()) return "the service's reply holds no token";
+  auto token = doc->find("token");
+  if (token == doc->end() || !token->is_string()) return "the service's reply holds no token";
+  // Bounded before anything is taken, so nothing the file could not hold is ever written.
+  if (std::string problem = tokenProblem(*token, "token"); !problem.empty()) return problem;
+  auto name = doc->find("username");
+  if (name != doc->end() && name->is_string() &&
+      name->get_ref<const std::string&>().size() > kMaxAccountNameBytes)
+    return "the service's \"username\" is longer than " + std::to_string(kMaxAccountNameBytes) +
+           " bytes; nothing was taken";
+  auto refresh = doc->find("refresh");
+  if (persist && refresh != doc->end() && refresh->is_string()) {
+    if (std::string problem = tokenProblem(*refresh, "refresh"); !problem.empty()) return problem;
+  }
+
   std::lock_guard lock(mutex_);
-  auto token = doc.find("token");
-  if (token == doc.end() || !token->is_string()) return;
   secureClear(accessToken_);
   accessToken_ = token->get<std::string>();
-  if (auto name = doc.find("username"); name != doc.end()) {
-    if (!name->is_string()) return;
+  if (name != doc->end()) {
+    if (!name->is_string()) return {};
     username_ = name->get<std::string>();
   }
-  if (auto account = doc.find("account"); account != doc.end()) {
-    if (!account->is_number()) return;
+  if (auto account = doc->find("account"); account != doc->end()) {
+    if (!account->is_number()) return {};
     accountId_ = jsonI64(*account);
   }
   sessionExpired_ = false;
-  if (!persist) return;
-  auto refresh = doc.find("refresh");
-  if (refresh == doc.end() || !refresh->is_string()) return;
+  if (!persist || refresh == doc->end() || !refresh->is_string()) return {};
   secureClear(refreshToken_);
   refreshToken_ = refresh->get<std::string>();
   writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_);
+  return {};
 }
 
 void ServerApi::setRefreshToken(std::string token) {

@@ -61,7 +61,14 @@ std::optional<Json> readSavedLoginFile(const fs::path& folder, std::string& prob
 std::string savedLoginProblem(const fs::path& folder) {
   std::string problem;
   if (std::optional<Json> doc = readSavedLoginFile(folder, problem)) {
-    if (auto it = doc->find("refresh"); it != doc->end()) secureClear(it->get_ref<std::string&>());
+    if (auto it = doc->find("refresh"); it != doc->end()) {
+      std::string& value = it->get_ref<std::string&>();
+      std::optional<std::string> opened = unsealToken(value);
+      if (opened) secureClear(*opened);
+      if (!opened && value.starts_with(kSealedPrefix))
+        problem = "its token does not open with the key " + tokenKeyPath().string();
+      secureClear(value);
+    }
   }
   return problem;
 }
@@ -79,7 +86,8 @@ std::string readSavedRefresh(const fs::path& folder, std::string_view server) {
   }
   std::string& value = it->get_ref<std::string&>();
   std::optional<std::string> opened = unsealToken(value);
-  std::string token = opened ? std::move(*opened) : value;
+  // A sealed value that does not open is no token in plain form: the service is not sent it.
+  std::string token = opened ? std::move(*opened) : value.starts_with(kSealedPrefix) ? std::string() : value;
   secureClear(value);
   return token;
 }

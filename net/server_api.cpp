@@ -4,11 +4,29 @@
 #include <nlohmann/json.hpp>
 
 #include "gamedata/record_json.hpp"
+#include "platform/bounded_text.hpp"
 #include "platform/secure_clear.hpp"
 
 namespace ve {
 
-using Json = nlohmann::json;
+std::string serviceText(std::string_view text) {
+  if (text.size() <= kMaxServiceErrorBytes) return std::string(text);
+  return std::string(text.substr(0, wholeCharacterLength(text.substr(0, kMaxServiceErrorBytes)))) + "...";
+}
+
+const OrderedJson* replyMember(const ApiReply& reply, std::string_view key) {
+  if (!reply.json || !reply.json->is_object()) return nullptr;
+  auto it = reply.json->find(key);
+  return it != reply.json->end() ? &*it : nullptr;
+}
+
+std::string replyErrorText(const OrderedJson* body, int32_t status) {
+  if (body && body->is_object()) {
+    auto it = body->find("error");
+    if (it != body->end() && it->is_string()) return serviceText(it->get_ref<const std::string&>());
+  }
+  return "server error " + std::to_string(status);
+}
 
 namespace {
 
@@ -19,12 +37,46 @@ std::atomic<int> unfinished{0};
 
 std::string replyErrorText(const std::string& body, int32_t status) {
   std::string refusal;
-  const Json doc = parseBoundedJsonOr(body, refusal, kReplyLimits);
-  if (doc.is_object()) {
-    auto it = doc.find("error");
-    if (it != doc.end() && it->is_string()) return it->get<std::string>();
+  const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(body, refusal, kReplyLimits);
+  return replyErrorText(&doc, status);
+}
+
+std::string redirectText(const HttpRequest& request, int32_t status, const std::string& location) {
+  const std::string_view path = std::string_view(request.path).substr(0, request.path.find('?'));
+  return request.method + " " + std::string(path) + ": the service answered " + std::to_string(status) +
+         (location.empty() ? std::string(" without saying where to") : " pointing to " + location) +
+         ", which the game does not follow";
+}
+
+ApiReply answeredReply(const HttpRequest& request, HttpResult result) {
+  ApiReply reply;
+  reply.ok = true;
+  reply.status = result.status;
+  reply.elapsedMs = result.elapsedMs;
+  if (result.status >= 300 && result.status <= 399) {
+    reply.error = redirectText(request, result.status, result.location);
+    secureClear(result.body);
+    return reply;
   }
-  return "server error " + std::to_string(status);
+  // Read here, once, on the worker: the main thread gets the value, never the work.
+  std::string refusal;
+  OrderedJson doc = parseBoundedJsonOr<OrderedJson>(result.body, refusal, kReplyLimits);
+  if (!refusal.empty()) {
+    // No callback gets a body that would be too deep or too big to handle on the main thread.
+    reply.error = refusedReplyText(request, refusal);
+    secureClear(result.body);
+    return reply;
+  }
+  if (!doc.is_discarded()) reply.json = std::make_shared<const OrderedJson>(std::move(doc));
+  if (!answered2xx(reply)) reply.error = replyErrorText(reply.json.get(), result.status);
+  reply.body = std::move(result.body);
+  return reply;
+}
+
+std::chrono::seconds resumeBackoff(int32_t lostSessions) {
+  if (lostSessions <= 1) return std::chrono::seconds(0);
+  const int64_t seconds = int64_t{1} << std::min(lostSessions - 2, 6);  // 1, 2, 4, ... 64
+  return std::chrono::seconds(std::min<int64_t>(seconds, 60));
 }
 
 std::string refusedReplyText(const HttpRequest& request, const std::string& refusal) {
@@ -72,12 +124,12 @@ void ServerApi::stopWorker() {
 }
 
 void ServerApi::enqueue(std::string_view method, std::string_view path, std::string_view body,
-                        ApiCallback callback, bool auth) {
-  queueJob(method, path, body, std::move(callback), auth, nullptr);
+                        ApiCallback callback, bool auth, ReplyReader reader) {
+  queueJob(method, path, body, std::move(callback), auth, nullptr, std::move(reader));
 }
 
 void ServerApi::queueJob(std::string_view method, std::string_view path, std::string_view body,
-                         ApiCallback callback, bool auth, ApiCallback sessionStep) {
+                         ApiCallback callback, bool auth, SessionStep sessionStep, ReplyReader reader) {
   PendingRequest job;
   job.request.method = method;
   job.request.path = path;
@@ -85,6 +137,7 @@ void ServerApi::queueJob(std::string_view method, std::string_view path, std::st
   job.callback = std::move(callback);
   job.auth = auth;
   job.sessionStep = std::move(sessionStep);
+  job.reader = std::move(reader);
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
@@ -100,10 +153,16 @@ void ServerApi::pump() {
     finished.swap(completions_);
   }
   // Without the lock: callbacks may queue requests and use the session.
-  for (const Completion& done : finished) {
+  for (Completion& done : finished) {
     if (done.sessionStep) done.sessionStep(done.reply);
     if (done.callback) done.callback(done.reply);
   }
+  if (finished.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    for (Completion& done : finished) spent_.push_back(std::move(done.reply));
+  }
+  wake_.notify_all();
 }
 
 std::vector<Completion> ServerApi::takeUndelivered() {
@@ -170,7 +229,8 @@ HttpResult ServerApi::send(const HttpRequest& request) {
 }
 
 // Renews the access token with the held refresh token; true when the request should be
-// performed again.
+// performed again. An answer that does not renew it ends the saved login, so it is not tried
+// again and again; without an answer, or on the service's own trouble (500 and up), it is kept.
 bool ServerApi::silentRefresh() {
   std::string token;
   {
@@ -186,53 +246,64 @@ bool ServerApi::silentRefresh() {
   secureClear(token);
   const HttpResult answer = send(refresh);
   secureClear(refresh.body);
-  if (answer.ok && answer.status == 200 && boundedJsonRefusal(answer.body, kReplyLimits).empty()) {
-    applyAuthReply(answer.body, false);
-    return true;
+  if (!answer.ok || answer.status >= 500) return false;
+  if (answer.status == 200) {
+    std::string refusal;
+    const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(answer.body, refusal, kReplyLimits);
+    if (applyAuthReply(&doc, false).empty()) return true;
   }
-  if (answer.ok && answer.status == 401) setRefreshToken({});
+  setRefreshToken({});
   return false;
+}
+
+ApiReply ServerApi::makeReply(const HttpRequest& request, HttpResult result) const {
+  if (result.ok) {
+    ApiReply reply = answeredReply(request, std::move(result));
+    reply.viaFallback = usingFallback_;
+    return reply;
+  }
+  ApiReply reply;
+  reply.status = result.status;
+  reply.elapsedMs = result.elapsedMs;
+  reply.viaFallback = usingFallback_;
+  reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
+  return reply;
+}
+
+void ServerApi::noteSessionLost() {
+  secureClear(accessToken_);
+  sessionExpired_ = true;
+  ++lostSessions_;
+  resumeAfter_ = std::chrono::steady_clock::now() + resumeBackoff(lostSessions_);
 }
 
 void ServerApi::workerLoop() {
   for (;;) {
     PendingRequest job;
+    std::vector<ApiReply> spent;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return !running_ || !queue_.empty(); });
-      // A stopped client performs nothing more; what is left stays queued for its owner.
-      if (!running_ || queue_.empty()) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
-      performing_ = true;
+      wake_.wait(lock, [this] { return !running_ || !queue_.empty() || !spent_.empty(); });
+      spent.swap(spent_);
+      if (spent.empty()) {
+        // A stopped client performs nothing more; what is left stays queued for its owner.
+        if (!running_ || queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+        performing_ = true;
+      }
     }
+    if (!spent.empty()) continue;  // freed here, off the main thread
     HttpResult result = perform(job);
     if (job.auth && result.ok && result.status == 401 && silentRefresh()) result = perform(job);
 
-    ApiReply reply;
-    reply.ok = result.ok;
-    reply.status = result.status;
-    reply.elapsedMs = result.elapsedMs;
-    reply.viaFallback = usingFallback_;
-    // Counted, not built: the screens parse an accepted body again on the main thread.
-    const std::string refusal = result.ok ? boundedJsonRefusal(result.body, kReplyLimits) : std::string();
-    if (!result.ok) {
-      reply.error = "cannot reach " + serverDisplayName(config_) + ": " + result.error;
-    } else if (!refusal.empty()) {
-      // No callback gets a body that would be too deep or too big to handle on the main thread.
-      reply.error = refusedReplyText(job.request, refusal);
-      secureClear(result.body);
-    } else if (!answered2xx(reply)) {
-      reply.error = replyErrorText(result.body, result.status);
-    }
-    reply.body = std::move(result.body);
+    ApiReply reply = makeReply(job.request, std::move(result));
+    if (job.reader) job.reader(reply);
     secureClear(job.request.body);
     {
       std::lock_guard lock(mutex_);
-      if (job.auth && reply.ok && reply.status == 401) {
-        secureClear(accessToken_);
-        sessionExpired_ = true;
-      }
+      if (job.auth && reply.ok && reply.status == 401) noteSessionLost();
+      if (job.auth && answered2xx(reply)) lostSessions_ = 0;
       completions_.push_back(
           Completion{std::move(job.callback), std::move(reply), std::move(job.sessionStep)});
       performing_ = false;

@@ -4,11 +4,13 @@
 // and renewing the login when needed); the main thread runs the reply callbacks in `pump`.
 // The login session (tokens, the saved login) lives here too, under the same lock.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "gamedata/bounded_json.hpp"
+#include "gamedata/character_record.hpp"
+#include "gamedata/clone_snapshot.hpp"
+#include "gamedata/record_json.hpp"
 #include "net/http_transport.hpp"
 #include "net/server_config.hpp"
 
@@ -31,7 +36,15 @@ struct ApiReply {
   std::string error;
   double elapsedMs = 0.0;
   bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
+  // Read on the worker, so no handler parses on the main thread: the body as JSON (null when it
+  // is not JSON or was refused), and the records the request's ReplyReader took out of it.
+  std::shared_ptr<const OrderedJson> json{};
+  std::vector<CharacterRecord> characters{};
+  std::vector<CloneSnapshot> clones{};
 };
+
+// The member `key` of the reply's JSON object; null when the body is no object or lacks it.
+const OrderedJson* replyMember(const ApiReply& reply, std::string_view key);
 
 // The reply arrived, its status is 2xx and its body was taken.
 inline bool answered2xx(const ApiReply& reply) {
@@ -43,32 +56,69 @@ inline bool refused2xx(const ApiReply& reply) {
   return reply.ok && reply.status >= 200 && reply.status <= 299 && !reply.error.empty();
 }
 
-using ApiCallback = std::function<void(const ApiReply&)>;
+// A reply's callback. It may take what the reply holds (swap the records out, and its old ones
+// in): what is left in the reply is freed on the worker once the callbacks have run.
+using ApiCallback = std::function<void(ApiReply&)>;
+// The client's own bookkeeping on a reply, run before the caller's callback; it may turn an
+// answer it cannot use into a failure with its reason.
+using SessionStep = std::function<void(ApiReply&)>;
+// Runs on the worker once the reply's body is read as JSON: takes the records its handler needs
+// out of `json`, so the main thread only moves them.
+using ReplyReader = std::function<void(ApiReply&)>;
 
 struct PendingRequest {
   HttpRequest request;
   ApiCallback callback;
   bool auth = false;
-  ApiCallback sessionStep;  // the client's own bookkeeping, run before `callback`
+  SessionStep sessionStep;
+  ReplyReader reader{};
 };
 
 struct Completion {
   ApiCallback callback;
   ApiReply reply;
-  ApiCallback sessionStep;
+  SessionStep sessionStep;
 };
 
-// The error text of an answer outside 2xx: the body's "error" string, else
+// The longest text of the service's a message takes (an "error", a refused character's name):
+// the screens show their messages every frame.
+inline constexpr size_t kMaxServiceErrorBytes = 512;
+
+// A text of the service's for a message: at most kMaxServiceErrorBytes of it, whole characters,
+// with "..." after a cut.
+std::string serviceText(std::string_view text);
+
+// The error text of an answer outside 2xx: the body's "error" string through serviceText, else
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);
+std::string replyErrorText(const OrderedJson* body, int32_t status);
+
+// The error text of a 3xx answer, which is never followed: the request and where it pointed.
+std::string redirectText(const HttpRequest& request, int32_t status, const std::string& location);
+
+// The reply to an answered request (`result.ok`) as the worker makes it: a 3xx named by
+// redirectText, the body read as JSON within kReplyLimits (refused past them, with
+// refusedReplyText), and the error text of any other status outside 2xx.
+ApiReply answeredReply(const HttpRequest& request, HttpResult result);
 
 // Replies are read within kReplyLimits (bounded_json.hpp). The worker refuses a JSON body past
 // them, so no screen ever parses or copies one: the reply keeps `ok` and its status, with an
 // empty body and refusedReplyText as its error.
 
+// Tokens and account names from the service are taken only within these lengths, so the saved
+// login written from them can always be read back; tokens also go into a header, so only
+// printable ASCII without blanks is taken.
+inline constexpr size_t kMaxTokenBytes = 8192;
+inline constexpr size_t kMaxAccountNameBytes = 256;
+
 // The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
 // /v1/characters", the query left out) and what is wrong.
 std::string refusedReplyText(const HttpRequest& request, const std::string& refusal);
+
+// The wait before a resume after `lostSessions` sessions were lost in a row: none after the first,
+// then 1 s, doubling up to a minute, so a service that keeps refusing fresh tokens is never asked
+// again at frame rate.
+std::chrono::seconds resumeBackoff(int32_t lostSessions);
 
 // The error text of requests that were still queued when their client was replaced.
 inline constexpr std::string_view kRequestCancelledError = "request cancelled: server settings changed";
@@ -87,10 +137,12 @@ class ServerApi {
   ServerApi(const ServerApi&) = delete;
   ServerApi& operator=(const ServerApi&) = delete;
 
-  // Queues a request and returns at once; `callback` runs later inside `pump`.
+  // Queues a request and returns at once; `reader` runs on the worker with the reply, then
+  // `callback` later inside `pump`.
   void enqueue(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
-               bool auth);
-  // Main thread, once per frame: runs the callbacks of every finished request, in order.
+               bool auth, ReplyReader reader = {});
+  // Main thread, once per frame: runs the callbacks of every finished request, in order, then
+  // hands the replies to the worker to be freed, so a large one never costs the frame.
   void pump();
 
   // For replacing this client: stops the worker once the request in flight is done and returns
@@ -117,7 +169,10 @@ class ServerApi {
   void login(std::string_view username, std::string& password, bool remember, ApiCallback callback);
   void createAccount(std::string_view username, std::string& password, std::string_view invite,
                      ApiCallback callback);
-  // False, with nothing sent and `callback` never called, when no refresh token is held.
+  // False, with nothing sent and `callback` never called, when no refresh token is held or the
+  // session was lost again soon after the last resume (resumeBackoff). An answer that does not
+  // renew the login ends the saved login, and the reply's error says why; without an answer, or
+  // with a status of 500 or more, the saved login is kept for a later try.
   bool resume(ApiCallback callback);
   void logout();
   bool hasToken() const;
@@ -128,14 +183,19 @@ class ServerApi {
 
  private:
   void queueJob(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
-                bool auth, ApiCallback sessionStep);
+                bool auth, SessionStep sessionStep, ReplyReader reader = {});
   void workerLoop();
   HttpResult perform(const PendingRequest& job);
   HttpResult send(const HttpRequest& request);
   bool silentRefresh();
   void stopWorker();
+  // The reply of a finished transfer (answeredReply, or the route's failure).
+  ApiReply makeReply(const HttpRequest& request, HttpResult result) const;
+  // Under the lock: an authenticated request finally ended with 401; the next resume waits.
+  void noteSessionLost();
 
-  void applyAuthReply(const std::string& body, bool persist);
+  // Empty when the reply's token (and, with `persist`, its refresh token) was taken; else why not.
+  std::string applyAuthReply(const OrderedJson* doc, bool persist);
   // The body of "POST /v1/refresh", sent queued (resume) and in place (silentRefresh).
   static std::string refreshBody(const std::string& token);
   void setRefreshToken(std::string token);
@@ -151,11 +211,14 @@ class ServerApi {
   std::condition_variable wake_;
   std::deque<PendingRequest> queue_;
   std::vector<Completion> completions_;
+  std::vector<ApiReply> spent_;  // replies whose callbacks have run, freed by the worker
   std::string accessToken_;
   std::string refreshToken_;
   std::string username_;
   int64_t accountId_ = 0;
   bool sessionExpired_ = false;
+  int32_t lostSessions_ = 0;  // sessions lost in a row, with no authenticated request answered since
+  std::chrono::steady_clock::time_point resumeAfter_{};
   bool performing_ = false;  // the worker holds a request taken from the queue
   std::atomic<bool> running_{true};
   std::atomic<bool> cancelTransfer_{false};  // set by the destructor: the request in flight stops

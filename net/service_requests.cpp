@@ -1,6 +1,8 @@
 #include "net/service_requests.hpp"
 
+#include "gamedata/character_json.hpp"
 #include "gamedata/clone_snapshot.hpp"
+#include "gamedata/clone_snapshot_json.hpp"
 #include "gamedata/record_json.hpp"
 
 namespace ve {
@@ -11,23 +13,60 @@ namespace {
 
 std::string characterPath(int64_t characterId) { return "/v1/characters/" + std::to_string(characterId); }
 
+// The elements of the array under `key` that read as records, in reply order; the rest skipped.
+template <typename Record, typename Parse>
+std::vector<Record> readEach(const ApiReply& reply, std::string_view key, Parse parse) {
+  std::vector<Record> read;
+  const OrderedJson* list = replyMember(reply, key);
+  if (!list || !list->is_array()) return read;
+  for (const OrderedJson& element : *list) {
+    Record record;
+    if (parse(compactJson(element), record)) read.push_back(std::move(record));
+  }
+  return read;
+}
+
+void readCharacterList(ApiReply& reply) {
+  if (answered2xx(reply))
+    reply.characters = readEach<CharacterRecord>(reply, "characters", parseCharacterRecord);
+}
+
+// A refusal (409) carries the service's current record under "character".
+void readCharacter(ApiReply& reply) {
+  CharacterRecord record;
+  if (answered2xx(reply) && parseCharacterRecord(reply.body, record)) {
+    reply.characters.push_back(std::move(record));
+  } else if (reply.ok && reply.status == 409) {
+    const OrderedJson* refused = replyMember(reply, "character");
+    if (refused && parseCharacterRecord(compactJson(*refused), record))
+      reply.characters.push_back(std::move(record));
+  }
+}
+
+void readCloneList(ApiReply& reply) {
+  const auto parse = [](std::string_view text, CloneSnapshot& out) {
+    return parseCloneSnapshot(text, out, kReplyLimits);
+  };
+  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", parse);
+}
+
 }  // namespace
 
 void enqueueRequest(ServerApi& api, const ServiceRequest& request, ApiCallback callback) {
-  api.enqueue(request.method, request.path, request.body, std::move(callback), request.auth);
+  api.enqueue(request.method, request.path, request.body, std::move(callback), request.auth, request.reader);
 }
 
 bool healthRequiresInvite(std::string_view body) {
   return body.find("\"inviteRequired\":false") == std::string_view::npos;
 }
 
-ServiceRequest listCharactersRequest() { return {"GET", "/v1/characters", "", true}; }
+ServiceRequest listCharactersRequest() { return {"GET", "/v1/characters", "", true, readCharacterList}; }
 
 ServiceRequest createCharacterRequest(std::string_view className, int32_t gender, std::string_view heritage,
                                       std::string_view name, const Json& appearance) {
   Json body{{"class", className}, {"gender", gender}, {"heritage", heritage}, {"name", name}};
   if (!appearance.is_null()) body["appearance"] = appearance;
-  return {"POST", "/v1/characters", compactJson(body), true};
+  return {"POST", "/v1/characters", compactJson(body), true, readCharacter};
 }
 
 ServiceRequest deleteCharacterRequest(int64_t characterId) {
@@ -38,11 +77,11 @@ ServiceRequest characterActionRequest(int64_t characterId, std::string_view op, 
                                       int64_t argument) {
   Json body{{"op", op}};
   body[std::string(argumentKey)] = argument;
-  return {"POST", characterPath(characterId) + "/action", compactJson(body), true};
+  return {"POST", characterPath(characterId) + "/action", compactJson(body), true, readCharacter};
 }
 
 ServiceRequest postRunRequest(int64_t characterId, std::string runResultJson) {
-  return {"POST", characterPath(characterId) + "/run", std::move(runResultJson), true};
+  return {"POST", characterPath(characterId) + "/run", std::move(runResultJson), true, readCharacter};
 }
 
 ServiceRequest pitResultRequest(int64_t characterId, std::string_view opponentCloneId, bool won) {
@@ -61,7 +100,8 @@ ServiceRequest importRequest(const std::vector<std::string>& characterJsons) {
 }
 
 ServiceRequest cloneListRequest(int64_t accountId, int64_t characterId) {
-  return {"GET", "/v1/clones?limit=80&full=1&exclude=" + cloneId(accountId, characterId), "", true};
+  return {"GET", "/v1/clones?limit=80&full=1&exclude=" + cloneId(accountId, characterId), "", true,
+          readCloneList};
 }
 
 ServiceRequest gameSessionRequest() { return {"POST", "/v1/game/session", "{}", true}; }

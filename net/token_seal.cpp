@@ -17,11 +17,22 @@ namespace {
 
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
 
-bool readKey(const fs::path& keyPath, Key& key) {
-  // One byte more than a key tells a longer file, which is not ours.
-  std::string bytes = readTextFile(keyPath, key.size() + 1);
-  const bool ok = bytes.size() == key.size();
+// The key at `keyPath`; false when there is none or it is not one, with why in `problem` (left
+// empty when nothing is there).
+bool readKey(const fs::path& keyPath, Key& key, std::string* problem = nullptr) {
+  if (keyPath.empty() || nothingAt(keyPath)) return false;
+  std::string bytes;
+  std::string reason;
+  const bool read = readWholeFile(keyPath, bytes, &reason, key.size());
+  const bool ok = read && bytes.size() == key.size();
   if (ok) std::copy(bytes.begin(), bytes.end(), key.begin());
+  if (problem && !ok) {
+    *problem = !read ? reason
+               : bytes.empty()
+                   ? "is empty, not a key of " + std::to_string(key.size()) + " bytes"
+                   : "holds " + std::to_string(bytes.size()) + (bytes.size() == 1 ? " byte" : " bytes") +
+                         ", not a key of " + std::to_string(key.size());
+  }
   secureClear(bytes);
   return ok;
 }
@@ -36,6 +47,39 @@ bool readOrMakeKey(const fs::path& keyPath, Key& key) {
 }
 
 }  // namespace
+
+TokenKeyProblem tokenKeyProblem(const fs::path& keyPath) {
+  TokenKeyProblem problem;
+  if (keyPath.empty()) return problem;
+  std::error_code ec;
+  if (nothingAt(keyPath)) {
+    // Made on first use with the folders it needs, unless something other than a folder is in
+    // the place of one of them: the nearest that is there decides.
+    for (fs::path folder = keyPath.parent_path(); folder.has_relative_path(); folder = folder.parent_path()) {
+      if (nothingAt(folder)) continue;
+      if (!fs::is_directory(folder, ec)) {
+        problem.reason = "cannot be made, since " + folder.string() + " is not a folder";
+        problem.outcome = "logins are not remembered on this PC until that is moved away";
+      }
+      break;
+    }
+    return problem;
+  }
+  Key key{};
+  if (readKey(keyPath, key, &problem.reason)) {
+    sodium_memzero(key.data(), key.size());
+    return problem;
+  }
+  // The new key a remembered login makes takes the place of anything but a folder, in a folder.
+  const bool replaceable =
+      fs::is_directory(keyPath.parent_path(), ec) && !fs::is_directory(fs::symlink_status(keyPath, ec));
+  problem.outcome =
+      !replaceable ? "a saved login cannot be opened, and logins are not remembered on this PC until it is "
+                     "moved away"
+                   : "a saved login cannot be opened, and the next login with \"Remember me\" puts a new "
+                     "key in its place";
+  return problem;
+}
 
 fs::path tokenKeyPath() {
   const fs::path folder = userConfigFolder();

@@ -15,6 +15,14 @@ inline constexpr std::string_view kSealedPrefix = "sealed1:";
 // "<configuration folder>/VelmorasStalwarts/session.key".
 std::filesystem::path tokenKeyPath();
 
+// Why the key cannot be used, and what the game does instead; both empty when it is fine or
+// not made yet.
+struct TokenKeyProblem {
+  std::string reason;   // "is a folder", "holds 31 bytes, not a key of 32", ...
+  std::string outcome;  // what that means for saved logins
+};
+TokenKeyProblem tokenKeyProblem(const std::filesystem::path& keyPath = tokenKeyPath());
+
 // kSealedPrefix + base64 of nonce and secretbox ciphertext; nothing when no key can be
 // read or made.
 std::optional<std::string> sealToken(std::string_view token,

@@ -92,13 +92,24 @@ TEST(CharacterRequests, TheOfferSaysWhatTheSaveHeldBeyondOneImport) {
   for (const Case& c : cases) EXPECT_EQ(legacyLeftOutText(c.import), c.text) << c.name;
 }
 
+std::string repeated(std::string_view piece, size_t times) {
+  std::string text;
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// The import's reply as the client's worker hands it over; without a status, no answer with `error`.
 ApiReply answer(int32_t status, std::string body, std::string error = {}) {
-  ApiReply reply;
-  reply.ok = status != 0;
-  reply.status = status;
-  reply.body = std::move(body);
-  reply.error = std::move(error);
-  return reply;
+  if (status == 0) {
+    ApiReply reply;
+    reply.error = std::move(error);
+    return reply;
+  }
+  HttpResult result;
+  result.ok = true;
+  result.status = status;
+  result.body = std::move(body);
+  return answeredReply(HttpRequest{"POST", "/v1/import", "", {}}, result);
 }
 
 TEST(CharacterRequests, ImportOutcomes) {
@@ -128,14 +139,26 @@ TEST(CharacterRequests, ImportOutcomes) {
       {"rejected entry not an object", answer(200, R"({"imported":[],"rejected":[3]})"), "Import finished", true,
        false},
       {"body not JSON", answer(200, "not json"), "Import finished", true, false},
-      // Read within the reply bounds: a wide object is never built in insertion order.
+      // Read within the reply bounds, on the client's worker: a wide object is refused there.
       {"an object past the member bound", answer(200, [] {
          std::string wide = R"({"rejected":[],"imported":{)";
          for (int i = 0; i < 3000; ++i) wide += (i ? ",\"" : "\"") + std::to_string(i) + "\":4";
          return wide + "}}";
        }()),
-       "Import finished", true, false},
+       "Import failed: POST /v1/import: the service's reply was refused (more than 2048 members in one "
+       "object); the service or something between it and the game is broken",
+       false, false},
 
+      // The service's texts are cut for the toast, which is drawn every frame.
+      {"refused entry with texts of megabytes",
+       answer(200, R"({"imported":[],"rejected":[{"name":")" + repeated("\u00e9", 300) + R"(","error":")" +
+                       std::string(size_t{1} << 20, 'x') + R"("}]})"),
+       "Imported 0 characters, 1 refused (" + repeated("\xC3\xA9", 256) + "...: " + std::string(512, 'x') +
+           "...)",
+       true, true},
+      {"refused by status with an error of megabytes",
+       answer(400, R"({"error":")" + std::string(size_t{1} << 20, 'x') + R"("})"),
+       "Import failed: " + std::string(512, 'x') + "...", false, false},
       {"refused by status", answer(400, R"({"error":"characters required"})", "characters required"),
        "Import failed: characters required", false, false},
       {"no answer", answer(0, "", "could not connect"), "Import failed: could not connect", false, false},
@@ -153,6 +176,14 @@ TEST(CharacterRequests, ImportMarkerText) {
       legacyImportOutcome(answer(200, R"({"imported":[4],"rejected":[]})"), "ayla", "Home server");
   EXPECT_EQ(outcome.markerText,
             "imported into ayla on Home server\n{\n  \"imported\": [\n    4\n  ],\n  \"rejected\": []\n}\n");
+
+  // An answer of megabytes is not written out on the frame: the marker names its size.
+  const std::string body =
+      R"({"imported":[4],"rejected":[],"note":")" + std::string(kMaxReplyBodyBytes - 64, 'x') + "\"}";
+  const ImportOutcome large = legacyImportOutcome(answer(200, body), "ayla", "Home server");
+  EXPECT_TRUE(large.writeMarker);
+  EXPECT_EQ(large.markerText, "imported into ayla on Home server\n(the service's answer, " +
+                                  std::to_string(body.size()) + " bytes, is not kept)\n");
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // log-in, roster, hub actions and a run, the end of a session, log-out and new server settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/seeds.hpp"
+#include "net/saved_login.hpp"
 #include "net/server_api.hpp"
+#include "platform/file_io.hpp"
 #include "render/render_timings.hpp"
 #include "tests/app/shell_world.hpp"
 #include "tests/net/service_test_helpers.hpp"
@@ -347,6 +352,83 @@ TEST_F(ShellMenuTest, SelectScreenShowsTheHostOfTheServiceInUse) {
   const std::string drawn = test::drawnText(harness.lists());
   EXPECT_NE(drawn.find("127.0.0.1"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("localhost"), std::string::npos) << drawn;
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// A saved login whose refresh is answered 200 without a usable token costs one refresh and one
+// health check: the saved login ends, the form says why and stays the player's, and logging in
+// with it works.
+TEST_F(ShellMenuTest, ASavedLoginRefreshedWithoutATokenCostsTwoRequestsAndLeavesTheFormUsable) {
+  service.addAccount("ann", "password1");
+  const std::string bodies[] = {R"({"error":"broken"})", "null",       "[]",    "5",
+                                "<html></html>",         "\xff\xfe{}", "1e400", R"({"token":""})"};
+  bool menusSet = false;
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    ASSERT_TRUE(writeSavedLogin(folder / "save", "refresh-saved", service.url(), "ann"));
+    service.clearForcedReplies();
+    service.forceReply("POST", "/v1/refresh", 200, body, 100000);  // however often it is asked
+    goOnline();
+    if (!menusSet) shell.setupMenus();
+    menusSet = true;
+    LoginScreen& login = shell.menus.loginScreen();
+    login.reset({});
+    service.clearRequests();
+    ASSERT_TRUE(framesUntil([&] { return login.state == kLoginForm; }));
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/health", "POST /v1/refresh"}));
+    EXPECT_EQ(login.state, kLoginForm);
+    EXPECT_EQ(login.error.rfind("The saved login was not accepted (POST /v1/refresh: ", 0), 0u)
+        << login.error;
+    EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+
+    // What the player types stays while frames go by, and the log-in goes out.
+    std::snprintf(login.accountName, sizeof(login.accountName), "ann");
+    std::snprintf(login.password, sizeof(login.password), "password1");
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_STREQ(login.password, "password1");
+    login.submit(*api);
+    ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
+    const auto sent = targets();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "POST /v1/login"), sent.end());
+  }
+}
+
+// A service that refuses every fresh token (the roster answers 401, the refresh works) ends the
+// session, resumes it once at once, and then leaves the form to the player instead of asking
+// again at frame rate.
+TEST_F(ShellMenuTest, ARosterAnswered401AgainAndAgainBacksOffInsteadOfLooping) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  shell.menus.loginScreen().remember = true;
+  logIn("ann", "password1");
+  ASSERT_FALSE(nothingAt(folder / "save" / "session.json"));
+  service.forceReply("GET", "/v1/characters", 401, R"({"error":"unauthorized"})", 100000);
+  service.clearRequests();
+  const auto start = std::chrono::steady_clock::now();
+  shell.menus.hub().resync(shell.menus.hubData());
+  LoginScreen& login = shell.menus.loginScreen();
+  ASSERT_TRUE(framesUntil([&] { return login.state == kLoginForm; }));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(login.notice, "Your session ended. Please log in again.");
+  const size_t asked = service.requests().size();
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_EQ(service.requests().size(), asked) << "nothing more is asked while the form is shown";
+
+  // Two lost sessions: the first is resumed at once, the second waits a second. A further resume
+  // needs each wait (1 s, 2 s, ...) to have passed, which only a stalled machine lets happen here.
+  const auto sent = targets();
+  const int64_t refreshes = std::count(sent.begin(), sent.end(), "POST /v1/refresh");
+  const int64_t cycles = 2 + static_cast<int64_t>(std::floor(std::log2(1.0 + seconds)));
+  EXPECT_GE(refreshes, 3);
+  EXPECT_LE(refreshes, 2 * cycles - 1) << "in " << seconds << " s";
+  EXPECT_FALSE(nothingAt(folder / "save" / "session.json")) << "the refresh itself works";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "net/lobby_link.hpp"
 #include "platform/gfx_recording.hpp"
 #include "tests/app/shell_world.hpp"
+#include "tests/net/service_test_helpers.hpp"
 #include "tests/support/pit_test_peer.hpp"
 
 namespace ve {
@@ -39,7 +40,7 @@ class StandsCrowdTest : public ::testing::Test {
 
     // Offline the stands open no link: it is opened here on the scripted server.
     const uint32_t generation = link_.beginSessionRequest(ann.id, world_.clock);
-    link_.handleSessionReply(generation, {true, 200, peer_.sessionReplyBody(), "", 0.0}, {"127.0.0.1", 9001},
+    link_.handleSessionReply(generation, test::sessionAnswer(peer_.sessionReplyBody()), {"127.0.0.1", 9001},
                              world_.clock);
     for (int i = 0; i < 20 && link_.state != LinkState::Connected; ++i) frame();
     ASSERT_EQ(link_.state, LinkState::Connected) << link_.error;

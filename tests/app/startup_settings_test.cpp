@@ -99,7 +99,7 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   CapturedStream quiet;
   test::TempFolder none;
   loadServerSettings(none / "data", none.path(), config, quiet.get());
-  reportSavedLogin(none.path(), quiet.get());
+  reportSavedLogin(none.path(), quiet.get(), none / "config" / "session.key");
   ServiceConfig service;
   loadServiceSettings(none.path(), service, quiet.get());
   EXPECT_EQ(quiet.text(), "") << "missing files are no problem";
@@ -108,7 +108,7 @@ TEST(StartupSettings, BrokenSettingsFilesAreNamedWithTheReason) {
   save.write("session.json", "[1]");
   CapturedStream reported;
   loadServiceSettings(install / "data", service, reported.get());
-  reportSavedLogin(save.path(), reported.get());
+  reportSavedLogin(save.path(), reported.get(), save / "config" / "session.key");
   EXPECT_EQ(
       reported.text(),
       (install / "data" / "service.json").string() +
@@ -183,7 +183,7 @@ TEST(StartupSettings, HostileSettingsFilesAreRefusedAndNamedInBoundedMemory) {
   ServiceConfig service;
   const auto loadAll = [&](std::FILE* messages) {
     loadServerSettings(install / "data", save.path(), config, messages);
-    reportSavedLogin(save.path(), messages);
+    reportSavedLogin(save.path(), messages, save / "config" / "session.key");
     loadServiceSettings(install / "data", service, messages);
   };
   loadAll(err.get());
@@ -206,6 +206,29 @@ TEST(StartupSettings, HostileSettingsFilesAreRefusedAndNamedInBoundedMemory) {
                             (install / "data" / "service.json").string() +
                             ": is larger than 1 MiB, more than a file of this kind ever holds" + advice +
                             "; its remaining settings keep their defaults\n");
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+TEST(StartupSettings, ABrokenSessionKeyIsNamedWithWhatTheGameDoes) {
+  test::TempFolder save;
+  test::TempFolder config;
+  const std::filesystem::path key = config / "VelmorasStalwarts" / "session.key";
+  CapturedStream quiet;
+  reportSavedLogin(save.path(), quiet.get(), key);
+  EXPECT_EQ(quiet.text(), "") << "a key not made yet is no problem";
+
+  config.write("VelmorasStalwarts/session.key", "short");
+  CapturedStream err;
+  reportSavedLogin(save.path(), err.get(), key);
+  EXPECT_EQ(err.text(),
+            key.string() +
+                ": holds 5 bytes, not a key of 32; a saved login cannot be opened, and the next login "
+                "with \"Remember me\" puts a new key in its place\n");
 }
 
 }  // namespace

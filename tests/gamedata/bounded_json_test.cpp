@@ -130,3 +130,29 @@ TEST(BoundedJson, ATextThatIsNotJsonIsTheLibrarysParseError) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+// Keys' bytes are counted together, wherever they are, by the reader and the counting check alike.
+TEST(BoundedJson, CountsTheBytesOfEveryKeyTogether) {
+  const JsonLimits limits{.keyBytes = 8};
+  const std::string refusal = "more than 8 bytes of keys";
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"abcd":1,"efgh":2})", ""},
+      {R"({"abcd":1,"efghi":2})", refusal},
+      {R"({"ab":{"cdefgh":1}})", ""},
+      {R"({"ab":{"cdefgh":1,"i":2}})", refusal},
+      {R"([{"abcde":1},{"fghi":2}])", refusal},
+      {R"(["a long string is no key"])", ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string got = "stale";
+    EXPECT_EQ(parseBoundedJsonOr(text, got, limits).is_discarded(), !expected.empty()) << text;
+    EXPECT_EQ(got, expected) << text;
+    EXPECT_EQ(boundedJsonRefusal(text, limits), expected) << text;
+  }
+}
+
+}  // namespace
+}  // namespace ve

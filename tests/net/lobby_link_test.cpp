@@ -25,7 +25,7 @@ using test::PitTestPeer;
 constexpr uint32_t kLinkSession = 77;
 constexpr int64_t kCharacter = 0x0102030405060708;
 
-ApiReply okReply(const std::string& body) { return {true, 200, body, "", 0.0}; }
+// A 200 answer to the session request as the client's worker hands it over.
 
 std::string replyBody(const std::string& key, const std::string& port, const std::string& session) {
   return "{\"key\":" + key + ",\"port\":" + port + ",\"session\":" + session + "}";
@@ -58,7 +58,7 @@ class LobbyLinkTest : public ::testing::Test {
   // Session reply handled at `now`; the link is then Connecting with its hello queued.
   void open(double now = 0.0) {
     const uint32_t generation = link.beginSessionRequest(kCharacter, now);
-    link.handleSessionReply(generation, okReply(peer.sessionReplyBody()), route(), now);
+    link.handleSessionReply(generation, test::sessionAnswer(peer.sessionReplyBody()), route(), now);
     ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
   }
 
@@ -106,20 +106,22 @@ TEST_F(LobbyLinkTest, SessionReplyFailures) {
       {{false, 0, "", "cannot reach pit-host: refused", 0.0}, "cannot reach pit-host: refused"},
       {{true, 503, "", "", 0.0}, "the game server refused the session"},
       {{true, 403, "", "not allowed", 0.0}, "not allowed"},
-      {okReply(replyBody("\"\"", "1", "1")), "bad key"},
-      {okReply(replyBody(shortKey, "1", "1")), "bad key"},
-      {okReply(replyBody("\"" + test::testSessionKeyHex() + "0f\"", "1", "1")), "bad key"},
-      {okReply(replyBody("\"" + test::testSessionKeyHex().substr(1) + "\"", "1", "1")), "bad key"},
-      {okReply(replyBody("\"" + test::testSessionKeyHex().substr(1) + "x\"", "1", "1")), "bad key"},
-      {okReply(replyBody(key, "70000", "1")), "bad port"},
-      {okReply(replyBody(key, "-1", "1")), "bad port"},
-      {okReply(replyBody(key, "9100.5", "1")), "bad port"},
-      {okReply(replyBody(key, "9100", "-1")), "bad session"},
-      {okReply(replyBody(key, "9100", "4294967296")), "bad session"},
-      {okReply(notJson), jsonError(notJson, "port")},
-      {okReply(portText), jsonError(portText, "port")},
-      {okReply(noPort), jsonError(noPort, "port")},
-      {okReply(replyBody("5", "1", "1")),
+      {test::sessionAnswer(replyBody("\"\"", "1", "1")), "bad key"},
+      {test::sessionAnswer(replyBody(shortKey, "1", "1")), "bad key"},
+      {test::sessionAnswer(replyBody("\"" + test::testSessionKeyHex() + "0f\"", "1", "1")), "bad key"},
+      {test::sessionAnswer(replyBody("\"" + test::testSessionKeyHex().substr(1) + "\"", "1", "1")),
+       "bad key"},
+      {test::sessionAnswer(replyBody("\"" + test::testSessionKeyHex().substr(1) + "x\"", "1", "1")),
+       "bad key"},
+      {test::sessionAnswer(replyBody(key, "70000", "1")), "bad port"},
+      {test::sessionAnswer(replyBody(key, "-1", "1")), "bad port"},
+      {test::sessionAnswer(replyBody(key, "9100.5", "1")), "bad port"},
+      {test::sessionAnswer(replyBody(key, "9100", "-1")), "bad session"},
+      {test::sessionAnswer(replyBody(key, "9100", "4294967296")), "bad session"},
+      {test::sessionAnswer(notJson), "the game server's session reply is not JSON"},
+      {test::sessionAnswer(portText), jsonError(portText, "port")},
+      {test::sessionAnswer(noPort), jsonError(noPort, "port")},
+      {test::sessionAnswer(replyBody("5", "1", "1")),
        "[json.exception.type_error.302] type must be string, but is number"},
   };
   for (const Case& c : cases) {
@@ -204,21 +206,22 @@ TEST_F(LobbyLinkTest, RouteChosenWhenTheReplyArrives) {
 TEST_F(LobbyLinkTest, UnreachableHost) {
   const uint32_t generation = link.beginSessionRequest(kCharacter, 0.0);
   // An IPv6 literal never resolves as IPv4, and no lookup leaves the machine.
-  link.handleSessionReply(generation, okReply(peer.sessionReplyBody()), {"::1", 9001}, 0.0);
+  link.handleSessionReply(generation, test::sessionAnswer(peer.sessionReplyBody()), {"::1", 9001}, 0.0);
   EXPECT_EQ(link.state, LinkState::Failed);
   EXPECT_EQ(link.error, "cannot reach ::1");
 }
 
 TEST_F(LobbyLinkTest, PortZeroMeansTheConfiguredGamePort) {
   const uint32_t generation = link.beginSessionRequest(kCharacter, 0.0);
-  link.handleSessionReply(generation, okReply(replyBody(quotedKey(), "0", std::to_string(kLinkSession))),
+  link.handleSessionReply(generation,
+                          test::sessionAnswer(replyBody(quotedKey(), "0", std::to_string(kLinkSession))),
                           {"127.0.0.1", peer.port()}, 0.0);
   ASSERT_EQ(link.state, LinkState::Connecting) << link.error;
   EXPECT_EQ(formatEndpoint(link.server), "127.0.0.1:" + std::to_string(peer.port()));
 
   // A port in the reply wins over the configured one.
   const uint32_t next = link.beginSessionRequest(kCharacter, 0.0);
-  link.handleSessionReply(next, okReply(peer.sessionReplyBody()), {"127.0.0.1", 1}, 0.0);
+  link.handleSessionReply(next, test::sessionAnswer(peer.sessionReplyBody()), {"127.0.0.1", 1}, 0.0);
   EXPECT_EQ(link.server.port, peer.port());
 }
 
@@ -283,13 +286,13 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
 TEST_F(LobbyLinkTest, StaleRepliesAreIgnored) {
   const uint32_t first = link.beginSessionRequest(kCharacter, 0.0);
   link.close();
-  link.handleSessionReply(first, okReply(peer.sessionReplyBody()), route(), 0.0);
+  link.handleSessionReply(first, test::sessionAnswer(peer.sessionReplyBody()), route(), 0.0);
   EXPECT_EQ(link.state, LinkState::Idle);
   EXPECT_FALSE(link.socket);
 
   const uint32_t second = link.beginSessionRequest(kCharacter, 0.0);
   link.beginSessionRequest(kCharacter, 0.0);
-  link.handleSessionReply(second, okReply(peer.sessionReplyBody()), route(), 0.0);
+  link.handleSessionReply(second, test::sessionAnswer(peer.sessionReplyBody()), route(), 0.0);
   EXPECT_EQ(link.state, LinkState::Requesting);
 }
 
@@ -300,7 +303,7 @@ TEST_F(LobbyLinkTest, RequestingGivesUpWhenNoReplyComes) {
   link.update(40.001, {});
   EXPECT_EQ(link.state, LinkState::Failed);
   EXPECT_EQ(link.error, "no answer from the game service");
-  link.handleSessionReply(generation, okReply(peer.sessionReplyBody()), route(), 41.0);
+  link.handleSessionReply(generation, test::sessionAnswer(peer.sessionReplyBody()), route(), 41.0);
   EXPECT_EQ(link.state, LinkState::Failed);
 }
 

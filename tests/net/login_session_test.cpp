@@ -370,3 +370,215 @@ TEST_F(LoginSessionTest, AHostileLoginReplyIsRefusedNamedAndChangesNoSession) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+// A redirect takes neither the password nor a token anywhere: it is the answer, named with where it
+// pointed, and the listener it points to is never contacted.
+TEST_F(LoginSessionTest, ARedirectIsAnAnswerAndNothingGoesWhereItPoints) {
+  test::SilentListener elsewhere;
+  const std::string steal = "http://127.0.0.1:" + std::to_string(elsewhere.port()) + "/steal";
+  const auto pointed = [&](const char* request, int status) {
+    return std::string(request) + ": the service answered " + std::to_string(status) + " pointing to " +
+           steal + ", which the game does not follow";
+  };
+  for (const int status : {301, 302, 303, 307, 308}) {
+    auto api = makeApi();
+    service.forceReply("POST", "/v1/login", status, R"({"token":"t"})", 1, {{"Location", steal}});
+    const ApiReply reply = logIn(*api, true);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, status);
+    EXPECT_EQ(reply.error, pointed("POST /v1/login", status));
+    EXPECT_EQ(reply.body, "");
+    EXPECT_FALSE(api->hasToken());
+  }
+
+  // The refresh token: a resume, then the silent refresh of a refused request. Neither renews the
+  // login, so the saved login ends.
+  auto api = makeApi();
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  api.reset();
+  service.forceReply("POST", "/v1/refresh", 307, "", 1, {{"Location", steal}});
+  auto resumed = makeApi();
+  ApiReply got;
+  bool done = false;
+  ASSERT_TRUE(resumed->resume([&](const ApiReply& r) { got = r, done = true; }));
+  ASSERT_TRUE(test::pumpUntil(*resumed, [&] { return done; }));
+  EXPECT_EQ(got.error, pointed("POST /v1/refresh", 307));
+  EXPECT_TRUE(savedFile().empty());
+
+  ASSERT_TRUE(answered2xx(logIn(*resumed, true)));
+  service.dropAccessTokens();
+  service.clearRequests();
+  service.forceReply("POST", "/v1/refresh", 308, "", 1, {{"Location", steal}});
+  EXPECT_EQ(call(*resumed, "GET", "/v1/characters", true).status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
+  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(elsewhere.connectedTo());
+}
+
+TEST_F(LoginSessionTest, WhereARedirectPointsIsShownAsPrintableText) {
+  struct Case {
+    std::string location;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:1/v1/login", "pointing to https://127.0.0.1:1/v1/login"},
+      {"http://x/\x01\x7f\xc3\xa9", "pointing to http://x/????"},
+      {std::string(300, 'a'), "pointing to " + std::string(200, 'a') + "..."},
+      {"", "without saying where to"},
+  };
+  for (const Case& c : cases) {
+    auto api = makeApi();
+    service.forceReply("POST", "/v1/login", 302, "", 1,
+                       c.location.empty()
+                           ? std::vector<std::pair<std::string, std::string>>{}
+                           : std::vector<std::pair<std::string, std::string>>{{"Location", c.location}});
+    EXPECT_EQ(logIn(*api, false).error,
+              "POST /v1/login: the service answered 302 " + c.shown + ", which the game does not follow")
+        << c.location;
+  }
+}
+
+// What the service sends is bounded when it arrives, so the saved login written from it can always
+// be read back: a reply past a bound is refused whole, with a message, and nothing is saved.
+TEST_F(LoginSessionTest, TokensAndNamesPastTheirBoundsAreRefusedAndNothingIsSaved) {
+  const std::string huge(size_t{2} << 20, 'r');
+  const auto unprintable = [](const char* key) {
+    return std::string("the service's \"") + key +
+           "\" is empty or holds characters a token cannot have; nothing was taken";
+  };
+  struct Case {
+    Json body;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {{{"token", "t"}, {"refresh", huge}, {"username", "ann"}},
+       "the service's \"refresh\" is longer than 8192 bytes; nothing was taken"},
+      {{{"token", huge}, {"refresh", "r"}},
+       "the service's \"token\" is longer than 8192 bytes; nothing was taken"},
+      {{{"token", "t"}, {"refresh", "r"}, {"username", std::string(257, 'n')}},
+       "the service's \"username\" is longer than 256 bytes; nothing was taken"},
+      {{{"token", "t\r\nX-Evil: 1"}}, unprintable("token")},
+      {{{"token", "t"}, {"refresh", "r r"}}, unprintable("refresh")},
+      {{{"token", ""}}, unprintable("token")},
+      {{{"error", "broken"}}, "the service's reply holds no token"},
+  };
+  for (const Case& c : cases) {
+    auto api = makeApi();
+    service.forceReply("POST", "/v1/login", 200, c.body.dump());
+    const ApiReply reply = logIn(*api, true);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_FALSE(answered2xx(reply));
+    EXPECT_EQ(reply.error, "POST /v1/login: " + c.problem);
+    EXPECT_FALSE(api->hasToken());
+    EXPECT_EQ(api->username(), "");
+    EXPECT_TRUE(nothingAt(folder / "save" / "session.json")) << c.problem;
+  }
+
+  // At the bounds everything is taken, and the file written reads back.
+  const std::string longest(kMaxTokenBytes, 'r');
+  const std::string name(kMaxAccountNameBytes, 'n');
+  auto api = makeApi();
+  service.forceReply("POST", "/v1/login", 200,
+                     Json{{"token", longest}, {"refresh", longest}, {"username", name}}.dump());
+  EXPECT_TRUE(answered2xx(logIn(*api, true)));
+  EXPECT_EQ(api->username(), name);
+  EXPECT_EQ(savedLoginProblem(folder / "save"), "");
+  EXPECT_EQ(readSavedRefresh(folder / "save", service.url()), longest);
+}
+
+// Whatever the refresh is answered with, unless the service could not be asked, a refresh that does
+// not renew the login ends the saved login at once: it is not tried again.
+TEST_F(LoginSessionTest, ARefreshThatDoesNotRenewEndsTheSavedLogin) {
+  struct Case {
+    int status;
+    std::string body;
+    bool keepsSavedLogin;
+  };
+  const Case cases[] = {
+      {200, R"({"error":"broken"})", false},
+      {200, "null", false},
+      {200, "[]", false},
+      {200, "5", false},
+      {200, "<html></html>", false},
+      {200, "\xff\xfe", false},
+      {200, "1e400", false},
+      {200, R"({"token":7})", false},
+      {204, "", false},
+      {401, R"({"error":"expired"})", false},
+      {403, "", false},
+      {503, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
+    // A resume at the start.
+    {
+      auto api = makeApi();
+      ASSERT_TRUE(answered2xx(logIn(*api, true)));
+    }
+    service.forceReply("POST", "/v1/refresh", c.status, c.body);
+    auto api = makeApi();
+    ApiReply got;
+    bool done = false;
+    ASSERT_TRUE(api->resume([&](const ApiReply& r) { got = r, done = true; }));
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+    EXPECT_FALSE(answered2xx(got));
+    EXPECT_FALSE(got.error.empty());
+    EXPECT_FALSE(api->hasToken());
+    EXPECT_EQ(!savedFile().empty(), c.keepsSavedLogin);
+    EXPECT_EQ(api->resume(nullptr), c.keepsSavedLogin);
+
+    // The silent refresh of a refused request.
+    ASSERT_TRUE(answered2xx(logIn(*api, true)));
+    service.dropAccessTokens();
+    service.clearRequests();
+    service.forceReply("POST", "/v1/refresh", c.status, c.body);
+    EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+    EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
+    EXPECT_TRUE(api->takeSessionExpired());
+    EXPECT_EQ(!savedFile().empty(), c.keepsSavedLogin);
+  }
+}
+
+TEST(ResumeBackoffTest, NoneAfterTheFirstLostSessionThenGrowingToAMinute) {
+  const std::pair<int32_t, int64_t> cases[] = {{0, 0}, {1, 0},  {2, 1},  {3, 2},   {4, 4},
+                                               {5, 8}, {7, 32}, {8, 60}, {50, 60}, {INT32_MAX, 60}};
+  for (auto [lost, seconds] : cases) EXPECT_EQ(resumeBackoff(lost).count(), seconds) << lost;
+}
+
+// Sessions lost again and again (the service refuses every fresh token) are not resumed at once
+// each time: the second loss in a row holds the next resume back.
+TEST_F(LoginSessionTest, ASessionLostAgainRightAfterItsResumeIsNotResumedAtOnce) {
+  auto api = makeApi();
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  // Every fresh token is refused by this request, the refresh works.
+  service.forceReply("GET", "/v1/characters", 401, R"({"error":"unauthorized"})", 100);
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_TRUE(api->takeSessionExpired());
+  bool resumed = false;
+  ASSERT_TRUE(api->resume([&](const ApiReply& r) { resumed = answered2xx(r); }));  // the first loss: at once
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return resumed; }));
+
+  const auto secondLoss = std::chrono::steady_clock::now();
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_TRUE(api->takeSessionExpired());
+  const bool sent = api->resume(nullptr);
+  // Held back for a second; only a machine that stalled that long may see it sent.
+  EXPECT_TRUE(!sent || std::chrono::steady_clock::now() - secondLoss >= std::chrono::seconds(1));
+  EXPECT_FALSE(savedFile().empty()) << "the refresh token itself works: the saved login stays";
+
+  // An authenticated request answered 2xx shows the session works: the next loss resumes at once.
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  EXPECT_TRUE(answered2xx(call(*api, "GET", "/v1/clones", true)));
+  service.dropAccessTokens();
+  service.dropRefreshTokens();
+  EXPECT_EQ(call(*api, "GET", "/v1/clones", true).status, 401);
+  EXPECT_TRUE(api->takeSessionExpired());
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  EXPECT_TRUE(api->resume(nullptr));
+}
+
+}  // namespace
+}  // namespace ve

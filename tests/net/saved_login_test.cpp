@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "net/token_seal.hpp"
+#include "tests/net/service_test_helpers.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -56,6 +58,30 @@ TEST(SavedLogin, TheTokenIsReadForItsOwnServerOnly) {
   EXPECT_EQ(savedLoginProblem(folder.path()), "");
   EXPECT_EQ(readSavedRefresh(folder.path(), "https://127.0.0.1:9"), "tok-1");
   EXPECT_EQ(readSavedRefresh(folder.path(), "https://127.0.0.1:10"), "");
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// A sealed token that does not open (the key is gone, broken or another one) is no plain token:
+// it is never sent, and the file says why it is not used.
+TEST(SavedLogin, ASealedTokenThatDoesNotOpenIsNotUsedAndNamed) {
+  TempFolder folder;
+  test::ConfigHomeScope configHome(folder / "config");
+  ASSERT_TRUE(writeSavedLogin(folder / "save", "tok-1", "https://127.0.0.1:9", "ann"));
+  ASSERT_EQ(readSavedRefresh(folder / "save", "https://127.0.0.1:9"), "tok-1");
+  const std::filesystem::path key = tokenKeyPath();
+  std::filesystem::remove(key);
+  std::filesystem::create_directories(key);
+  EXPECT_EQ(readSavedRefresh(folder / "save", "https://127.0.0.1:9"), "");
+  EXPECT_EQ(savedLoginProblem(folder / "save"), "its token does not open with the key " + key.string());
+  // A token in plain form is still read.
+  folder.write("save/session.json", R"({"refresh":"tok-2","server":"https://127.0.0.1:9"})");
+  EXPECT_EQ(readSavedRefresh(folder / "save", "https://127.0.0.1:9"), "tok-2");
+  EXPECT_EQ(savedLoginProblem(folder / "save"), "");
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ TEST(ReplyErrorTextTest, UsesTheBodysErrorStringElseTheStatus) {
       {"", "server error 400"},
   };
   for (auto [body, text] : cases) EXPECT_EQ(replyErrorText(body, 400), text) << body;
+
+  // Shown every frame: cut at the bound, and never inside a character.
+  const std::string exact(kMaxServiceErrorBytes, 'x');
+  EXPECT_EQ(replyErrorText(R"({"error":")" + exact + R"("})", 400), exact);
+  EXPECT_EQ(replyErrorText(R"({"error":"x)" + exact + R"("})", 400), exact + "...");
+  std::string twoByte;
+  while (twoByte.size() < kMaxServiceErrorBytes + 10) twoByte += "\xC3\xA9";
+  const std::string cut = replyErrorText(R"({"error":"x)" + twoByte + R"("})", 400);
+  EXPECT_EQ(cut, "x" + twoByte.substr(0, kMaxServiceErrorBytes - 2) + "...");
 }
 
 class ServerApiTest : public ::testing::Test {
@@ -131,6 +140,19 @@ TEST_F(ServerApiTest, ErrorTexts) {
   EXPECT_EQ(replies[3].status, 409);
   EXPECT_EQ(replies[3].error, "username taken");
   EXPECT_EQ(replies[3].body, R"({"error":"username taken"})");
+}
+
+TEST_F(ServerApiTest, AnErrorTextOfMegabytesIsCut) {
+  auto api = makeApi();
+  service.forceReply("POST", "/v1/characters", 409,
+                     R"({"error":")" + std::string(size_t{8} << 20, 'e') + R"("})");
+  ApiReply got;
+  bool done = false;
+  api->enqueue(
+      "POST", "/v1/characters", "{}", [&](const ApiReply& reply) { got = reply, done = true; }, false);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+  EXPECT_EQ(got.status, 409);
+  EXPECT_EQ(got.error, std::string(kMaxServiceErrorBytes, 'e') + "...");
 }
 
 TEST(ServerApiUnreachableTest, ReportsTheServerAndTheTransportError) {
@@ -409,6 +431,85 @@ TEST_F(ServerApiTest, UndeliveredRepliesMoveToTheNextClient) {
   }
   EXPECT_FALSE(next->hasToken());
   EXPECT_EQ(service.requests().size(), 2u);  // the in-flight health and the new one
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// Every answered body is read once, on the worker, into the value handed over; past the bounds it
+// is refused, a redirect is named, and other statuses get their error text.
+TEST(AnsweredReplyTest, TheBodyIsReadOnceIntoTheValueHandedOver) {
+  const HttpRequest login{"POST", "/v1/login?x=1", "{}", {}};
+  struct Case {
+    int32_t status;
+    std::string body;
+    std::string location;
+    const char* json;  // the value handed over, dumped; null for none
+    std::string error;
+    bool bodyKept;
+  };
+  const Case cases[] = {
+      {200, R"({"b":1,"a":[2]})", "", R"({"b":1,"a":[2]})", "", true},
+      {200, "not json", "", nullptr, "", true},
+      {400, R"({"error":"bad name"})", "", R"({"error":"bad name"})", "bad name", true},
+      {502, "<html>gateway</html>", "", nullptr, "server error 502", true},
+      {200, std::string(100, '[') + std::string(100, ']'), "", nullptr,
+       refusedReplyText(login, "nested deeper than 64 levels"), false},
+      {307, R"({"token":"t"})", "http://127.0.0.1:1/steal", nullptr,
+       "POST /v1/login: the service answered 307 pointing to http://127.0.0.1:1/steal, which the game "
+       "does not follow",
+       false},
+  };
+  for (const Case& c : cases) {
+    HttpResult result;
+    result.ok = true;
+    result.status = c.status;
+    result.body = c.body;
+    result.location = c.location;
+    const ApiReply reply = answeredReply(login, result);
+    SCOPED_TRACE(c.body);
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.json ? reply.json->dump() : std::string("none"), c.json ? c.json : "none");
+    EXPECT_EQ(reply.error, c.error);
+    EXPECT_EQ(reply.body, c.bodyKept ? c.body : "");
+  }
+}
+
+// What a request's reader takes out of the body is taken on the worker; the callback, on the
+// pumping thread, only finds it there.
+TEST(ReplyReaderTest, RunsOnTheWorkerBeforeTheCallback) {
+  TempFolder folder;
+  ServerApi api(ServerConfig{}, folder.path(), [](const HttpRequest&) {
+    HttpResult result;
+    result.ok = true;
+    result.status = 200;
+    result.body = R"({"clones":[{},{},{}]})";
+    return result;
+  });
+  std::thread::id readOn;
+  std::thread::id calledOn;
+  size_t found = 0;
+  bool done = false;
+  api.enqueue(
+      "GET", "/v1/clones", "",
+      [&](const ApiReply& reply) {
+        calledOn = std::this_thread::get_id();
+        found = reply.clones.size();
+        done = true;
+      },
+      true,
+      [&](ApiReply& reply) {
+        readOn = std::this_thread::get_id();
+        reply.clones.resize(replyMember(reply, "clones")->size());
+      });
+  ASSERT_TRUE(test::pumpUntil(api, [&] { return done; }));
+  EXPECT_NE(readOn, std::this_thread::get_id());
+  EXPECT_EQ(calledOn, std::this_thread::get_id());
+  EXPECT_EQ(found, 3u);
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 
 namespace ve::test {
 
-// Reaches the service by its URL; the display name is that URL.
+// Reaches the service by its URL; the display name is that URL. The loopback service always
+// answers, so the time-out is the longest a transport takes: a loaded machine never turns a slow
+// answer (a large reply under the sanitizers) into a failure.
 inline ServerConfig configFor(const TestService& service) {
   ServerConfig config;
   config.url = service.url();
   config.lanFallback.clear();
+  config.timeoutMs = 60000;
   return config;
 }
 
@@ -52,6 +55,15 @@ class ConfigHomeScope {
   std::string saved_;
   bool had_ = false;
 };
+
+// A 200 answer to the game-session request with `body`, as the client's worker hands it over.
+inline ApiReply sessionAnswer(const std::string& body) {
+  HttpResult answer;
+  answer.ok = true;
+  answer.status = 200;
+  answer.body = body;
+  return answeredReply(HttpRequest{"POST", "/v1/game/session", "{}", {}}, answer);
+}
 
 inline HttpTransport trustingTransport(const ServerConfig& config, const TestService& service) {
   return cprTransport(config, service.certificateFile());

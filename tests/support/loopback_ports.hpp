@@ -16,6 +16,8 @@ class SilentListener {
   SilentListener& operator=(const SilentListener&) = delete;
 
   int port() const { return port_; }
+  // A connection has been made to it (it waits in the backlog, never accepted).
+  bool connectedTo() const;
 
  private:
   int fd_ = -1;

@@ -94,6 +94,7 @@ struct TestService::Impl {
     int status = 0;
     std::string body;
     int times = 0;
+    std::vector<std::pair<std::string, std::string>> headers;
   };
 
   TestServiceOptions options;
@@ -186,6 +187,7 @@ void TestService::Impl::routes() {
     for (Forced& f : forced) {
       if (f.times > 0 && f.method == req.method && f.path == req.path) {
         --f.times;
+        for (const auto& [name, value] : f.headers) res.set_header(name, value);
         reply(res, f.status, f.body);
         return true;
       }
@@ -487,9 +489,16 @@ int64_t TestService::addAccount(const std::string& username, const std::string& 
   return id;
 }
 
-void TestService::forceReply(std::string method, std::string path, int status, std::string body, int times) {
+void TestService::forceReply(std::string method, std::string path, int status, std::string body, int times,
+                             std::vector<std::pair<std::string, std::string>> headers) {
   std::lock_guard lock(impl_->mutex);
-  impl_->forced.push_back(Impl::Forced{std::move(method), std::move(path), status, std::move(body), times});
+  impl_->forced.push_back(
+      Impl::Forced{std::move(method), std::move(path), status, std::move(body), times, std::move(headers)});
+}
+
+void TestService::clearForcedReplies() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->forced.clear();
 }
 
 void TestService::dropAccessTokens() {

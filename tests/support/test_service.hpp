@@ -61,9 +61,12 @@ class TestService {
   // Accounts made directly, as if created earlier; returns the account id.
   int64_t addAccount(const std::string& username, const std::string& password);
 
-  // The next `times` requests with this method and path (query excluded) get this answer
-  // instead of being served.
-  void forceReply(std::string method, std::string path, int status, std::string body, int times = 1);
+  // The next `times` requests with this method and path (query excluded) get this answer, with
+  // these extra headers, instead of being served.
+  void forceReply(std::string method, std::string path, int status, std::string body, int times = 1,
+                  std::vector<std::pair<std::string, std::string>> headers = {});
+  // Forced answers not yet used are dropped.
+  void clearForcedReplies();
   // Every access token issued so far stops being valid (as if expired).
   void dropAccessTokens();
   // Every refresh token issued so far stops being valid.

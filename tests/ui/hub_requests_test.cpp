@@ -246,3 +246,66 @@ TEST(HubOfflineCreateTest, IdsAreOneAboveTheLargest) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+// A change the service does not take, whose roster refetch then fails as well, is not left on the
+// sheet as if it were done: the record the service last confirmed comes back.
+TEST_F(HubRequestsTest, AChangeNotTakenFallsBackToTheConfirmedRecordWhenTheRefetchFailsToo) {
+  struct Case {
+    const char* what;
+    int status;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"refused without a record", 409, R"({"error":"no attribute tokens"})"},
+      {"refused", 400, R"({"error":"bad attribute"})"},
+      {"the service's own trouble", 500, ""},
+      {"a redirect", 307, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    roster = {serviceCharacter("Ann")};
+    hub.selected = 0;
+    const CharacterRecord confirmed = roster[0];
+    ASSERT_EQ(confirmed.attributeTokens, 1);
+    service->forceReply("POST", "/v1/characters/" + std::to_string(confirmed.id) + "/action", c.status,
+                        c.body);
+    service->forceReply("GET", "/v1/characters", 503, R"({"error":"maintenance"})");
+    ASSERT_TRUE(hub.unlockAttribute(data, roster[0], 2));
+    EXPECT_EQ(roster[0].attributeUnlocked[2], 1);  // shown at once
+    settle();
+    EXPECT_EQ(hub.toast, "Could not load characters: maintenance");
+    EXPECT_EQ(roster[0].attributeUnlocked[2], 0);
+    EXPECT_EQ(roster[0].attributeTokens, 1);
+    EXPECT_EQ(characterRecordToJson(roster[0]), characterRecordToJson(confirmed));
+    EXPECT_TRUE(hub.confirmed.empty());
+  }
+}
+
+// Two changes in flight: the service takes the first and refuses the second. The sheet ends with
+// the record the service sent for the first, never with the second's local change.
+TEST_F(HubRequestsTest, ALaterChangeNotTakenFallsBackToWhatTheServiceSentForTheEarlierOne) {
+  roster = {serviceCharacter("Ann")};
+  hub.selected = 0;
+  roster[0].collection = {100, 102};
+  const std::string path = "/v1/characters/" + std::to_string(roster[0].id) + "/action";
+  CharacterRecord taken = roster[0];
+  taken.attributeUnlocked[2] = 1;
+  taken.attributeTokens = 0;
+  taken.pyreals = 7;
+  service->forceReply("POST", path, 200, characterRecordToJson(taken));
+  service->forceReply("POST", path, 500, "");
+  service->forceReply("GET", "/v1/characters", 503, "");
+  ASSERT_TRUE(hub.unlockAttribute(data, roster[0], 2));
+  ASSERT_TRUE(hub.equipItem(data, roster[0], rules.items[2]));
+  EXPECT_EQ(roster[0].equipped[0], 102u);
+  EXPECT_EQ(hub.confirmed.at(roster[0].id).inFlight, 2);
+  settle();
+  EXPECT_EQ(characterRecordToJson(roster[0]), characterRecordToJson(taken));
+  EXPECT_TRUE(hub.confirmed.empty());
+}
+
+}  // namespace
+}  // namespace ve

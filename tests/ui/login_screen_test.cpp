@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "net/server_api.hpp"
+#include "platform/file_io.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
@@ -53,6 +54,14 @@ class LoginScreenTest : public ::testing::Test {
     screen.remember = true;
     screen.submit(api);
     settle(api, screen);
+  }
+
+  // ann's remembered login on `service`, saved for the next client as a new start finds it.
+  void saveRememberedLogin(TestService& service) {
+    auto api = makeApi(service);
+    LoginScreen screen;
+    submitRemembered(*api, screen);
+    ASSERT_EQ(screen.state, kLoginLoggedIn);
   }
 
   std::vector<std::string> targets(const TestService& service) const {
@@ -207,12 +216,7 @@ TEST_F(LoginScreenTest, CreateChecksLocallyThenLogsInByItself) {
 TEST_F(LoginScreenTest, ARememberedLoginResumesWithoutAsking) {
   TestService service;
   service.addAccount("ann", "password1");
-  {
-    auto api = makeApi(service);
-    LoginScreen screen;
-    submitRemembered(*api, screen);
-    ASSERT_EQ(screen.state, kLoginLoggedIn);
-  }
+  saveRememberedLogin(service);
   auto api = makeApi(service);
   LoginScreen screen;
   service.clearRequests();
@@ -261,7 +265,7 @@ TEST_F(LoginScreenTest, ARefusedReplyIsShownWithItsTextNotAsAnOutage) {
   resumed.begin(*api);
   settle(*api, resumed);
   EXPECT_EQ(resumed.state, kLoginForm);
-  EXPECT_EQ(resumed.error, refusedText("POST /v1/refresh"));
+  EXPECT_EQ(resumed.error, savedLoginEndedText(refusedText("POST /v1/refresh")));
 
   test::TempFolder elsewhere;
   service.forceReply("GET", "/v1/health", 200, deep, 2);
@@ -272,6 +276,39 @@ TEST_F(LoginScreenTest, ARefusedReplyIsShownWithItsTextNotAsAnOutage) {
   settle(fresh, checked);
   EXPECT_EQ(checked.state, kLoginForm);
   EXPECT_EQ(checked.error, refusedText("GET /v1/health"));
+}
+
+// A saved login that the service answers without renewing it ends once, says why, and leaves the form
+// to the player; it is not asked again.
+TEST_F(LoginScreenTest, ASavedLoginThatIsNotRenewedEndsOnceWithItsReason) {
+  struct Case {
+    int status;
+    const char* body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {200, R"({"error":"broken"})",
+       "The saved login was not accepted (POST /v1/refresh: the service's reply holds no token). "
+       "Please log in."},
+      {401, R"({"error":"expired"})", "The saved login was not accepted (expired). Please log in."},
+      {403, R"({"error":""})", "The saved login was not accepted. Please log in."},
+  };
+  for (const Case& c : cases) {
+    TestService service;
+    service.addAccount("ann", "password1");
+    saveRememberedLogin(service);
+    service.clearRequests();
+    service.forceReply("POST", "/v1/refresh", c.status, c.body);
+    auto api = makeApi(service);
+    LoginScreen screen;
+    screen.begin(*api);
+    settle(*api, screen);
+    EXPECT_EQ(screen.state, kLoginForm) << c.body;
+    EXPECT_EQ(screen.error, c.error);
+    EXPECT_EQ(targets(service), (std::vector<std::string>{"GET /v1/health", "POST /v1/refresh"}));
+    EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+    EXPECT_FALSE(api->resume(nullptr));
+  }
 }
 
 TEST_F(LoginScreenTest, ModeSwitchAndReset) {

@@ -63,6 +63,13 @@ inline constexpr float kHubToastSeconds = 4.0f;
 // Shown when a character's heritage is unknown, and by the create form without a better choice.
 inline constexpr uint32_t kFallbackSetupId = 0x02000001;
 
+// A character with hub changes the service has not answered: its record as the service last
+// confirmed it, and how many of those changes are still in flight.
+struct ConfirmedRecord {
+  CharacterRecord record;
+  int32_t inFlight = 0;
+};
+
 struct Hub {
   HubMode mode = HubMode::Sheet;
   HubTab tab = HubTab::Attributes;
@@ -87,6 +94,7 @@ struct Hub {
   int64_t pitListCharacterId = -1;
   PitBoardCache pitBoardCache;
   int32_t pending = 0;  // character requests in flight, the shell's included
+  std::unordered_map<int64_t, ConfirmedRecord> confirmed;  // by character id, online only
 
   // One frame of the hub; what the shell is asked to do.
   HubAction draw(HubData& data);
@@ -97,8 +105,9 @@ struct Hub {
   void resync(HubData& data);
   // Fetches the Pit opponents of a character; nothing without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
-  // Replaces the Pit list: a reply's (`received`) or none after a log-out.
-  void takePitList(std::vector<CloneSnapshot> list, bool received);
+  // Replaces the Pit list: a reply's (`received`) or none after a log-out. Returns the list it
+  // replaced, for the caller to free where it likes.
+  std::vector<CloneSnapshot> takePitList(std::vector<CloneSnapshot> list, bool received);
   // The character's opponent board, from the service's list online and the generated bots
   // offline; worked out again only when the list, the own level or the own clone id change.
   const PitBoard& pitBoard(const HubData& data, const CharacterRecord& character);
@@ -106,6 +115,12 @@ struct Hub {
   // done text is shown.
   void act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
            int64_t argValue, std::string doneText);
+  // Called by a tab just before its local change: the record the change falls back to if the
+  // service does not take it (the first unanswered change's, later replaced by the service's).
+  void keepConfirmed(const HubData& data, const CharacterRecord& character);
+  // One change of character `id` answered: the roster's record becomes the confirmed one when
+  // the service took it (or sent its own), else the confirmed record is put back in the roster.
+  void settleChange(HubData& data, int64_t id, bool taken);
 
   void showToast(std::string text, float seconds = kHubToastSeconds);
 

@@ -1,5 +1,6 @@
 // The changes the sheet's tabs make to a character: applied locally at once, then posted with
-// Hub::act. Each checks again that the change still applies, so a stale click does nothing.
+// Hub::act. Each checks again that the change still applies, so a stale click does nothing, and
+// keeps the record the service confirmed, for a change it does not take.
 #include <filesystem>
 #include <system_error>
 
@@ -16,6 +17,7 @@ bool Hub::unlockAttribute(HubData& data, CharacterRecord& character, int32_t ind
   if (index < 0 || index >= static_cast<int32_t>(kAttributeCount)) return false;
   const size_t i = static_cast<size_t>(index);
   if (character.attributeUnlocked[i] != 0 || character.attributeTokens <= 0) return false;
+  keepConfirmed(data, character);
   character.attributeUnlocked[i] = 1;
   character.attributeTokens -= 1;
   act(data, character, "unlockAttribute", "attribute", index, std::string(kAttributeNames[i]) + " unlocked");
@@ -26,6 +28,7 @@ bool Hub::unlockSkill(HubData& data, CharacterRecord& character, const SkillTabl
   auto it = character.skills.find(skill.id);
   const int32_t cost = skillUnlockCost(character, skill.id, *data.rules);
   if (it == character.skills.end() || it->second != 0 || character.skillTokens < cost) return false;
+  keepConfirmed(data, character);
   character.skillTokens -= cost;
   it->second = 1;
   act(data, character, "unlockSkill", "skill", skill.id, skill.name + " unlocked");
@@ -36,6 +39,7 @@ bool Hub::specializeSkill(HubData& data, CharacterRecord& character, const Skill
   auto it = character.skills.find(skill.id);
   const int32_t cost = data.rules->specializeCost;
   if (it == character.skills.end() || it->second != 1 || character.specTokens < cost) return false;
+  keepConfirmed(data, character);
   character.specTokens -= cost;
   it->second = 2;
   act(data, character, "specializeSkill", "skill", skill.id, skill.name + " specialized");
@@ -45,6 +49,7 @@ bool Hub::specializeSkill(HubData& data, CharacterRecord& character, const Skill
 bool Hub::equipItem(HubData& data, CharacterRecord& character, const ItemDef& item) {
   const size_t slot = static_cast<size_t>(item.slot);
   if (!character.collection.contains(item.wcid) || slot >= kEquipSlotCount) return false;
+  keepConfirmed(data, character);
   character.equipped[slot] = item.wcid;
   act(data, character, "equip", "wcid", item.wcid, item.name + " equipped");
   return true;
@@ -54,6 +59,7 @@ bool Hub::unequipSlot(HubData& data, CharacterRecord& character, int32_t slot) {
   if (slot < 0 || slot >= static_cast<int32_t>(kEquipSlotCount)) return false;
   uint32_t& held = character.equipped[static_cast<size_t>(slot)];
   if (held == 0 || !data.rules->findItem(held)) return false;
+  keepConfirmed(data, character);
   held = 0;
   act(data, character, "unequip", "slot", slot, {});
   return true;
@@ -62,6 +68,7 @@ bool Hub::unequipSlot(HubData& data, CharacterRecord& character, int32_t slot) {
 bool Hub::buyItem(HubData& data, CharacterRecord& character, const ItemDef& item) {
   const int32_t price = item.price(*data.rules);
   if (character.collection.contains(item.wcid) || character.pyreals < price) return false;
+  keepConfirmed(data, character);
   character.pyreals -= price;
   character.collection.insert(item.wcid);
   act(data, character, "buy", "wcid", item.wcid, "Bought " + item.name);
@@ -73,6 +80,7 @@ bool Hub::tinkerItem(HubData& data, CharacterRecord& character, const ItemDef& i
   const int32_t level = itemLevel(character, item.wcid);
   const int32_t cost = tinkerCost(*data.rules, level);
   if (cost < 0 || character.pyreals < cost) return false;
+  keepConfirmed(data, character);
   character.pyreals -= cost;
   character.itemLevels[item.wcid] = level + 1;
   act(data, character, "tinker", "wcid", item.wcid, "Tinkered " + item.name + " to +" + std::to_string(level + 1));

@@ -28,10 +28,11 @@ void hintBeside(const char* text) {
 
 }  // namespace
 
-void Hub::takePitList(std::vector<CloneSnapshot> list, bool received) {
-  pitList = std::move(list);
+std::vector<CloneSnapshot> Hub::takePitList(std::vector<CloneSnapshot> list, bool received) {
+  pitList.swap(list);
   pitListReceived = received;
   ++pitListVersion;
+  return list;
 }
 
 const PitBoard& Hub::pitBoard(const HubData& data, const CharacterRecord& character) {

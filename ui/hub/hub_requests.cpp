@@ -4,20 +4,14 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "gamedata/character_build.hpp"
-#include "gamedata/character_json.hpp"
-#include "gamedata/clone_snapshot_json.hpp"
-#include "net/json_text.hpp"
 #include "net/server_api.hpp"
 #include "net/service_requests.hpp"
-#include "ui/hub/hub.hpp"
 #include "ui/characters/name_rules.hpp"
+#include "ui/hub/hub.hpp"
 
 namespace ve {
-
-using Json = nlohmann::json;
 
 int64_t nextOfflineCharacterId(const std::vector<CharacterRecord>& roster) {
   int64_t largest = 0;
@@ -47,50 +41,66 @@ void Hub::showToast(std::string text, float seconds) {
 void Hub::resync(HubData& data) {
   if (!data.api()) return;
   ++pending;
-  enqueueRequest(*data.api(), listCharactersRequest(), [this, &data](const ApiReply& reply) {
+  enqueueRequest(*data.api(), listCharactersRequest(), [this, &data](ApiReply& reply) {
     --pending;
     if (!answered2xx(reply)) {
       showToast("Could not load characters: " + reply.error);
       return;
     }
-    const Json doc = Json::parse(reply.body, nullptr, false);
-    if (!doc.is_object() || !doc.contains("characters")) {
+    // The records were read on the worker; a "characters" that is no list (null) gives none.
+    if (!replyMember(reply, "characters")) {
       showToast("Could not read the character list from the server");
       return;
     }
-    std::vector<CharacterRecord> fresh;
-    const Json& list = doc["characters"];
-    if (list.is_array()) {
-      for (const Json& element : list) {
-        CharacterRecord character;
-        if (parseCharacterRecord(compactJson(element), character)) fresh.push_back(std::move(character));
-      }
-    }
     const CharacterRecord* current = selectedCharacter(data);
     const int64_t keepId = current ? current->id : 0;
-    *data.roster = std::move(fresh);
+    // Swapped: the old roster is freed with the reply, on the worker.
+    data.roster->swap(reply.characters);
     selected = data.roster->empty() ? -1 : 0;
     for (size_t i = 0; i < data.roster->size(); ++i)
       if ((*data.roster)[i].id == keepId) selected = static_cast<int32_t>(i);
     rosterLoaded = true;
+    // What the service holds now is what a failed change falls back to.
+    for (auto it = confirmed.begin(); it != confirmed.end();) {
+      auto fresh = std::find_if(data.roster->begin(), data.roster->end(),
+                                [&](const CharacterRecord& c) { return c.id == it->first; });
+      if (fresh == data.roster->end()) {
+        it = confirmed.erase(it);
+      } else {
+        it->second.record = *fresh;
+        ++it;
+      }
+    }
   });
 }
 
 void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
   if (!data.api()) return;
-  enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id), [this](const ApiReply& reply) {
+  enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id), [this](ApiReply& reply) {
     if (!answered2xx(reply)) return;
-    const Json doc = Json::parse(reply.body, nullptr, false);
-    if (!doc.is_object()) return;
-    auto clones = doc.find("clones");
-    if (clones == doc.end() || !clones->is_array()) return;
-    std::vector<CloneSnapshot> kept;
-    for (const Json& element : *clones) {
-      CloneSnapshot snapshot;
-      if (parseCloneSnapshot(compactJson(element), snapshot)) kept.push_back(std::move(snapshot));
-    }
-    takePitList(std::move(kept), true);
+    const OrderedJson* clones = replyMember(reply, "clones");
+    if (!clones || !clones->is_array()) return;
+    // The old list goes back into the reply, to be freed on the worker.
+    reply.clones = takePitList(std::move(reply.clones), true);
   });
+}
+
+void Hub::keepConfirmed(const HubData& data, const CharacterRecord& character) {
+  if (data.api()) confirmed.try_emplace(character.id, ConfirmedRecord{character, 0});
+}
+
+void Hub::settleChange(HubData& data, int64_t id, bool taken) {
+  auto it = confirmed.find(id);
+  if (it == confirmed.end()) return;
+  auto entry = std::find_if(data.roster->begin(), data.roster->end(),
+                            [id](const CharacterRecord& c) { return c.id == id; });
+  if (entry != data.roster->end()) {
+    if (taken)
+      it->second.record = *entry;
+    else
+      *entry = it->second.record;
+  }
+  if (--it->second.inFlight <= 0) confirmed.erase(it);
 }
 
 void Hub::act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
@@ -100,24 +110,24 @@ void Hub::act(HubData& data, const CharacterRecord& character, std::string_view 
     return;
   }
   ++pending;
-  enqueueRequest(*data.api(), characterActionRequest(character.id, op, argName, argValue),
-                 [this, &data, done = std::move(doneText)](const ApiReply& reply) {
+  const int64_t id = character.id;
+  if (auto it = confirmed.find(id); it != confirmed.end()) ++it->second.inFlight;
+  enqueueRequest(*data.api(), characterActionRequest(id, op, argName, argValue),
+                 [this, &data, id, done = std::move(doneText)](const ApiReply& reply) {
                    --pending;
                    if (answered2xx(reply)) {
-                     CharacterRecord fresh;
-                     if (parseCharacterRecord(reply.body, fresh)) putCharacter(*data.roster, fresh);
+                     if (!reply.characters.empty()) putCharacter(*data.roster, reply.characters.front());
+                     settleChange(data, id, true);
                      if (!done.empty()) showToast(done);
                      return;
                    }
-                   if (reply.ok && reply.status == 409) {
-                     // A refusal carries the service's current record: apply it before refetching.
-                     const Json doc = Json::parse(reply.body, nullptr, false);
-                     if (doc.is_object() && doc.contains("character")) {
-                       CharacterRecord fresh;
-                       if (parseCharacterRecord(compactJson(doc["character"]), fresh))
-                         putCharacter(*data.roster, fresh);
-                     }
-                   }
+                   // A refusal carries the service's current record: apply it before refetching.
+                   // Without one the change falls back to what the service last confirmed, so the
+                   // sheet shows nothing it did not take even when the refetch fails too.
+                   const bool refusedWithRecord =
+                       reply.ok && reply.status == 409 && !reply.characters.empty();
+                   if (refusedWithRecord) putCharacter(*data.roster, reply.characters.front());
+                   settleChange(data, id, refusedWithRecord);
                    showToast(reply.ok ? reply.error : std::string("Server unavailable: the change was not saved"));
                    resync(data);
                  });
@@ -147,9 +157,8 @@ void Hub::submitCreate(HubData& data) {
     enqueueRequest(*data.api(), createCharacterRequest(classTemplate.name, createGender, heritage.name, name),
                    [this, &data](const ApiReply& reply) {
                      --pending;
-                     CharacterRecord created;
-                     if (answered2xx(reply) && parseCharacterRecord(reply.body, created)) {
-                       addCreatedCharacter(data, created);
+                     if (answered2xx(reply) && !reply.characters.empty()) {
+                       addCreatedCharacter(data, reply.characters.front());
                        return;
                      }
                      showToast(reply.error.empty() ? std::string("Could not create the character") : reply.error);

@@ -61,6 +61,11 @@ bool cancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequ
 
 int32_t clampPort(int32_t port) { return std::clamp(port, 1, 65535); }
 
+std::string savedLoginEndedText(const std::string& reason) {
+  return reason.empty() ? "The saved login was not accepted. Please log in."
+                        : "The saved login was not accepted (" + reason + "). Please log in.";
+}
+
 LoginScreen::~LoginScreen() { wipePasswords(); }
 
 void LoginScreen::wipePasswords() {
@@ -116,7 +121,8 @@ void LoginScreen::onResumeReply(const ApiReply& reply) {
   if (answered2xx(reply)) {
     state = kLoginLoggedIn;
   } else if (reply.ok && reply.status < 500) {
-    if (refused2xx(reply)) error = reply.error;
+    // The client has forgotten the saved login: say why, once, and leave the form to the player.
+    error = savedLoginEndedText(reply.error);
     state = kLoginForm;
   } else {
     error = reply.error;

@@ -80,4 +80,8 @@ struct LoginScreen {
 // A port as the settings file takes it: into 1..65535.
 int32_t clampPort(int32_t port);
 
+// The error shown when resuming the saved login was answered but did not log in (the client then
+// forgets it), with the reply's reason when it has one.
+std::string savedLoginEndedText(const std::string& reason);
+
 }  // namespace ve

@@ -78,7 +78,7 @@ void MenuFlow::importLegacyCharacters() {
   ServerApi* api = context_.objects.serverApi;
   if (!api) return;
   ++hub_.pending;
-  // Built when the save was read: a click only hands the body over.
+  // Built when the save was read: a click only queues it.
   enqueueRequest(*api, legacyOffer_.request, [this](const ApiReply& reply) { onLegacyImported(reply); });
 }
 
@@ -92,8 +92,7 @@ void MenuFlow::onLegacyImported(const ApiReply& reply) {
   if (!outcome.answered) return;  // the offer stays for another try
   // A marker that cannot be written only means the offer comes back at the next start.
   if (outcome.writeMarker) replaceFileContents(context_.objects.saveFolder / kLegacyImportMarker, outcome.markerText);
-  hubData_.oldSaveCount = 0;
-  hubData_.importNote.clear();
+  dismissLegacyImport();
   hub_.resync(hubData());
 }
 

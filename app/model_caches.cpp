@@ -227,9 +227,8 @@ std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t player
     Appearance appearance;
     if (!parseAppearanceJson(remote.appearance, appearance)) appearance = Appearance{};
     look.appearance = clampedAppearance(appearance);
-    look.heritage = remote.heritage;
     resolveRemoteLook(look, remote);
-  } else if (look.shownHeritage != remote.heritage || look.shownSex != remote.sex) {
+  } else if (look.heritage != remote.heritage || look.shownSex != remote.sex) {
     resolveRemoteLook(look, remote);
   }
 
@@ -244,7 +243,7 @@ std::shared_ptr<const BakedModel> ModelCaches::remotePlayerModel(uint32_t player
 
 void ModelCaches::resolveRemoteLook(RemoteLook& look, const RemotePlayer& remote) {
   letGoOfRemoteLook(look);
-  look.shownHeritage = remote.heritage;
+  look.heritage = remote.heritage;
   look.shownSex = remote.sex;
   // The last heritage of the name gives the look; the first usable Setup the plain model.
   look.sex = nullptr;
@@ -268,8 +267,7 @@ void ModelCaches::settleRemoteLook(RemoteLook& look) {
     if (found == previews_.end()) {
       if (!takeCrowdBake()) return;
       buildPreviewModel(*look.sex, look.appearance);
-      found = previews_.find(look.key);
-      if (found == previews_.end()) return;
+      found = previews_.find(look.key);  // made by the bake
     }
   }
   look.settled = true;

@@ -35,9 +35,8 @@ struct CachedModel {
 
 struct RemoteLook {
   Appearance appearance;  // read once, on first sight
-  std::string heritage;   // the heritage on first sight
   // What the look was resolved for: the player's heritage and sex when last asked.
-  std::string shownHeritage;
+  std::string heritage;
   uint8_t shownSex = 0;
   const SexCG* sex = nullptr;               // the sex record of the own look; null: none, the plain model
   uint32_t plainSetup = 0;                  // the Setup of the plain model

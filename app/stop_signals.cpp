@@ -55,14 +55,11 @@ void onFork() {
 }
 
 [[noreturn]] void endNow(int status, bool workLeft) {
-  const char text[] = "stop signal not taken within the grace: a frame took too long; the game ends now\n";
-  const char leftText[] =
-      "stop signal not taken within the grace: a frame took too long; the game ends now, before its last "
-      "requests to the game service were done\n";
-  if (workLeft)
-    (void)!::write(STDERR_FILENO, leftText, sizeof leftText - 1);
-  else
-    (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+  const char text[] = "stop signal not taken within the grace: a frame took too long; the game ends now";
+  const char left[] = ", before its last requests to the game service were done";
+  (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+  if (workLeft) (void)!::write(STDERR_FILENO, left, sizeof left - 1);
+  (void)!::write(STDERR_FILENO, "\n", 1);
   ::_exit(status);
 }
 

@@ -228,24 +228,28 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
     error.clear();
     return true;
   };
+  // A step that failed because of the stop says nothing.
+  auto failUnlessStopped = [&](const std::string& reason) {
+    return stopped() ? false : fail(saveFile, error, reason);
+  };
   PrivateFolder folder(tempRoot);
   if (folder.path().empty())
     return fail(saveFile, error, systemMessage("cannot create a folder in", tempRoot));
   const std::filesystem::path copy = folder.path() / "velmoras_legacy_read.db";
-  if (!copyPrivately(saveFile, copy, error, stop)) return stopped() ? false : fail(saveFile, error, error);
+  if (!copyPrivately(saveFile, copy, error, stop)) return failUnlessStopped(error);
   // Recent changes of a save that was not closed cleanly live in its write-ahead log.
   std::filesystem::path wal = saveFile;
   wal += "-wal";
   if (std::filesystem::exists(wal, ec)) {
     std::filesystem::path copyWal = copy;
     copyWal += "-wal";
-    if (!copyPrivately(wal, copyWal, error, stop)) return stopped() ? false : fail(saveFile, error, error);
+    if (!copyPrivately(wal, copyWal, error, stop)) return failUnlessStopped(error);
   }
 
   SaveDb db;
   db.stopWhen(stop);
   std::string reason;
-  if (!db.tryOpen(copy, &reason)) return stopped() ? false : fail(saveFile, error, reason);
+  if (!db.tryOpen(copy, &reason)) return failUnlessStopped(reason);
   import.saveCount = db.characterCount();
   db.forEachCharacter({.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
                       [&](CharacterRecord& character, bool listsCut) {

@@ -12,6 +12,17 @@ namespace ve {
 
 namespace {
 constexpr int32_t kMaxTimeoutMs = 60000;
+// The longest Location text a 3xx answer is reported with.
+constexpr size_t kMaxLocationBytes = 200;
+
+// `text` as one line of printable ASCII for a message: every other byte becomes '?', and a text
+// longer than `limit` bytes is cut there with "..." after it.
+std::string printableLine(std::string_view text, size_t limit) {
+  std::string line;
+  for (const char c : text.substr(0, limit)) line += c >= 0x20 && c <= 0x7E ? c : '?';
+  if (text.size() > limit) line += "...";
+  return line;
+}
 }  // namespace
 
 int32_t boundedTimeoutMs(int32_t timeoutMs) {
@@ -19,13 +30,6 @@ int32_t boundedTimeoutMs(int32_t timeoutMs) {
 }
 
 int32_t connectTimeoutMs(int32_t timeoutMs) { return std::max(timeoutMs / 2, 500); }
-
-std::string printableLine(std::string_view text, size_t limit) {
-  std::string line;
-  for (const char c : text.substr(0, limit)) line += c >= 0x20 && c <= 0x7E ? c : '?';
-  if (text.size() > limit) line += "...";
-  return line;
-}
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,13 +44,6 @@ HttpTransport cprTransport(const ServerConfig& config, const std::filesystem::pa
 
 // The largest reply body a transport reads; a longer one fails the request.
 inline constexpr size_t kMaxReplyBodyBytes = size_t{16} << 20;
-
-// The longest Location text a 3xx answer is reported with.
-inline constexpr size_t kMaxLocationBytes = 200;
-
-// `text` as one line of printable ASCII for a message: every other byte becomes '?', and a text
-// longer than `limit` bytes is cut there with "..." after it.
-std::string printableLine(std::string_view text, size_t limit);
 
 // The time-out a transport uses: the configured one within 1..60000 ms, else 60000 (0 and
 // negatives would mean no limit to the transfer library).

@@ -41,12 +41,21 @@ std::string replyErrorText(const std::string& body, int32_t status) {
   return replyErrorText(&doc, status);
 }
 
+namespace {
+
+// "GET /v1/characters": the request a message names, its query left out.
+std::string requestLabel(const HttpRequest& request) {
+  return request.method + " " + request.path.substr(0, request.path.find('?'));
+}
+
+// The error text of a 3xx answer, which is never followed: the request and where it pointed.
 std::string redirectText(const HttpRequest& request, int32_t status, const std::string& location) {
-  const std::string_view path = std::string_view(request.path).substr(0, request.path.find('?'));
-  return request.method + " " + std::string(path) + ": the service answered " + std::to_string(status) +
+  return requestLabel(request) + ": the service answered " + std::to_string(status) +
          (location.empty() ? std::string(" without saying where to") : " pointing to " + location) +
          ", which the game does not follow";
 }
+
+}  // namespace
 
 ApiReply answeredReply(const HttpRequest& request, HttpResult result) {
   ApiReply reply;
@@ -80,8 +89,7 @@ std::chrono::seconds resumeBackoff(int32_t lostSessions) {
 }
 
 std::string refusedReplyText(const HttpRequest& request, const std::string& refusal) {
-  const std::string_view path = std::string_view(request.path).substr(0, request.path.find('?'));
-  return request.method + " " + std::string(path) + ": the service's reply was refused (" + refusal +
+  return requestLabel(request) + ": the service's reply was refused (" + refusal +
          "); the service or something between it and the game is broken";
 }
 

@@ -93,17 +93,10 @@ std::string serviceText(std::string_view text);
 std::string replyErrorText(const std::string& body, int32_t status);
 std::string replyErrorText(const OrderedJson* body, int32_t status);
 
-// The error text of a 3xx answer, which is never followed: the request and where it pointed.
-std::string redirectText(const HttpRequest& request, int32_t status, const std::string& location);
-
-// The reply to an answered request (`result.ok`) as the worker makes it: a 3xx named by
-// redirectText, the body read as JSON within kReplyLimits (refused past them, with
+// The reply to an answered request (`result.ok`) as the worker makes it: a 3xx named with where
+// it pointed (never followed), the body read as JSON within kReplyLimits (refused past them, with
 // refusedReplyText), and the error text of any other status outside 2xx.
 ApiReply answeredReply(const HttpRequest& request, HttpResult result);
-
-// Replies are read within kReplyLimits (bounded_json.hpp). The worker refuses a JSON body past
-// them, so no screen ever parses or copies one: the reply keeps `ok` and its status, with an
-// empty body and refusedReplyText as its error.
 
 // Tokens and account names from the service are taken only within these lengths, so the saved
 // login written from them can always be read back; tokens also go into a header, so only

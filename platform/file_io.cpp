@@ -14,6 +14,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/bounded_text.hpp"
+
 namespace ve {
 
 namespace fs = std::filesystem;
@@ -124,19 +126,12 @@ size_t writeAll(int fd, std::string_view text, double waitSeconds = kWaitForRead
       pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
       const double left = std::min(waitSeconds - waited, 1.0);
       if (::poll(&ready, 1, static_cast<int>(std::ceil(left * 1000.0))) < 0 && errno != EINTR) return done;
-      errno = EAGAIN;
       continue;
     }
     if (n <= 0) return done;
     done += static_cast<size_t>(n);
   }
   return done;
-}
-
-std::string secondsText(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", seconds);
-  return text;
 }
 
 }  // namespace
@@ -169,7 +164,7 @@ bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* r
   if (reason) {
     *reason = readerStalled ? "its reader took only " + std::to_string(written) + " of " +
                                   std::to_string(bytes.size()) + " bytes within " +
-                                  secondsText(readerWaitSeconds) + " s"
+                                  boundedString<32>("%g", readerWaitSeconds) + " s"
               : failure > 0 ? std::strerror(failure)
                             : "write failed";
   }

@@ -63,15 +63,13 @@ bool pushOutOnce(const MapData& map, float feet, float r, float& px, float& pz) 
   return pushed;
 }
 
-// The ground at (x + dx, z + dz) lies higher above `from` than |d| times the map's slope limit.
-bool risesTooSteeply(const MapData& map, float x, float z, float from, float dx, float dz) {
-  return map.heightAt(x + dx, z + dz) - from > std::sqrt(dx * dx + dz * dz) * map.maxSlope;
-}
-
-// A step that rises onto ground steeper than the map allows: judged by the ground's own slope, not
-// the step's, since a step across a cliff at a slant rises gently and would climb it in zigzags.
-bool climbsOntoSteepGround(const MapData& map, float x, float z, float here, float dx, float dz) {
-  if (!(map.heightAt(x + dx, z + dz) > here)) return false;
+// A step to (x + dx, z + dz) too steep to walk: its rise above `from` is more than |d| times the
+// map's slope limit, or it rises onto ground steeper than that limit. The ground's own slope
+// counts too, since a step across a cliff at a slant rises gently and would climb it in zigzags.
+bool stepTooSteep(const MapData& map, float x, float z, float from, float dx, float dz) {
+  const float to = map.heightAt(x + dx, z + dz);
+  if (to - from > std::sqrt(dx * dx + dz * dz) * map.maxSlope) return true;
+  if (!(to > from)) return false;
   float gx, gz;
   map.gradient(x + dx, z + dz, gx, gz);
   return gx * gx + gz * gz > map.maxSlope * map.maxSlope;
@@ -93,9 +91,7 @@ void slideAlongContour(const MapData& map, float x, float z, float from, float& 
       dz -= b * nz;
     }
   }
-  if (std::sqrt(dx * dx + dz * dz) > 1e-6f &&
-      (risesTooSteeply(map, x, z, from, dx, dz) || climbsOntoSteepGround(map, x, z, from, dx, dz)))
-    dx = dz = 0.0f;
+  if (std::sqrt(dx * dx + dz * dz) > 1e-6f && stepTooSteep(map, x, z, from, dx, dz)) dx = dz = 0.0f;
 }
 
 }  // namespace
@@ -224,8 +220,7 @@ void Simulation::stepPlayer(P2 move) {
     // Ground too steep to walk up is not flown up either: a jump would otherwise carry the body
     // over a cliff's face to land on it higher up, and the next jump higher still.
     const float here = mp.heightAt(playerX, playerZ);
-    if (speed2 / 3600.0f > 1e-10f && (risesTooSteeply(mp, playerX, playerZ, here, dx, dz) ||
-                                      climbsOntoSteepGround(mp, playerX, playerZ, here, dx, dz)))
+    if (speed2 / 3600.0f > 1e-10f && stepTooSteep(mp, playerX, playerZ, here, dx, dz))
       slideAlongContour(mp, playerX, playerZ, here, dx, dz);
 
     float px = playerX + dx;

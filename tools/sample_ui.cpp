@@ -213,22 +213,16 @@ void addLayoutArt(SampleArchives& a) {
   Canvas list(32, 32);
   list.fillAll(0xF0100C0A);
   add(a, 0x06401021, list);
-  Canvas frame(64, 64);
-  frame.fillAll(0xC0080808);
-  frame.border(2, kDarkGold);
-  add(a, 0x06401022, frame);
-  for (const FrameArt& art : {kValueFrameArt, kCounterFrameArt, kNameFrameArt}) {
+  // The text boxes' frame (last): stretched over a description box, a small image's rim would
+  // grow past the 8-unit inset of the box's wrapped text, so it is drawn four times as large.
+  const FrameArt frames[] = {
+      {0x06401022, 64, 64}, kValueFrameArt, kCounterFrameArt, kNameFrameArt, {kTextBoxFrame, 256, 256}};
+  for (const FrameArt& art : frames) {
     Canvas box(art.width, art.height);
     box.fillAll(0xC0080808);
     box.border(2, kDarkGold);
     add(a, art.id, box);
   }
-  // The text boxes' frame: stretched over a description box, a small image's rim would grow
-  // past the 8-unit inset of the box's wrapped text, so this one is drawn four times as large.
-  Canvas textBox(256, 256);
-  textBox.fillAll(0xC0080808);
-  textBox.border(2, kDarkGold);
-  add(a, kTextBoxFrame, textBox);
   // Arrows: left and right, normal, hovered, pressed.
   for (int side = 0; side < 2; ++side) {
     const Argb tones[3] = {kGold, 0xFFF8E0A0, kDarkGold};

@@ -25,8 +25,6 @@ using test::PitTestPeer;
 constexpr uint32_t kLinkSession = 77;
 constexpr int64_t kCharacter = 0x0102030405060708;
 
-// A 200 answer to the session request as the client's worker hands it over.
-
 std::string replyBody(const std::string& key, const std::string& port, const std::string& session) {
   return "{\"key\":" + key + ",\"port\":" + port + ",\"session\":" + session + "}";
 }

@@ -2,8 +2,6 @@
 // skill and the board of opponents. Its buttons post hub actions for the next frame.
 #include <imgui.h>
 
-#include <utility>
-
 #include "gamedata/clone_snapshot.hpp"
 #include "net/server_api.hpp"
 #include "ui/hub/hub.hpp"

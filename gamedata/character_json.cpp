@@ -145,7 +145,15 @@ std::string characterRecordToJson(const CharacterRecord& r) {
 
 bool parseCharacterRecord(std::string_view text, CharacterRecord& out) {
   try {
-    out = readRecord(parseBoundedJson<OrderedJson>(text));
+    return readCharacterRecord(parseBoundedJson<OrderedJson>(text), out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool readCharacterRecord(const OrderedJson& value, CharacterRecord& out) {
+  try {
+    out = readRecord(value);
     return true;
   } catch (const std::exception&) {
     return false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "gamedata/character_record.hpp"
+#include "gamedata/record_json.hpp"
 
 namespace ve {
 
@@ -13,6 +14,8 @@ std::string characterRecordToJson(const CharacterRecord& record);
 
 // True with `out` replaced by the record read; false with `out` untouched.
 bool parseCharacterRecord(std::string_view text, CharacterRecord& out);
+// The same from a value already read (an element of a service reply).
+bool readCharacterRecord(const OrderedJson& value, CharacterRecord& out);
 
 // Reads a JSON object of appearance keys; missing keys take the defaults.
 bool parseAppearanceJson(std::string_view text, Appearance& out);

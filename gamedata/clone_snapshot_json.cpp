@@ -80,7 +80,15 @@ std::string cloneSnapshotToJson(const CloneSnapshot& s) {
 
 bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out, JsonLimits limits) {
   try {
-    out = readSnapshot(parseBoundedJson<OrderedJson>(text, limits));
+    return readCloneSnapshot(parseBoundedJson<OrderedJson>(text, limits), out);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool readCloneSnapshot(const OrderedJson& value, CloneSnapshot& out) {
+  try {
+    out = readSnapshot(value);
     return true;
   } catch (const std::exception&) {
     return false;

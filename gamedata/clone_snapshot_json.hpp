@@ -6,6 +6,7 @@
 
 #include "gamedata/bounded_json.hpp"
 #include "gamedata/clone_snapshot.hpp"
+#include "gamedata/record_json.hpp"
 
 namespace ve {
 
@@ -15,5 +16,7 @@ std::string cloneSnapshotToJson(const CloneSnapshot& snapshot);
 // True with `out` replaced; false on any error (a text past `limits` included) with `out`
 // untouched. Never throws.
 bool parseCloneSnapshot(std::string_view text, CloneSnapshot& out, JsonLimits limits = {});
+// The same from a value already read (an element of a service reply).
+bool readCloneSnapshot(const OrderedJson& value, CloneSnapshot& out);
 
 }  // namespace ve

@@ -14,40 +14,37 @@ namespace {
 std::string characterPath(int64_t characterId) { return "/v1/characters/" + std::to_string(characterId); }
 
 // The elements of the array under `key` that read as records, in reply order; the rest skipped.
-template <typename Record, typename Parse>
-std::vector<Record> readEach(const ApiReply& reply, std::string_view key, Parse parse) {
-  std::vector<Record> read;
+// They were read with the reply, within its bounds, and are taken as they are.
+template <typename Record, typename Read>
+std::vector<Record> readEach(const ApiReply& reply, std::string_view key, Read read) {
+  std::vector<Record> records;
   const OrderedJson* list = replyMember(reply, key);
-  if (!list || !list->is_array()) return read;
+  if (!list || !list->is_array()) return records;
   for (const OrderedJson& element : *list) {
     Record record;
-    if (parse(compactJson(element), record)) read.push_back(std::move(record));
+    if (read(element, record)) records.push_back(std::move(record));
   }
-  return read;
+  return records;
 }
 
 void readCharacterList(ApiReply& reply) {
   if (answered2xx(reply))
-    reply.characters = readEach<CharacterRecord>(reply, "characters", parseCharacterRecord);
+    reply.characters = readEach<CharacterRecord>(reply, "characters", readCharacterRecord);
 }
 
 // A refusal (409) carries the service's current record under "character".
 void readCharacter(ApiReply& reply) {
   CharacterRecord record;
-  if (answered2xx(reply) && parseCharacterRecord(reply.body, record)) {
+  if (answered2xx(reply) && reply.json && readCharacterRecord(*reply.json, record)) {
     reply.characters.push_back(std::move(record));
   } else if (reply.ok && reply.status == 409) {
     const OrderedJson* refused = replyMember(reply, "character");
-    if (refused && parseCharacterRecord(compactJson(*refused), record))
-      reply.characters.push_back(std::move(record));
+    if (refused && readCharacterRecord(*refused, record)) reply.characters.push_back(std::move(record));
   }
 }
 
 void readCloneList(ApiReply& reply) {
-  const auto parse = [](std::string_view text, CloneSnapshot& out) {
-    return parseCloneSnapshot(text, out, kReplyLimits);
-  };
-  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", parse);
+  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", readCloneSnapshot);
 }
 
 }  // namespace

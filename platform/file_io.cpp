@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -135,17 +134,6 @@ size_t writeAll(int fd, std::string_view text, double waitSeconds = kWaitForRead
 }
 
 }  // namespace
-
-std::FILE* openForWriting(const fs::path& path, std::string* reason) {
-  const int fd = openWriteDescriptor(path, reason);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "w");
-  if (!file) {
-    if (reason) *reason = std::strerror(errno);
-    ::close(fd);
-  }
-  return file;
-}
 
 bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* reason,
                     double readerWaitSeconds) {

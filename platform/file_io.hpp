@@ -1,7 +1,6 @@
 #pragma once
 // Whole-file reads, and whole-file writes for files that hold secrets (owner-only).
 #include <cstddef>
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -42,15 +41,11 @@ bool nothingAt(const std::filesystem::path& path);
 // `limit` bytes.
 std::string readTextFile(const std::filesystem::path& path, size_t limit = kSettingsFileBytes);
 
-// Opens `path` for writing (created with mode 0644 when missing, truncated) without blocking on
-// a FIFO that nobody reads. Null on failure, the system's error text in `reason`.
-std::FILE* openForWriting(const std::filesystem::path& path, std::string* reason = nullptr);
-
-// Writes `bytes` to `path`, opened as openForWriting opens it, so a FIFO that nobody reads fails
-// at once. False on failure, the system's error text in `reason`; a regular file a failed write
-// left cut off is removed. A reader that stops taking the bytes (of a FIFO, say) is waited for at
-// most `readerWaitSeconds` in all, then the write fails with "its reader took only N of M bytes
-// within S s"; by default it is waited for as long as it takes.
+// Writes `bytes` to `path` (created with mode 0644 when missing, truncated), opened without
+// blocking, so a FIFO that nobody reads fails at once. False on failure, the system's error text in `reason`;
+// a regular file a failed write left cut off is removed. A reader that stops taking the bytes (of a FIFO,
+// say) is waited for at most `readerWaitSeconds` in all, then the write fails with "its reader took only N of
+// M bytes within S s"; by default it is waited for as long as it takes.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr,
                     double readerWaitSeconds = kWaitForReader);
 

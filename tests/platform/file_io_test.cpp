@@ -77,19 +77,15 @@ TEST(FileIoTest, WritingToAFifoWithoutReaderFailsAtOnce) {
   TempFolder folder;
   const auto fifo = folder / "fifo";
   test::makeFifo(fifo);
-  std::FILE* file = nullptr;
+  bool written = true;
   std::string reason;
-  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { file = openForWriting(fifo, &reason); }));
-  EXPECT_EQ(file, nullptr);
-  if (file) std::fclose(file);
+  EXPECT_TRUE(test::returnsWithoutBlocking(fifo, [&] { written = writeWholeFile(fifo, "x", &reason); }));
+  EXPECT_FALSE(written);
   EXPECT_EQ(reason, "No such device or address");
 
-  EXPECT_EQ(openForWriting(folder / "missing" / "x.txt", &reason), nullptr);
+  EXPECT_FALSE(writeWholeFile(folder / "missing" / "x.txt", "written", &reason));
   EXPECT_EQ(reason, "No such file or directory");
-  file = openForWriting(folder / "x.txt", &reason);
-  ASSERT_NE(file, nullptr);
-  std::fputs("written", file);
-  std::fclose(file);
+  EXPECT_TRUE(writeWholeFile(folder / "x.txt", "written", &reason)) << reason;
   EXPECT_EQ(readTextFile(folder / "x.txt"), "written");
 }
 

@@ -42,6 +42,25 @@ findMissing() {
   done
 }
 
+# aptWaitingForLocks COMMAND...: runs an apt-get command, and again every two seconds for up to ten
+# minutes while it fails at once on the package lists' lock (taken by an update; the system's daily
+# update holds it in a new machine's first minutes) or the downloaded packages' lock, which apt does
+# not wait for: DPkg::Lock::Timeout covers only dpkg's lock. The wait is reported the way apt reports
+# its wait for dpkg's lock, so build_progress says it.
+aptWaitingForLocks() {
+  local deadline=$((SECONDS + 600)) attempt status held
+  attempt=$(mktemp)
+  while :; do
+    if "$@" 2>&1 | tee "$attempt"; then status=0; else status=${PIPESTATUS[0]}; fi
+    held=$(sed -n -E 's#^E: (Could not get lock [^ ]*/(lists|archives)/lock.*)#\1#p' "$attempt" | head -n1)
+    if ((status == 0)) || [ -z "$held" ] || ((SECONDS >= deadline)); then break; fi
+    echo "Waiting for cache lock: $held..."
+    sleep 2
+  done
+  rm -f "$attempt"
+  return "$status"
+}
+
 findMissing
 if [ ${#missing[@]} -eq 0 ] && [ -f "$stamp" ]; then
   echo "$prefix"
@@ -61,10 +80,10 @@ fi
 findMissing
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${missing[*]} (log: $setupLog)"
-  # apt waits up to ten minutes for a package lock another package manager holds.
+  # apt waits up to ten minutes for dpkg's lock; aptWaitingForLocks waits for the others.
   aptOpts=(-q -o DPkg::Lock::Timeout=600)
-  stage "package list update" "" asRoot apt-get "${aptOpts[@]}" update
-  stage "package install" "" asRoot env DEBIAN_FRONTEND=noninteractive \
+  stage "package list update" "" aptWaitingForLocks asRoot apt-get "${aptOpts[@]}" update
+  stage "package install" "" aptWaitingForLocks asRoot env DEBIAN_FRONTEND=noninteractive \
     apt-get "${aptOpts[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 

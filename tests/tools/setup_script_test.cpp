@@ -1,5 +1,5 @@
 // The dependency setup run against stand-ins for apt and dpkg: two set-ups at once take turns,
-// a package lock held by another package manager is waited for and said, and the tools' output
+// each package lock held by another package manager is waited for and said, and the tools' output
 // goes to the setup's log.
 #include <gtest/gtest.h>
 
@@ -13,9 +13,12 @@
 namespace ve {
 namespace {
 
-// dpkg-query reports every package installed once the stand-in apt has "installed" them. apt-get
-// fails at once on a busy lock unless given a lock time-out, as the real one does; with one, it
-// waits, and says so the way apt does when FOREIGN_LOCK names a holder.
+// dpkg-query reports every package installed once the stand-in apt has "installed" them. The
+// stand-in apt-get holds the locks the real one takes: an update the package lists' lock, an install
+// dpkg's lock and then the downloaded packages' lock. Another package manager may hold any of them
+// (LISTS_LOCK, DPKG_LOCK, ARCHIVES_LOCK name it). On dpkg's lock apt-get fails at once unless given a
+// lock time-out, with which it waits and says so the way apt does; on the others it always fails at
+// once, and the holder lets go after two tries.
 constexpr const char* kDpkgQuery = R"sh(#!/bin/sh
 shift 2
 for p in "$@"; do
@@ -24,12 +27,27 @@ done
 )sh";
 constexpr const char* kAptGet = R"sh(#!/bin/sh
 echo "apt-get $*" >>"$FAKE/calls"
-case " $* " in *" update "*) echo "Reading package lists..."; exit 0 ;; esac
+# heldTwice LOCK HOLDER: fails as apt-get does on a lock HOLDER holds, the first two times.
+heldTwice() {
+  [ -n "$2" ] || return 0
+  tries="$FAKE/tries-$(echo "$1" | tr / -)"
+  echo x >>"$tries"
+  [ "$(wc -l <"$tries")" -gt 2 ] && return 0
+  echo "E: Could not get lock $1. It is held by process 4243 ($2)" >&2
+  echo "E: Unable to lock directory ${1%lock}" >&2
+  exit 100
+}
+case " $* " in *" update "*)
+  heldTwice /var/lib/apt/lists/lock "${LISTS_LOCK:-}"
+  echo "Reading package lists..."
+  exit 0 ;;
+esac
 case "$*" in *DPkg::Lock::Timeout=*) patient=1 ;; *) patient=0 ;; esac
-if [ -n "${FOREIGN_LOCK:-}" ]; then
-  [ $patient = 1 ] || { echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($FOREIGN_LOCK)" >&2; exit 100; }
-  echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($FOREIGN_LOCK)..."
+if [ -n "${DPKG_LOCK:-}" ]; then
+  [ $patient = 1 ] || { echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($DPKG_LOCK)" >&2; exit 100; }
+  echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($DPKG_LOCK)..."
 fi
+heldTwice /var/cache/apt/archives/lock "${ARCHIVES_LOCK:-}"
 if ! mkdir "$FAKE/busy" 2>/dev/null; then
   echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 1 (apt-get)" >&2
   exit 100
@@ -111,23 +129,34 @@ TEST(SetupScript, TwoSetUpsAtOnceBothFinish) {
   EXPECT_EQ(installs, 1u) << calls;
 }
 
+// Each lock another package manager holds, as on a new machine whose daily update or upgrade is
+// running, is waited for and said, and the set-up then finishes.
 TEST(SetupScript, APackageLockHeldElsewhereIsWaitedForAndSaid) {
-  FakeMachine machine;
-  const test::ProcessResult result =
-      test::runProcess("/bin/bash", machine.setup({{"FOREIGN_LOCK", "unattended-upgr"}}));
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  EXPECT_NE(
-      result.err.find("setup: waiting for the package lock (Could not get lock /var/lib/dpkg/lock-frontend. "
-                      "It is held by process 4242 (unattended-upgr)...)\n"),
-      std::string::npos)
-      << result.err;
-  // The tools' own lines are in the log, not on the terminal.
-  EXPECT_EQ(result.err.find("Unpacking something"), std::string::npos) << result.err;
-  const std::string log = machine.home.read("cache/velmora-deps/setup.log");
-  EXPECT_NE(log.find("Unpacking something ...\n"), std::string::npos) << log;
-  EXPECT_NE(result.err.find("(log: " + (machine.home / "cache/velmora-deps/setup.log").string() + ")"),
-            std::string::npos)
-      << result.err;
+  const struct {
+    const char* holder;
+    std::string said;
+  } cases[] = {
+      {"LISTS_LOCK", "Could not get lock /var/lib/apt/lists/lock. It is held by process 4243 (apt-get)..."},
+      {"DPKG_LOCK", "Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)..."},
+      {"ARCHIVES_LOCK",
+       "Could not get lock /var/cache/apt/archives/lock. It is held by process 4243 (apt-get)..."},
+  };
+  for (const auto& lock : cases) {
+    SCOPED_TRACE(lock.holder);
+    FakeMachine machine;
+    const test::ProcessResult result = test::runProcess("/bin/bash", machine.setup({{lock.holder, "apt-get"}}));
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("setup: waiting for the package lock (" + lock.said + ")\n"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(lastLine(result.out), machine.cache + "/prefix") << result.out;
+    // The tools' own lines are in the log, not on the terminal.
+    EXPECT_EQ(result.err.find("Unpacking something"), std::string::npos) << result.err;
+    const std::string log = machine.home.read("cache/velmora-deps/setup.log");
+    EXPECT_NE(log.find("Unpacking something ...\n"), std::string::npos) << log;
+    EXPECT_NE(result.err.find("(log: " + (machine.home / "cache/velmora-deps/setup.log").string() + ")"),
+              std::string::npos)
+        << result.err;
+  }
 }
 
 }  // namespace

@@ -98,9 +98,9 @@ std::string readTextFile(const fs::path& path, size_t limit) {
 namespace {
 
 // Opened without blocking: a FIFO without a reader fails with ENXIO instead of waiting for one.
-// Writes block again unless `keepNonBlocking`.
+// Writes block again unless `keepNonBlocking`. No controlling terminal from a terminal given as a file.
 int openWriteDescriptor(const fs::path& path, std::string* reason, bool keepNonBlocking = false) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) {
     if (reason) *reason = std::strerror(errno);
     return -1;
@@ -110,17 +110,18 @@ int openWriteDescriptor(const fs::path& path, std::string* reason, bool keepNonB
 }
 
 // Bytes written before the first failure; errno tells why. On a descriptor without O_NONBLOCK
-// `waitSeconds` plays no part; with it, a reader that takes nothing is waited for that long in
-// all (a regular file never makes a write wait).
+// `waitSeconds` plays no part; with it, a reader that takes nothing more is waited for that long
+// (a regular file never makes a write wait). The wait starts again whenever bytes go out, so a
+// slow reader gets everything however long it takes, and one that stops ends the write.
 size_t writeAll(int fd, std::string_view text, double waitSeconds = kWaitForReader) {
   using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  auto lastTaken = Clock::now();
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      const double waited = std::chrono::duration<double>(Clock::now() - start).count();
+      const double waited = std::chrono::duration<double>(Clock::now() - lastTaken).count();
       if (waited >= waitSeconds) return done;
       pollfd ready{.fd = fd, .events = POLLOUT, .revents = 0};
       const double left = std::min(waitSeconds - waited, 1.0);
@@ -129,6 +130,7 @@ size_t writeAll(int fd, std::string_view text, double waitSeconds = kWaitForRead
     }
     if (n <= 0) return done;
     done += static_cast<size_t>(n);
+    lastTaken = Clock::now();
   }
   return done;
 }
@@ -146,13 +148,16 @@ bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* r
   int failure = written == bytes.size() ? 0 : (errno != 0 ? errno : -1);
   const bool readerStalled = failure == EAGAIN || failure == EWOULDBLOCK;
   struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool known = ::fstat(fd, &info) == 0;
+  const bool regular = known && S_ISREG(info.st_mode);
   if (::close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0) return true;
   if (reason) {
-    *reason = readerStalled ? "its reader took only " + std::to_string(written) + " of " +
-                                  std::to_string(bytes.size()) + " bytes within " +
-                                  boundedString<32>("%g", readerWaitSeconds) + " s"
+    // What the pipe took is known, not what its reader has read of it.
+    *reason = readerStalled
+                  ? std::string(known && S_ISFIFO(info.st_mode) ? "the pipe" : "the device") + " took " +
+                        std::to_string(written) + " of " + std::to_string(bytes.size()) +
+                        " bytes, then nothing more for " + boundedString<32>("%g", readerWaitSeconds) + " s"
               : failure > 0 ? std::strerror(failure)
                             : "write failed";
   }

@@ -14,8 +14,9 @@ inline constexpr size_t kSettingsFileBytes = size_t{1} << 20;
 
 // A write that waits for its reader as long as it takes.
 inline constexpr double kWaitForReader = std::numeric_limits<double>::infinity();
-// How long the game's own output (a screenshot, the bench report, the exit log) waits in all for
-// a reader that takes nothing, so a stalled FIFO never holds a frame or the shutdown for ever.
+// How long the game's own output (a screenshot, the bench report, the exit log) waits for a reader
+// that takes nothing more, so a stalled FIFO never holds a frame or the shutdown for ever while a
+// slow one still gets everything.
 inline constexpr double kReaderWaitSeconds = 10.0;
 
 // Opens a regular file for reading without ever blocking: a FIFO, a device or a folder in its
@@ -44,8 +45,9 @@ std::string readTextFile(const std::filesystem::path& path, size_t limit = kSett
 // Writes `bytes` to `path` (created with mode 0644 when missing, truncated), opened without
 // blocking, so a FIFO that nobody reads fails at once. False on failure, the system's error text in `reason`;
 // a regular file a failed write left cut off is removed. A reader that stops taking the bytes (of a FIFO,
-// say) is waited for at most `readerWaitSeconds` in all, then the write fails with "its reader took only N of
-// M bytes within S s"; by default it is waited for as long as it takes.
+// say) is waited for at most `readerWaitSeconds` from the last bytes it took, then the write fails with
+// "the pipe took N of M bytes, then nothing more for S s" ("the device" for anything but a FIFO); by
+// default it is waited for as long as it takes.
 bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr,
                     double readerWaitSeconds = kWaitForReader);
 

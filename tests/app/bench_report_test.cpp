@@ -121,7 +121,7 @@ TEST(BenchReport, AReportThatCannotBeWrittenSaysWhy) {
   ::close(reader);
   EXPECT_FALSE(written);
   EXPECT_EQ(error, "cannot write the benchmark report " + fifo.string() +
-                       ": its reader took only 0 of 7 bytes within 10 s");
+                       ": the pipe took 0 of 7 bytes, then nothing more for 10 s");
 }
 
 }  // namespace

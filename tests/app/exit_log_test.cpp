@@ -52,8 +52,8 @@ TEST(ExitLog, AReaderThatTakesNothingIsWaitedForTenSecondsAtMost) {
       << "the shutdown waited for the reader for ever";
   ::close(reader);
   EXPECT_FALSE(written);
-  EXPECT_EQ(error,
-            "exit log " + fifo.string() + " not written: its reader took only 0 of 31 bytes within 10 s");
+  EXPECT_EQ(error, "exit log " + fifo.string() +
+                       " not written: the pipe took 0 of 31 bytes, then nothing more for 10 s");
 }
 
 }  // namespace

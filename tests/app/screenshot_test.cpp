@@ -1,15 +1,19 @@
 // The program's screenshot mode, headless under SDL's offscreen driver: the menus' first frames
-// are photographed and the program ends by itself.
+// (or a bout's) are photographed and the program ends by itself, whatever the reader of a FIFO does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "tests/support/archive_writer.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/process.hpp"
+#include "tests/support/sample_archives.hpp"
 #include "tests/support/temp_folder.hpp"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -86,11 +90,11 @@ TEST_F(ProgramScreenshot, AFifoWhoseReaderTakesNothingEndsTheProgramAfterTheShot
   ::close(reader);
   ASSERT_FALSE(result.timedOut) << "the write waited for the reader for ever";
   EXPECT_EQ(result.exitCode, 1);
-  const std::string head = "screenshot " + fifo.string() + " not written: its reader took only 4096 of ";
+  const std::string head = "screenshot " + fifo.string() + " not written: the pipe took 4096 of ";
   const size_t at = result.err.find(head);
   ASSERT_NE(at, std::string::npos) << result.err;
-  EXPECT_TRUE(
-      std::regex_search(result.err.substr(at + head.size()), std::regex("^[0-9]+ bytes within 10 s\n")))
+  EXPECT_TRUE(std::regex_search(result.err.substr(at + head.size()),
+                                std::regex("^[0-9]+ bytes, then nothing more for 10 s\n")))
       << result.err;
   EXPECT_EQ(result.err.find("FIFO with no reader"), std::string::npos) << "it had one";
 }
@@ -113,6 +117,56 @@ TEST_F(ProgramScreenshot, AFifoReaderThatGoesAwayDuringTheWriteIsNamedAndTheGame
   EXPECT_NE(result.err.find("screenshot " + fifo.string() + " not written: Broken pipe\n"), std::string::npos)
       << result.err;
   EXPECT_EQ(output_.read("exit.log"), "loop inRun 0 state -1 time 0.0\n");
+}
+
+// A reader that takes a bout's screenshot 64 KiB every half second, far slower than the game writes,
+// gets all of it: the reader is waited for only while it takes nothing, not from the first byte.
+TEST(ProgramScreenshotFifo, ASlowReaderGetsTheWholeShotOfABout) {
+  std::string error;
+  const std::filesystem::path archives = test::sampleArchives(VE_SAMPLE_EXE, &error);
+  ASSERT_FALSE(archives.empty()) << error;
+  test::TempFolder output;
+  test::TempFolder save;
+  const auto fifo = output / "shot.png";
+  test::makeFifo(fifo);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  test::ProcessOptions options =
+      test::headlessGame({"--dat", archives.string(), "--pit", "0", "--offline", "--hidden", "--size",
+                          "1600x900", "--screenshot", fifo.string(), "--shot-delay", "1"});
+  options.env.emplace_back("VE_EXIT_LOG", (output / "exit.log").string());
+  options.env.emplace_back("VE_SAVE_DIR", save.path().string());
+  options.timeoutSeconds = 240.0;
+  test::ChildProcess game(VE_GAME_EXE, options);
+  std::string png;
+  char bytes[65536];
+  // Before the game opens the FIFO and after it closes it a read finds no writer and takes nothing;
+  // once the game has ended, what is left in the pipe is taken whole.
+  for (bool ended = false; !ended;) {
+    ended = !game.running();
+    for (size_t taken = 0; ended || taken < sizeof bytes;) {
+      const ssize_t n = ::read(reader, bytes, sizeof bytes - (ended ? 0 : taken));
+      if (n <= 0) break;
+      png.append(bytes, static_cast<size_t>(n));
+      taken += static_cast<size_t>(n);
+    }
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  ::close(reader);
+  const test::ProcessResult result = game.wait();
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find("not written"), std::string::npos) << result.err;
+  // Far more than the half-second pace takes in 10 s.
+  EXPECT_GT(png.size(), size_t{2} * 10 * sizeof bytes);
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                          static_cast<int>(png.size()), &width, &height, &channels, 4);
+  ASSERT_NE(pixels, nullptr) << png.size() << " bytes: " << stbi_failure_reason();
+  stbi_image_free(pixels);
+  EXPECT_EQ(width, 1600);
+  EXPECT_EQ(height, 900);
+  EXPECT_EQ(output.read("exit.log").substr(0, 10), "loop inRun") << result.err;
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include "platform/file_io.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <regex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/secure_clear.hpp"
 #include "tests/support/big_files.hpp"
@@ -89,24 +95,108 @@ TEST(FileIoTest, WritingToAFifoWithoutReaderFailsAtOnce) {
   EXPECT_EQ(readTextFile(folder / "x.txt"), "written");
 }
 
-TEST(FileIoTest, AWriteWaitsForAReaderThatTakesNothingOnlyAsLongAsAsked) {
-  TempFolder folder;
-  const auto fifo = folder / "fifo";
-  test::makeFifo(fifo);
-  const int reader = test::openStalledReader(fifo);
-  ASSERT_GE(reader, 0);
+// A FIFO whose reader takes only what the test reads, the pipe holding one page, and a write into
+// it on a thread of its own.
+class FifoWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::makeFifo(fifo_);
+    reader_ = test::openStalledReader(fifo_);
+    ASSERT_GE(reader_, 0);
+  }
+  void TearDown() override {
+    if (writer_.joinable()) writer_.join();
+    ::close(reader_);
+  }
+
+  void startWrite(const std::string& bytes, double waitSeconds) {
+    writer_ = std::thread([this, &bytes, waitSeconds] {
+      written_ = writeWholeFile(fifo_, bytes, &reason_, waitSeconds);
+      done_ = true;
+    });
+  }
+  // What one read finds in the pipe, a page at most.
+  std::string takePage() {
+    char page[4096];
+    const ssize_t n = ::read(reader_, page, sizeof page);
+    return n > 0 ? std::string(page, static_cast<size_t>(n)) : std::string();
+  }
+  // Waits for the write to end; what it left in the pipe joins `taken`.
+  void finishWrite(std::string& taken) {
+    writer_.join();
+    for (std::string page; !(page = takePage()).empty();) taken += page;
+  }
+
+  TempFolder folder_;
+  std::filesystem::path fifo_ = folder_ / "fifo";
+  int reader_ = -1;
+  std::thread writer_;
+  std::atomic<bool> done_{false};
+  bool written_ = true;
+  std::string reason_;
+};
+
+TEST_F(FifoWriteTest, AReaderThatTakesNothingIsWaitedForOnlyAsLongAsAsked) {
   const std::string bytes(100000, 'x');
-  std::string reason;
-  bool written = true;
-  EXPECT_TRUE(
-      test::returnsWithoutBlocking(fifo, [&] { written = writeWholeFile(fifo, bytes, &reason, 0.25); }));
-  ::close(reader);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(reason, "its reader took only 4096 of 100000 bytes within 0.25 s");
+  EXPECT_TRUE(test::returnsWhileUnread(reader_, [&] {
+    written_ = writeWholeFile(fifo_, bytes, &reason_, 0.25);
+  })) << "the write waited for the reader for ever";
+  EXPECT_FALSE(written_);
+  EXPECT_EQ(reason_, "the pipe took 4096 of 100000 bytes, then nothing more for 0.25 s");
 
   // A regular file is written whole under the same bound.
-  EXPECT_TRUE(writeWholeFile(folder / "file.bin", bytes, &reason, 0.25)) << reason;
-  EXPECT_EQ(readTextFile(folder / "file.bin", bytes.size()), bytes);
+  EXPECT_TRUE(writeWholeFile(folder_ / "file.bin", bytes, &reason_, 0.25)) << reason_;
+  EXPECT_EQ(readTextFile(folder_ / "file.bin", bytes.size()), bytes);
+}
+
+// A reader that takes a page at a time, with pauses far shorter than the wait, gets everything,
+// though all the pauses together last longer than the wait.
+TEST_F(FifoWriteTest, TheWaitCountsOnlyWhileTheReaderTakesNothing) {
+  const std::string bytes(40 * 4096, 'x');
+  startWrite(bytes, 3.0);
+  std::string taken;
+  // The pipe holds one page, so the write lasts at least 39 pauses of 0.2 s, far beyond the wait.
+  while (!done_) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    taken += takePage();
+  }
+  finishWrite(taken);
+  EXPECT_TRUE(written_) << reason_;
+  EXPECT_EQ(taken, bytes);
+}
+
+// A reader that stops after taking part is waited for from its last page; the bytes named are those
+// the pipe took: what the reader read and what is still in the pipe.
+TEST_F(FifoWriteTest, AReaderThatStopsTakingEndsTheWriteWithWhatThePipeTook) {
+  const std::string bytes(100000, 'x');
+  startWrite(bytes, 0.25);
+  std::string taken;
+  for (int pages = 0; pages < 3 && !done_;) {
+    pollfd ready{.fd = reader_, .events = POLLIN, .revents = 0};
+    ::poll(&ready, 1, 100);
+    const std::string page = takePage();
+    pages += page.empty() ? 0 : 1;
+    taken += page;
+  }
+  finishWrite(taken);
+  EXPECT_FALSE(written_);
+  EXPECT_GE(taken.size(), 3u * 4096);
+  EXPECT_EQ(reason_, "the pipe took " + std::to_string(taken.size()) +
+                         " of 100000 bytes, then nothing more for 0.25 s");
+}
+
+// A terminal nobody reads stops taking bytes as a pipe does; what took them is named as it is.
+TEST(FileIoTest, ATerminalThatTakesNothingIsNamedAsTheDevice) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+    GTEST_SKIP() << "no terminals here";
+  const std::string bytes(size_t{1} << 20, 'x');
+  std::string reason;
+  EXPECT_FALSE(writeWholeFile(::ptsname(terminal), bytes, &reason, 0.25));
+  ::close(terminal);
+  EXPECT_TRUE(std::regex_match(
+      reason, std::regex("the device took [0-9]+ of 1048576 bytes, then nothing more for 0.25 s")))
+      << reason;
 }
 
 TEST(SecureClearTest, ZeroesTheBytesAndEmptiesTheText) {

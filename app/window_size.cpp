@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/launch_options.hpp"
+
 namespace ve {
 
 namespace {
@@ -59,10 +61,14 @@ WindowSize fitWindowToGraphics(SDL_Window* window, const GraphicsLimit& limit, W
 std::string windowSizeNote(WindowSize requested, WindowSize used) {
   char text[256];
   if (used.width < requested.width || used.height < requested.height) {
+    // A start without --size asked for nothing: the default size is what did not fit.
+    const LaunchOptions defaults;
+    const bool byDefault = requested == WindowSize{defaults.width, defaults.height};
     std::snprintf(text, sizeof text,
-                  "--size %dx%d is more than the display, the graphics layer or memory allow here: the window "
-                  "is %dx%d",
-                  requested.width, requested.height, used.width, used.height);
+                  "%s %dx%d is more than the display, the graphics layer or memory allow here: the window is "
+                  "%dx%d",
+                  byDefault ? "the default window size" : "--size", requested.width, requested.height,
+                  used.width, used.height);
   } else if (requested.width < kMinWindowSide || requested.height < kMinWindowSide) {
     std::snprintf(text, sizeof text, "--size %dx%d is below the least window size: the window is %dx%d",
                   requested.width, requested.height, used.width, used.height);

@@ -61,6 +61,11 @@ TEST(WindowSize, ASizeThatIsNotUsedIsSaidWithTheSizeInUse) {
             "--size 100000x100000 is more than the display, the graphics layer or memory allow here: the window is "
             "2880x2880");
   EXPECT_EQ(windowSizeNote({0, -5}, {64, 64}), "--size 0x-5 is below the least window size: the window is 64x64");
+  // A start without --size, where the display is smaller than the default size (SDL's offscreen
+  // driver's 1024x768).
+  EXPECT_EQ(windowSizeNote({1600, 900}, {1024, 768}),
+            "the default window size 1600x900 is more than the display, the graphics layer or memory allow "
+            "here: the window is 1024x768");
   EXPECT_EQ(windowSizeNote({1600, 900}, {1600, 900}), "");
   EXPECT_EQ(windowSizeNote({1600, 900}, {3200, 1800}), "");  // a display of two pixels a point
 }

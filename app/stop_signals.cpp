@@ -18,17 +18,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The stop's state is one word, so the handler, the watchdog and the loop each change it in one
+// step: the signal not taken yet, and three marks.
+constexpr uint32_t kSignalBits = 0xFF;
+constexpr uint32_t kClaimed = 1u << 8;     // the watchdog ends the program with the pending signal
+constexpr uint32_t kOver = 1u << 9;        // a stop was taken or the loop has ended: later ones join it
+constexpr uint32_t kLoopPolls = 1u << 10;  // the frame loop runs and takes signals
+std::atomic<uint32_t> stopState{0};
+
+int pendingOf(uint32_t state) { return static_cast<int>(state & kSignalBits); }
+
 // Shared with the handler and the watchdog's thread; lock-free atomics are safe in a handler.
 std::atomic<int> gamePid{0};
-std::atomic<int> pendingSignal{0};  // the stop not taken yet, 0 when none, -1 once the watchdog ends
-std::atomic<bool> stopOver{false};  // a stop was taken or the loop has ended: later signals are part of it
-std::atomic<bool> loopPolls{false};
 std::atomic<int> waitExitCode{-1};  // a PlayerWait's exit code while one lives
 std::atomic<bool (*)()> holdPending{nullptr};
 std::atomic<int64_t> holdLimitMs{0};
 int wakePipe[2] = {-1, -1};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<uint32_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 void onStopSignal(int signal) {
   const int savedErrno = errno;  // the interrupted code may be about to read it
@@ -36,11 +43,15 @@ void onStopSignal(int signal) {
     // A process a library forked (the error box's) has this handler too; it ends as by default.
     ::signal(signal, SIG_DFL);
     ::raise(signal);
-  } else if (!stopOver.load()) {
-    int none = 0;
-    if (pendingSignal.compare_exchange_strong(none, signal) && wakePipe[1] >= 0) {
-      const char byte = static_cast<char>(signal);
-      (void)!::write(wakePipe[1], &byte, 1);
+  } else {
+    // Only the first signal of a stop is kept; the watchdog hears of it once.
+    uint32_t state = stopState.load();
+    while (!(state & kOver) && pendingOf(state) == 0) {
+      if (stopState.compare_exchange_weak(state, state | (static_cast<uint32_t>(signal) & kSignalBits))) {
+        const char byte = static_cast<char>(signal);
+        if (wakePipe[1] >= 0) (void)!::write(wakePipe[1], &byte, 1);
+        break;
+      }
     }
   }
   errno = savedErrno;
@@ -74,45 +85,45 @@ void watchStops() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     auto graceEnd = Clock::now() + kStopGrace;
-    while (!stopOver.load()) {
-      const int signal = pendingSignal.load();
-      if (signal == 0) break;
+    for (;;) {
+      uint32_t state = stopState.load();
+      const int signal = pendingOf(state);
+      if ((state & kOver) || signal == 0) break;
       if (const int code = waitExitCode.load(); code >= 0) ::_exit(code);
       const auto now = Clock::now();
       // Start-up keeps its own pace; the grace counts while the loop polls.
-      if (!loopPolls.load()) {
+      if (!(state & kLoopPolls)) {
         graceEnd = now + kStopGrace;
       } else if (now > graceEnd) {
         bool (*pending)() = holdPending.load();
         const bool held = pending && pending();
         // Claimed first: a stop the loop takes at this very moment is the loop's to finish.
-        int claimed = signal;
         if ((!held || now > graceEnd + std::chrono::milliseconds(holdLimitMs.load())) &&
-            pendingSignal.compare_exchange_strong(claimed, -1))
-          endNow(128 + static_cast<unsigned char>(signal), held);
+            stopState.compare_exchange_strong(state, state | kClaimed))
+          endNow(128 + signal, held);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }
 }
 
-// The stop not taken yet, taken now; never one the watchdog has claimed to end the program with.
-int takePending() {
-  int signal = pendingSignal.load();
-  while (signal > 0 && !pendingSignal.compare_exchange_weak(signal, 0)) {
+// The stop not taken yet, taken now, with `marks` set and `cleared` cleared in the same step; never
+// one the watchdog has claimed to end the program with.
+int takePending(uint32_t marks, uint32_t cleared) {
+  uint32_t state = stopState.load();
+  for (;;) {
+    if (state & kClaimed) return 0;
+    const int signal = pendingOf(state);
+    const uint32_t next = ((state & ~(kSignalBits | cleared)) | marks | (signal ? kOver : 0));
+    if (stopState.compare_exchange_weak(state, next)) return signal;
   }
-  if (signal <= 0) return 0;
-  stopOver = true;
-  return signal;
 }
 
 }  // namespace
 
 void catchStopSignals() {
   gamePid = static_cast<int>(::getpid());
-  pendingSignal = 0;
-  stopOver = false;
-  loopPolls = false;
+  stopState = 0;
   static std::once_flag watcher;
   std::call_once(watcher, [] {
     ::pthread_atfork(nullptr, nullptr, onFork);
@@ -128,16 +139,9 @@ void catchStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int takeStopSignal() {
-  loopPolls = true;
-  return takePending();
-}
+int takeStopSignal() { return takePending(kLoopPolls, 0); }
 
-int endStopSignalWatch() {
-  loopPolls = false;
-  stopOver = true;
-  return takePending();
-}
+int endStopSignalWatch() { return takePending(kOver, kLoopPolls); }
 
 const char* stopSignalReason(int signal) {
   if (signal == SIGINT) return "sigint";
@@ -156,6 +160,9 @@ PlayerWait::PlayerWait(int exitCode) {
 
 PlayerWait::~PlayerWait() { waitExitCode = -1; }
 
-bool PlayerWait::stopCaught() const { return !stopOver.load() && pendingSignal.load() != 0; }
+bool PlayerWait::stopCaught() const {
+  const uint32_t state = stopState.load();
+  return !(state & kOver) && pendingOf(state) != 0;
+}
 
 }  // namespace ve

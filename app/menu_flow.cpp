@@ -88,11 +88,15 @@ std::optional<ServerConfig> MenuFlow::takeServerSettings() {
   if (!pendingServerConfig_) return std::nullopt;
   serverConfig_ = *pendingServerConfig_;
   pendingServerConfig_.reset();
-  saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_);
+  // Settings that cannot be written still apply to this session; the player is told so.
+  std::string why;
+  settingsNotice_ = saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_, &why)
+                        ? "Server settings saved."
+                        : "The server settings apply until the game closes but could not be saved: " + why;
   return serverConfig_;
 }
 
-void MenuFlow::serverReplaced() { loginScreen_.reset("Server settings saved."); }
+void MenuFlow::serverReplaced() { loginScreen_.reset(std::exchange(settingsNotice_, {})); }
 
 HubData& MenuFlow::hubData() { return hubData_; }
 

@@ -68,9 +68,7 @@ void MenuFlow::pumpServer() {
   if (api->takeSessionExpired() && loginScreen_.state == kLoginLoggedIn) {
     loginScreen_.reset("Your session ended. Please log in again.");
     refreshRoster_ = true;
-    roster_.clear();
-    hub_.rosterLoaded = false;
-    hub_.selected = -1;
+    hub_.forgetRoster(hubData_);
   }
 }
 
@@ -102,9 +100,7 @@ HubData& MenuFlow::hubData() { return hubData_; }
 
 void MenuFlow::prepareFrame() {
   if (context_.objects.serverApi && refreshRoster_) {
-    roster_.clear();
-    hub_.rosterLoaded = false;
-    hub_.selected = -1;
+    hub_.forgetRoster(hubData_);
     hub_.mode = HubMode::Sheet;
     hub_.resync(hubData());
     screen_ = Screen::Select;
@@ -133,9 +129,7 @@ void MenuFlow::logOut() {
   api->logout();
   loginScreen_.reset("You have logged out.");
   refreshRoster_ = true;
-  roster_.clear();
-  hub_.rosterLoaded = false;
-  hub_.selected = -1;
+  hub_.forgetRoster(hubData_);
   hub_.takePitList({}, false);
   hub_.pitListCharacterId = -1;
   hub_.pitOpponent = CloneSnapshot{};

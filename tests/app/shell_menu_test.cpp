@@ -286,6 +286,32 @@ TEST_F(ShellMenuTest, TheServerSettingsShowTheServerInUseAndApplyingThemStaysOnI
   logIn("ann", "password1");
 }
 
+// A roster reply the game cannot read was an empty roster without a word: the hub says the
+// characters could not be read, and does not open the create form as for a new player.
+TEST_F(ShellMenuTest, AnUnreadableRosterIsSaidNotShownAsNoCharacters) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+  std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "ann");
+  std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "password1");
+  shell.menus.loginScreen().submit(*api);
+  ASSERT_TRUE(framesUntil([&] {
+    return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 && !shell.menus.rosterRefreshAsked();
+  }));
+  shell.menus.showScreen(Screen::Hub);
+  shell.menus.hub().toastSeconds = 0.0f;  // the roster panel's own words, not the toast
+  frame();
+  frame();
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub) << "no creation screen as for a new player";
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Sheet);
+  const std::string drawn = test::drawnText(harness.lists());
+  EXPECT_NE(drawn.find("Couldnotreadthecharacterlistfromtheserver"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Nocharactersyet."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("CreateaCharacter"), std::string::npos) << drawn;
+}
+
 TEST_F(ShellMenuTest, AHubChangeCancelledByNewSettingsResyncsOnTheNewClient) {
   service.addAccount("ann", "password1");
   goOnline();

@@ -121,6 +121,13 @@ void Hub::drawRoster(HubData& data, float s) {
     ImGui::Separator();
   }
 
+  // The roster shown is the one before a reply that did not read, or none.
+  if (!rosterProblem_.empty()) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextColored(kError, "%s", rosterProblem_.c_str());
+    ImGui::PopTextWrapPos();
+  }
+
   std::vector<CharacterRecord>& roster = *data.roster;
   ImDrawList* drawList = ImGui::GetWindowDrawList();
   for (size_t i = 0; i < roster.size(); ++i) {
@@ -139,7 +146,7 @@ void Hub::drawRoster(HubData& data, float s) {
                IM_COL32(190, 176, 150, 255), kind.c_str());
     ImGui::PopID();
   }
-  if (roster.empty()) ImGui::TextColored(kDim, "No characters yet.");
+  if (roster.empty() && rosterProblem_.empty()) ImGui::TextColored(kDim, "No characters yet.");
   ImGui::Dummy(ImVec2(1.0f, 8.0f * s));
   if (ui.button("##new", "New character", ImVec2(ImGui::GetContentRegionAvail().x, 34.0f * s), true))
     openCreateForm();

@@ -68,9 +68,7 @@ void MenuFlow::pumpServer() {
   if (api->takeSessionExpired() && loginScreen_.state == kLoginLoggedIn) {
     loginScreen_.reset("Your session ended. Please log in again.");
     refreshRoster_ = true;
-    roster_.clear();
-    hub_.rosterLoaded = false;
-    hub_.selected = -1;
+    hub_.forgetRoster(hubData_);
   }
 }
 
@@ -88,19 +86,21 @@ std::optional<ServerConfig> MenuFlow::takeServerSettings() {
   if (!pendingServerConfig_) return std::nullopt;
   serverConfig_ = *pendingServerConfig_;
   pendingServerConfig_.reset();
-  saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_);
+  // Settings that cannot be written still apply to this session; the player is told so.
+  std::string why;
+  settingsNotice_ = saveServerConfig(context_.objects.saveFolder / "server.json", serverConfig_, &why)
+                        ? "Server settings saved."
+                        : "The server settings apply until the game closes but could not be saved: " + why;
   return serverConfig_;
 }
 
-void MenuFlow::serverReplaced() { loginScreen_.reset("Server settings saved."); }
+void MenuFlow::serverReplaced() { loginScreen_.reset(std::exchange(settingsNotice_, {})); }
 
 HubData& MenuFlow::hubData() { return hubData_; }
 
 void MenuFlow::prepareFrame() {
   if (context_.objects.serverApi && refreshRoster_) {
-    roster_.clear();
-    hub_.rosterLoaded = false;
-    hub_.selected = -1;
+    hub_.forgetRoster(hubData_);
     hub_.mode = HubMode::Sheet;
     hub_.resync(hubData());
     screen_ = Screen::Select;
@@ -129,9 +129,7 @@ void MenuFlow::logOut() {
   api->logout();
   loginScreen_.reset("You have logged out.");
   refreshRoster_ = true;
-  roster_.clear();
-  hub_.rosterLoaded = false;
-  hub_.selected = -1;
+  hub_.forgetRoster(hubData_);
   hub_.takePitList({}, false);
   hub_.pitListCharacterId = -1;
   hub_.pitOpponent = CloneSnapshot{};

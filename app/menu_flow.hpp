@@ -58,7 +58,8 @@ class MenuFlow {
   // The login screen in place of the menus.
   void drawLogin(UiContext& ui);
   // The server settings the login screen applied, saved and taken (once); the runner replaces
-  // the service client with one for them and then calls `serverReplaced`.
+  // the service client with one for them and then calls `serverReplaced`, which tells the login
+  // screen whether they were saved (and why not).
   std::optional<ServerConfig> takeServerSettings();
   void serverReplaced();
   // Before the menus are drawn: a roster fetch once asked for, and --character once the roster
@@ -160,6 +161,7 @@ class MenuFlow {
   ServerConfig serverConfig_;                      // the settings the service client was made from
   LoginScreen loginScreen_;
   std::optional<ServerConfig> pendingServerConfig_;  // from the login screen's Apply
+  std::string settingsNotice_;  // whether the applied settings were saved, for the login screen
   Hub hub_;
   HubData hubData_;
   bool refreshRoster_ = true;     // fetch the roster again before the next menu frame

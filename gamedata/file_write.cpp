@@ -15,23 +15,24 @@ bool replaceFileContents(const fs::path& path, std::string_view text, std::strin
   // Whatever an earlier run left under the temporary name goes first: a FIFO there would block
   // the write, and it would be renamed into the file's place.
   ::unlink(tempName.c_str());
-  if (!writeWholeFile(tempName, text)) {
-    if (error) *error = "cannot write " + tempName;
+  std::string reason;
+  if (!writeWholeFile(tempName, text, &reason)) {
+    if (error) *error = "cannot write " + tempName + ": " + reason;
     return false;
   }
   std::error_code ec;
   fs::rename(tempName, path, ec);
   if (ec) {
-    if (error) *error = ec.message();
+    if (error) *error = "cannot replace " + path.string() + ": " + ec.message();
     return false;
   }
   return true;
 }
 
-bool writeFileAtomic(const fs::path& path, std::string_view text) {
+bool writeFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
   std::error_code ignored;  // a failure shows up when the file is opened
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
-  if (replaceFileContents(path, text)) return true;
+  if (replaceFileContents(path, text, error)) return true;
   // The half-written copy may hold a secret; never leave it behind.
   fs::remove(path.string() + ".tmp", ignored);
   return false;

@@ -8,12 +8,14 @@
 namespace ve {
 
 // Writes `text` to path + ".tmp" in binary mode and renames it over `path`. On failure
-// returns false with "cannot write " + the temporary path, or the system's message for
-// a failed rename (the temporary file then stays), in `error` when given.
+// returns false with "cannot write " + the temporary path, or "cannot replace " + the path for
+// a failed rename (the temporary file then stays), then ": " and the system's reason, in `error`
+// when given.
 bool replaceFileContents(const std::filesystem::path& path, std::string_view text,
                          std::string* error = nullptr);
 
-// Settings files: creates missing parent folders first, then replaces the file.
-bool writeFileAtomic(const std::filesystem::path& path, std::string_view text);
+// Settings files: creates missing parent folders first, then replaces the file; why it failed
+// as replaceFileContents says it.
+bool writeFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
 }  // namespace ve

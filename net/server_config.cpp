@@ -53,7 +53,7 @@ bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, s
   }
 }
 
-bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config) {
+bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config, std::string* error) {
   Json doc = Json::object();
   doc["host"] = config.host;
   doc["webPort"] = config.webPort;
@@ -63,7 +63,7 @@ bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& con
   doc["timeoutMs"] = config.timeoutMs;
   if (!config.url.empty()) doc["url"] = config.url;
   // Invalid UTF-8 in a text is replaced rather than thrown on: saving only reports true or false.
-  return writeFileAtomic(path, doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+  return writeFileAtomic(path, doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error);
 }
 
 std::string baseUrl(const ServerConfig& config) {

@@ -25,8 +25,10 @@ struct ServerConfig {
 // empty for a file that does not exist.
 bool loadServerConfig(const std::filesystem::path& path, ServerConfig& config, std::string* error = nullptr);
 
-// Writes the settings as two-space-indented JSON with sorted keys and a final line feed.
-bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config);
+// Writes the settings as two-space-indented JSON with sorted keys and a final line feed; why it
+// failed goes to `error` when given ("cannot write <path>.tmp: No space left on device").
+bool saveServerConfig(const std::filesystem::path& path, const ServerConfig& config,
+                      std::string* error = nullptr);
 
 // The text request paths are appended to.
 std::string baseUrl(const ServerConfig& config);

@@ -219,6 +219,99 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   EXPECT_TRUE(shell.menus.loginNeeded());
 }
 
+// Settings that could not be written (a folder that cannot be made, a folder in the file's place)
+// were announced as "Server settings saved.": they still apply until the game closes, and the
+// notice says they were not saved, and why.
+TEST_F(ShellMenuTest, SettingsThatCannotBeWrittenSaySoAndWhy) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  struct Case {
+    std::filesystem::path saveFolder;
+    const char* blocker;  // a file written first, in the way
+    std::string why;
+  } cases[] = {
+      {folder / "file" / "save", "file",
+       "cannot write " + (folder / "file" / "save" / "server.json.tmp").string() + ": Not a directory"},
+      {folder / "taken", "taken/server.json/keep.txt",
+       "cannot replace " + (folder / "taken" / "server.json").string() + ": Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    folder.write(c.blocker, "kept");
+    shell.context.objects.saveFolder = c.saveFolder;
+    askForNewSettings();
+    ASSERT_TRUE(shell.menus.pendingServerConfig());
+    ServerApi* old = api.get();
+    shell.applyServerSettings(api);
+    EXPECT_NE(api.get(), old) << "the settings apply all the same";
+    EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
+    EXPECT_EQ(shell.menus.loginScreen().notice,
+              "The server settings apply until the game closes but could not be saved: " + c.why);
+    EXPECT_EQ(readTextFile(folder / c.blocker), "kept");
+    frame();
+    frame();
+    EXPECT_NE(test::drawnText(harness.lists()).find("couldnotbesaved"), std::string::npos)
+        << test::drawnText(harness.lists());
+  }
+}
+
+// Started with a URL, the settings fields showed the host and ports the URL replaces, so Apply
+// without a change went to another server. They show the server in use; applied as they are, the
+// game stays on it.
+TEST_F(ShellMenuTest, TheServerSettingsShowTheServerInUseAndApplyingThemStaysOnIt) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  ASSERT_EQ(api->config().host, "localhost");
+  shell.setupMenus();
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+  frame();
+  const auto settings = test::textCentre(harness.lists(), "Server settings");
+  ASSERT_TRUE(settings);
+  harness.click(*settings, [&] { runnerFrame(); });
+  frame();
+  frame();  // the panel grows to the open settings a frame after they show
+  LoginScreen& login = shell.menus.loginScreen();
+  ASSERT_TRUE(login.settingsOpen);
+  EXPECT_STREQ(login.hostName, "127.0.0.1");
+  EXPECT_EQ(login.webPort, service.port());
+  const auto apply = test::textCentre(harness.lists(), "Apply");
+  ASSERT_TRUE(apply);
+  harness.click(*apply, [&] { runnerFrame(); });
+  EXPECT_EQ(shell.menus.serverConfig().url, service.url());
+  EXPECT_EQ(api->config().url, service.url());
+  ServerConfig saved;
+  ASSERT_TRUE(loadServerConfig(folder / "save" / "server.json", saved));
+  EXPECT_EQ(saved.url, service.url()) << "the server in use is the one kept";
+  logIn("ann", "password1");
+}
+
+// A roster reply the game cannot read was an empty roster without a word: the hub says the
+// characters could not be read, and does not open the create form as for a new player.
+TEST_F(ShellMenuTest, AnUnreadableRosterIsSaidNotShownAsNoCharacters) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+  std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "ann");
+  std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "password1");
+  shell.menus.loginScreen().submit(*api);
+  ASSERT_TRUE(framesUntil([&] {
+    return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 && !shell.menus.rosterRefreshAsked();
+  }));
+  shell.menus.showScreen(Screen::Hub);
+  shell.menus.hub().toastSeconds = 0.0f;  // the roster panel's own words, not the toast
+  frame();
+  frame();
+  EXPECT_EQ(shell.menus.screen(), Screen::Hub) << "no creation screen as for a new player";
+  EXPECT_EQ(shell.menus.hub().mode, HubMode::Sheet);
+  const std::string drawn = test::drawnText(harness.lists());
+  EXPECT_NE(drawn.find("Couldnotreadthecharacterlistfromtheserver"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Nocharactersyet."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("CreateaCharacter"), std::string::npos) << drawn;
+}
+
 TEST_F(ShellMenuTest, AHubChangeCancelledByNewSettingsResyncsOnTheNewClient) {
   service.addAccount("ann", "password1");
   goOnline();

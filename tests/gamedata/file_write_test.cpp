@@ -32,7 +32,7 @@ TEST(ReplaceFileContents, ReportsAnUnwritableTemporaryFile) {
   const fs::path file = temp.path() / "missing" / "game.json";
   std::string error;
   EXPECT_FALSE(replaceFileContents(file, "{}", &error));
-  EXPECT_EQ(error, "cannot write " + file.string() + ".tmp");
+  EXPECT_EQ(error, "cannot write " + file.string() + ".tmp: No such file or directory");
 }
 
 TEST(ReplaceFileContents, ReportsAFailedRenameAndKeepsTheTemporaryFile) {

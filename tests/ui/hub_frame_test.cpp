@@ -1,7 +1,11 @@
 // The hub's frame and roster panel, drawn in the headless Dear ImGui harness.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <climits>
 
 #include "tests/ui/hub_fixture.hpp"
+#include "ui/hub/hub_texts.hpp"
 
 namespace ve {
 namespace {
@@ -138,6 +142,58 @@ TEST_F(HubFrameTest, NewCharacterEmptiesTheNameAndKeepsTheChoices) {
   EXPECT_EQ(hub.mode, HubMode::Create);
   EXPECT_EQ(hub.createName[0], '\0');
   EXPECT_EQ(hub.createGender, 1);
+}
+
+// The character's title and statistics, the start button and the toast stand between the roster
+// and the sheet: at 1024x768 the statistics ran under the roster and the Attributes tab. Long
+// texts wrap there instead.
+TEST_F(HubFrameTest, TheMiddleTextsStayBetweenTheRosterAndTheSheet) {
+  CharacterRecord c = character(1, "Wulfgarwulfgarwulfgarwulfgarwul");
+  c.heritage = "Aluvian";
+  c.className = "Wandering Spellsword of the Marches";
+  c.runs = INT_MAX;
+  c.victories = INT_MAX;
+  c.bossKills = INT_MAX;
+  c.totalKills = UINT_MAX;
+  c.bestSeconds = 5999.0f;
+  roster = {c};
+  const std::string toast =
+      "Could not load characters: GET /v1/characters: the service's reply was refused (more than 250000 "
+      "values); the service or something between it and the game is broken";
+  for (const ImVec2 display : {ImVec2(1024, 768), ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    SCOPED_TRACE(display.x);
+    ImGui::GetIO().DisplaySize = display;
+    ui.scale = display.y / kDesignHeight;
+    ImGui::GetStyle().FontScaleMain = ui.scale;
+    hub.showToast(toast);
+    drawFrame();
+    drawFrame();
+    const ImGuiWindow* rosterPanel = ImGui::FindWindowByName("##roster");
+    const ImGuiWindow* sheet = ImGui::FindWindowByName("##sheet");
+    const ImGuiWindow* start = ImGui::FindWindowByName("##start");
+    ASSERT_TRUE(rosterPanel && sheet && start);
+    const float left = rosterPanel->Pos.x + rosterPanel->Size.x;
+    const float right = sheet->Pos.x;
+    for (const std::string& shown :
+         {characterTitleText(c), characterStatsText(c), toast, std::string("Enter the Horde")}) {
+      SCOPED_TRACE(shown);
+      const std::vector<test::DrawnQuad> quads = test::textQuads(harness.lists(), shown);
+      ASSERT_FALSE(quads.empty()) << "drawn whole: " << text();
+      for (const test::DrawnQuad& q : quads) {
+        EXPECT_GE(q.min.x, left);
+        EXPECT_LE(q.max.x, right);
+      }
+    }
+    // The button itself, not only its label.
+    EXPECT_GE(start->Pos.x + ImGui::GetStyle().WindowPadding.x, left);
+    EXPECT_LE(start->Pos.x + start->Size.x - ImGui::GetStyle().WindowPadding.x, right);
+    // The statistics start below the title, and the toast ends above the button.
+    const auto title = test::textQuads(harness.lists(), characterTitleText(c));
+    const auto stats = test::textQuads(harness.lists(), characterStatsText(c));
+    const auto shownToast = test::textQuads(harness.lists(), toast);
+    EXPECT_GE(stats.front().min.y, title.back().max.y);
+    EXPECT_LE(shownToast.back().max.y, start->Pos.y + ImGui::GetStyle().WindowPadding.y);
+  }
 }
 
 }  // namespace

@@ -62,13 +62,14 @@ TEST_F(HubHostileReplyTest, ADeeplyNestedOrHugeCharacterListIsRefusedAndTheRoste
     ASSERT_EQ(roster.size(), 1u) << c.refusal;
     EXPECT_EQ(roster[0].name, "Ann");
   }
-  // Depth 60 is within the bound: an ordinary reply that just holds no character.
+  // Depth 60 is within the bound: a reply taken, whose one element is no character.
   hub.toast.clear();
   service->forceReply("GET", "/v1/characters", 200, nestedCharacterList(60));
   hub.resync(data);
   settle();
-  EXPECT_EQ(hub.toast, "");
-  EXPECT_TRUE(roster.empty());
+  EXPECT_EQ(hub.toast, "Could not read the character list from the server");
+  ASSERT_EQ(roster.size(), 1u);
+  EXPECT_EQ(roster[0].name, "Ann");
 }
 
 // A refused reply is an answer, not an outage: the action's toast says what was refused.

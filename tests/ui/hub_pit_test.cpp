@@ -10,8 +10,26 @@
 namespace ve {
 namespace {
 
+// Another player's level 3 character.
+CloneSnapshot foeClone() {
+  CloneSnapshot foe;
+  foe.id = "a9:1";
+  foe.playerId = "a9";
+  foe.name = "Foe";
+  foe.level = 3;
+  return foe;
+}
+
 class HubPitTest : public ::testing::Test, public test::HubFixture {
  protected:
+  // Frames with the replies delivered between them, while the tab waits for the opponents.
+  bool framesWhileAsking() {
+    return test::pumpUntil(*api, [&] {
+      drawFrame();
+      return text().find("Askingtheserverforopponents...") == std::string::npos;
+    });
+  }
+
   void SetUp() override {
     CharacterRecord c;
     c.id = 1;
@@ -101,11 +119,7 @@ TEST_F(HubPitTest, OfflineAnEmptyBoardDoesNotPromiseOtherPlayers) {
 TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {
   goOnline();
   roster = {serviceCharacter("Ann")};
-  CloneSnapshot foe;
-  foe.id = "a9:1";
-  foe.playerId = "a9";
-  foe.name = "Foe";
-  foe.level = 3;
+  const CloneSnapshot foe = foeClone();
   service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + "]}");
   drawFrame();
   std::string drawn = text();
@@ -116,6 +130,64 @@ TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {
   drawn = text();
   EXPECT_NE(drawn.find("Foe"), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
+}
+
+// A failed opponent list was dropped without a word: the tab said "Asking the server for
+// opponents..." for ever. It says why, and "Refresh" asks again.
+TEST_F(HubPitTest, OnlineAFailedListIsShownAndRefreshAsksAgain) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  const CloneSnapshot foe = foeClone();
+  std::string crowd = R"({"clones":[)";
+  for (int i = 0; i < 7000; ++i) crowd += (i ? "," : "") + cloneSnapshotToJson(foe);
+  crowd += "]}";
+  struct Case {
+    int status;
+    std::string body;
+    std::string shown;  // blanks left out, as the harness reads text back
+  } cases[] = {
+      {500, R"({"error":"db down"})", "Couldnotgettheopponents:dbdown"},
+      {200, crowd, "Couldnotgettheopponents:GET/v1/clones:theservice'sreplywasrefused(morethan250000values)"},
+      {200, "not json", "Couldnotreadtheopponentlistfromtheserver"},
+      {200, R"({"clones":"none"})", "Couldnotreadtheopponentlistfromtheserver"},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    service->forceReply("GET", "/v1/clones", c.status, c.body);
+    const size_t asked = service->requests().size();
+    if (first) {
+      drawFrame();  // the tab asks at once for a character it has not asked for
+    } else {
+      clickText("Refresh");
+    }
+    first = false;
+    drawFrame();
+    EXPECT_NE(text().find("Askingtheserverforopponents..."), std::string::npos) << "asked again: " << text();
+    ASSERT_TRUE(framesWhileAsking());
+    EXPECT_EQ(service->requests().size(), asked + 1);
+    const std::string drawn = text();
+    EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("Refreshasksagain."), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << "no list came: " << drawn;
+    EXPECT_FALSE(hub.pitListReceived);
+  }
+  // The next list that comes replaces the message.
+  service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + "]}");
+  clickText("Refresh");
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Couldnot"), std::string::npos) << drawn;
+}
+
+// Without any answer the tab says the server could not be reached.
+TEST_F(HubPitTest, OnlineAListWithoutAnAnswerSaysTheServerWasNotReached) {
+  goOnlineUnreachable();
+  drawFrame();
+  ASSERT_TRUE(framesWhileAsking());
+  EXPECT_NE(text().find("Couldnotgettheopponents:cannotreachlocalhost:refused"), std::string::npos) << text();
 }
 
 // A snapshot text padded with an unknown member to about `bytes`.

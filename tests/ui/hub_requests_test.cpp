@@ -74,6 +74,53 @@ TEST_F(HubRequestsTest, ResyncSkipsMalformedEntriesAndReportsBadReplies) {
   EXPECT_EQ(hub.selected, -1);
 }
 
+// A roster reply that holds characters none of which reads is no roster: it was shown as an
+// empty one without a word (and opened the create form). The roster shown before stays, and the
+// roster panel says why in place of "No characters yet.".
+TEST_F(HubRequestsTest, ARosterReplyWithNoCharacterThatReadsKeepsTheRosterAndSaysSo) {
+  const CharacterRecord ann = serviceCharacter("Ann");
+  const char* unreadable[] = {R"({"characters":[{"name":5}]})", R"({"characters":[7,"junk",null]})",
+                              "not json"};
+  for (const char* body : unreadable) {
+    SCOPED_TRACE(body);
+    for (const bool shown : {true, false}) {
+      roster.clear();
+      hub.rosterLoaded = false;
+      hub.selected = -1;
+      hub.mode = HubMode::Sheet;
+      if (shown) {
+        hub.resync(data);
+        settle();
+        ASSERT_EQ(roster.size(), 1u);
+      }
+      hub.toast.clear();
+      service->forceReply("GET", "/v1/characters", 200, body);
+      hub.resync(data);
+      settle();
+      ASSERT_EQ(roster.size(), shown ? 1u : 0u);
+      if (shown) {
+        EXPECT_EQ(roster[0].name, "Ann");
+      }
+      EXPECT_EQ(hub.toast, "Could not read the character list from the server");
+      EXPECT_EQ(hub.rosterLoaded, shown) << "an unread reply is no roster";
+      hub.toastSeconds = 0.0f;  // what the roster panel says, not the toast
+      drawFrame();
+      EXPECT_EQ(hub.mode, HubMode::Sheet)
+          << "the create form is not for a player whose characters did not read";
+      const std::string drawn = text();
+      EXPECT_NE(drawn.find("Couldnotreadthecharacterlistfromtheserver"), std::string::npos) << drawn;
+      EXPECT_EQ(drawn.find("Nocharactersyet."), std::string::npos) << drawn;
+    }
+  }
+  // The next roster that reads replaces it, and the roster panel no longer warns.
+  hub.resync(data);
+  settle();
+  ASSERT_EQ(roster.size(), 1u);
+  hub.toastSeconds = 0.0f;
+  drawFrame();
+  EXPECT_EQ(text().find("Couldnotreadthecharacterlist"), std::string::npos) << text();
+}
+
 TEST_F(HubRequestsTest, PitListPathAndReply) {
   CharacterRecord c;
   c.id = 12;

@@ -1,5 +1,6 @@
 // The character sheet and its Attributes tab, drawn in the headless Dear ImGui harness.
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "tests/ui/hub_fixture.hpp"
 
@@ -55,6 +56,30 @@ TEST_F(HubSheetTest, AttributesUnlockWhileATokenLastsAndExport) {
   clickText("Export snapshot");
   EXPECT_EQ(hub.toast.rfind("Snapshot written to ", 0), 0u) << hub.toast;
   EXPECT_FALSE(folder.read("snapshots/Ann_5.json").empty());
+}
+
+// The tab bar fits the sheet at every window size: at 1280x720 the Shop tab ran about 6 px past
+// the content edge onto the panel's border.
+TEST_F(HubSheetTest, TheTabBarFitsTheSheetAtEveryWindowSize) {
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1024, 768), ImVec2(1600, 900), ImVec2(1920, 1080)}) {
+    SCOPED_TRACE(display.x);
+    ImGui::GetIO().DisplaySize = display;
+    ui.scale = display.y / kDesignHeight;
+    ImGui::GetStyle().FontScaleMain = ui.scale;
+    for (const HubTab tab : {HubTab::Attributes, HubTab::Shop}) {
+      hub.tab = tab;
+      drawFrame();
+      drawFrame();
+      const ImGuiWindow* sheet = ImGui::FindWindowByName("##sheet");
+      ASSERT_NE(sheet, nullptr);
+      const float inside = sheet->Size.x - 2.0f * 14.0f * ui.scale;
+      EXPECT_LE(sheet->ContentSize.x, inside + 0.5f) << "something runs past the content edge";
+      // The last tab ends at the content edge.
+      const auto shop = test::textCentre(harness.lists(), "Shop");
+      ASSERT_TRUE(shop);
+      EXPECT_GT(shop->x, sheet->Pos.x + sheet->Size.x * 0.8f);
+    }
+  }
 }
 
 }  // namespace

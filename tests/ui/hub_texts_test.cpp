@@ -53,6 +53,26 @@ TEST(CharacterLinesTest, TitleStatsTokensAndAccount) {
   EXPECT_EQ(accountLineText(false, "", "", false), "Offline test mode: nothing is saved");
 }
 
+// The statistics wrapped in a narrow window broke "Kills" from its number; they break between
+// groups only.
+TEST(CharacterLinesTest, LinesBreakOnlyBetweenGroups) {
+  const auto chars = [](std::string_view text) { return static_cast<float>(text.size()); };
+  const std::string stats = "Runs 4   Victories 1   Bosses 2   Kills 3000000000   Best 12:34";
+  struct Case {
+    float width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {100.0f, {stats}},
+      {static_cast<float>(stats.size()), {stats}},
+      {30.0f, {"Runs 4   Victories 1", "Bosses 2   Kills 3000000000", "Best 12:34"}},
+      {35.0f, {"Runs 4   Victories 1   Bosses 2", "Kills 3000000000   Best 12:34"}},
+      {3.0f, {"Runs 4", "Victories 1", "Bosses 2", "Kills 3000000000", "Best 12:34"}},  // each too wide alone
+  };
+  for (const Case& c : cases) EXPECT_EQ(linesAtGaps(stats, c.width, chars), c.lines) << c.width;
+  EXPECT_EQ(linesAtGaps("", 10.0f, chars), std::vector<std::string>{""});
+  EXPECT_EQ(linesAtGaps("one group", 3.0f, chars), std::vector<std::string>{"one group"});
+}
+
 TEST(SnapshotFileNameTest, SanitisedNameAndIdNeverCollideOrHide) {
   struct Case {
     const char* name;

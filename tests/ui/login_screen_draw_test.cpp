@@ -46,15 +46,31 @@ class LoginScreenDrawTest : public ::testing::Test {
       return screen.state != state;
     }));
   }
+  // The panel fits what it held the frame before: a frame first, so a change of content (the
+  // settings opened, the create form) has its room.
   void click(std::string_view label) {
+    drawFrame();
     const auto at = test::textCentre(harness.lists(), label);
     ASSERT_TRUE(at) << label;
     harness.click(*at, [&] { screen.draw(ui, *api); });
   }
   std::string text() const { return test::drawnText(harness.lists()); }
+  // The legacy fonts of the sample archives, loaded as the game loads them.
+  bool useLegacyFonts() {
+    std::string error;
+    const std::filesystem::path samples = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    if (samples.empty()) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    fontArchives = std::make_unique<DatSet>(samples);
+    fontCache = std::make_unique<DatCache>(fontArchives.get());
+    return loadUiFonts(ui, *fontCache);
+  }
   // Clicks the field under a label and types into it, without submitting.
   void typeInto(std::string_view label, const char* typed) {
     drawFrame();
+    drawFrame();  // the panel's room for what changed the frame before
     const auto field = test::textCentre(harness.lists(), label);
     ASSERT_TRUE(field) << label;
     harness.click(ImVec2(field->x, field->y + 24.0f), [&] { screen.draw(ui, *api); });
@@ -83,11 +99,14 @@ class LoginScreenDrawTest : public ::testing::Test {
   test::ImGuiHarness harness;
   UiContext ui;
   LoginScreen screen;
+  std::unique_ptr<DatSet> fontArchives;
+  std::unique_ptr<DatCache> fontCache;
 };
 
 TEST_F(LoginScreenDrawTest, FormEnterLogsInAndDrawReturnsTrue) {
   EXPECT_FALSE(drawFrame());
   EXPECT_EQ(screen.state, kLoginContacting);
+  drawFrame();  // a new panel is measured in a hidden first frame
   EXPECT_NE(text().find("Contactingtheserver..."), std::string::npos);
   framesWhile(kLoginContacting);
   drawFrame();
@@ -200,7 +219,7 @@ TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {
   screen.onApplyServer = [&](const ServerConfig& c) { applied = c; };
   click("Server settings");
   EXPECT_TRUE(screen.settingsOpen);
-  EXPECT_STREQ(screen.hostName, "localhost");
+  EXPECT_STREQ(screen.hostName, "127.0.0.1") << "the server the URL in use names";
   screen.webPort = 0;
   drawFrame();
   click("Apply");
@@ -214,12 +233,7 @@ TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {
 // The "Server settings" button keeps its label clear of its frame, in the legacy fonts at a
 // 720- and a 900-line window's scale.
 TEST_F(LoginScreenDrawTest, TheSettingsButtonsLabelKeepsClearOfItsFrame) {
-  std::string error;
-  const std::filesystem::path samples = test::sampleArchives(VE_SAMPLE_EXE, &error);
-  ASSERT_FALSE(samples.empty()) << error;
-  DatSet set(samples);
-  DatCache cache(&set);
-  ASSERT_TRUE(loadUiFonts(ui, cache));
+  ASSERT_TRUE(useLegacyFonts());
   for (const float scale : {0.8f, 1.0f}) {
     SCOPED_TRACE(scale);
     ui.scale = scale;
@@ -235,6 +249,50 @@ TEST_F(LoginScreenDrawTest, TheSettingsButtonsLabelKeepsClearOfItsFrame) {
     EXPECT_GE(frame->w - label->w, 3.0f) << "below";
     EXPECT_GE(label->x - frame->x, 4.0f) << "left";
     EXPECT_GE(frame->z - label->z, 4.0f) << "right";
+  }
+}
+
+// The panel fits what it holds: with the settings open it ended 115-160 px below Apply, and a
+// two-line error pushed the "Server settings" button past its bottom edge. At a 720-, 768- and
+// 900-line window's scale, in the legacy fonts.
+TEST_F(LoginScreenDrawTest, ThePanelFitsItsContentWithTheSettingsOpenAndALongError) {
+  ASSERT_TRUE(useLegacyFonts());
+  drawFrame();
+  framesWhile(kLoginContacting);
+  ASSERT_EQ(screen.state, kLoginForm);
+  const std::string longError =
+      "POST /v1/login: the service answered 302 pointing to "
+      "https://127.0.0.1:1/a/rather/long/path/for/the/login, "
+      "which the game does not follow";
+  for (const float height : {720.0f, 768.0f, 900.0f}) {
+    for (const bool open : {false, true}) {
+      for (const bool create : {false, true}) {
+        for (const bool failed : {false, true}) {
+          SCOPED_TRACE(testing::Message() << height << (open ? " open" : "") << (create ? " create" : "")
+                                          << (failed ? " error" : ""));
+          ImGui::GetIO().DisplaySize = ImVec2(height * 16.0f / 9.0f, height);
+          ui.scale = height / kDesignHeight;
+          ImGui::GetStyle().FontScaleMain = ui.scale;
+          screen.settingsOpen = open;
+          screen.createMode = create;
+          screen.error = failed ? longError : std::string();
+          for (int frame = 0; frame < 3; ++frame) drawFrame();
+          const ImGuiWindow* panel = ImGui::FindWindowByName("##login");
+          ASSERT_NE(panel, nullptr);
+          // What the panel holds, from its first line to its last, against its inside.
+          const float inside = panel->Size.y - 2.0f * 12.0f * ui.scale;
+          EXPECT_LE(panel->ContentSize.y, inside + 0.5f) << "cut at the bottom";
+          EXPECT_LE(inside - panel->ContentSize.y, 8.0f) << "empty panel under the last line";
+          const char* last = open ? "Apply" : "Server settings";
+          const std::optional<ImVec4> label = test::inkBox(test::textQuads(harness.lists(), last));
+          ASSERT_TRUE(label) << last;
+          EXPECT_LT(label->w, panel->Pos.y + panel->Size.y - 4.0f * ui.scale) << last << " inside the panel";
+          if (failed) {
+            EXPECT_NE(text().find("whichthegamedoesnotfollow"), std::string::npos) << text();
+          }
+        }
+      }
+    }
   }
 }
 

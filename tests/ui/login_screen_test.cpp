@@ -345,7 +345,8 @@ TEST_F(LoginScreenTest, ApplyClampsPortsAndKeepsTheRest) {
   current.lanFallback = "127.0.0.9";
   current.timeoutMs = 1234;
   screen.loadSettings(current);
-  EXPECT_STREQ(screen.hostName, "old.example");
+  EXPECT_STREQ(screen.hostName, "127.0.0.1") << "the server in use: the URL's";
+  EXPECT_EQ(screen.webPort, 9);
   EXPECT_TRUE(screen.settingsLoaded);
   screen.applySettings(current);  // no callback: nothing happens
   EXPECT_TRUE(screen.settingsLoaded);

@@ -103,11 +103,20 @@ struct Hub {
 
   // Fetches the roster; nothing without a service.
   void resync(HubData& data);
+  // Empties the roster and what was known of it (log-in, log-out, end of session): nothing
+  // selected, no roster reply applied, no problem with one.
+  void forgetRoster(HubData& data);
   // Fetches the Pit opponents of a character; nothing without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
   // Replaces the Pit list: a reply's (`received`) or none after a log-out. Returns the list it
   // replaced, for the caller to free where it likes.
   std::vector<CloneSnapshot> takePitList(std::vector<CloneSnapshot> list, bool received);
+  // The Pit list request failed: the board keeps the list it shows and the tab says why.
+  void pitListFailed(std::string why);
+  // Why the last roster reply could not be used, while the roster shown is the one before it.
+  const std::string& rosterProblem() const { return rosterProblem_; }
+  // Why the last Pit list request failed, until the next is sent or a list comes.
+  const std::string& pitListProblem() const { return pitListProblem_; }
   // The character's opponent board, from the service's list online and the generated bots
   // offline; worked out again only when the list, the own level or the own clone id change.
   const PitBoard& pitBoard(const HubData& data, const CharacterRecord& character);
@@ -158,6 +167,12 @@ struct Hub {
   void exportSnapshot(HubData& data, const CharacterRecord& character);
   // The Pit tab's refresh rule for one frame of `dt` seconds.
   void updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked);
+
+ private:
+  // Set by the roster reply, cleared by an applied roster and forgetRoster.
+  std::string rosterProblem_;
+  // Set by pitListFailed, cleared by requestPitList and takePitList.
+  std::string pitListProblem_;
 };
 
 // One row of the shop tab: icon, name and slot, price, and the action button.

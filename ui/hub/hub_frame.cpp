@@ -2,11 +2,13 @@
 // start button with the selected character's title and statistics, and the toast.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "net/server_api.hpp"
 #include "ui/hub/hub.hpp"
+#include "ui/hub/hub_layout.hpp"
 #include "ui/hub/hub_style.hpp"
 #include "ui/hub/hub_texts.hpp"
 #include "ui/kit/ui_context.hpp"
@@ -18,6 +20,18 @@ namespace {
 constexpr ImGuiWindowFlags kBareWindow = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoBackground |
                                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoCollapse |
                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize;
+
+// A text wrapped at `width`, each line centred on `centreX`, the block's top at `top`; returns
+// the block's bottom.
+float drawBlock(ImDrawList* drawList, ImFont* font, float size, float centreX, float top, float width,
+                ImU32 colour, const char* text) {
+  const float height = measureText(font, size, text, width).y;
+  drawTextCenteredWrapped(drawList, font, size, ImVec2(centreX, top + height / 2.0f), width, colour, text);
+  return top + height;
+}
+
+// The height of one line of a font at a size.
+float lineHeight(ImFont* font, float size) { return measureText(font, size, "").y; }
 
 }  // namespace
 
@@ -42,8 +56,10 @@ HubAction Hub::draw(HubData& data) {
   const std::string account = data.api() ? accountLineText(true, data.api()->username(), data.api()->describeServer(),
                                                           pending > 0)
                                        : accountLineText(false, {}, {}, pending > 0);
+  // A long server URL is cut at the window's edge.
   drawTextAt(foreground, ui.smallFont, 14.0f * s, ImVec2(origin.x + 30.0f * s, origin.y + 62.0f * s),
-             data.api() ? IM_COL32(200, 190, 170, 255) : IM_COL32(255, 120, 90, 255), account.c_str());
+             data.api() ? IM_COL32(200, 190, 170, 255) : IM_COL32(255, 120, 90, 255),
+             fitText(ui.smallFont, 14.0f * s, account, size.x - 50.0f * s).c_str());
 
   ImGui::SetNextWindowPos(ImVec2(origin.x + size.x - 20.0f * s, origin.y + 18.0f * s), ImGuiCond_Always,
                           ImVec2(1.0f, 0.0f));
@@ -64,23 +80,43 @@ HubAction Hub::draw(HubData& data) {
     drawSheet(data, *character, s);
   }
 
-  const float centreX = origin.x + size.x * 0.5f - 160.0f * s;
+  // Between the roster and the sheet: texts too long for it wrap there instead of running under
+  // the panels.
+  const HubMiddle middle = hubMiddle(origin.x, size.x, s);
+  const float centreX = middle.centreX;
   if (mode == HubMode::Sheet) {
     if (const CharacterRecord* character = selectedCharacter(data)) {
       ImGui::SetNextWindowPos(ImVec2(centreX, origin.y + size.y - 24.0f * s), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
       ImGui::Begin("##start", nullptr, kBareWindow);
-      if (ui.button("##go", "Enter the Horde", ImVec2(300.0f * s, 56.0f * s), true)) action = HubAction::StartRun;
+      const float buttonWidth = std::min(300.0f * s, middle.width - 2.0f * ImGui::GetStyle().WindowPadding.x);
+      if (ui.button("##go", "Enter the Horde", ImVec2(buttonWidth, 56.0f * s), true))
+        action = HubAction::StartRun;
       ImGui::End();
-      drawTextCentered(foreground, ui.titleFont, 26.0f * s, ImVec2(centreX, origin.y + 110.0f * s), kGold,
-                       characterTitleText(*character).c_str());
-      drawTextCentered(foreground, ui.bodyFont, 16.0f * s, ImVec2(centreX, origin.y + 142.0f * s),
-                       IM_COL32(230, 220, 200, 255), characterStatsText(*character).c_str());
+      // One line each is centred on 110 s and 142 s; a wrapped title pushes the statistics down.
+      const float titleSize = 26.0f * s;
+      const float statsSize = 16.0f * s;
+      const float titleBottom = drawBlock(foreground, ui.titleFont, titleSize, centreX,
+                                          origin.y + 110.0f * s - lineHeight(ui.titleFont, titleSize) / 2.0f,
+                                          middle.width, kGold, characterTitleText(*character).c_str());
+      float y = std::max(origin.y + 142.0f * s - lineHeight(ui.bodyFont, statsSize) / 2.0f, titleBottom);
+      const auto measure = [&](std::string_view text) {
+        return measureText(ui.bodyFont, statsSize, std::string(text).c_str()).x;
+      };
+      // Broken between its groups, so each name stays with its number.
+      for (const std::string& line : linesAtGaps(characterStatsText(*character), middle.width, measure))
+        y = drawBlock(foreground, ui.bodyFont, statsSize, centreX, y, middle.width,
+                      IM_COL32(230, 220, 200, 255), line.c_str());
     }
   }
 
-  if (toastSeconds > 0.0f && !toast.empty())
-    drawTextCentered(foreground, ui.bodyFont, 1.2f * 16.0f * s, ImVec2(centreX, origin.y + size.y - 100.0f * s), kGold,
-                     toast.c_str());
+  if (toastSeconds > 0.0f && !toast.empty()) {
+    // One line is centred on 100 s above the bottom; more lines grow upwards, clear of the button.
+    const float toastSize = 1.2f * 16.0f * s;
+    const float bottom = origin.y + size.y - 100.0f * s + lineHeight(ui.bodyFont, toastSize) / 2.0f;
+    const float height = measureText(ui.bodyFont, toastSize, toast.c_str(), middle.width).y;
+    drawBlock(foreground, ui.bodyFont, toastSize, centreX, bottom - height, middle.width, kGold,
+              toast.c_str());
+  }
 
   if (postedAction != HubAction::Nothing) {
     action = postedAction;
@@ -93,8 +129,9 @@ void Hub::drawRoster(HubData& data, float s) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ui.beginPanel("##roster", ImVec2(viewport->Pos.x + 20.0f * s, viewport->Pos.y + 90.0f * s),
-                ImVec2(300.0f * s, viewport->Size.y - 110.0f * s), ImVec2(0.0f, 0.0f), 0);
+  ui.beginPanel("##roster", ImVec2(viewport->Pos.x + kRosterLeft * s, viewport->Pos.y + kHubPanelTop * s),
+                ImVec2(kRosterWidth * s, viewport->Size.y - (kHubPanelTop + kHubPanelBottomGap) * s),
+                ImVec2(0.0f, 0.0f), 0);
   ui.heading("Characters");
   ImGui::Separator();
   pushFontPixels(ui.bodyFont, 16.0f * s);
@@ -121,6 +158,13 @@ void Hub::drawRoster(HubData& data, float s) {
     ImGui::Separator();
   }
 
+  // The roster shown is the one before a reply that did not read, or none.
+  if (!rosterProblem_.empty()) {
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextColored(kError, "%s", rosterProblem_.c_str());
+    ImGui::PopTextWrapPos();
+  }
+
   std::vector<CharacterRecord>& roster = *data.roster;
   ImDrawList* drawList = ImGui::GetWindowDrawList();
   for (size_t i = 0; i < roster.size(); ++i) {
@@ -128,18 +172,21 @@ void Hub::drawRoster(HubData& data, float s) {
     const bool isSelected = mode == HubMode::Sheet && static_cast<int32_t>(i) == selected;
     ImGui::PushID(static_cast<int>(i));
     const ImVec2 p = ImGui::GetCursorScreenPos();
+    // The texts are cut at the row's end.
+    const float textWidth = ImGui::GetContentRegionAvail().x - 50.0f * s;
     if (ImGui::Selectable("##c", isSelected, 0, ImVec2(0.0f, 44.0f * s))) selectRow(static_cast<int32_t>(i));
     if (const Heritage* heritage = findHeritage(data, character); heritage && heritage->iconImageId != 0)
       ui.drawImage(drawList, heritage->iconImageId, ImVec2(p.x + 2.0f * s, p.y + 4.0f * s),
                    ImVec2(p.x + 38.0f * s, p.y + 40.0f * s), kWhite);
     drawTextAt(drawList, ui.bodyFont, 16.0f * s, ImVec2(p.x + 46.0f * s, p.y + 3.0f * s),
-               isSelected ? kGold : IM_COL32(240, 228, 200, 255), character.name.c_str());
+               isSelected ? kGold : IM_COL32(240, 228, 200, 255),
+               fitText(ui.bodyFont, 16.0f * s, character.name, textWidth).c_str());
     const std::string kind = character.heritage + " " + character.className;
     drawTextAt(drawList, ui.smallFont, 14.0f * s, ImVec2(p.x + 46.0f * s, p.y + 23.0f * s),
-               IM_COL32(190, 176, 150, 255), kind.c_str());
+               IM_COL32(190, 176, 150, 255), fitText(ui.smallFont, 14.0f * s, kind, textWidth).c_str());
     ImGui::PopID();
   }
-  if (roster.empty()) ImGui::TextColored(kDim, "No characters yet.");
+  if (roster.empty() && rosterProblem_.empty()) ImGui::TextColored(kDim, "No characters yet.");
   ImGui::Dummy(ImVec2(1.0f, 8.0f * s));
   if (ui.button("##new", "New character", ImVec2(ImGui::GetContentRegionAvail().x, 34.0f * s), true))
     openCreateForm();

@@ -29,6 +29,7 @@ void hintBeside(const char* text) {
 std::vector<CloneSnapshot> Hub::takePitList(std::vector<CloneSnapshot> list, bool received) {
   pitList.swap(list);
   pitListReceived = received;
+  pitListProblem_.clear();
   ++pitListVersion;
   return list;
 }
@@ -83,7 +84,15 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
 
   const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
   const PitBoard& board = pitBoard(data, character);
-  if (data.api() && !pitListReceived) ImGui::TextColored(kDim, "Asking the server for opponents...");
+  if (!pitListProblem_.empty()) {
+    // Above the list it keeps: the one shown before, if any.
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextColored(kError, "%s", pitListProblem_.c_str());
+    ImGui::PopTextWrapPos();
+    ImGui::TextColored(kDim, "Refresh asks again.");
+  } else if (data.api() && !pitListReceived) {
+    ImGui::TextColored(kDim, "Asking the server for opponents...");
+  }
   if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
   // Only the service's list can hold other players' characters.
   if (data.api() && pitListReceived && board.rows.empty()) {

@@ -47,11 +47,15 @@ void Hub::resync(HubData& data) {
       showToast("Could not load characters: " + reply.error);
       return;
     }
-    // The records were read on the worker; a "characters" that is no list (null) gives none.
-    if (!replyMember(reply, "characters")) {
-      showToast("Could not read the character list from the server");
+    // The records were read on the worker; a "characters" that is no list (null) gives none. A
+    // list whose characters all fail to read is no roster either: the one shown stays.
+    const OrderedJson* listed = replyMember(reply, "characters");
+    if (!listed || (reply.characters.empty() && listed->is_array() && !listed->empty())) {
+      rosterProblem_ = "Could not read the character list from the server";
+      showToast(rosterProblem_);
       return;
     }
+    rosterProblem_.clear();
     const CharacterRecord* current = selectedCharacter(data);
     const int64_t keepId = current ? current->id : 0;
     // Swapped: the old roster is freed with the reply, on the worker.
@@ -74,16 +78,33 @@ void Hub::resync(HubData& data) {
   });
 }
 
+void Hub::forgetRoster(HubData& data) {
+  data.roster->clear();
+  selected = -1;
+  rosterLoaded = false;
+  rosterProblem_.clear();
+}
+
 void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
   if (!data.api()) return;
-  enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id), [this](ApiReply& reply) {
-    if (!answered2xx(reply)) return;
-    const OrderedJson* clones = replyMember(reply, "clones");
-    if (!clones || !clones->is_array()) return;
-    // The old list goes back into the reply, to be freed on the worker.
-    reply.clones = takePitList(std::move(reply.clones), true);
-  });
+  pitListProblem_.clear();
+  enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id),
+                 [this](ApiReply& reply) {
+                   if (!answered2xx(reply)) {
+                     pitListFailed("Could not get the opponents: " + reply.error);
+                     return;
+                   }
+                   const OrderedJson* clones = replyMember(reply, "clones");
+                   if (!clones || !clones->is_array()) {
+                     pitListFailed("Could not read the opponent list from the server");
+                     return;
+                   }
+                   // The old list goes back into the reply, to be freed on the worker.
+                   reply.clones = takePitList(std::move(reply.clones), true);
+                 });
 }
+
+void Hub::pitListFailed(std::string why) { pitListProblem_ = std::move(why); }
 
 void Hub::keepConfirmed(const HubData& data, const CharacterRecord& character) {
   if (data.api()) confirmed.try_emplace(character.id, ConfirmedRecord{character, 0});

@@ -6,6 +6,7 @@
 
 #include "gamedata/character_build.hpp"
 #include "ui/hub/hub.hpp"
+#include "ui/hub/hub_layout.hpp"
 #include "ui/hub/hub_style.hpp"
 #include "ui/hub/hub_texts.hpp"
 #include "ui/kit/ui_context.hpp"
@@ -25,8 +26,11 @@ void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
   using namespace hubstyle;
   UiContext& ui = *data.ui;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  ui.beginPanel("##sheet", ImVec2(viewport->Pos.x + viewport->Size.x - 20.0f * s, viewport->Pos.y + 90.0f * s),
-                ImVec2(600.0f * s, viewport->Size.y - 110.0f * s), ImVec2(1.0f, 0.0f), 0);
+  ui.beginPanel(
+      "##sheet",
+      ImVec2(viewport->Pos.x + viewport->Size.x - kSheetRightGap * s, viewport->Pos.y + kHubPanelTop * s),
+      ImVec2(kSheetWidth * s, viewport->Size.y - (kHubPanelTop + kHubPanelBottomGap) * s), ImVec2(1.0f, 0.0f),
+      0);
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
   ImGui::TextColored(kLabel, "Tokens:");
@@ -37,7 +41,7 @@ void Hub::drawSheet(HubData& data, CharacterRecord& character, float s) {
 
   static constexpr const char* kTabs[5] = {"Attributes", "Skills", "Items", "Pit", "Shop"};
   const int32_t current = static_cast<int32_t>(tab);
-  const float width = (ImGui::GetContentRegionAvail().x - 32.0f * s) * 0.2f;
+  const float width = hubTabWidth(ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
   for (int32_t i = 0; i < 5; ++i) {
     if (i > 0) ImGui::SameLine();
     char id[16];

@@ -53,6 +53,28 @@ std::string characterStatsText(const CharacterRecord& c) {
                                    c.victories, c.bossKills, c.totalKills, clockText(seconds).c_str());
 }
 
+std::vector<std::string> linesAtGaps(std::string_view text, float width,
+                                     const std::function<float(std::string_view)>& measure) {
+  constexpr std::string_view kGap = "   ";
+  std::vector<std::string> lines;
+  std::string line;
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find(kGap, start), text.size());
+    const std::string_view group = text.substr(start, end - start);
+    const std::string joined =
+        line.empty() ? std::string(group) : line + std::string(kGap) + std::string(group);
+    if (!line.empty() && measure(joined) > width) {
+      lines.push_back(std::move(line));
+      line = std::string(group);
+    } else {
+      line = joined;
+    }
+    start = end + kGap.size();
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 std::string accountLineText(bool online, std::string_view username, std::string_view server, bool saving) {
   std::string line = online ? "Logged in as " + std::string(username) + "  |  " + std::string(server)
                             : std::string("Offline test mode: nothing is saved");

@@ -2,6 +2,7 @@
 // The hub's texts, computed without drawing: roster and sheet lines, the bonus summary, the
 // import prompt, skill lists and groups, and the export file name.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,13 @@ std::string importPromptText(int32_t count);
 
 // "<name> the <heritage> <class>".
 std::string characterTitleText(const CharacterRecord& character);
-// "Runs .. Victories .. Bosses .. Kills .. Best mm:ss".
+// "Runs .. Victories .. Bosses .. Kills .. Best mm:ss", its groups parted by three blanks.
 std::string characterStatsText(const CharacterRecord& character);
+// A text of groups parted by three blanks (the statistics, the tokens) in lines no wider than
+// `width` by `measure`, broken only between groups, so a name stays with its number; a group
+// wider than `width` has a line of its own.
+std::vector<std::string> linesAtGaps(std::string_view text, float width,
+                                     const std::function<float(std::string_view)>& measure);
 // The account line at the top of the hub.
 std::string accountLineText(bool online, std::string_view username, std::string_view server, bool saving);
 // "Attribute a   Skill s   Specialization p".

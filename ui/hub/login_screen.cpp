@@ -9,6 +9,7 @@
 #include "net/server_api.hpp"
 #include "net/service_requests.hpp"
 #include "platform/secure_clear.hpp"
+#include "ui/hub/login_screen_fields.hpp"
 
 // The edit state's layout (with its undo store), which Dear ImGui keeps out of its headers;
 // declared here as Dear ImGui declares it for itself, with the configuration imgui_internal.h sets.
@@ -198,21 +199,21 @@ void LoginScreen::submit(ServerApi& api) {
 }
 
 void LoginScreen::loadSettings(const ServerConfig& config) {
-  copyInto(hostName, config.host);
-  copyInto(lanAddress, config.lanAddress);
-  webPort = config.webPort;
-  gamePort = config.gamePort;
+  const ServerFields fields = serverFieldsOf(config);
+  copyInto(hostName, fields.host);
+  copyInto(lanAddress, fields.lanAddress);
+  webPort = fields.webPort;
+  gamePort = fields.gamePort;
   settingsLoaded = true;
 }
 
 void LoginScreen::applySettings(const ServerConfig& current) {
   if (!onApplyServer) return;
-  ServerConfig edited = current;
-  edited.host.assign(hostName, strnlen(hostName, sizeof(hostName)));
-  edited.lanAddress.assign(lanAddress, strnlen(lanAddress, sizeof(lanAddress)));
-  edited.webPort = clampPort(webPort);
-  edited.gamePort = clampPort(gamePort);
-  edited.url.clear();
+  const ServerConfig edited = withServerFields(
+      current, {.host = std::string(hostName, strnlen(hostName, sizeof(hostName))),
+                .webPort = webPort,
+                .gamePort = gamePort,
+                .lanAddress = std::string(lanAddress, strnlen(lanAddress, sizeof(lanAddress)))});
   settingsOpen = false;
   settingsLoaded = false;
   onApplyServer(edited);

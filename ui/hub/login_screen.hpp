@@ -60,10 +60,11 @@ struct LoginScreen {
   bool formComplete() const;
   // "New account" / "Back to log in".
   void toggleMode();
-  // The settings fields filled from the client's configuration (once, until the next Apply).
+  // The settings fields filled from the client's configuration (once, until the next Apply): the
+  // server it reaches (serverFieldsOf).
   void loadSettings(const ServerConfig& config);
-  // Apply: the client's configuration with the edited host, LAN address and clamped ports,
-  // handed to `onApplyServer`; nothing without a callback.
+  // Apply: the client's configuration with the edited fields (withServerFields), handed to
+  // `onApplyServer`; nothing without a callback.
   void applySettings(const ServerConfig& current);
 
  private:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "net/server_api.hpp"
+#include "ui/hub/hub_style.hpp"
 #include "ui/hub/login_screen.hpp"
 #include "ui/kit/ui_context.hpp"
 
@@ -12,11 +13,9 @@ namespace ve {
 
 namespace {
 
-using uicolour::kDim;
-using uicolour::kLabel;
-const ImVec4 kError(1.0f, 0.5f, 0.38f, 1.0f);
-
-constexpr float kSettingsPanelHeight = 210.0f;
+using hubstyle::kDim;
+using hubstyle::kError;
+using hubstyle::kLabel;
 
 int noBlanks(ImGuiInputTextCallbackData* data) {
   return data->EventChar == ' ' || data->EventChar == '\t' ? 1 : 0;
@@ -40,11 +39,10 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
       ImVec2(std::floor(viewport->Pos.x + 28.0f * s), std::floor(viewport->Pos.y + 18.0f * s)),
       uicolour::kGold, "Velmora's Stalwarts");
 
-  // The open settings panel gets room of its own, so Apply is never cut off.
-  const float height = (state == kLoginUnavailable ? 300.0f : createMode ? 420.0f : 330.0f) +
-                       (settingsOpen ? kSettingsPanelHeight : 0.0f);
+  // 520 s wide and as high as what it holds this frame (a wrapped error, the open settings), so
+  // nothing is cut at its bottom and no empty panel is left under the last line.
   const ImVec2 centre(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f);
-  ui.beginPanel("##login", centre, ImVec2(520.0f * s, height * s), ImVec2(0.5f, 0.5f), 0);
+  ui.beginPanel("##login", centre, ImVec2(520.0f * s, 0.0f), ImVec2(0.5f, 0.5f), 0);
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
   if (state == kLoginUnavailable) {
@@ -58,8 +56,11 @@ bool LoginScreen::draw(UiContext& ui, ServerApi& api) {
     if (ui.button("##retry", "Retry", ImVec2(160.0f * s, 34.0f * s), true)) begin(api);
   } else {
     heading(ui, createMode ? "Create an Account" : "Log In");
+    // A notice may name a file and its error, and the server a long URL.
+    ImGui::PushTextWrapPos(0.0f);
     if (!notice.empty()) ImGui::TextColored(kLabel, "%s", notice.c_str());
     ImGui::TextColored(kDim, "%s", api.describeServer().c_str());
+    ImGui::PopTextWrapPos();
     ImGui::Spacing();
     const bool busy = state == kLoginContacting || state == kLoginSubmitting;
     ImGui::BeginDisabled(busy);

@@ -51,7 +51,12 @@ ResultsAction drawResultsPanel(UiContext& ui, const ResultsInputs& in) {
 
     const RunRewards* shown = &run.rewards;
     if (in.runFinished) {
-      if (in.resultNote && !in.resultNote->empty()) ImGui::TextDisabled("%s", in.resultNote->c_str());
+      if (in.resultNote && !in.resultNote->empty()) {
+        // The service's error, with the server's URL, is longer than the panel is wide.
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextDisabled("%s", in.resultNote->c_str());
+        ImGui::PopTextWrapPos();
+      }
       if (in.bankedRewards) shown = in.bankedRewards;
     }
     if (rewardsEmpty(*shown)) ImGui::TextDisabled("Nothing this time.");

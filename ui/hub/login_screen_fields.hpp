@@ -1,0 +1,30 @@
+#pragma once
+// The login screen's server settings fields: filled from the settings in use and turned back
+// into settings by Apply. A base URL, when one is set, replaces the host, web port and LAN
+// address, so the fields show the host and port it names; applied unchanged, the URL stays, with
+// its scheme and path.
+#include <cstdint>
+#include <string>
+
+#include "net/server_config.hpp"
+
+namespace ve {
+
+struct ServerFields {
+  std::string host;
+  int32_t webPort = 443;
+  int32_t gamePort = 9001;
+  std::string lanAddress;
+
+  bool operator==(const ServerFields&) const = default;
+};
+
+// The server the settings reach, as the fields show it.
+ServerFields serverFieldsOf(const ServerConfig& config);
+
+// The settings in use with the fields applied, ports clamped (clampPort). A URL stays while the fields still
+// name its server (the game port is no part of it); otherwise the host, web port and LAN address
+// take its place. Time-out and LAN fallback are kept.
+ServerConfig withServerFields(const ServerConfig& current, const ServerFields& fields);
+
+}  // namespace ve

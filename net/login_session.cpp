@@ -70,15 +70,13 @@ bool ServerApi::resume(ApiCallback callback) {
   std::string body = refreshBody(token);
   secureClear(token);
   queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](ApiReply& reply) {
-    // Kept for a later try when the service could not be asked.
-    if (!reply.ok || reply.status >= 500) return;
     if (answered2xx(reply)) {
       const std::string problem = applyAuthReply(reply.json.get(), false);
       if (problem.empty()) return;
       refuseAuthReply(reply, "POST /v1/refresh", problem);
     }
-    // Any other answer: the saved login cannot renew the session, now or on the next start.
-    setRefreshToken({});
+    // Kept for a later try unless the answer says the token itself cannot renew the session.
+    if (reply.ok && refreshEndsSavedLogin(reply.status)) setRefreshToken({});
   });
   secureClear(body);
   return true;
@@ -141,6 +139,7 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
   std::lock_guard lock(mutex_);
   secureClear(accessToken_);
   accessToken_ = token->get<std::string>();
+  ++tokenNumber_;
   if (name != doc->end()) {
     if (!name->is_string()) return {};
     username_ = name->get<std::string>();

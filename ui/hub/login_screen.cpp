@@ -66,6 +66,11 @@ std::string savedLoginEndedText(const std::string& reason) {
                         : "The saved login was not accepted (" + reason + "). Please log in.";
 }
 
+std::string savedLoginNotRenewedText(const std::string& reason) {
+  return "The service could not renew the saved login now" + (reason.empty() ? "" : " (" + reason + ")") +
+         ". Log in, or try again later.";
+}
+
 LoginScreen::~LoginScreen() { wipePasswords(); }
 
 void LoginScreen::wipePasswords() {
@@ -121,8 +126,10 @@ void LoginScreen::onResumeReply(const ApiReply& reply) {
   if (answered2xx(reply)) {
     state = kLoginLoggedIn;
   } else if (reply.ok && reply.status < 500) {
-    // The client has forgotten the saved login: say why, once, and leave the form to the player.
-    error = savedLoginEndedText(reply.error);
+    // Say why, once, and leave the form to the player; the client has forgotten the saved login
+    // only when the answer refused it.
+    error = refreshEndsSavedLogin(reply.status) ? savedLoginEndedText(reply.error)
+                                                : savedLoginNotRenewedText(reply.error);
     state = kLoginForm;
   } else {
     error = reply.error;

@@ -83,5 +83,8 @@ int32_t clampPort(int32_t port);
 // The error shown when resuming the saved login was answered but did not log in (the client then
 // forgets it), with the reply's reason when it has one.
 std::string savedLoginEndedText(const std::string& reason);
+// The same when the answer says nothing of the saved login itself (a 429, a proxy's 404): it is
+// kept, and a later start tries it again.
+std::string savedLoginNotRenewedText(const std::string& reason);
 
 }  // namespace ve

@@ -42,7 +42,7 @@ void ServerApi::login(std::string_view username, std::string& password, bool rem
   // The client's own step runs before the caller's callback in `pump`.
   queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](ApiReply& reply) {
     if (!answered2xx(reply)) return;
-    if (std::string problem = applyAuthReply(reply.json.get(), remember); !problem.empty())
+    if (std::string problem = applyAuthReply(reply.json.get(), remember, &reply.notRemembered); !problem.empty())
       refuseAuthReply(reply, "POST /v1/login", problem);
     if (!remember) setRefreshToken({});
   });
@@ -120,7 +120,7 @@ std::string ServerApi::username() const {
   return username_;
 }
 
-std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
+std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved) {
   if (!doc || !doc->is_object()) return "the service's reply holds no token";
   auto token = doc->find("token");
   if (token == doc->end() || !token->is_string()) return "the service's reply holds no token";
@@ -152,7 +152,8 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
   if (!persist || refresh == doc->end() || !refresh->is_string()) return {};
   secureClear(refreshToken_);
   refreshToken_ = refresh->get<std::string>();
-  writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_);
+  // The login works without it; the caller tells the player it will not be remembered.
+  writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_, unsaved);
   return {};
 }
 

@@ -36,6 +36,9 @@ struct ApiReply {
   std::string error;
   double elapsedMs = 0.0;
   bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
+  // A log-in that asked to be remembered and was taken, but whose saved login could not be
+  // written: why (writeSavedLogin's problem). Empty otherwise.
+  std::string notRemembered{};
   // Read on the worker, so no handler parses on the main thread: the body as JSON (null when it
   // is not JSON or was refused), and the records the request's ReplyReader took out of it.
   std::shared_ptr<const OrderedJson> json{};
@@ -198,7 +201,8 @@ class ServerApi {
   void noteSessionLost();
 
   // Empty when the reply's token (and, with `persist`, its refresh token) was taken; else why not.
-  std::string applyAuthReply(const OrderedJson* doc, bool persist);
+  // A refresh token taken but not saved leaves why in `unsaved`.
+  std::string applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved = nullptr);
   // The body of "POST /v1/refresh", sent queued (resume) and in place (silentRefresh).
   static std::string refreshBody(const std::string& token);
   void setRefreshToken(std::string token);

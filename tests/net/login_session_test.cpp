@@ -661,3 +661,42 @@ TEST_F(LoginSessionTest, RequestsQueuedBehindALostSessionCountItOnce) {
 
 }  // namespace
 }  // namespace ve
+
+namespace ve {
+namespace {
+
+// "Remember me" that cannot be kept says so: the login works, and its reply names why nothing was
+// saved (the save folder, or the key that seals the token, cannot be written).
+TEST_F(LoginSessionTest, ARememberedLoginThatCannotBeSavedSaysWhy) {
+  folder.write("blocker", "a file where a folder belongs");
+  struct Case {
+    std::filesystem::path saveFolder;
+    std::filesystem::path configHome;
+    std::string notRemembered;
+  };
+  const Case cases[] = {
+      {folder / "blocker" / "save", folder / "config",
+       (folder / "blocker" / "save" / "session.json").string() + " could not be written (Not a directory)"},
+      {folder / "save", folder / "blocker" / "config",
+       "its key " + (folder / "blocker" / "config" / "VelmorasStalwarts" / "session.key").string() +
+           " cannot be made, since " + (folder / "blocker").string() + " is not a folder"},
+  };
+  const ServerConfig config = test::configFor(service);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notRemembered);
+    test::ConfigHomeScope home(c.configHome);
+    ServerApi api(config, c.saveFolder, test::trustingTransport(config, service));
+    const ApiReply remembered = logIn(api, true);
+    EXPECT_TRUE(answered2xx(remembered));
+    EXPECT_TRUE(api.hasToken());
+    EXPECT_EQ(remembered.notRemembered, c.notRemembered);
+    EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+    EXPECT_EQ(logIn(api, false).notRemembered, "");  // nothing was promised
+  }
+  auto api = makeApi();
+  EXPECT_EQ(logIn(*api, true).notRemembered, "");
+  EXPECT_FALSE(savedFile().empty());
+}
+
+}  // namespace
+}  // namespace ve

@@ -333,6 +333,32 @@ TEST_F(LoginScreenTest, ASavedLoginNotRenewedSaysWhyAndEndsOnlyWhenRefused) {
   }
 }
 
+// "Remember me" on a save folder that cannot take the saved login: the player is logged in and
+// told that the login will not be remembered, and why.
+TEST_F(LoginScreenTest, ARememberedLoginThatCannotBeSavedSaysItWillNotBeRemembered) {
+  TestService service;
+  service.addAccount("ann", "password1");
+  folder.write("blocker", "a file where the save folder belongs");
+  const ServerConfig config = test::configFor(service);
+  ServerApi blocked(config, folder / "blocker" / "save", test::trustingTransport(config, service));
+  LoginScreen screen;
+  submitRemembered(blocked, screen);
+  EXPECT_EQ(screen.state, kLoginLoggedIn);
+  EXPECT_EQ(screen.error, "");
+  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: " +
+                                       (folder / "blocker" / "save" / "session.json").string() +
+                                       " could not be written (Not a directory).");
+  screen.reset({});
+  EXPECT_EQ(screen.rememberNotice, "");
+
+  // Where it can be saved, nothing is said.
+  auto api = makeApi(service);
+  LoginScreen saved;
+  submitRemembered(*api, saved);
+  EXPECT_EQ(saved.state, kLoginLoggedIn);
+  EXPECT_EQ(saved.rememberNotice, "");
+}
+
 TEST_F(LoginScreenTest, ModeSwitchAndReset) {
   LoginScreen screen;
   put(screen.accountName, "ann");

@@ -71,6 +71,10 @@ std::string savedLoginNotRenewedText(const std::string& reason) {
          ". Log in, or try again later.";
 }
 
+std::string notRememberedText(const std::string& problem) {
+  return "You are logged in, but this login will not be remembered: " + problem + ".";
+}
+
 LoginScreen::~LoginScreen() { wipePasswords(); }
 
 void LoginScreen::wipePasswords() {
@@ -86,6 +90,7 @@ void LoginScreen::reset(std::string noticeText) {
   ++epoch_;
   notice = std::move(noticeText);
   error.clear();
+  rememberNotice.clear();
 }
 
 bool LoginScreen::formComplete() const {
@@ -149,11 +154,13 @@ void LoginScreen::onHealthDecides(const ApiReply& reply) {
 
 void LoginScreen::onLoginReply(const ApiReply& reply) {
   error = answered2xx(reply) ? std::string() : reply.error;
+  if (!reply.notRemembered.empty()) rememberNotice = notRememberedText(reply.notRemembered);
   state = answered2xx(reply) ? kLoginLoggedIn : reply.ok ? kLoginForm : kLoginUnavailable;
 }
 
 void LoginScreen::submit(ServerApi& api) {
   error.clear();
+  rememberNotice.clear();
   const std::string name(accountName, strnlen(accountName, sizeof(accountName)));
   const size_t passwordLength = strnlen(password, sizeof(password));
   if (createMode) {

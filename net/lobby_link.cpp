@@ -230,6 +230,7 @@ void LobbyLink::receive(double now) {
   }
 }
 
+// Names the Pit server sends are cut to kMaxServiceNameBytes as they come in, as the service's are.
 void LobbyLink::dispatch(const ChannelMessage& message, double now) {
   const std::vector<uint8_t>& payload = message.payload;
   switch (static_cast<MsgKind>(message.kind)) {
@@ -243,8 +244,8 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
         known->second.id = joined.playerId;
       }
       RemotePlayer& player = known->second;
-      player.name = std::move(joined.name);
-      player.heritage = std::move(joined.heritage);
+      player.name = serviceName(std::move(joined.name));
+      player.heritage = serviceName(std::move(joined.heritage));
       player.appearance = std::move(joined.appearance);
       player.sex = joined.sex;
       break;
@@ -292,6 +293,10 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       ChallengeQueue decoded;
       if (!decodeChallengeQueue(payload, decoded)) break;
       queueTotal = decoded.total;
+      for (ChallengeQueueEntry& row : decoded.rows) {
+        row.challenger = serviceName(std::move(row.challenger));
+        row.opponent = serviceName(std::move(row.opponent));
+      }
       queue = std::move(decoded.rows);
       const bool listed = std::any_of(queue.begin(), queue.end(),
                                       [&](const ChallengeQueueEntry& row) { return row.id == myEntry; });
@@ -312,7 +317,7 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
     case MsgKind::Challenged: {
       MessageReader reader(payload);
       const std::string name = reader.readString();
-      if (reader.done()) toasts.push_back("You have been challenged by " + name);
+      if (reader.done()) toasts.push_back("You have been challenged by " + serviceName(name));
       break;
     }
     case MsgKind::BoutResult: {
@@ -321,7 +326,11 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       BoutResult result;
       const bool decoded = decodeBoutResult(payload, result);
       if (payload.size() >= 4 && result.bout == boutInfo.bout) showBout = false;
-      if (decoded) results.push_back(std::move(result));
+      if (decoded) {
+        result.winner = serviceName(std::move(result.winner));
+        result.loser = serviceName(std::move(result.loser));
+        results.push_back(std::move(result));
+      }
       break;
     }
     case MsgKind::BoutSnapshot: {
@@ -343,6 +352,8 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       // Decoded aside so that a damaged message leaves the shown names alone.
       BoutInfo info;
       if (!decodeBoutInfo(payload, info)) break;
+      for (std::string& name : info.names) name = serviceName(std::move(name));
+      info.cloneHeritage = serviceName(std::move(info.cloneHeritage));
       boutInfo = std::move(info);
       showBout = true;
       snapshots.clear();
@@ -357,6 +368,7 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
         myBout = 0;
       }
       if (outcome.bout == startedEntry) myEntry = startedEntry = 0;
+      outcome.opponent = serviceName(std::move(outcome.opponent));
       outcomes.push_back(std::move(outcome));
       break;
     }

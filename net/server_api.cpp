@@ -14,6 +14,8 @@ std::string serviceText(std::string_view text) {
   return std::string(text.substr(0, wholeCharacterLength(text.substr(0, kMaxServiceErrorBytes)))) + "...";
 }
 
+std::string serviceName(std::string name) { return cutToBytes(std::move(name), kMaxServiceNameBytes); }
+
 const OrderedJson* replyMember(const ApiReply& reply, std::string_view key) {
   if (!reply.json || !reply.json->is_object()) return nullptr;
   auto it = reply.json->find(key);

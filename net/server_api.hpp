@@ -91,6 +91,14 @@ inline constexpr size_t kMaxServiceErrorBytes = 512;
 // with "..." after a cut.
 std::string serviceText(std::string_view text);
 
+// The longest name, heritage or class of a character, a clone or a Pit player the game takes from
+// the service or the Pit server. The game's own names take at most 32 bytes; the screens draw
+// these in toasts and lines every frame.
+inline constexpr size_t kMaxServiceNameBytes = 64;
+
+// `name` cut to kMaxServiceNameBytes, whole characters kept and nothing added: it stays a name.
+std::string serviceName(std::string name);
+
 // The error text of an answer outside 2xx: the body's "error" string through serviceText, else
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);

@@ -665,6 +665,37 @@ TEST_F(LobbyLinkTest, EventsForTheShell) {
   EXPECT_EQ(link.state, LinkState::Connected);
 }
 
+// The names the Pit server sends are cut like the service's where the link takes them in: a
+// datagram holds over a thousand bytes of names, which name tags and lines would draw every frame.
+TEST_F(LobbyLinkTest, LongNamesFromThePitServerAreCut) {
+  connect(0.0);
+  const std::string longName(300, 'n');
+  const std::string cut(kMaxServiceNameBytes, 'n');
+  peer.sendReliable(MsgKind::PlayerJoined, test::encodePlayerJoined({5, 1, longName, longName, "{}"}));
+  peer.sendReliable(MsgKind::Challenged, test::encodeChallenged(longName));
+  peer.sendReliable(MsgKind::BoutResult, test::encodeBoutResult({8, longName, longName}));
+  peer.sendReliable(MsgKind::BoutInfo, test::encodeBoutInfo({8, 0, 0, 1, 0, {longName, longName}, longName}));
+  peer.sendReliable(MsgKind::BoutOutcome, test::encodeBoutOutcome({3, 1, 0, 0, 0, longName}));
+  peer.sendReliable(MsgKind::ChallengeQueue, test::encodeChallengeQueue({1, {{4, 0, longName, "Bo"}}}));
+  exchange(1.0);
+  ASSERT_EQ(link.players.count(5), 1u);
+  EXPECT_EQ(link.players.at(5).name, cut);
+  EXPECT_EQ(link.players.at(5).heritage, cut);
+  ASSERT_EQ(link.toasts.size(), 1u);
+  EXPECT_EQ(link.toasts[0], "You have been challenged by " + cut);
+  ASSERT_EQ(link.results.size(), 1u);
+  EXPECT_EQ(link.results[0].winner, cut);
+  EXPECT_EQ(link.results[0].loser, cut);
+  EXPECT_EQ(link.boutInfo.names[0], cut);
+  EXPECT_EQ(link.boutInfo.names[1], cut);
+  EXPECT_EQ(link.boutInfo.cloneHeritage, cut);
+  ASSERT_EQ(link.outcomes.size(), 1u);
+  EXPECT_EQ(link.outcomes[0].opponent, cut);
+  ASSERT_EQ(link.queue.size(), 1u);
+  EXPECT_EQ(link.queue[0].challenger, cut);
+  EXPECT_EQ(link.queue[0].opponent, "Bo");
+}
+
 TEST_F(LobbyLinkTest, BoutDisplay) {
   connect(0.0);
   peer.sendReliable(MsgKind::BoutInfo, test::encodeBoutInfo({8, 0, 0, 1, 0, {"Ana", "Bo"}, "Sho"}));

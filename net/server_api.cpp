@@ -320,11 +320,12 @@ void ServerApi::workerLoop() {
     HttpResult result = perform(job, carried);
     // Only a refusal of the token held now is a lost session: the requests queued behind it went
     // without one, and another refresh would not bring it back.
-    const auto refused = [&] {
+    bool refused = false;
+    if (job.auth && result.ok && result.status == 401) {
       std::lock_guard lock(mutex_);
-      return job.auth && result.ok && result.status == 401 && holdsToken(carried);
-    };
-    if (refused() && silentRefresh()) result = perform(job, carried);
+      refused = holdsToken(carried);
+    }
+    if (refused && silentRefresh()) result = perform(job, carried);
 
     ApiReply reply = makeReply(job.request, std::move(result));
     if (job.reader) job.reader(reply);

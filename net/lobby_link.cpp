@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <numbers>
+#include <optional>
 
 #include "net/service_requests.hpp"
 #include "platform/clock.hpp"
@@ -41,6 +42,24 @@ float lerp(float from, float to, double blend) { return static_cast<float>(from 
 float lerpAngle(float from, float to, double blend) {
   return static_cast<float>(from +
                             blend * std::remainder(static_cast<double>(to) - from, 2 * std::numbers::pi));
+}
+
+// A whole number of the session reply within least..most (least <= 0 <= most); nothing for a
+// fraction, a value out of range or a boolean. The kind and range are checked before anything is
+// converted, so no value of the reply is ever out of an integer's range. Anything that is no number
+// throws the reader's own type error.
+std::optional<int64_t> wholeNumberIn(const OrderedJson& value, int64_t least, int64_t most) {
+  if (value.is_number_unsigned()) {
+    const uint64_t n = value.get<uint64_t>();
+    return n <= static_cast<uint64_t>(most) ? std::optional<int64_t>(static_cast<int64_t>(n)) : std::nullopt;
+  }
+  if (value.is_number_integer()) {
+    const int64_t n = value.get<int64_t>();
+    return n >= least && n <= most ? std::optional<int64_t>(n) : std::nullopt;
+  }
+  if (value.is_number_float() || value.is_boolean()) return std::nullopt;
+  throw OrderedJson::type_error::create(302, std::string("type must be number, but is ") + value.type_name(),
+                                        nullptr);
 }
 
 // A u32 and a string filling the payload exactly (join and challenge answers).
@@ -87,10 +106,9 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
     const OrderedJson& body = *reply.json;
     if (!parseSessionKey(body.at("key").get<std::string>(), key)) return fail("bad key");
 
-    const OrderedJson& portValue = body.at("port");
-    const int64_t replyPort = portValue.get<int64_t>();  // throws the reader's text for a non-number
-    const int64_t port = replyPort == 0 ? route.gamePort : replyPort;
-    if (!portValue.is_number_integer() || replyPort < 0 || port < 1 || port > 65535) {
+    const std::optional<int64_t> replyPort = wholeNumberIn(body.at("port"), 0, 65535);
+    const int64_t port = replyPort == 0 ? route.gamePort : replyPort.value_or(0);
+    if (port < 1 || port > 65535) {
       sodium_memzero(key.data(), key.size());
       return fail("bad port");
     }
@@ -101,13 +119,12 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
       return fail("cannot reach " + route.host);
     }
 
-    const OrderedJson& sessionValue = body.at("session");
-    const int64_t session = sessionValue.get<int64_t>();
-    if (!sessionValue.is_number_integer() || session < 0 || session > int64_t{UINT32_MAX}) {
+    const std::optional<int64_t> session = wholeNumberIn(body.at("session"), 0, UINT32_MAX);
+    if (!session) {
       sodium_memzero(key.data(), key.size());
       return fail("bad session");
     }
-    channel = UdpChannel(static_cast<uint32_t>(session), key);
+    channel = UdpChannel(static_cast<uint32_t>(*session), key);
     sodium_memzero(key.data(), key.size());
   } catch (const nlohmann::json::exception& e) {
     sodium_memzero(key.data(), key.size());
@@ -213,6 +230,7 @@ void LobbyLink::receive(double now) {
   }
 }
 
+// Names the Pit server sends are cut to kMaxServiceNameBytes as they come in, as the service's are.
 void LobbyLink::dispatch(const ChannelMessage& message, double now) {
   const std::vector<uint8_t>& payload = message.payload;
   switch (static_cast<MsgKind>(message.kind)) {
@@ -226,8 +244,8 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
         known->second.id = joined.playerId;
       }
       RemotePlayer& player = known->second;
-      player.name = std::move(joined.name);
-      player.heritage = std::move(joined.heritage);
+      player.name = serviceName(std::move(joined.name));
+      player.heritage = serviceName(std::move(joined.heritage));
       player.appearance = std::move(joined.appearance);
       player.sex = joined.sex;
       break;
@@ -275,6 +293,10 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       ChallengeQueue decoded;
       if (!decodeChallengeQueue(payload, decoded)) break;
       queueTotal = decoded.total;
+      for (ChallengeQueueEntry& row : decoded.rows) {
+        row.challenger = serviceName(std::move(row.challenger));
+        row.opponent = serviceName(std::move(row.opponent));
+      }
       queue = std::move(decoded.rows);
       const bool listed = std::any_of(queue.begin(), queue.end(),
                                       [&](const ChallengeQueueEntry& row) { return row.id == myEntry; });
@@ -295,7 +317,7 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
     case MsgKind::Challenged: {
       MessageReader reader(payload);
       const std::string name = reader.readString();
-      if (reader.done()) toasts.push_back("You have been challenged by " + name);
+      if (reader.done()) toasts.push_back("You have been challenged by " + serviceName(name));
       break;
     }
     case MsgKind::BoutResult: {
@@ -304,7 +326,11 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       BoutResult result;
       const bool decoded = decodeBoutResult(payload, result);
       if (payload.size() >= 4 && result.bout == boutInfo.bout) showBout = false;
-      if (decoded) results.push_back(std::move(result));
+      if (decoded) {
+        result.winner = serviceName(std::move(result.winner));
+        result.loser = serviceName(std::move(result.loser));
+        results.push_back(std::move(result));
+      }
       break;
     }
     case MsgKind::BoutSnapshot: {
@@ -326,6 +352,8 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
       // Decoded aside so that a damaged message leaves the shown names alone.
       BoutInfo info;
       if (!decodeBoutInfo(payload, info)) break;
+      for (std::string& name : info.names) name = serviceName(std::move(name));
+      info.cloneHeritage = serviceName(std::move(info.cloneHeritage));
       boutInfo = std::move(info);
       showBout = true;
       snapshots.clear();
@@ -340,6 +368,7 @@ void LobbyLink::dispatch(const ChannelMessage& message, double now) {
         myBout = 0;
       }
       if (outcome.bout == startedEntry) myEntry = startedEntry = 0;
+      outcome.opponent = serviceName(std::move(outcome.opponent));
       outcomes.push_back(std::move(outcome));
       break;
     }

@@ -42,7 +42,7 @@ void ServerApi::login(std::string_view username, std::string& password, bool rem
   // The client's own step runs before the caller's callback in `pump`.
   queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](ApiReply& reply) {
     if (!answered2xx(reply)) return;
-    if (std::string problem = applyAuthReply(reply.json.get(), remember); !problem.empty())
+    if (std::string problem = applyAuthReply(reply.json.get(), remember, &reply.notRemembered); !problem.empty())
       refuseAuthReply(reply, "POST /v1/login", problem);
     if (!remember) setRefreshToken({});
   });
@@ -70,15 +70,13 @@ bool ServerApi::resume(ApiCallback callback) {
   std::string body = refreshBody(token);
   secureClear(token);
   queueJob("POST", "/v1/refresh", body, std::move(callback), false, [this](ApiReply& reply) {
-    // Kept for a later try when the service could not be asked.
-    if (!reply.ok || reply.status >= 500) return;
     if (answered2xx(reply)) {
       const std::string problem = applyAuthReply(reply.json.get(), false);
       if (problem.empty()) return;
       refuseAuthReply(reply, "POST /v1/refresh", problem);
     }
-    // Any other answer: the saved login cannot renew the session, now or on the next start.
-    setRefreshToken({});
+    // Kept for a later try unless the answer says the token itself cannot renew the session.
+    if (reply.ok && refreshEndsSavedLogin(reply.status)) setRefreshToken({});
   });
   secureClear(body);
   return true;
@@ -122,7 +120,7 @@ std::string ServerApi::username() const {
   return username_;
 }
 
-std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
+std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved) {
   if (!doc || !doc->is_object()) return "the service's reply holds no token";
   auto token = doc->find("token");
   if (token == doc->end() || !token->is_string()) return "the service's reply holds no token";
@@ -141,6 +139,7 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
   std::lock_guard lock(mutex_);
   secureClear(accessToken_);
   accessToken_ = token->get<std::string>();
+  ++tokenNumber_;
   if (name != doc->end()) {
     if (!name->is_string()) return {};
     username_ = name->get<std::string>();
@@ -153,7 +152,8 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist) {
   if (!persist || refresh == doc->end() || !refresh->is_string()) return {};
   secureClear(refreshToken_);
   refreshToken_ = refresh->get<std::string>();
-  writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_);
+  // The login works without it; the caller tells the player it will not be remembered.
+  writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_, unsaved);
   return {};
 }
 

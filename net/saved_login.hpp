@@ -10,9 +10,10 @@ namespace ve {
 std::filesystem::path savedLoginPath(const std::filesystem::path& folder);
 
 // Compact JSON, keys sorted, owner-only file. Nothing is written, and false is returned,
-// when the token cannot be sealed: a plain token never goes to disk.
+// when the token cannot be sealed: a plain token never goes to disk. On failure `problem` says
+// why: the file or the key that seals the token, and the system's reason.
 bool writeSavedLogin(const std::filesystem::path& folder, std::string_view refreshToken,
-                     std::string_view server, std::string_view username);
+                     std::string_view server, std::string_view username, std::string* problem = nullptr);
 
 // The refresh token saved for `server`; empty for a missing or malformed file or one made
 // for another server. A value that does not unseal is taken as the token in plain form.

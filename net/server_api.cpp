@@ -14,6 +14,8 @@ std::string serviceText(std::string_view text) {
   return std::string(text.substr(0, wholeCharacterLength(text.substr(0, kMaxServiceErrorBytes)))) + "...";
 }
 
+std::string serviceName(std::string name) { return cutToBytes(std::move(name), kMaxServiceNameBytes); }
+
 const OrderedJson* replyMember(const ApiReply& reply, std::string_view key) {
   if (!reply.json || !reply.json->is_object()) return nullptr;
   auto it = reply.json->find(key);
@@ -80,6 +82,10 @@ ApiReply answeredReply(const HttpRequest& request, HttpResult result) {
   if (!answered2xx(reply)) reply.error = replyErrorText(reply.json.get(), result.status);
   reply.body = std::move(result.body);
   return reply;
+}
+
+bool refreshEndsSavedLogin(int32_t status) {
+  return status == 400 || status == 401 || status == 403 || (status >= 200 && status <= 299);
 }
 
 std::chrono::seconds resumeBackoff(int32_t lostSessions) {
@@ -211,12 +217,16 @@ std::string ServerApi::describeServer() const {
   return config_.host + ":" + std::to_string(config_.webPort) + " via LAN " + config_.lanFallback;
 }
 
-HttpResult ServerApi::perform(const PendingRequest& job) {
+HttpResult ServerApi::perform(const PendingRequest& job, uint64_t& carried) {
   HttpRequest request = job.request;
   request.cancel = &cancelTransfer_;
+  carried = 0;
   if (job.auth) {
     std::lock_guard lock(mutex_);
-    if (!accessToken_.empty()) request.headers.emplace_back("Authorization", "Bearer " + accessToken_);
+    if (!accessToken_.empty()) {
+      request.headers.emplace_back("Authorization", "Bearer " + accessToken_);
+      carried = tokenNumber_;
+    }
   }
   HttpResult result = send(request);
   secureClear(request.body);
@@ -236,9 +246,13 @@ HttpResult ServerApi::send(const HttpRequest& request) {
   return second;
 }
 
+bool ServerApi::holdsToken(uint64_t carried) const {
+  return carried != 0 && carried == tokenNumber_ && !accessToken_.empty();
+}
+
 // Renews the access token with the held refresh token; true when the request should be
-// performed again. An answer that does not renew it ends the saved login, so it is not tried
-// again and again; without an answer, or on the service's own trouble (500 and up), it is kept.
+// performed again. Only exactly 200 with a token renews it. An answer that says the token is bad
+// ends the saved login, so it is not tried again and again; any other outcome keeps it.
 bool ServerApi::silentRefresh() {
   std::string token;
   {
@@ -254,7 +268,7 @@ bool ServerApi::silentRefresh() {
   secureClear(token);
   const HttpResult answer = send(refresh);
   secureClear(refresh.body);
-  if (!answer.ok || answer.status >= 500) return false;
+  if (!answer.ok || !refreshEndsSavedLogin(answer.status)) return false;
   if (answer.status == 200) {
     std::string refusal;
     const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(answer.body, refusal, kReplyLimits);
@@ -302,15 +316,23 @@ void ServerApi::workerLoop() {
       }
     }
     if (!spent.empty()) continue;  // freed here, off the main thread
-    HttpResult result = perform(job);
-    if (job.auth && result.ok && result.status == 401 && silentRefresh()) result = perform(job);
+    uint64_t carried = 0;
+    HttpResult result = perform(job, carried);
+    // Only a refusal of the token held now is a lost session: the requests queued behind it went
+    // without one, and another refresh would not bring it back.
+    bool refused = false;
+    if (job.auth && result.ok && result.status == 401) {
+      std::lock_guard lock(mutex_);
+      refused = holdsToken(carried);
+    }
+    if (refused && silentRefresh()) result = perform(job, carried);
 
     ApiReply reply = makeReply(job.request, std::move(result));
     if (job.reader) job.reader(reply);
     secureClear(job.request.body);
     {
       std::lock_guard lock(mutex_);
-      if (job.auth && reply.ok && reply.status == 401) noteSessionLost();
+      if (job.auth && reply.ok && reply.status == 401 && holdsToken(carried)) noteSessionLost();
       if (job.auth && answered2xx(reply)) lostSessions_ = 0;
       completions_.push_back(
           Completion{std::move(job.callback), std::move(reply), std::move(job.sessionStep)});

@@ -36,6 +36,9 @@ struct ApiReply {
   std::string error;
   double elapsedMs = 0.0;
   bool viaFallback = false;  // the client was on its LAN-fallback route once the request was done
+  // A log-in that asked to be remembered and was taken, but whose saved login could not be
+  // written: why (writeSavedLogin's problem). Empty otherwise.
+  std::string notRemembered{};
   // Read on the worker, so no handler parses on the main thread: the body as JSON (null when it
   // is not JSON or was refused), and the records the request's ReplyReader took out of it.
   std::shared_ptr<const OrderedJson> json{};
@@ -88,6 +91,14 @@ inline constexpr size_t kMaxServiceErrorBytes = 512;
 // with "..." after a cut.
 std::string serviceText(std::string_view text);
 
+// The longest name, heritage or class of a character, a clone or a Pit player the game takes from
+// the service or the Pit server. The game's own names take at most 32 bytes; the screens draw
+// these in toasts and lines every frame.
+inline constexpr size_t kMaxServiceNameBytes = 64;
+
+// `name` cut to kMaxServiceNameBytes, whole characters kept and nothing added: it stays a name.
+std::string serviceName(std::string name);
+
 // The error text of an answer outside 2xx: the body's "error" string through serviceText, else
 // "server error " + the status.
 std::string replyErrorText(const std::string& body, int32_t status);
@@ -107,6 +118,12 @@ inline constexpr size_t kMaxAccountNameBytes = 256;
 // The error text of a reply whose JSON body lies past kReplyLimits: the request ("GET
 // /v1/characters", the query left out) and what is wrong.
 std::string refusedReplyText(const HttpRequest& request, const std::string& refusal);
+
+// Whether a refresh that did not renew the login, answered with `status`, ends the saved login:
+// only an answer that says the refresh token itself is bad (400, 401, 403) or a 2xx that renews
+// nothing does. A proxy's 3xx or 404, a 408, a 429, the service's own trouble and no answer at all
+// say nothing of the token: the saved login is kept for a later try.
+bool refreshEndsSavedLogin(int32_t status);
 
 // The wait before a resume after `lostSessions` sessions were lost in a row: none after the first,
 // then 1 s, doubling up to a minute, so a service that keeps refusing fresh tokens is never asked
@@ -164,12 +181,13 @@ class ServerApi {
                      ApiCallback callback);
   // False, with nothing sent and `callback` never called, when no refresh token is held or the
   // session was lost again soon after the last resume (resumeBackoff). An answer that does not
-  // renew the login ends the saved login, and the reply's error says why; without an answer, or
-  // with a status of 500 or more, the saved login is kept for a later try.
+  // renew the login carries why in the reply's error; it ends the saved login only when
+  // refreshEndsSavedLogin says so, else the saved login is kept for a later try.
   bool resume(ApiCallback callback);
   void logout();
   bool hasToken() const;
-  // True once after an authenticated request finally ended with 401.
+  // True once after an authenticated request that carried the current access token finally
+  // ended with 401. The requests queued behind it, sent without a token, are the same loss.
   bool takeSessionExpired();
   int64_t accountId() const;
   std::string username() const;
@@ -178,7 +196,10 @@ class ServerApi {
   void queueJob(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
                 bool auth, SessionStep sessionStep, ReplyReader reader = {});
   void workerLoop();
-  HttpResult perform(const PendingRequest& job);
+  // `carried`: the number of the access token the request carried, 0 when it carried none.
+  HttpResult perform(const PendingRequest& job, uint64_t& carried);
+  // Under the lock: the token numbered `carried` is the one held now.
+  bool holdsToken(uint64_t carried) const;
   HttpResult send(const HttpRequest& request);
   bool silentRefresh();
   void stopWorker();
@@ -188,7 +209,8 @@ class ServerApi {
   void noteSessionLost();
 
   // Empty when the reply's token (and, with `persist`, its refresh token) was taken; else why not.
-  std::string applyAuthReply(const OrderedJson* doc, bool persist);
+  // A refresh token taken but not saved leaves why in `unsaved`.
+  std::string applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved = nullptr);
   // The body of "POST /v1/refresh", sent queued (resume) and in place (silentRefresh).
   static std::string refreshBody(const std::string& token);
   void setRefreshToken(std::string token);
@@ -210,6 +232,7 @@ class ServerApi {
   std::string username_;
   int64_t accountId_ = 0;
   bool sessionExpired_ = false;
+  uint64_t tokenNumber_ = 0;  // counts the access tokens taken: a 401 tells which one it refused
   int32_t lostSessions_ = 0;  // sessions lost in a row, with no authenticated request answered since
   std::chrono::steady_clock::time_point resumeAfter_{};
   bool performing_ = false;  // the worker holds a request taken from the queue

@@ -27,24 +27,40 @@ std::vector<Record> readEach(const ApiReply& reply, std::string_view key, Read r
   return records;
 }
 
+// A character or clone as read, its texts the screens show within kMaxServiceNameBytes: a longer
+// one is cut, so the record stays in the roster or the list.
+template <typename Record>
+bool readShown(bool (*read)(const OrderedJson&, Record&), const OrderedJson& value, Record& record) {
+  if (!read(value, record)) return false;
+  for (std::string* text : {&record.name, &record.heritage, &record.className}) *text = serviceName(std::move(*text));
+  return true;
+}
+
+bool readCharacterShown(const OrderedJson& value, CharacterRecord& record) {
+  return readShown(readCharacterRecord, value, record);
+}
+
+bool readCloneShown(const OrderedJson& value, CloneSnapshot& record) {
+  return readShown(readCloneSnapshot, value, record);
+}
+
 void readCharacterList(ApiReply& reply) {
-  if (answered2xx(reply))
-    reply.characters = readEach<CharacterRecord>(reply, "characters", readCharacterRecord);
+  if (answered2xx(reply)) reply.characters = readEach<CharacterRecord>(reply, "characters", readCharacterShown);
 }
 
 // A refusal (409) carries the service's current record under "character".
 void readCharacter(ApiReply& reply) {
   CharacterRecord record;
-  if (answered2xx(reply) && reply.json && readCharacterRecord(*reply.json, record)) {
+  if (answered2xx(reply) && reply.json && readCharacterShown(*reply.json, record)) {
     reply.characters.push_back(std::move(record));
   } else if (reply.ok && reply.status == 409) {
     const OrderedJson* refused = replyMember(reply, "character");
-    if (refused && readCharacterRecord(*refused, record)) reply.characters.push_back(std::move(record));
+    if (refused && readCharacterShown(*refused, record)) reply.characters.push_back(std::move(record));
   }
 }
 
 void readCloneList(ApiReply& reply) {
-  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", readCloneSnapshot);
+  if (answered2xx(reply)) reply.clones = readEach<CloneSnapshot>(reply, "clones", readCloneShown);
 }
 
 }  // namespace

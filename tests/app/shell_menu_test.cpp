@@ -492,6 +492,31 @@ TEST_F(ShellMenuTest, ASavedLoginRefreshedWithoutATokenCostsTwoRequestsAndLeaves
   }
 }
 
+// A saved login the service cannot renew now (429) stays: the form says so and is the player's, and
+// the next start logs in with it without asking.
+TEST_F(ShellMenuTest, ASavedLoginAnswered429IsKeptAndTheNextStartResumes) {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  LoginScreen& login = shell.menus.loginScreen();
+  login.remember = true;
+  logIn("ann", "password1");
+  ASSERT_FALSE(nothingAt(folder / "save" / "session.json"));
+
+  service.forceReply("POST", "/v1/refresh", 429, "");
+  goOnline();
+  login.reset({});
+  ASSERT_TRUE(framesUntil([&] { return login.state == kLoginForm; }));
+  EXPECT_EQ(login.error,
+            "The service could not renew the saved login now (server error 429). Log in, or try again later.");
+  EXPECT_FALSE(nothingAt(folder / "save" / "session.json"));
+
+  goOnline();
+  login.reset({});
+  ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
+  EXPECT_EQ(login.error, "");
+}
+
 // A service that refuses every fresh token (the roster answers 401, the refresh works) ends the
 // session, resumes it once at once, and then leaves the form to the player instead of asking
 // again at frame rate.

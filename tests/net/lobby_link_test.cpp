@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
@@ -79,6 +80,20 @@ class LobbyLinkTest : public ::testing::Test {
   PitTestPeer peer;
   LobbyLink link;
 };
+
+// A client of `service` logged in as a new account, its save folder `folder`; null when the log-in
+// failed.
+std::unique_ptr<ServerApi> loggedInClient(test::TestService& service, const test::TempFolder& folder) {
+  service.addAccount("ann", "pw");
+  const ServerConfig config = test::configFor(service);
+  auto api = std::make_unique<ServerApi>(config, folder.path(), test::trustingTransport(config, service));
+  std::string password = "pw";
+  bool loggedIn = false;
+  bool done = false;
+  api->login("ann", password, false, [&](const ApiReply& reply) { loggedIn = answered2xx(reply), done = true; });
+  if (!test::pumpUntil(*api, [&] { return done; }) || !loggedIn) return nullptr;
+  return api;
+}
 
 std::string jsonError(const std::string& body, const char* key) {
   try {
@@ -251,14 +266,10 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
   options.sessionKey = test::testSessionKeyHex();
   options.sessionId = kLinkSession;
   test::TestService service(options);
-  service.addAccount("ann", "pw");
   test::TempFolder folder;
-  const ServerConfig config = test::configFor(service);
-  ServerApi api(config, folder.path(), test::trustingTransport(config, service));
-  std::string password = "pw";
-  bool loggedIn = false;
-  api.login("ann", password, false, [&](const ApiReply&) { loggedIn = true; });
-  ASSERT_TRUE(test::pumpUntil(api, [&] { return loggedIn; }));
+  const std::unique_ptr<ServerApi> client = loggedInClient(service, folder);
+  ASSERT_TRUE(client);
+  ServerApi& api = *client;
   service.clearRequests();
 
   link.connect(api, kCharacter, 0.0);
@@ -278,6 +289,56 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
   peer.poll(now);
   exchange(now);
   EXPECT_EQ(link.state, LinkState::Connected) << link.error;
+  link.close();
+}
+
+// The session reply's numbers are checked for their kind and range before they become integers,
+// through the real client: a float, a value past the field's range or a boolean is refused by
+// name, a text or null with the reader's error, and the bounds themselves are taken.
+TEST_F(LobbyLinkTest, HostileNumbersInTheSessionReplyAreRefused) {
+  test::TestService service;
+  test::TempFolder folder;
+  const std::unique_ptr<ServerApi> client = loggedInClient(service, folder);
+  ASSERT_TRUE(client);
+  ServerApi& api = *client;
+
+  const std::string notANumber = "[json.exception.type_error.302] type must be number, but is ";
+  struct Case {
+    std::string port;
+    std::string session;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {"1e300", "1", "bad port"},
+      {"-1e300", "1", "bad port"},
+      {"-1", "1", "bad port"},
+      {"2.5", "1", "bad port"},
+      {"9100.0", "1", "bad port"},
+      {"65536", "1", "bad port"},
+      {"18446744073709551615", "1", "bad port"},
+      {"-9223372036854775808", "1", "bad port"},
+      {"true", "1", "bad port"},
+      {"\"9100\"", "1", notANumber + "string"},
+      {"null", "1", notANumber + "null"},
+      {"9100", "1e300", "bad session"},
+      {"9100", "-1", "bad session"},
+      {"9100", "2.5", "bad session"},
+      {"9100", "4294967296", "bad session"},
+      {"9100", "18446744073709551615", "bad session"},
+      {"9100", "false", "bad session"},
+      {"9100", "\"1\"", notANumber + "string"},
+      {"9100", "[1]", notANumber + "array"},
+      {"65535", "4294967295", ""},
+      {"1", "0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("port " + c.port + ", session " + c.session);
+    service.forceReply("POST", "/v1/game/session", 200, replyBody(quotedKey(), c.port, c.session));
+    link.connect(api, kCharacter, 0.0);
+    ASSERT_TRUE(test::pumpUntil(api, [&] { return link.state != LinkState::Requesting; }));
+    EXPECT_EQ(link.state, c.error.empty() ? LinkState::Connecting : LinkState::Failed);
+    EXPECT_EQ(link.error, c.error);
+  }
   link.close();
 }
 
@@ -602,6 +663,37 @@ TEST_F(LobbyLinkTest, EventsForTheShell) {
   ASSERT_EQ(link.results.size(), 1u);
   EXPECT_EQ(link.results[0].winner, "Ana");
   EXPECT_EQ(link.state, LinkState::Connected);
+}
+
+// The names the Pit server sends are cut like the service's where the link takes them in: a
+// datagram holds over a thousand bytes of names, which name tags and lines would draw every frame.
+TEST_F(LobbyLinkTest, LongNamesFromThePitServerAreCut) {
+  connect(0.0);
+  const std::string longName(300, 'n');
+  const std::string cut(kMaxServiceNameBytes, 'n');
+  peer.sendReliable(MsgKind::PlayerJoined, test::encodePlayerJoined({5, 1, longName, longName, "{}"}));
+  peer.sendReliable(MsgKind::Challenged, test::encodeChallenged(longName));
+  peer.sendReliable(MsgKind::BoutResult, test::encodeBoutResult({8, longName, longName}));
+  peer.sendReliable(MsgKind::BoutInfo, test::encodeBoutInfo({8, 0, 0, 1, 0, {longName, longName}, longName}));
+  peer.sendReliable(MsgKind::BoutOutcome, test::encodeBoutOutcome({3, 1, 0, 0, 0, longName}));
+  peer.sendReliable(MsgKind::ChallengeQueue, test::encodeChallengeQueue({1, {{4, 0, longName, "Bo"}}}));
+  exchange(1.0);
+  ASSERT_EQ(link.players.count(5), 1u);
+  EXPECT_EQ(link.players.at(5).name, cut);
+  EXPECT_EQ(link.players.at(5).heritage, cut);
+  ASSERT_EQ(link.toasts.size(), 1u);
+  EXPECT_EQ(link.toasts[0], "You have been challenged by " + cut);
+  ASSERT_EQ(link.results.size(), 1u);
+  EXPECT_EQ(link.results[0].winner, cut);
+  EXPECT_EQ(link.results[0].loser, cut);
+  EXPECT_EQ(link.boutInfo.names[0], cut);
+  EXPECT_EQ(link.boutInfo.names[1], cut);
+  EXPECT_EQ(link.boutInfo.cloneHeritage, cut);
+  ASSERT_EQ(link.outcomes.size(), 1u);
+  EXPECT_EQ(link.outcomes[0].opponent, cut);
+  ASSERT_EQ(link.queue.size(), 1u);
+  EXPECT_EQ(link.queue[0].challenger, cut);
+  EXPECT_EQ(link.queue[0].opponent, "Bo");
 }
 
 TEST_F(LobbyLinkTest, BoutDisplay) {

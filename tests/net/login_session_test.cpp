@@ -395,7 +395,7 @@ TEST_F(LoginSessionTest, ARedirectIsAnAnswerAndNothingGoesWhereItPoints) {
   }
 
   // The refresh token: a resume, then the silent refresh of a refused request. Neither renews the
-  // login, so the saved login ends.
+  // login, and neither says the token is bad (a proxy may stand between): the saved login stays.
   auto api = makeApi();
   ASSERT_TRUE(answered2xx(logIn(*api, true)));
   api.reset();
@@ -406,7 +406,7 @@ TEST_F(LoginSessionTest, ARedirectIsAnAnswerAndNothingGoesWhereItPoints) {
   ASSERT_TRUE(resumed->resume([&](const ApiReply& r) { got = r, done = true; }));
   ASSERT_TRUE(test::pumpUntil(*resumed, [&] { return done; }));
   EXPECT_EQ(got.error, pointed("POST /v1/refresh", 307));
-  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(savedFile().empty());
 
   ASSERT_TRUE(answered2xx(logIn(*resumed, true)));
   service.dropAccessTokens();
@@ -414,7 +414,7 @@ TEST_F(LoginSessionTest, ARedirectIsAnAnswerAndNothingGoesWhereItPoints) {
   service.forceReply("POST", "/v1/refresh", 308, "", 1, {{"Location", steal}});
   EXPECT_EQ(call(*resumed, "GET", "/v1/characters", true).status, 401);
   EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
-  EXPECT_TRUE(savedFile().empty());
+  EXPECT_FALSE(savedFile().empty());
   EXPECT_FALSE(elsewhere.connectedTo());
 }
 
@@ -489,48 +489,76 @@ TEST_F(LoginSessionTest, TokensAndNamesPastTheirBoundsAreRefusedAndNothingIsSave
   EXPECT_EQ(readSavedRefresh(folder / "save", service.url()), longest);
 }
 
-// Whatever the refresh is answered with, unless the service could not be asked, a refresh that does
-// not renew the login ends the saved login at once: it is not tried again.
-TEST_F(LoginSessionTest, ARefreshThatDoesNotRenewEndsTheSavedLogin) {
+// Only an answer that says the refresh token itself is bad ends the saved login: 400, 401, 403, or a
+// 2xx that renews nothing. A proxy's 3xx or 404, a 408, a 429, the service's own trouble and no answer
+// at all keep it, and the next start (a new client on the same save folder) resumes with it.
+TEST_F(LoginSessionTest, OnlyARefusedTokenEndsTheSavedLogin) {
   struct Case {
-    int status;
+    int status;  // 0: no answer in time
     std::string body;
-    bool keepsSavedLogin;
+    bool ends;
   };
   const Case cases[] = {
-      {200, R"({"error":"broken"})", false},
-      {200, "null", false},
-      {200, "[]", false},
-      {200, "5", false},
-      {200, "<html></html>", false},
-      {200, "\xff\xfe", false},
-      {200, "1e400", false},
-      {200, R"({"token":7})", false},
-      {204, "", false},
-      {401, R"({"error":"expired"})", false},
-      {403, "", false},
-      {503, "", true},
+      {200, R"({"error":"broken"})", true},
+      {200, "null", true},
+      {200, "[]", true},
+      {200, "5", true},
+      {200, "<html></html>", true},
+      {200, "\xff\xfe", true},
+      {200, "1e400", true},
+      {200, R"({"token":7})", true},
+      {204, "", true},
+      {400, R"({"error":"malformed token"})", true},
+      {401, R"({"error":"expired"})", true},
+      {403, "", true},
+      {302, "", false},
+      {404, "<html>not found</html>", false},
+      {408, "", false},
+      {429, R"({"error":"slow down"})", false},
+      {500, "", false},
+      {503, "", false},
+      {0, "", false},
+  };
+  // A new client on the save folder, as the next start makes, resumes with what was kept.
+  const auto nextStartResumes = [&] {
+    auto next = makeApi();
+    bool done = false;
+    if (!next->resume([&](const ApiReply&) { done = true; })) return false;
+    EXPECT_TRUE(test::pumpUntil(*next, [&] { return done; }));
+    return next->hasToken();
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.status) + " " + c.body);
-    // A resume at the start.
+    // The resume at the start.
     {
       auto api = makeApi();
       ASSERT_TRUE(answered2xx(logIn(*api, true)));
     }
-    service.forceReply("POST", "/v1/refresh", c.status, c.body);
-    auto api = makeApi();
-    ApiReply got;
-    bool done = false;
-    ASSERT_TRUE(api->resume([&](const ApiReply& r) { got = r, done = true; }));
-    ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
-    EXPECT_FALSE(answered2xx(got));
-    EXPECT_FALSE(got.error.empty());
-    EXPECT_FALSE(api->hasToken());
-    EXPECT_EQ(!savedFile().empty(), c.keepsSavedLogin);
-    EXPECT_EQ(api->resume(nullptr), c.keepsSavedLogin);
+    ServerConfig config = test::configFor(service);
+    if (c.status) {
+      service.forceReply("POST", "/v1/refresh", c.status, c.body);
+    } else {
+      config.timeoutMs = 300;
+      service.setReplyDelayMs(3000);
+    }
+    {
+      ServerApi api(config, folder / "save", test::trustingTransport(config, service));
+      ApiReply got;
+      bool done = false;
+      ASSERT_TRUE(api.resume([&](const ApiReply& r) { got = r, done = true; }));
+      ASSERT_TRUE(test::pumpUntil(api, [&] { return done; }));
+      service.setReplyDelayMs(0);
+      EXPECT_EQ(got.ok, c.status != 0);
+      EXPECT_FALSE(answered2xx(got));
+      EXPECT_FALSE(got.error.empty());
+      EXPECT_FALSE(api.hasToken());
+      EXPECT_EQ(nothingAt(folder / "save" / "session.json"), c.ends);
+    }
+    EXPECT_EQ(nextStartResumes(), !c.ends);
+    if (c.status == 0) continue;  // the silent refresh's own request would go unanswered too
 
     // The silent refresh of a refused request.
+    auto api = makeApi();
     ASSERT_TRUE(answered2xx(logIn(*api, true)));
     service.dropAccessTokens();
     service.clearRequests();
@@ -538,8 +566,22 @@ TEST_F(LoginSessionTest, ARefreshThatDoesNotRenewEndsTheSavedLogin) {
     EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
     EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh"}));
     EXPECT_TRUE(api->takeSessionExpired());
-    EXPECT_EQ(!savedFile().empty(), c.keepsSavedLogin);
+    EXPECT_EQ(nothingAt(folder / "save" / "session.json"), c.ends);
+    api.reset();
+    EXPECT_EQ(nextStartResumes(), !c.ends);
   }
+}
+
+// The silent refresh renews the login only with exactly 200 and a token: any other 2xx renews
+// nothing and ends the saved login, though a resume takes it.
+TEST_F(LoginSessionTest, TheSilentRefreshTakesOnly200) {
+  auto api = makeApi();
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  service.dropAccessTokens();
+  service.forceReply("POST", "/v1/refresh", 201, R"({"token":"fresh"})");
+  EXPECT_EQ(call(*api, "GET", "/v1/characters", true).status, 401);
+  EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+  EXPECT_FALSE(api->hasToken());
 }
 
 TEST(ResumeBackoffTest, NoneAfterTheFirstLostSessionThenGrowingToAMinute) {
@@ -578,6 +620,82 @@ TEST_F(LoginSessionTest, ASessionLostAgainRightAfterItsResumeIsNotResumedAtOnce)
   EXPECT_TRUE(api->takeSessionExpired());
   ASSERT_TRUE(answered2xx(logIn(*api, true)));
   EXPECT_TRUE(api->resume(nullptr));
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// After one 401 the requests still queued come back 401 too, sent without a token: they are the
+// same lost session, not more of them. One refresh is asked, the loss counts once, and the first
+// loss resumes at once.
+TEST_F(LoginSessionTest, RequestsQueuedBehindALostSessionCountItOnce) {
+  auto api = makeApi();
+  ASSERT_TRUE(answered2xx(logIn(*api, true)));
+  service.dropAccessTokens();
+  service.clearRequests();
+  service.forceReply("POST", "/v1/refresh", 503, "", 100);
+  std::vector<ApiReply> replies;
+  for (int i = 0; i < 3; ++i)
+    api->enqueue("GET", "/v1/characters", "", [&](const ApiReply& r) { replies.push_back(r); }, true);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return replies.size() == 3; }));
+  for (const ApiReply& reply : replies) EXPECT_EQ(reply.status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh", "GET /v1/characters",
+                                                 "GET /v1/characters"}));
+  const auto seen = service.requests();
+  EXPECT_TRUE(seen[0].hasHeader("Authorization"));
+  EXPECT_FALSE(seen[2].hasHeader("Authorization"));
+  EXPECT_TRUE(api->takeSessionExpired());
+  EXPECT_FALSE(api->takeSessionExpired());
+  EXPECT_FALSE(savedFile().empty());  // 503 says nothing of the token
+
+  // The first loss: the resume goes out at once, and with the service back it logs in.
+  service.clearForcedReplies();
+  bool resumed = false;
+  ASSERT_TRUE(api->resume([&](const ApiReply& r) { resumed = answered2xx(r); }));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return resumed; }));
+  EXPECT_TRUE(api->hasToken());
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// "Remember me" that cannot be kept says so: the login works, and its reply names why nothing was
+// saved (the save folder, or the key that seals the token, cannot be written).
+TEST_F(LoginSessionTest, ARememberedLoginThatCannotBeSavedSaysWhy) {
+  folder.write("blocker", "a file where a folder belongs");
+  struct Case {
+    std::filesystem::path saveFolder;
+    std::filesystem::path configHome;
+    std::string notRemembered;
+  };
+  const Case cases[] = {
+      {folder / "blocker" / "save", folder / "config",
+       (folder / "blocker" / "save" / "session.json").string() + " could not be written (Not a directory)"},
+      {folder / "save", folder / "blocker" / "config",
+       "its key " + (folder / "blocker" / "config" / "VelmorasStalwarts" / "session.key").string() +
+           " cannot be made, since " + (folder / "blocker").string() + " is not a folder"},
+  };
+  const ServerConfig config = test::configFor(service);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notRemembered);
+    test::ConfigHomeScope home(c.configHome);
+    ServerApi api(config, c.saveFolder, test::trustingTransport(config, service));
+    const ApiReply remembered = logIn(api, true);
+    EXPECT_TRUE(answered2xx(remembered));
+    EXPECT_TRUE(api.hasToken());
+    EXPECT_EQ(remembered.notRemembered, c.notRemembered);
+    EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+    EXPECT_EQ(logIn(api, false).notRemembered, "");  // nothing was promised
+  }
+  auto api = makeApi();
+  EXPECT_EQ(logIn(*api, true).notRemembered, "");
+  EXPECT_FALSE(savedFile().empty());
 }
 
 }  // namespace

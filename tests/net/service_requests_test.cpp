@@ -5,7 +5,9 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "gamedata/character_json.hpp"
 #include "gamedata/clone_snapshot.hpp"
+#include "gamedata/clone_snapshot_json.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/test_service.hpp"
@@ -182,6 +184,65 @@ TEST_F(ServiceRequestsWireTest, HealthNeedsNoSession) {
   EXPECT_EQ(seen[0].method, "GET");
   EXPECT_EQ(seen[0].target, "/v1/health");
   EXPECT_FALSE(seen[0].hasHeader("Authorization"));
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// A name, heritage or class the service sends is cut where the reply is read, at a whole
+// character, so no toast or line drawn every frame carries a megabyte; the record stays whole
+// otherwise and usable.
+TEST_F(ServiceRequestsWireTest, LongNamesInRepliesAreCutWhenRead) {
+  std::string huge = "A";
+  while (huge.size() < (size_t{1} << 20)) huge += "\xc3\xa9";  // é: a cut at 64 bytes splits one
+  const std::string cut = "A" + std::string(huge.begin() + 1, huge.begin() + 63);
+  ASSERT_EQ(cut.size(), 63u);
+
+  CharacterRecord character;
+  character.id = 42;
+  character.name = character.heritage = character.className = huge;
+  const std::string characterJson = characterRecordToJson(character);
+  CloneSnapshot clone;
+  clone.id = "a9:3";
+  clone.name = clone.heritage = clone.className = huge;
+  const std::string cloneJson = cloneSnapshotToJson(clone);
+
+  struct Case {
+    ServiceRequest request;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {listCharactersRequest(), 200, R"({"characters":[)" + characterJson + "]}"},
+      {createCharacterRequest("Warrior", 1, "Aluvian", "Tess"), 201, characterJson},
+      {characterActionRequest(42, "buy", "wcid", 1), 409, R"({"error":"no","character":)" + characterJson + "}"},
+      {postRunRequest(42, "{}"), 200, characterJson},
+      {cloneListRequest(7, 42), 200, R"({"clones":[)" + cloneJson + "]}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request.method + " " + c.request.path);
+    service.forceReply(c.request.method, c.request.path.substr(0, c.request.path.find('?')), c.status, c.body);
+    const ApiReply reply = send(c.request);
+    EXPECT_EQ(reply.status, c.status);
+    if (c.request.path.starts_with("/v1/clones")) {
+      ASSERT_EQ(reply.clones.size(), 1u);
+      const CloneSnapshot& read = reply.clones[0];
+      EXPECT_EQ(read.id, "a9:3");
+      EXPECT_TRUE(read.name == cut) << read.name.size() << " bytes";
+      EXPECT_TRUE(read.heritage == cut) << read.heritage.size() << " bytes";
+      EXPECT_TRUE(read.className == cut) << read.className.size() << " bytes";
+    } else {
+      ASSERT_EQ(reply.characters.size(), 1u);
+      const CharacterRecord& read = reply.characters[0];
+      EXPECT_EQ(read.id, 42);
+      EXPECT_TRUE(read.name == cut) << read.name.size() << " bytes";
+      EXPECT_TRUE(read.heritage == cut) << read.heritage.size() << " bytes";
+      EXPECT_TRUE(read.className == cut) << read.className.size() << " bytes";
+    }
+  }
 }
 
 }  // namespace

@@ -278,37 +278,85 @@ TEST_F(LoginScreenTest, ARefusedReplyIsShownWithItsTextNotAsAnOutage) {
   EXPECT_EQ(checked.error, refusedText("GET /v1/health"));
 }
 
-// A saved login that the service answers without renewing it ends once, says why, and leaves the form
-// to the player; it is not asked again.
-TEST_F(LoginScreenTest, ASavedLoginThatIsNotRenewedEndsOnceWithItsReason) {
+// A saved login that the service answers without renewing it leaves the form to the player with
+// why, once. Only an answer that refuses the token ends it; after any other the next start (a new
+// client on the same save folder) resumes with it.
+TEST_F(LoginScreenTest, ASavedLoginNotRenewedSaysWhyAndEndsOnlyWhenRefused) {
   struct Case {
     int status;
     const char* body;
     std::string error;
+    bool ends;
   };
   const Case cases[] = {
       {200, R"({"error":"broken"})",
        "The saved login was not accepted (POST /v1/refresh: the service's reply holds no token). "
-       "Please log in."},
-      {401, R"({"error":"expired"})", "The saved login was not accepted (expired). Please log in."},
-      {403, R"({"error":""})", "The saved login was not accepted. Please log in."},
+       "Please log in.",
+       true},
+      {400, R"({"error":"malformed"})", "The saved login was not accepted (malformed). Please log in.", true},
+      {401, R"({"error":"expired"})", "The saved login was not accepted (expired). Please log in.", true},
+      {403, R"({"error":""})", "The saved login was not accepted. Please log in.", true},
+      {429, "", "The service could not renew the saved login now (server error 429). Log in, or try again later.",
+       false},
+      {408, R"({"error":"request timeout"})",
+       "The service could not renew the saved login now (request timeout). Log in, or try again later.", false},
+      {404, "", "The service could not renew the saved login now (server error 404). Log in, or try again later.",
+       false},
+      {302, "",
+       "The service could not renew the saved login now (POST /v1/refresh: the service answered 302 without "
+       "saying where to, which the game does not follow). Log in, or try again later.",
+       false},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
     TestService service;
     service.addAccount("ann", "password1");
     saveRememberedLogin(service);
     service.clearRequests();
     service.forceReply("POST", "/v1/refresh", c.status, c.body);
-    auto api = makeApi(service);
+    {
+      auto api = makeApi(service);
+      LoginScreen screen;
+      screen.begin(*api);
+      settle(*api, screen);
+      EXPECT_EQ(screen.state, kLoginForm) << c.body;
+      EXPECT_EQ(screen.error, c.error);
+      EXPECT_EQ(targets(service), (std::vector<std::string>{"GET /v1/health", "POST /v1/refresh"}));
+      EXPECT_EQ(nothingAt(folder / "save" / "session.json"), c.ends);
+    }
+    auto next = makeApi(service);
     LoginScreen screen;
-    screen.begin(*api);
-    settle(*api, screen);
-    EXPECT_EQ(screen.state, kLoginForm) << c.body;
-    EXPECT_EQ(screen.error, c.error);
-    EXPECT_EQ(targets(service), (std::vector<std::string>{"GET /v1/health", "POST /v1/refresh"}));
-    EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
-    EXPECT_FALSE(api->resume(nullptr));
+    screen.begin(*next);
+    settle(*next, screen);
+    EXPECT_EQ(screen.state, c.ends ? kLoginForm : kLoginLoggedIn);
+    EXPECT_EQ(screen.error, "");
   }
+}
+
+// "Remember me" on a save folder that cannot take the saved login: the player is logged in and
+// told that the login will not be remembered, and why.
+TEST_F(LoginScreenTest, ARememberedLoginThatCannotBeSavedSaysItWillNotBeRemembered) {
+  TestService service;
+  service.addAccount("ann", "password1");
+  folder.write("blocker", "a file where the save folder belongs");
+  const ServerConfig config = test::configFor(service);
+  ServerApi blocked(config, folder / "blocker" / "save", test::trustingTransport(config, service));
+  LoginScreen screen;
+  submitRemembered(blocked, screen);
+  EXPECT_EQ(screen.state, kLoginLoggedIn);
+  EXPECT_EQ(screen.error, "");
+  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: " +
+                                       (folder / "blocker" / "save" / "session.json").string() +
+                                       " could not be written (Not a directory).");
+  screen.reset({});
+  EXPECT_EQ(screen.rememberNotice, "");
+
+  // Where it can be saved, nothing is said.
+  auto api = makeApi(service);
+  LoginScreen saved;
+  submitRemembered(*api, saved);
+  EXPECT_EQ(saved.state, kLoginLoggedIn);
+  EXPECT_EQ(saved.rememberNotice, "");
 }
 
 TEST_F(LoginScreenTest, ModeSwitchAndReset) {

@@ -67,6 +67,15 @@ std::string savedLoginEndedText(const std::string& reason) {
                         : "The saved login was not accepted (" + reason + "). Please log in.";
 }
 
+std::string savedLoginNotRenewedText(const std::string& reason) {
+  return "The service could not renew the saved login now" + (reason.empty() ? "" : " (" + reason + ")") +
+         ". Log in, or try again later.";
+}
+
+std::string notRememberedText(const std::string& problem) {
+  return "You are logged in, but this login will not be remembered: " + problem + ".";
+}
+
 LoginScreen::~LoginScreen() { wipePasswords(); }
 
 void LoginScreen::wipePasswords() {
@@ -82,6 +91,7 @@ void LoginScreen::reset(std::string noticeText) {
   ++epoch_;
   notice = std::move(noticeText);
   error.clear();
+  rememberNotice.clear();
 }
 
 bool LoginScreen::formComplete() const {
@@ -122,8 +132,10 @@ void LoginScreen::onResumeReply(const ApiReply& reply) {
   if (answered2xx(reply)) {
     state = kLoginLoggedIn;
   } else if (reply.ok && reply.status < 500) {
-    // The client has forgotten the saved login: say why, once, and leave the form to the player.
-    error = savedLoginEndedText(reply.error);
+    // Say why, once, and leave the form to the player; the client has forgotten the saved login
+    // only when the answer refused it.
+    error = refreshEndsSavedLogin(reply.status) ? savedLoginEndedText(reply.error)
+                                                : savedLoginNotRenewedText(reply.error);
     state = kLoginForm;
   } else {
     error = reply.error;
@@ -143,11 +155,13 @@ void LoginScreen::onHealthDecides(const ApiReply& reply) {
 
 void LoginScreen::onLoginReply(const ApiReply& reply) {
   error = answered2xx(reply) ? std::string() : reply.error;
+  if (!reply.notRemembered.empty()) rememberNotice = notRememberedText(reply.notRemembered);
   state = answered2xx(reply) ? kLoginLoggedIn : reply.ok ? kLoginForm : kLoginUnavailable;
 }
 
 void LoginScreen::submit(ServerApi& api) {
   error.clear();
+  rememberNotice.clear();
   const std::string name(accountName, strnlen(accountName, sizeof(accountName)));
   const size_t passwordLength = strnlen(password, sizeof(password));
   if (createMode) {

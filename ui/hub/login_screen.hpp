@@ -42,6 +42,9 @@ struct LoginScreen {
   std::string notice;
   std::string error;
   std::string pendingPassword;  // between account creation and the automatic log-in
+  // After a log-in with "Remember me" whose saved login could not be written: that it will not be
+  // remembered, and why, for the screen the player moves on to. Emptied by the next submit or reset.
+  std::string rememberNotice;
 
   LoginScreen() = default;
   LoginScreen(const LoginScreen&) = delete;  // reply handlers hold its address
@@ -84,5 +87,10 @@ int32_t clampPort(int32_t port);
 // The error shown when resuming the saved login was answered but did not log in (the client then
 // forgets it), with the reply's reason when it has one.
 std::string savedLoginEndedText(const std::string& reason);
+// The same when the answer says nothing of the saved login itself (a 429, a proxy's 404): it is
+// kept, and a later start tries it again.
+std::string savedLoginNotRenewedText(const std::string& reason);
+// The remember notice for a log-in whose saved login could not be written, for `problem`.
+std::string notRememberedText(const std::string& problem);
 
 }  // namespace ve

@@ -4,12 +4,17 @@
 
 #include <imgui.h>
 
+#include <utility>
+
 #include "app/character_start.hpp"
 #include "app/demo_loot.hpp"
 #include "net/server_api.hpp"
 #include "net/server_config.hpp"
 
 namespace ve {
+
+// Long enough to read a notice with a file path and a reason in it.
+constexpr float kNoticeToastSeconds = 8.0f;
 
 void MenuFlow::setup(const std::vector<CloneSnapshot>* offlineBots) {
   const ShellObjects& objects = context_.objects;
@@ -65,6 +70,10 @@ void MenuFlow::pumpServer() {
   ServerApi* api = context_.objects.serverApi;
   if (!api) return;
   api->pump();
+  // The login screen closes with the reply that logged in: a login that will not be remembered is
+  // said where the player goes.
+  if (!loginScreen_.rememberNotice.empty())
+    hub_.showToast(std::exchange(loginScreen_.rememberNotice, {}), kNoticeToastSeconds);
   if (api->takeSessionExpired() && loginScreen_.state == kLoginLoggedIn) {
     loginScreen_.reset("Your session ended. Please log in again.");
     refreshRoster_ = true;

@@ -517,6 +517,20 @@ TEST_F(ShellMenuTest, ASavedLoginAnswered429IsKeptAndTheNextStartResumes) {
   EXPECT_EQ(login.error, "");
 }
 
+// A login that cannot be remembered (a file stands where the save folder should be) still logs
+// in, and the player hears of it where the closed login screen leads.
+TEST_F(ShellMenuTest, ALoginThatCannotBeRememberedSaysSoOnTheNextScreen) {
+  service.addAccount("ann", "password1");
+  folder.write("save", "kept");
+  goOnline();
+  shell.setupMenus();
+  shell.menus.loginScreen().remember = true;
+  logIn("ann", "password1");
+  const std::string& toast = shell.menus.hub().toast;
+  EXPECT_EQ(toast.rfind("You are logged in, but this login will not be remembered: ", 0), 0u) << toast;
+  EXPECT_NE(toast.find("Not a directory"), std::string::npos) << toast;
+}
+
 // A service that refuses every fresh token (the roster answers 401, the refresh works) ends the
 // session, resumes it once at once, and then leaves the form to the player instead of asking
 // again at frame rate.

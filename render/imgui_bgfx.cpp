@@ -15,19 +15,59 @@ static_assert(sizeof(ImDrawVert) == 20 && sizeof(ImDrawIdx) == 2);
 
 gfx::TextureHandle handleOf(ImTextureID id) { return gfx::TextureHandle{static_cast<uint16_t>(id - 1)}; }
 
+// A glyph quad: its edges in framebuffer pixels and its texture rectangle in texels.
+struct GlyphBox {
+  float x0, x1, y0, y1;
+  float u0, u1, v0, v1;
+};
+
+// How far from a whole texel an edge that Dear ImGui did not cut may be, after float arithmetic.
+constexpr float kTexelSlack = 1.0f / 64.0f;
+
 // The edges [a, b) of a span on whole pixels: the start rounded, the length rounded, at least 1.
-void snapSpan(float& a, float& b, float origin, float scale) {
-  const float start = std::round((a - origin) * scale);
-  const float length = std::max(std::round((b - a) * scale), 1.0f);
-  a = origin + start / scale;
-  b = origin + (start + length) / scale;
+void snapSpan(float& a, float& b) {
+  const float length = std::max(std::round(b - a), 1.0f);
+  a = std::round(a);
+  b = a + length;
+}
+
+bool isWholeTexel(float t) { return std::abs(t - std::round(t)) < kTexelSlack; }
+
+// Places a phased glyph one texel to one pixel. A quad that a clip rectangle cut (its cut edge off
+// whole texels) is placed by what it kept: the first whole texel column inside it, and the row
+// edge it kept.
+void placePhased(GlyphBox& b) {
+  constexpr auto phases = static_cast<float>(kGlyphPhases);
+  // The phase: the quarter pixel nearest where that texel column stands.
+  const float perPixel = (b.u1 - b.u0) / (b.x1 - b.x0);
+  const float column = std::ceil(b.u0 - kTexelSlack);
+  const float quarters = std::round((b.x0 + (column - b.u0) / perPixel) * phases);
+  const float pixel = std::floor(quarters / phases);
+  const float phase = quarters - pixel * phases;
+  const float left = std::round(pixel + b.u0 - column), right = std::round(pixel + b.u1 - column);
+  b.u0 = column + (left - pixel);
+  b.u1 = column + (right - pixel);
+  b.x0 = left;
+  b.x1 = right;
+  // Rows: the pixel centre below `row` reads texel row `anchor` of the phase, each pixel lower
+  // kGlyphPhases rows further on.
+  const bool fromTop = isWholeTexel(b.v0) || !isWholeTexel(b.v1);
+  const float anchor = fromTop ? b.v0 : b.v1;
+  const float row = std::round(fromTop ? b.y0 : b.y1);
+  auto texelAt = [&](float y) { return anchor + phases * (y - row) + phase + 0.5f - 0.5f * phases; };
+  const float top = std::round(row + (b.v0 - anchor) / phases);
+  const float bottom = std::round(row + (b.v1 - anchor) / phases);
+  b.v0 = texelAt(top);
+  b.v1 = texelAt(bottom);
+  b.y0 = top;
+  b.y1 = bottom;
 }
 
 }  // namespace
 
 void snapGlyphQuads(ImDrawVert* vertices, const ImDrawIdx* indices, uint32_t firstIndex, uint32_t count,
-                    uint32_t vertexOffset, ImVec2 origin, ImVec2 scale) {
-  if (!(scale.x > 0.0f) || !(scale.y > 0.0f)) return;
+                    uint32_t vertexOffset, ImVec2 origin, ImVec2 scale, ImVec2 textureSize) {
+  if (!(scale.x > 0.0f) || !(scale.y > 0.0f) || !(textureSize.x > 0.0f) || !(textureSize.y > 0.0f)) return;
   // ImGui writes whole triangles: a quad is two of them, but a lone triangle (a filled arrow, 3
   // indices, or 21 with its anti-aliased fringe) shifts the quads after it by 3.
   for (uint32_t i = firstIndex, step = 3; i + 6 <= firstIndex + count; i += step) {
@@ -41,9 +81,28 @@ void snapGlyphQuads(ImDrawVert* vertices, const ImDrawIdx* indices, uint32_t fir
     const bool textured = v[0].uv.y == v[1].uv.y && v[2].uv.y == v[3].uv.y && v[0].uv.x == v[3].uv.x &&
                           v[1].uv.x == v[2].uv.x && v[0].uv.x != v[1].uv.x && v[0].uv.y != v[3].uv.y;
     if (!rectangle || !textured) continue;
-    float x0 = v[0].pos.x, x1 = v[1].pos.x, y0 = v[0].pos.y, y1 = v[3].pos.y;
-    snapSpan(x0, x1, origin.x, scale.x);
-    snapSpan(y0, y1, origin.y, scale.y);
+    GlyphBox b{(v[0].pos.x - origin.x) * scale.x, (v[1].pos.x - origin.x) * scale.x,
+               (v[0].pos.y - origin.y) * scale.y, (v[3].pos.y - origin.y) * scale.y,
+               v[0].uv.x * textureSize.x,         v[1].uv.x * textureSize.x,
+               v[0].uv.y * textureSize.y,         v[3].uv.y * textureSize.y};
+    // Texels a pixel down over texels a pixel across: 1 for a plain glyph, kGlyphPhases for a phased one.
+    const float rowsPerColumn = ((b.v1 - b.v0) / (b.y1 - b.y0)) / ((b.u1 - b.u0) / (b.x1 - b.x0));
+    const bool phased =
+        b.u1 > b.u0 && b.v1 > b.v0 && std::abs(rowsPerColumn - static_cast<float>(kGlyphPhases)) < 0.5f;
+    if (phased) {
+      placePhased(b);
+      const ImVec2 uv0(b.u0 / textureSize.x, b.v0 / textureSize.y),
+          uv1(b.u1 / textureSize.x, b.v1 / textureSize.y);
+      v[0].uv = uv0;
+      v[1].uv = ImVec2(uv1.x, uv0.y);
+      v[2].uv = uv1;
+      v[3].uv = ImVec2(uv0.x, uv1.y);
+    } else {
+      snapSpan(b.x0, b.x1);  // the texels stay
+      snapSpan(b.y0, b.y1);
+    }
+    const float x0 = origin.x + b.x0 / scale.x, x1 = origin.x + b.x1 / scale.x;
+    const float y0 = origin.y + b.y0 / scale.y, y1 = origin.y + b.y1 / scale.y;
     v[0].pos = ImVec2(x0, y0);
     v[1].pos = ImVec2(x1, y0);
     v[2].pos = ImVec2(x1, y1);
@@ -155,9 +214,11 @@ void ImGuiBgfx::render(ImDrawData* drawData) {
       if (id == ImTextureID_Invalid) continue;
       // Only the font atlas is a texture of ImGui's own; the legacy images are drawn as placed.
       if (command.TexRef._TexData) {
+        const ImTextureData& texture = *command.TexRef._TexData;
         snapGlyphQuads(static_cast<ImDrawVert*>(static_cast<void*>(vertices.data)),
-                       static_cast<const ImDrawIdx*>(static_cast<const void*>(indices.data)), command.IdxOffset,
-                       command.ElemCount, command.VtxOffset, position, scale);
+                       static_cast<const ImDrawIdx*>(static_cast<const void*>(indices.data)),
+                       command.IdxOffset, command.ElemCount, command.VtxOffset, position, scale,
+                       ImVec2(static_cast<float>(texture.Width), static_cast<float>(texture.Height)));
       }
       gfx::setScissor(left, top, static_cast<uint16_t>(std::min(x2, fw) - left),
                       static_cast<uint16_t>(std::min(y2, fh) - top));

@@ -258,6 +258,9 @@ void addQuad(std::vector<ImDrawVert>& vertices, std::vector<ImDrawIdx>& indices,
   for (const int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<ImDrawIdx>(first + k));
 }
 
+// The texture of the quads below: their glyphs' rectangles as many texels as pixels, about.
+constexpr ImVec2 kAtlasSize(160.0f, 130.0f);
+
 TEST(SnapGlyphQuads, GlyphsLandOnWholePixelsAndFillsStayPut) {
   std::vector<ImDrawVert> vertices;
   std::vector<ImDrawIdx> indices;
@@ -270,7 +273,8 @@ TEST(SnapGlyphQuads, GlyphsLandOnWholePixelsAndFillsStayPut) {
   // A glyph thinner than half a pixel keeps one pixel.
   addQuad(vertices, indices, {40.2f, 1.0f}, {40.4f, 5.0f}, {0.2f, 0.2f}, {0.21f, 0.25f});
   const std::vector<ImDrawVert> before = vertices;
-  snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0}, {1, 1});
+  snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0}, {1, 1},
+                 kAtlasSize);
 
   EXPECT_FLOAT_EQ(vertices[0].pos.x, 10.0f);
   EXPECT_FLOAT_EQ(vertices[0].pos.y, 21.0f);
@@ -323,7 +327,7 @@ TEST(SnapGlyphQuads, GlyphsAfterATriangleAreSnappedToo) {
     addQuad(vertices, indices, {20.6f, 20.7f}, {27.1f, 33.5f}, {0.2f, 0.2f}, {0.25f, 0.3f});
     const std::vector<ImDrawVert> before = vertices;
     snapGlyphQuads(vertices.data(), indices.data(), 0, static_cast<uint32_t>(indices.size()), 0, {0, 0},
-                   {1, 1});
+                   {1, 1}, kAtlasSize);
     for (size_t v = 0; v < glyphs; ++v) {
       EXPECT_FLOAT_EQ(vertices[v].pos.x, before[v].pos.x) << antiAliased << " triangle vertex " << v;
       EXPECT_FLOAT_EQ(vertices[v].pos.y, before[v].pos.y) << antiAliased << " triangle vertex " << v;
@@ -347,7 +351,7 @@ TEST(SnapGlyphQuads, WholePixelsAreThoseOfTheFramebufferAndOnlyTheCommandsRange)
   // display origin of (100, 0).
   std::vector<ImDrawIdx> local(indices.begin() + 6, indices.end());
   for (ImDrawIdx& i : local) i = static_cast<ImDrawIdx>(i - 4);
-  snapGlyphQuads(vertices.data(), local.data(), 0, 6, 4, {100.0f, 0.0f}, {2.0f, 2.0f});
+  snapGlyphQuads(vertices.data(), local.data(), 0, 6, 4, {100.0f, 0.0f}, {2.0f, 2.0f}, {40.0f, 40.0f});
   EXPECT_FLOAT_EQ(vertices[0].pos.x, before[0].pos.x);
   EXPECT_FLOAT_EQ(vertices[2].pos.x, before[2].pos.x);
   // (10.3 - 100) x 2 = -179.4 -> -179; 3.8 x 2 = 7.6 -> 8 framebuffer pixels.
@@ -355,6 +359,99 @@ TEST(SnapGlyphQuads, WholePixelsAreThoseOfTheFramebufferAndOnlyTheCommandsRange)
   EXPECT_FLOAT_EQ(vertices[5].pos.x, 100.0f - 171.0f / 2.0f);
   EXPECT_FLOAT_EQ(vertices[4].pos.y, 5.0f);  // 10.4 -> 10
   EXPECT_FLOAT_EQ(vertices[7].pos.y, 9.5f);  // 8.8 -> 9 pixels more
+}
+
+// A phased glyph: 7 texels wide and 9 rows a phase, its phases interleaved in 36 texel rows at
+// (20, 40) of a 256 x 256 texture.
+constexpr ImVec2 kPhasedAtlas(256.0f, 256.0f);
+constexpr float kPhasedU = 20.0f, kPhasedV = 40.0f, kPhasedWidth = 7.0f, kPhasedRows = 9.0f;
+
+// The glyph's quad at (x, y) drawn `scale` times its baked size, snapped; its corners in pixels,
+// texture coordinates in texels.
+struct Placed {
+  ImVec2 min, max, uvMin, uvMax;
+};
+Placed placePhasedGlyph(ImVec2 at, float scale = 1.0f, ImVec4 clip = ImVec4(-1e9f, -1e9f, 1e9f, 1e9f)) {
+  ImVec2 a = at, c(at.x + kPhasedWidth * scale, at.y + kPhasedRows * scale);
+  ImVec2 uvA(kPhasedU, kPhasedV), uvC(kPhasedU + kPhasedWidth, kPhasedV + kPhasedRows * kGlyphPhases);
+  // Cut as Dear ImGui cuts a glyph to a clip rectangle, its texture coordinates in proportion.
+  auto cut = [](float& lo, float& hi, float& tlo, float& thi, float clipLo, float clipHi) {
+    const float t0 = tlo, t1 = thi, p0 = lo, p1 = hi;
+    if (lo < clipLo) tlo = t0 + (clipLo - p0) / (p1 - p0) * (t1 - t0), lo = clipLo;
+    if (hi > clipHi) thi = t1 - (p1 - clipHi) / (p1 - p0) * (t1 - t0), hi = clipHi;
+  };
+  cut(a.x, c.x, uvA.x, uvC.x, clip.x, clip.z);
+  cut(a.y, c.y, uvA.y, uvC.y, clip.y, clip.w);
+  std::vector<ImDrawVert> vertices;
+  std::vector<ImDrawIdx> indices;
+  addQuad(vertices, indices, a, c, ImVec2(uvA.x / kPhasedAtlas.x, uvA.y / kPhasedAtlas.y),
+          ImVec2(uvC.x / kPhasedAtlas.x, uvC.y / kPhasedAtlas.y));
+  snapGlyphQuads(vertices.data(), indices.data(), 0, 6, 0, {0, 0}, {1, 1}, kPhasedAtlas);
+  return {vertices[0].pos, vertices[2].pos,
+          ImVec2(vertices[0].uv.x * kPhasedAtlas.x, vertices[0].uv.y * kPhasedAtlas.y),
+          ImVec2(vertices[2].uv.x * kPhasedAtlas.x, vertices[2].uv.y * kPhasedAtlas.y)};
+}
+
+// The texel a placed quad reads at the centre of pixel (x, y).
+ImVec2 texelAt(const Placed& p, float x, float y) {
+  return ImVec2(p.uvMin.x + (x + 0.5f - p.min.x) / (p.max.x - p.min.x) * (p.uvMax.x - p.uvMin.x),
+                p.uvMin.y + (y + 0.5f - p.min.y) / (p.max.y - p.min.y) * (p.uvMax.y - p.uvMin.y));
+}
+
+// A phased glyph lands one texel to one pixel, its left edge on the whole pixel below the quarter
+// pixel nearest its place and its rows read from the phase of that quarter: the centre of each
+// pixel reads the centre of one texel of that phase.
+TEST(SnapGlyphQuads, APhasedGlyphIsDrawnInThePhaseNearestItsPlace) {
+  const struct {
+    float x;
+    float pixel;
+    int phase;
+  } cases[] = {{10.0f, 10, 0}, {10.12f, 10, 0}, {10.13f, 10, 1}, {10.3f, 10, 1},
+               {10.5f, 10, 2}, {10.74f, 10, 3}, {10.88f, 11, 0}, {-3.6f, -4, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    // Drawn 1.02 times its baked size, as a font pushed at 11.2 pixels shows one baked at 11.
+    const Placed p = placePhasedGlyph(ImVec2(c.x, 20.4f), 1.02f);
+    EXPECT_FLOAT_EQ(p.min.x, c.pixel);
+    EXPECT_FLOAT_EQ(p.max.x, c.pixel + kPhasedWidth);
+    EXPECT_FLOAT_EQ(p.min.y, 20.0f);
+    EXPECT_FLOAT_EQ(p.max.y, 20.0f + kPhasedRows);
+    for (int column = 0; column < 7; ++column) {
+      for (int row = 0; row < 9; ++row) {
+        const ImVec2 t = texelAt(p, c.pixel + static_cast<float>(column), 20.0f + static_cast<float>(row));
+        EXPECT_NEAR(t.x, kPhasedU + static_cast<float>(column) + 0.5f, 1e-3f);
+        EXPECT_NEAR(t.y, kPhasedV + static_cast<float>(row * kGlyphPhases + c.phase) + 0.5f, 1e-3f);
+      }
+    }
+  }
+}
+
+// A glyph cut by a clip rectangle on any side shows, where it is drawn, the texels the whole glyph
+// shows there.
+TEST(SnapGlyphQuads, ACutPhasedGlyphShowsWhatTheWholeOneShows) {
+  const ImVec2 at(10.3f, 20.0f);
+  const Placed whole = placePhasedGlyph(at);
+  const ImVec4 clips[] = {{12.0f, -1e9f, 1e9f, 1e9f},  {-1e9f, -1e9f, 15.6f, 1e9f},
+                          {-1e9f, 23.0f, 1e9f, 1e9f},  {-1e9f, 23.3f, 1e9f, 1e9f},
+                          {-1e9f, -1e9f, 1e9f, 26.5f}, {13.2f, 22.0f, 15.0f, 25.0f},
+                          {11.7f, 21.6f, 1e9f, 1e9f}};
+  for (const ImVec4& clip : clips) {
+    SCOPED_TRACE(testing::Message() << clip.x << " " << clip.y << " " << clip.z << " " << clip.w);
+    const Placed cut = placePhasedGlyph(at, 1.0f, clip);
+    EXPECT_GE(cut.min.x, whole.min.x);
+    EXPECT_LE(cut.max.x, whole.max.x);
+    EXPECT_GE(cut.min.y, whole.min.y);
+    EXPECT_LE(cut.max.y, whole.max.y);
+    EXPECT_LT(cut.min.x, cut.max.x);
+    EXPECT_LT(cut.min.y, cut.max.y);
+    for (float y = cut.min.y; y < cut.max.y; ++y) {
+      for (float x = cut.min.x; x < cut.max.x; ++x) {
+        const ImVec2 a = texelAt(cut, x, y), b = texelAt(whole, x, y);
+        EXPECT_NEAR(a.x, b.x, 1e-3f) << x << "," << y;
+        EXPECT_NEAR(a.y, b.y, 1e-3f) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "render/imgui_bgfx.hpp"
+
 namespace ve::test {
 
 ImGuiHarness::ImGuiHarness(ImVec2 display) {
@@ -173,30 +175,97 @@ std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTexture
   return out;
 }
 
-std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads) {
+std::vector<DrawnQuad> asDrawn(const std::vector<DrawnQuad>& quads) {
   const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
-  if (!atlas || !atlas->Pixels || atlas->Format != ImTextureFormat_RGBA32) return std::nullopt;
-  std::optional<ImVec4> box;
-  for (const DrawnQuad& q : quads) {
+  std::vector<DrawnQuad> drawn = quads;
+  if (!atlas) return drawn;
+  const ImVec2 size(static_cast<float>(atlas->Width), static_cast<float>(atlas->Height));
+  for (DrawnQuad& q : drawn) {
     if (!q.fontAtlas) continue;
-    const auto tx0 = static_cast<int>(std::lround(q.uvMin.x * static_cast<float>(atlas->Width)));
-    const auto ty0 = static_cast<int>(std::lround(q.uvMin.y * static_cast<float>(atlas->Height)));
-    const auto tx1 = static_cast<int>(std::lround(q.uvMax.x * static_cast<float>(atlas->Width)));
-    const auto ty1 = static_cast<int>(std::lround(q.uvMax.y * static_cast<float>(atlas->Height)));
-    if (tx1 <= tx0 || ty1 <= ty0) continue;  // a fill reads one texel
-    const float w = (q.max.x - q.min.x) / static_cast<float>(tx1 - tx0);
-    const float h = (q.max.y - q.min.y) / static_cast<float>(ty1 - ty0);
-    for (int y = ty0; y < ty1; ++y) {
-      for (int x = tx0; x < tx1; ++x) {
-        const unsigned char* px = atlas->Pixels + (static_cast<size_t>(y) * atlas->Width + x) * 4;
-        if (px[0] * px[3] < 128 * 255) continue;
-        const ImVec4 texel(
-            q.min.x + static_cast<float>(x - tx0) * w, q.min.y + static_cast<float>(y - ty0) * h,
-            q.min.x + static_cast<float>(x - tx0 + 1) * w, q.min.y + static_cast<float>(y - ty0 + 1) * h);
-        if (!box) box = texel;
-        box = ImVec4(std::min(box->x, texel.x), std::min(box->y, texel.y), std::max(box->z, texel.z),
-                     std::max(box->w, texel.w));
+    // The four corners as Dear ImGui writes a glyph: top left, top right, bottom right, bottom left.
+    ImDrawVert v[4] = {{q.min, q.uvMin, q.colour},
+                       {ImVec2(q.max.x, q.min.y), ImVec2(q.uvMax.x, q.uvMin.y), q.colour},
+                       {q.max, q.uvMax, q.colour},
+                       {ImVec2(q.min.x, q.max.y), ImVec2(q.uvMin.x, q.uvMax.y), q.colour}};
+    const ImDrawIdx indices[6] = {0, 1, 2, 0, 2, 3};
+    snapGlyphQuads(v, indices, 0, 6, 0, ImVec2(0, 0), ImVec2(1, 1), size);
+    q.min = v[0].pos;
+    q.max = v[2].pos;
+    q.uvMin = v[0].uv;
+    q.uvMax = v[2].uv;
+  }
+  return drawn;
+}
+
+float InkImage::at(int x, int y) const {
+  if (x < left || y < top || x >= left + width || y >= top + height) return 0.0f;
+  return ink[static_cast<size_t>(y - top) * static_cast<size_t>(width) + static_cast<size_t>(x - left)];
+}
+
+InkImage drawnInk(const std::vector<DrawnQuad>& quads) {
+  InkImage image;
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  if (!atlas || !atlas->Pixels || atlas->Format != ImTextureFormat_RGBA32) return image;
+  std::vector<DrawnQuad> glyphs;
+  // A fill reads one texel of the atlas: it is no glyph.
+  for (const DrawnQuad& q : asDrawn(quads))
+    if (q.fontAtlas && q.uvMin.x != q.uvMax.x && q.uvMin.y != q.uvMax.y) glyphs.push_back(q);
+  if (glyphs.empty()) return image;
+  ImVec4 box(glyphs[0].min.x, glyphs[0].min.y, glyphs[0].max.x, glyphs[0].max.y);
+  for (const DrawnQuad& q : glyphs)
+    box = ImVec4(std::min(box.x, q.min.x), std::min(box.y, q.min.y), std::max(box.z, q.max.x),
+                 std::max(box.w, q.max.y));
+  image.left = static_cast<int>(std::floor(box.x));
+  image.top = static_cast<int>(std::floor(box.y));
+  image.width = static_cast<int>(std::ceil(box.z)) - image.left;
+  image.height = static_cast<int>(std::ceil(box.w)) - image.top;
+  image.ink.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0.0f);
+  // A channel of the atlas through the linear filter, clamped at its edges, at texel coordinates.
+  auto texel = [&](int x, int y, int channel) {
+    x = std::clamp(x, 0, atlas->Width - 1);
+    y = std::clamp(y, 0, atlas->Height - 1);
+    return static_cast<float>(atlas->Pixels[(static_cast<size_t>(y) * atlas->Width + x) * 4 + channel]) /
+           255.0f;
+  };
+  auto filtered = [&](float u, float v, int channel) {
+    const float x = u - 0.5f, y = v - 0.5f;
+    const auto x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+    const float top = texel(x0, y0, channel) * (1 - fx) + texel(x0 + 1, y0, channel) * fx;
+    const float bottom = texel(x0, y0 + 1, channel) * (1 - fx) + texel(x0 + 1, y0 + 1, channel) * fx;
+    return top * (1 - fy) + bottom * fy;
+  };
+  for (const DrawnQuad& q : glyphs) {
+    for (int y = image.top; y < image.top + image.height; ++y) {
+      const float cy = static_cast<float>(y) + 0.5f;
+      if (cy < q.min.y || cy >= q.max.y) continue;
+      const float v = (q.uvMin.y + (cy - q.min.y) / (q.max.y - q.min.y) * (q.uvMax.y - q.uvMin.y)) *
+                      static_cast<float>(atlas->Height);
+      for (int x = image.left; x < image.left + image.width; ++x) {
+        const float cx = static_cast<float>(x) + 0.5f;
+        if (cx < q.min.x || cx >= q.max.x) continue;
+        const float u = (q.uvMin.x + (cx - q.min.x) / (q.max.x - q.min.x) * (q.uvMax.x - q.uvMin.x)) *
+                        static_cast<float>(atlas->Width);
+        float& ink = image.ink[static_cast<size_t>(y - image.top) * static_cast<size_t>(image.width) +
+                               static_cast<size_t>(x - image.left)];
+        ink = std::max(ink, filtered(u, v, 0) * filtered(u, v, 3));
       }
+    }
+  }
+  return image;
+}
+
+std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads) {
+  const InkImage image = drawnInk(quads);
+  std::optional<ImVec4> box;
+  for (int y = image.top; y < image.top + image.height; ++y) {
+    for (int x = image.left; x < image.left + image.width; ++x) {
+      if (image.at(x, y) < 0.5f) continue;
+      const ImVec4 pixel(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 1),
+                         static_cast<float>(y + 1));
+      if (!box) box = pixel;
+      box = ImVec4(std::min(box->x, pixel.x), std::min(box->y, pixel.y), std::max(box->z, pixel.z),
+                   std::max(box->w, pixel.w));
     }
   }
   return box;

@@ -62,9 +62,24 @@ std::vector<DrawnQuad> quadsOf(const ImDrawList& list);
 std::vector<DrawnQuad> quadsOf(const std::vector<const ImDrawList*>& lists);
 // Quads drawn with a texture id (images, not glyphs or plain fills).
 std::vector<DrawnQuad> imageQuads(const std::vector<DrawnQuad>& quads, ImTextureID texture);
-// The box (x0, y0, x1, y1) of the white ink of the glyph quads among `quads` (texels of the font
-// atlas whose white level times alpha is at least half; a dark outline is not ink), each texel one
-// pixel of its quad. None when no quad shows any.
+// The quads as the render back end draws them: the glyphs of the font atlas placed on whole
+// pixels by its snapGlyphQuads (display pixels being framebuffer pixels), the rest as they are.
+// (The harness's users link the render library through the screens they test.)
+std::vector<DrawnQuad> asDrawn(const std::vector<DrawnQuad>& quads);
+// The white ink of the glyph quads among `quads` as the back end draws them: white level times
+// alpha (0..1) per pixel, read at the pixel's centre through the atlas's linear filter, the most of
+// any quad there; a dark outline is not ink.
+struct InkImage {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<float> ink;
+  float at(int x, int y) const;  // 0 outside
+};
+InkImage drawnInk(const std::vector<DrawnQuad>& quads);
+// The box (x0, y0, x1, y1) of the pixels of drawnInk(quads) at least half inked. None when no
+// quad shows any.
 std::optional<ImVec4> inkBox(const std::vector<DrawnQuad>& quads);
 // The characters of the glyph quads of a list, in draw order, found by their atlas UVs.
 std::string drawnText(const ImDrawList& list);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/char_gen_fixture.hpp"
+#include "tests/ui/char_screen_fixture.hpp"
+#include "ui/characters/char_creation_screen.hpp"
 
 namespace ve {
 namespace {
@@ -129,6 +131,42 @@ TEST(CharAppearancePage, SheetsAndGenders) {
   EXPECT_EQ(genderNamed(heritage, "Male"), 2) << "the last such";
   heritage.genders[1].name = "female";
   EXPECT_EQ(genderNamed(heritage, "Female"), -1);
+}
+
+// A rectangle covers the pixels whose centres it holds, its left and top edges included.
+TEST(CharAppearancePage, CoveredPixelsAreThoseWhoseCentresTheRectangleHolds) {
+  const struct {
+    UiRect rect;
+    std::array<float, 4> pixels;
+  } cases[] = {{{688.0f, 136.8f, 1072.0f, 616.8f}, {688, 137, 1072, 617}},
+               {{860.0f, 171.0f, 1340.0f, 771.0f}, {860, 171, 1340, 771}},
+               {{10.5f, 20.49f, 20.5f, 30.51f}, {10, 20, 20, 31}},
+               {{-3.7f, 5.2f, 4.2f, 5.4f}, {-4, 5, 4, 5}}};
+  for (const auto& c : cases) EXPECT_EQ(coveredPixels(c.rect), c.pixels) << c.rect.x0 << "," << c.rect.y0;
+}
+
+// The preview is drawn over the whole pixels its area covers, at a scale that puts the area's
+// edges between pixels too: no row of the area's art shows under it.
+class CreationPreviewArea : public test::CharScreenFixture {
+ protected:
+  std::array<float, 4> previewAt(int32_t tab) {
+    ImGui::GetIO().DisplaySize = ImVec2(1280, 720);  // layout scale 1.2, origin (160, 0)
+    CharGenState state;
+    state.reset(data);
+    state.tab = tab;
+    for (int frame = 0; frame < 2; ++frame) harness.frame([&] { drawCharacterCreation(state, data, false); });
+    return state.previewRect;
+  }
+};
+
+TEST_F(CreationPreviewArea, TheAppearancePreviewCoversItsAreasPixels) {
+  // Layout (440, 114)-(760, 514): (688, 136.8)-(1072, 616.8) on the screen.
+  EXPECT_EQ(previewAt(3), (std::array<float, 4>{688, 137, 1072, 617}));
+}
+
+TEST_F(CreationPreviewArea, TheSummaryPreviewCoversItsAreasPixels) {
+  // Layout (330, 114)-(530, 514): (556, 136.8)-(796, 616.8) on the screen.
+  EXPECT_EQ(previewAt(5), (std::array<float, 4>{556, 137, 796, 617}));
 }
 
 }  // namespace

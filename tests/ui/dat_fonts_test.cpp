@@ -9,6 +9,7 @@
 
 #include "dat/dat_cache.hpp"
 #include "dat/dat_set.hpp"
+#include "render/imgui_bgfx.hpp"
 #include "tests/support/imgui_harness.hpp"
 #include "tests/support/sample_archives.hpp"
 #include "tests/ui/ui_fixture.hpp"
@@ -120,6 +121,53 @@ TEST(DatFontMetrics, ThinStrokesSurviveASmallerSize) {
   }
 }
 
+// The phases of a glyph, as the atlas holds them: rows interleaved, each phase the glyph moved
+// right by a quarter pixel more. Above the design size a moved column lends each pixel its share;
+// below it the ink's centre moves by the quarter pixel.
+TEST(DatFontMetrics, PhasesMoveTheGlyphByQuarterPixels) {
+  const DatFontFace face = faceOf(testFont(), false);
+  const DatGlyphBitmap plain = rasteriseDatGlyph(face, 1, 20.0f, false);
+  const DatGlyphBitmap phases = rasteriseDatGlyphPhases(face, 1, 20.0f);
+  ASSERT_EQ(phases.width, plain.width + 1);
+  ASSERT_EQ(phases.height, plain.height);
+  ASSERT_EQ(phases.rgba.size(), static_cast<size_t>(phases.width * phases.height * kGlyphPhases * 4));
+  EXPECT_FLOAT_EQ(phases.x0, plain.x0);
+  EXPECT_FLOAT_EQ(phases.y0, plain.y0);
+  EXPECT_FLOAT_EQ(phases.advance, plain.advance);
+  auto alpha = [&](const DatGlyphBitmap& b, int32_t phase, int32_t row, int32_t column) -> float {
+    if (column < 0 || column >= b.width) return 0.0f;
+    const int32_t line = &b == &plain ? row : row * kGlyphPhases + phase;
+    return b.rgba[static_cast<size_t>(line * b.width + column) * 4 + 3];
+  };
+  for (int32_t phase = 0; phase < kGlyphPhases; ++phase) {
+    const float shift = static_cast<float>(phase) / kGlyphPhases;
+    for (int32_t i = 0; i < phases.height; ++i) {
+      for (int32_t j = 0; j < phases.width; ++j) {
+        const float expected = (1.0f - shift) * alpha(plain, 0, i, j) + shift * alpha(plain, 0, i, j - 1);
+        EXPECT_NEAR(alpha(phases, phase, i, j), expected, 0.5f) << phase << ": " << i << "," << j;
+      }
+    }
+  }
+  // Below the design size: the centre of the ink of each row, phase by phase.
+  const DatGlyphBitmap small = rasteriseDatGlyphPhases(face, 1, 7.0f);
+  ASSERT_GT(small.width, 0);
+  for (int32_t i = 0; i < small.height; ++i) {
+    float first = 0.0f;
+    for (int32_t phase = 0; phase < kGlyphPhases; ++phase) {
+      float mass = 0.0f, moment = 0.0f;
+      for (int32_t j = 0; j < small.width; ++j) {
+        mass += alpha(small, phase, i, j);
+        moment += alpha(small, phase, i, j) * (static_cast<float>(j) + 0.5f);
+      }
+      ASSERT_GT(mass, 0.0f);
+      if (phase == 0) first = moment / mass;
+      // Whole pixels of a two-pixel glyph hold its centre to within a few hundredths.
+      EXPECT_NEAR(moment / mass - first, static_cast<float>(phase) / kGlyphPhases, 0.1f)
+          << i << ": " << phase;
+    }
+  }
+}
+
 TEST(DatFontMetrics, OutlineBecomesDarkAroundAWhiteGlyph) {
   const DatFontFace face = faceOf(testFont(), true);
   const DatGlyphBitmap b = rasteriseDatGlyph(face, 2, 10.0f, false);
@@ -198,12 +246,44 @@ TEST_F(DatFontLoading, LoadsIntoTheAtlasAndDrawsText) {
   ASSERT_EQ(glyphs.size(), 3u);
   EXPECT_FLOAT_EQ(glyphs[0].min.x, 102.0f);
   EXPECT_FLOAT_EQ(glyphs[0].min.y, 56.0f);
-  EXPECT_FLOAT_EQ(glyphs[0].max.x - glyphs[0].min.x, 6.0f);
+  // 6 pixels of glyph and a column for the later phases; the atlas holds the 8 rows of each phase.
+  EXPECT_FLOAT_EQ(glyphs[0].max.x - glyphs[0].min.x, 7.0f);
   EXPECT_FLOAT_EQ(glyphs[0].max.y - glyphs[0].min.y, 8.0f);
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  EXPECT_FLOAT_EQ((glyphs[0].uvMax.x - glyphs[0].uvMin.x) * static_cast<float>(atlas->Width), 7.0f);
+  EXPECT_FLOAT_EQ((glyphs[0].uvMax.y - glyphs[0].uvMin.y) * static_cast<float>(atlas->Height),
+                  8.0f * kGlyphPhases);
   // B follows A's advance of 12; the second A follows B (6) and the space (10).
   EXPECT_FLOAT_EQ(glyphs[1].min.x, 112.0f);
   EXPECT_FLOAT_EQ(glyphs[2].min.x, 130.0f);
   EXPECT_FLOAT_EQ(font->GetFontBaked(20.0f)->Ascent, 16.0f);
+}
+
+// On a framebuffer of two pixels a display pixel the glyphs are baked at twice the size, one texel
+// a framebuffer pixel, and keep their size and advance on the display.
+TEST_F(DatFontLoading, GlyphsAreBakedAtTheFramebuffersDensity) {
+  addFont(testFont());
+  open();
+  ImFont* font = loadDatFont(ImGui::GetIO().Fonts, *cache_, kDatFontId, 20.0f, false);
+  ASSERT_NE(font, nullptr);
+  ImGui::GetIO().DisplayFramebufferScale = ImVec2(2, 2);
+  for (int frame = 0; frame < 2; ++frame) {
+    imgui_->canvasFrame([&](ImDrawList* dl) { dl->AddText(font, 20.0f, ImVec2(100, 50), 0xFFFFFFFF, "AB"); });
+  }
+  std::vector<test::DrawnQuad> glyphs;
+  for (const test::DrawnQuad& q : test::quadsOf(imgui_->lists())) {
+    if (q.fontAtlas && q.colour == 0xFFFFFFFFu) glyphs.push_back(q);
+  }
+  ASSERT_EQ(glyphs.size(), 2u);
+  const ImTextureData* atlas = ImGui::GetIO().Fonts->TexData;
+  // A: 12 x 16 pixels at 40 and a column for the phases; 6.5 x 8 on the display.
+  EXPECT_FLOAT_EQ(glyphs[0].min.x, 102.0f);
+  EXPECT_FLOAT_EQ(glyphs[0].max.x - glyphs[0].min.x, 6.5f);
+  EXPECT_FLOAT_EQ(glyphs[0].max.y - glyphs[0].min.y, 8.0f);
+  EXPECT_FLOAT_EQ((glyphs[0].uvMax.x - glyphs[0].uvMin.x) * static_cast<float>(atlas->Width), 13.0f);
+  EXPECT_FLOAT_EQ((glyphs[0].uvMax.y - glyphs[0].uvMin.y) * static_cast<float>(atlas->Height),
+                  16.0f * kGlyphPhases);
+  EXPECT_FLOAT_EQ(glyphs[1].min.x, 112.0f) << "B follows A's advance of 12";
 }
 
 TEST_F(DatFontLoading, AnOutlineOfAnotherSizeIsDroppedAndAThinSheetFails) {
@@ -261,6 +341,49 @@ class DatFontScales : public ::testing::Test {
     ASSERT_TRUE(loadUiFonts(ui_, *cache_));
   }
 
+  struct FontCase {
+    ImFont* font;
+    float size;
+    const char* name;
+  };
+  std::vector<FontCase> fonts() const {
+    return {{ui_.bodyFont, ui_.bodySize, "body"},
+            {ui_.smallFont, ui_.smallSize, "small"},
+            {ui_.titleFont, ui_.titleSize, "title"}};
+  }
+
+  // The glyph quads of a text drawn at a size (from its second frame, when a new size shows), in
+  // order. Outlined glyphs draw once: the white text colour marks them.
+  std::vector<test::DrawnQuad> glyphQuads(ImFont* font, float size, const char* text, float x = 10.0f) {
+    std::vector<test::DrawnQuad> glyphs;
+    for (int frame = 0; frame < 2; ++frame) {
+      harness_.canvasFrame(
+          [&](ImDrawList* dl) { drawTextAt(dl, font, size, ImVec2(x, 10), 0xFFFFFFFF, text); });
+    }
+    for (const test::DrawnQuad& q : test::quadsOf(harness_.lists())) {
+      if (q.fontAtlas && q.colour == 0xFFFFFFFFu) glyphs.push_back(q);
+    }
+    return glyphs;
+  }
+
+  // The left and right edges of drawn ink, to a fraction of a pixel: where the most ink of a
+  // column crosses one half, read between the neighbouring columns' centres. None without ink.
+  static std::optional<ImVec2> inkEdges(const test::InkImage& image) {
+    std::vector<float> column(static_cast<size_t>(image.width) + 2, 0.0f);  // one empty column each side
+    for (int x = 0; x < image.width; ++x)
+      for (int y = 0; y < image.height; ++y)
+        column[static_cast<size_t>(x) + 1] =
+            std::max(column[static_cast<size_t>(x) + 1], image.at(image.left + x, image.top + y));
+    std::optional<ImVec2> edges;
+    for (size_t x = 1; x + 1 < column.size(); ++x) {
+      if (column[x] < 0.5f) continue;
+      const float at = static_cast<float>(image.left) + static_cast<float>(x) - 1.0f;
+      if (!edges) edges = ImVec2(at - 0.5f + (0.5f - column[x - 1]) / (column[x] - column[x - 1]), 0.0f);
+      if (column[x + 1] < 0.5f) edges->y = at + 0.5f + (column[x] - 0.5f) / (column[x] - column[x + 1]);
+    }
+    return edges;
+  }
+
   // The drawn glyphs of a text at a size: the left edge of the first, the right edge of the last,
   // the widest blank between two neighbours, and the white ink's width and height.
   struct Drawn {
@@ -270,21 +393,14 @@ class DatFontScales : public ::testing::Test {
     ImVec2 ink;
   };
   Drawn drawn(ImFont* font, float size, const char* text) {
-    std::vector<test::DrawnQuad> glyphs;
-    harness_.canvasFrame([&](ImDrawList* dl) { drawTextAt(dl, font, size, ImVec2(10, 10), 0xFFFFFFFF, text); });
-    // Outlined glyphs draw once: the white text colour marks them.
-    // Each is put on whole pixels, its size rounded, as the render back end draws it.
-    for (test::DrawnQuad q : test::quadsOf(harness_.lists())) {
-      if (!q.fontAtlas || q.colour != 0xFFFFFFFFu) continue;
-      const ImVec2 size(std::round(q.max.x - q.min.x), std::round(q.max.y - q.min.y));
-      q.min = ImVec2(std::round(q.min.x), std::round(q.min.y));
-      q.max = ImVec2(q.min.x + size.x, q.min.y + size.y);
-      glyphs.push_back(q);
-    }
+    std::vector<test::DrawnQuad> glyphs = glyphQuads(font, size, text);
     Drawn d;
     if (glyphs.empty()) return d;
-    if (const std::optional<ImVec4> box = test::inkBox(glyphs))
-      d.ink = ImVec2(box->z - box->x, box->w - box->y);
+    const std::optional<ImVec4> box = test::inkBox(glyphs);
+    const std::optional<ImVec2> edges = inkEdges(test::drawnInk(glyphs));
+    if (box && edges) d.ink = ImVec2(edges->y - edges->x, box->w - box->y);
+    // Where the render back end draws each.
+    glyphs = test::asDrawn(glyphs);
     d.left = glyphs.front().min.x;
     d.right = glyphs.back().max.x;
     for (size_t i = 1; i < glyphs.size(); ++i) d.widestGap = std::max(d.widestGap, glyphs[i].min.x - glyphs[i - 1].max.x);
@@ -302,34 +418,115 @@ class DatFontScales : public ::testing::Test {
 TEST_F(DatFontScales, TextKeepsItsProportionsAtEveryUiScale) {
   const char* texts[] = {"Runs 0   Victories 0   Bosses 0   Kills 12   Best 03:25", "Enter the Horde",
                          "Health 120 / 120", "Account name"};
-  struct FontCase {
-    ImFont* font;
-    float size;
-    const char* name;
-  };
-  const FontCase fonts[] = {{ui_.bodyFont, ui_.bodySize, "body"},
-                            {ui_.smallFont, ui_.smallSize, "small"},
-                            {ui_.titleFont, ui_.titleSize, "title"}};
-  for (const FontCase& f : fonts) {
+  for (const FontCase& f : fonts()) {
     for (const char* text : texts) {
       const float designWidth = measureText(f.font, f.size, text).x;
       ASSERT_GT(designWidth, 0.0f);
-      drawn(f.font, f.size, text);  // a new size reads back from its second frame
       const Drawn design = drawn(f.font, f.size, text);
       ASSERT_GT(design.ink.y, 0.0f);
       for (const float scale : {0.8f, 1.2f}) {
         SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(scale) + ": " + text);
         EXPECT_NEAR(measureText(f.font, f.size * scale, text).x, designWidth * scale, 1.0f);
-        drawn(f.font, f.size * scale, text);
         const Drawn scaled = drawn(f.font, f.size * scale, text);
         EXPECT_NEAR(scaled.right - scaled.left, (design.right - design.left) * scale, 1.5f);
         // The blank run of three spaces, or the one space, keeps its width.
         EXPECT_NEAR(scaled.widestGap, design.widestGap * scale, 1.5f);
-        // Whole pixels of ink: at most one from the scaled size rounded.
-        EXPECT_NEAR(scaled.ink.x, std::round(design.ink.x * scale), 1.0f);
+        // Ink at most a pixel from the scaled size: across, to a fraction of a pixel (glyphs stand
+        // at quarter pixels); down, in whole rows, from the scaled size rounded.
+        EXPECT_NEAR(scaled.ink.x, design.ink.x * scale, 1.0f);
         EXPECT_NEAR(scaled.ink.y, std::round(design.ink.y * scale), 1.0f);
       }
     }
+  }
+}
+
+// The same letter stands the same distance from the last wherever the pen's fraction puts it: in
+// a line of one letter at the UI scale of a 720-line window, the ink's centre moves by the exact
+// advance from glyph to glyph, give or take the quarter pixels of the glyphs' phases.
+TEST_F(DatFontScales, ALetterRepeatedStepsEvenlyAtAFractionalScale) {
+  constexpr int kRepeats = 12;
+  for (const FontCase& f : fonts()) {
+    for (const char letter : {'n', 'i', 'o', 'm'}) {
+      SCOPED_TRACE(std::string(f.name) + " '" + letter + "'");
+      const std::string text(kRepeats, letter);
+      const float size = f.size * 0.8f;
+      const std::vector<test::DrawnQuad> glyphs = glyphQuads(f.font, size, text.c_str());
+      ASSERT_EQ(glyphs.size(), static_cast<size_t>(kRepeats));
+      std::vector<float> centres;
+      for (const test::DrawnQuad& glyph : glyphs) {
+        const test::InkImage ink = test::drawnInk({glyph});
+        float mass = 0.0f, moment = 0.0f;
+        for (int y = ink.top; y < ink.top + ink.height; ++y) {
+          for (int x = ink.left; x < ink.left + ink.width; ++x) {
+            mass += ink.at(x, y);
+            moment += ink.at(x, y) * (static_cast<float>(x) + 0.5f);
+          }
+        }
+        ASSERT_GT(mass, 0.0f);
+        centres.push_back(moment / mass);
+      }
+      const float advance = measureText(f.font, size, text.c_str()).x / kRepeats;
+      for (size_t i = 1; i < centres.size(); ++i)
+        EXPECT_NEAR(centres[i] - centres[i - 1], advance, 0.3f) << i;
+    }
+  }
+}
+
+// Inside a word the letters keep narrow gaps and a blank between words stays clearly wider, at the
+// UI scale of a 720-line window: the hub's account line, the Pit list's empty line, the developer
+// window's title, the server settings hint and a title. Gaps are counted in whole columns without
+// ink, as on a screenshot; the title font's letters stand further apart by design.
+TEST_F(DatFontScales, GapsInsideWordsStayNarrowerThanTheBlanksBetweenThem) {
+  struct Line {
+    ImFont* font;
+    float size;
+    const char* text;
+    int widestLetterGap;
+  };
+  const Line lines[] = {{ui_.smallFont, ui_.smallSize, "Offline test mode: nothing is saved", 2},
+                        {ui_.bodyFont, ui_.bodySize, "No opponents are waiting", 2},
+                        {ui_.bodyFont, ui_.bodySize, "Debug (F1)", 2},
+                        {ui_.bodyFont, ui_.bodySize, "LAN address and certificate", 2},
+                        {ui_.titleFont, ui_.titleSize, "Choose your stalwart", 4}};
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.text);
+    // Each glyph's first and last column at least half inked.
+    std::vector<std::pair<int, int>> columns;
+    for (const test::DrawnQuad& glyph : glyphQuads(line.font, line.size * 0.8f, line.text)) {
+      const test::InkImage ink = test::drawnInk({glyph});
+      std::optional<std::pair<int, int>> inked;
+      for (int x = ink.left; x < ink.left + ink.width; ++x) {
+        for (int y = ink.top; y < ink.top + ink.height; ++y) {
+          if (ink.at(x, y) < 0.5f) continue;
+          inked = std::make_pair(inked ? inked->first : x, x);
+          break;
+        }
+      }
+      ASSERT_TRUE(inked);
+      columns.push_back(*inked);
+    }
+    int widestLetterGap = -1000, narrowestBlank = 1000;
+    size_t glyph = 0;
+    bool blank = false;
+    for (const char* c = line.text; *c; ++c) {
+      if (*c == ' ') {
+        blank = true;
+        continue;
+      }
+      ASSERT_LT(glyph, columns.size());
+      if (glyph > 0) {
+        const int gap = columns[glyph].first - columns[glyph - 1].second - 1;
+        if (blank)
+          narrowestBlank = std::min(narrowestBlank, gap);
+        else
+          widestLetterGap = std::max(widestLetterGap, gap);
+      }
+      ++glyph;
+      blank = false;
+    }
+    ASSERT_EQ(glyph, columns.size());
+    EXPECT_LE(widestLetterGap, line.widestLetterGap);
+    EXPECT_GE(narrowestBlank, widestLetterGap + 2);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <array>
 #include <numbers>
@@ -9,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "dat/dat_cache.hpp"
+#include "dat/dat_set.hpp"
 #include "gamedata/game_config.hpp"
 #include "tests/support/imgui_harness.hpp"
+#include "tests/support/sample_archives.hpp"
+#include "tests/ui/hub_fixture.hpp"
+#include "ui/legacy/ui_startup.hpp"
 
 namespace ve {
 namespace {
@@ -124,6 +130,115 @@ TEST(DebugWindow, TheFrameAverageIsTheRingsMean) {
   const std::array<float, 4> ring{10.0f, 20.0f, 0.0f, 30.0f};
   EXPECT_FLOAT_EQ(frameAverageMs(ring), 15.0f);
   EXPECT_FLOAT_EQ(frameAverageMs({}), 0.0f) << "no frames yet";
+}
+
+// The window first opens below the top band, where the hub draws its title and account line,
+// and its frame graph grows and shrinks with the UI: 40 pixels at 720 lines, 50 at 900.
+TEST(DebugWindow, OpensBelowTheTopBandWithAGraphScaledToTheWindow) {
+  const struct {
+    float height;
+    float top;
+    float graph;
+  } cases[] = {{720.0f, 74.0f, 40.0f}, {900.0f, 90.0f, 50.0f}, {1080.0f, 106.0f, 60.0f}};
+  for (const auto& c : cases) {
+    const WorkArea area{0.0f, 0.0f, c.height * 16.0f / 9.0f, c.height, c.height / kDesignHeight};
+    EXPECT_FLOAT_EQ(debugWindowPosition(area).x, 10.0f) << c.height;
+    EXPECT_FLOAT_EQ(debugWindowPosition(area).y, c.top) << c.height;
+    EXPECT_FLOAT_EQ(frameGraphHeight(area.u), c.graph) << c.height;
+  }
+  const WorkArea shifted{100.0f, 20.0f, 1600.0f, 900.0f, 1.0f};
+  EXPECT_FLOAT_EQ(debugWindowPosition(shifted).x, 110.0f) << "in the work area";
+  EXPECT_FLOAT_EQ(debugWindowPosition(shifted).y, 110.0f);
+}
+
+// The developer window open over the hub, with the sample set's fonts, at a display size.
+struct DebugWindowOverHub : test::HubFixture {
+  explicit DebugWindowOverHub(ImVec2 display) {
+    std::string error;
+    const std::filesystem::path folder = test::sampleArchives(VE_SAMPLE_EXE, &error);
+    EXPECT_FALSE(folder.empty()) << error;
+    set = std::make_unique<DatSet>(folder);
+    cache = std::make_unique<DatCache>(set.get());
+    EXPECT_TRUE(loadUiFonts(ui, *cache));
+    ImGui::GetIO().DisplaySize = display;
+    CharacterRecord tester;
+    tester.id = 1;
+    tester.name = "Tester";
+    tester.heritage = "Aluvian";
+    tester.className = "War Mage";
+    roster = {tester};
+    // Frames of 0 and 33 ms: the graph's line spans its whole height.
+    for (size_t i = 0; i < frames.size(); ++i) frames[i] = i % 2 ? 33.0f : 0.0f;
+    in.frameMs = frames;
+    in.config = &debugConfig;
+    in.camera = &rig;
+    in.message = &message;
+    for (int frame = 0; frame < 3; ++frame) {
+      harness.frame([&] {
+        applyUiScale(ui);
+        hub.draw(data);
+        drawDebugWindow(in);
+      });
+    }
+    window = ImGui::FindWindowByName("Debug (F1)");
+  }
+
+  std::unique_ptr<DatSet> set;
+  std::unique_ptr<DatCache> cache;
+  std::array<float, 240> frames{};
+  GameConfig debugConfig;
+  CameraRig rig;
+  std::string message;
+  DebugInputs in;
+  ImGuiWindow* window = nullptr;
+};
+
+bool overlaps(const ImVec4& a, const ImVec4& b) { return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w; }
+
+ImVec4 boxOf(const std::vector<test::DrawnQuad>& quads) {
+  ImVec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+  for (const test::DrawnQuad& q : quads)
+    box = ImVec4(std::min(box.x, q.min.x), std::min(box.y, q.min.y), std::max(box.z, q.max.x),
+                 std::max(box.w, q.max.y));
+  return box;
+}
+
+// At both window sizes the developer window stands clear of the hub's title and account line, is
+// opaque over the roster, and draws its graph's label apart from the graph, the graph scaled.
+TEST(DebugWindow, OverTheHubItIsOpaqueClearOfTheAccountLineAndItsGraphLabelApart) {
+  for (const ImVec2 display : {ImVec2(1280, 720), ImVec2(1600, 900)}) {
+    SCOPED_TRACE(display.y);
+    DebugWindowOverHub scene(display);
+    ASSERT_NE(scene.window, nullptr);
+    const ImVec4 window(scene.window->Pos.x, scene.window->Pos.y, scene.window->Pos.x + scene.window->Size.x,
+                        scene.window->Pos.y + scene.window->Size.y);
+    const std::vector<const ImDrawList*> lists = scene.harness.lists();
+    for (const char* text : {"Offline test mode: nothing is saved", "Velmora's Stalwarts"}) {
+      const std::vector<test::DrawnQuad> line = test::textQuads(lists, text);
+      ASSERT_FALSE(line.empty()) << text;
+      EXPECT_FALSE(overlaps(boxOf(line), window)) << text;
+    }
+
+    // The background under the title bar: the theme's window colour at full alpha.
+    const ImU32 opaque = ImGui::GetColorU32(ImGuiCol_WindowBg) | IM_COL32_A_MASK;
+    bool background = false;
+    for (const test::DrawnQuad& q : test::quadsOf(*scene.window->DrawList)) {
+      background |= q.colour == opaque && q.min.x <= window.x + 1.0f && q.max.x >= window.z - 1.0f &&
+                    q.max.y >= window.w - 1.0f;
+    }
+    EXPECT_TRUE(background) << "opaque";
+
+    const std::vector<test::DrawnQuad> label = test::textQuads({scene.window->DrawList}, "frame ms");
+    ASSERT_FALSE(label.empty());
+    const std::optional<ImVec4> graph =
+        test::colourBox({scene.window->DrawList}, ImGui::GetColorU32(ImGuiCol_PlotLines));
+    ASSERT_TRUE(graph);
+    EXPECT_FALSE(overlaps(boxOf(label), *graph)) << "the label apart from the graph";
+    // The line spans the graph, 50 design pixels high, inside its frame's padding, the width of a
+    // line more or less.
+    const float inside = 50.0f * display.y / kDesignHeight - 2.0f * ImGui::GetStyle().FramePadding.y;
+    EXPECT_NEAR(graph->w - graph->y, inside, 2.0f);
+  }
 }
 
 }  // namespace

@@ -118,8 +118,9 @@ TEST_F(LegacyScreenTest, TextsUseThePainterFontElseTheBodyFontAndFloorTheirPosit
   EXPECT_FLOAT_EQ(g[0].min.y, 20.0f);
   EXPECT_FLOAT_EQ(g[0].max.y - g[0].min.y, 16.0f) << "10-pixel font at scale 2";
   EXPECT_FLOAT_EQ(g[1].max.y - g[1].min.y, 26.0f) << "body font at 32 pixels";
+  // Right-aligned "AA": 8 pixels of advance each, the second ending at 200.
   EXPECT_FLOAT_EQ(g[2].min.x, 184.0f);
-  EXPECT_FLOAT_EQ(g[3].max.x, 200.0f);
+  EXPECT_FLOAT_EQ(g[3].min.x, 192.0f);
 }
 
 }  // namespace

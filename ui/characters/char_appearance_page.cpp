@@ -1,15 +1,16 @@
 #include "ui/characters/char_appearance_page.hpp"
 
-#include <algorithm>
-#include <cstdio>
-
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "ui/characters/char_creation_screen.hpp"
+#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/legacy_screen.hpp"
 #include "ui/legacy/legacy_style.hpp"
 #include "ui/legacy/ui_catalog.hpp"
-#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/ui_painter.hpp"
 
 namespace ve {
@@ -111,6 +112,11 @@ ImVec2 centreOf(const UiRect& rect) { return {(rect.x0 + rect.x1) / 2, (rect.y0 
 
 }  // namespace
 
+std::array<float, 4> coveredPixels(const UiRect& rect) {
+  auto edge = [](float v) { return std::ceil(v - 0.5f); };
+  return {edge(rect.x0), edge(rect.y0), edge(rect.x1), edge(rect.y1)};
+}
+
 void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* drawList) {
   const UiElement* root = data.catalog->layout(kCreationLayoutId);
   if (!root) return;
@@ -142,8 +148,9 @@ void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* dra
 
   data.painter->drawChildren(drawList, *root, s);
 
+  // The preview is drawn over whole pixels: those the area's art covers, to its last row.
   if (const std::optional<UiRect> preview = s.findRect(uiKey(0, kPreviewArea)))
-    previewRect = {preview->x0, preview->y0, preview->x1, preview->y1};
+    previewRect = coveredPixels(*preview);
 
   if (edit.colour && sex && data.swatchColors && edit.part >= 0) {
     const std::vector<uint32_t> colours = data.swatchColors(*sex, edit.part, appearance);

@@ -1,9 +1,11 @@
 #pragma once
 // The appearance page of the creation screen: gender, and the face and clothes sheets whose
 // rows step through the look's options, pick a colour swatch and set a shade.
+#include <array>
 #include <cstdint>
 
 #include "ui/characters/char_gen_state.hpp"
+#include "ui/legacy/ui_painter.hpp"
 
 namespace ve {
 
@@ -30,5 +32,9 @@ int32_t genderNamed(const Heritage& heritage, const char* name);
 
 // Switching the sheets selects the hair row (face) or the shirt row (clothes).
 void showFaceSheet(CharGenState& state, bool face);
+
+// The whole pixels a rectangle drawn with these edges covers (those whose centres it holds, its
+// left and top edges included), as min x, min y, max x, max y.
+std::array<float, 4> coveredPixels(const UiRect& rect);
 
 }  // namespace ve

@@ -1,18 +1,19 @@
 #include "ui/characters/char_summary_page.hpp"
 
-#include <string>
-
 #include <imgui.h>
 
+#include <string>
+
 #include "platform/saturating_cast.hpp"
+#include "ui/characters/char_appearance_page.hpp"
 #include "ui/characters/char_creation_screen.hpp"
 #include "ui/characters/char_heritage_page.hpp"
 #include "ui/characters/char_profession_page.hpp"
 #include "ui/characters/char_skills_page.hpp"
+#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/legacy_screen.hpp"
 #include "ui/legacy/legacy_style.hpp"
 #include "ui/legacy/ui_catalog.hpp"
-#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/ui_painter.hpp"
 
 namespace ve {
@@ -117,8 +118,9 @@ void drawSummaryTab(CharGenState& state, const CharScreenData& data, ImDrawList*
                        [&data](const std::string& key) { return data.catalog->findText(key); });
 
   data.painter->drawChildren(drawList, *root, screen);
+  // The preview is drawn over whole pixels: those the area's art covers, to its last row.
   if (const std::optional<UiRect> preview = screen.findRect(uiKey(0, kSummaryPreviewArea)))
-    state.previewRect = {preview->x0, preview->y0, preview->x1, preview->y1};
+    state.previewRect = coveredPixels(*preview);
 
   const LegacyTextContext text{&data, drawList, &screen};
   if (const std::optional<UiRect> field = screen.findRect(uiKey(0, kNameField))) {

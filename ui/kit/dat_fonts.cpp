@@ -14,6 +14,7 @@
 #include "dat/dat_cache.hpp"
 #include "dat/dat_file.hpp"
 #include "dat/dat_set.hpp"
+#include "render/imgui_bgfx.hpp"
 
 namespace ve {
 namespace {
@@ -109,14 +110,11 @@ std::vector<SheetRun> shrunkRows(const DatFontFace& face, const DatGlyph& g, flo
   return rows;
 }
 
-// Columns of a glyph shrunk by s: each output column averages the sheet columns it covers, the
-// first starting on a whole pixel from the pen; the render back end draws every glyph on whole
-// pixels, so drawing does not filter the glyph a second time.
-// Sets x0, the glyph's left edge.
-std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float& x0) {
-  const float exact = static_cast<float>(g.spaceBefore) * s;
-  x0 = std::floor(exact);
-  const float shift = exact - x0, end = static_cast<float>(g.width);
+// Columns of a glyph shrunk by s, its ink moved right by `shift` pixels: each output column
+// averages the sheet columns it covers. The render back end draws every glyph on whole pixels,
+// so drawing does not filter the glyph a second time.
+std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float shift) {
+  const auto end = static_cast<float>(g.width);
   std::vector<SheetSpan> columns(static_cast<size_t>(std::ceil(shift + end * s)));
   for (size_t k = 0; k < columns.size(); ++k) {
     const float from = std::clamp((static_cast<float>(k) - shift) / s, 0.0f, end);
@@ -128,6 +126,96 @@ std::vector<SheetSpan> shrunkColumns(const DatGlyph& g, float s, float& x0) {
           (std::min(to, static_cast<float>(c + 1)) - std::max(from, static_cast<float>(c))) * s);
   }
   return columns;
+}
+
+// Columns of a glyph at or above its design size: each output column takes its nearest sheet
+// column; moved right by `shift` pixels, a column straddling two pixels lends each its share.
+std::vector<SheetSpan> grownColumns(const DatGlyph& g, float s, float shift) {
+  const int32_t nearest = std::max(static_cast<int32_t>(std::lround(g.width * s)), 1);
+  const float inverse = 1.0f / s;
+  auto sheetColumn = [&](int32_t m) {
+    return std::min(static_cast<int32_t>(static_cast<float>(m) * inverse), g.width - 1);
+  };
+  const auto whole = static_cast<int32_t>(std::floor(shift));
+  const float part = shift - static_cast<float>(whole);
+  std::vector<SheetSpan> columns(static_cast<size_t>(std::ceil(static_cast<float>(nearest) + shift)));
+  for (size_t j = 0; j < columns.size(); ++j) {
+    // Output column j shows the nearest columns m - 1 (share `part`) and m (the rest).
+    const int32_t m = static_cast<int32_t>(j) - whole;
+    SheetSpan& span = columns[j];
+    if (part > 0.0f && m - 1 >= 0 && m - 1 < nearest) {
+      span.first = sheetColumn(m - 1);
+      span.weights.push_back(part);
+    }
+    if (m >= 0 && m < nearest) {
+      if (span.weights.empty()) span.first = sheetColumn(m);
+      const int32_t at = sheetColumn(m) - span.first;
+      span.weights.resize(static_cast<size_t>(at) + 1, 0.0f);
+      span.weights[static_cast<size_t>(at)] += 1.0f - part;
+    }
+  }
+  return columns;
+}
+
+std::vector<SheetSpan> glyphColumns(const DatGlyph& g, float s, float shift) {
+  return s < 1.0f ? shrunkColumns(g, s, shift) : grownColumns(g, s, shift);
+}
+
+// The advance, box and rows of a glyph at a pixel size, its bitmap not yet painted; null for a
+// glyph that only advances (or none at all).
+const DatGlyph* layOutGlyph(const DatFontFace& face, uint32_t glyphNumber, float size, bool advanceOnly,
+                            DatGlyphBitmap& out, std::vector<SheetRun>& rows) {
+  if (glyphNumber == 0 || glyphNumber > face.font.glyphs.size()) return nullptr;
+  const DatGlyph& g = face.font.glyphs[glyphNumber - 1];
+  const float s = bakedScale(face, size);
+  out.advance = static_cast<float>(g.spaceBefore + g.width + g.spaceAfter) * s;
+  if (advanceOnly || g.width == 0 || g.height == 0) return nullptr;
+  out.x0 = static_cast<float>(g.spaceBefore) * s;
+  // At or above the design size each output row takes its nearest sheet row. Below it, nearest
+  // sampling would drop whole rows and columns, and with them the one-pixel strokes of small text.
+  if (s < 1.0f) {
+    rows = shrunkRows(face, g, s, out.y0);
+  } else {
+    out.y0 = static_cast<float>(g.offsetY) * s;
+    const float inverse = 1.0f / s;
+    for (int32_t i = 0; i < std::max(static_cast<int32_t>(std::lround(g.height * s)), 1); ++i)
+      rows.push_back({std::min(static_cast<int32_t>(static_cast<float>(i) * inverse), g.height - 1), 1});
+  }
+  out.height = static_cast<int32_t>(rows.size());
+  return &g;
+}
+
+// Paints the glyph's rows into out.rgba (out.width pixels a row): output row i goes to bitmap row
+// firstRow + i x rowStep; columns past the glyph's stay empty.
+void paintGlyph(const DatFontFace& face, const DatGlyph& g, const std::vector<SheetRun>& rows,
+                const std::vector<SheetSpan>& columns, DatGlyphBitmap& out, int32_t firstRow,
+                int32_t rowStep) {
+  const bool outlined = !face.outline.empty();
+  auto coverage = [&](const std::vector<uint8_t>& sheet, const SheetRun& row,
+                      const SheetSpan& column) -> uint32_t {
+    float sum = 0.0f;
+    for (int32_t r = std::max(row.first, 0); r < std::min(row.first + row.count, int32_t(g.height)); ++r)
+      for (size_t k = 0; k < column.weights.size(); ++k)
+        sum += column.weights[k] *
+               static_cast<float>(sheetAt(face, sheet, g.atlasX + column.first + int32_t(k), g.atlasY + r));
+    return std::min<uint32_t>(static_cast<uint32_t>(std::lround(sum / static_cast<float>(row.count))), 255);
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t line = static_cast<size_t>(firstRow) + i * static_cast<size_t>(rowStep);
+    for (size_t j = 0; j < columns.size(); ++j) {
+      const uint32_t f = coverage(face.foreground, rows[i], columns[j]);
+      uint8_t* px = &out.rgba[(line * static_cast<size_t>(out.width) + j) * 4];
+      if (outlined) {
+        const uint32_t a = std::max(f, coverage(face.outline, rows[i], columns[j]));
+        const uint32_t grey = a > 0 ? std::min<uint32_t>(f * 255 / a, 255) : 0;
+        px[0] = px[1] = px[2] = static_cast<uint8_t>(grey);
+        px[3] = static_cast<uint8_t>(a);
+      } else if (f > 0) {
+        px[0] = px[1] = px[2] = 255;
+        px[3] = static_cast<uint8_t>(f);
+      }
+    }
+  }
 }
 
 const DatFontFace& faceOf(const ImFontConfig* src) { return *static_cast<const DatFontFace*>(src->FontLoaderData); }
@@ -160,23 +248,26 @@ bool loadGlyph(ImFontAtlas* atlas, ImFontConfig* src, ImFontBaked* baked, void*,
   const DatFontFace& face = faceOf(src);
   const uint32_t number = face.glyphNumber(codePoint);
   if (!glyphPresent(number)) return false;
-  const bool advanceOnly = outAdvanceX != nullptr;
-  DatGlyphBitmap bitmap = rasteriseDatGlyph(face, number, baked->Size, advanceOnly);
-  if (advanceOnly) {
-    *outAdvanceX = bitmap.advance;
+  if (outAdvanceX != nullptr) {
+    *outAdvanceX = rasteriseDatGlyph(face, number, baked->Size, true).advance;
     return true;
   }
+  // Baked at the framebuffer's density, so that one texel is one framebuffer pixel, which the
+  // render back end's phases need; the box is in display pixels.
+  const float density = baked->RasterizerDensity > 0.0f ? baked->RasterizerDensity : 1.0f;
+  DatGlyphBitmap bitmap = rasteriseDatGlyphPhases(face, number, baked->Size * density);
   outGlyph->Codepoint = codePoint;
-  outGlyph->AdvanceX = bitmap.advance;
+  outGlyph->AdvanceX = bitmap.advance / density;
   if (bitmap.width == 0) return true;  // a space: it only advances
 
-  const ImFontAtlasRectId packId = ImFontAtlasPackAddRect(atlas, bitmap.width, bitmap.height);
+  const int32_t rows = bitmap.height * kGlyphPhases;
+  const ImFontAtlasRectId packId = ImFontAtlasPackAddRect(atlas, bitmap.width, rows);
   if (packId == ImFontAtlasRectId_Invalid) return false;
   ImTextureRect* rect = ImFontAtlasPackGetRect(atlas, packId);
-  outGlyph->X0 = bitmap.x0;
-  outGlyph->Y0 = bitmap.y0;
-  outGlyph->X1 = bitmap.x0 + static_cast<float>(bitmap.width);
-  outGlyph->Y1 = bitmap.y0 + static_cast<float>(bitmap.height);
+  outGlyph->X0 = bitmap.x0 / density;
+  outGlyph->Y0 = bitmap.y0 / density;
+  outGlyph->X1 = (bitmap.x0 + static_cast<float>(bitmap.width)) / density;
+  outGlyph->Y1 = (bitmap.y0 + static_cast<float>(bitmap.height)) / density;
   outGlyph->Visible = true;
   outGlyph->Colored = false;  // tinted by the text colour
   outGlyph->PackId = packId;
@@ -255,62 +346,28 @@ float datFontDescent(const DatFontFace& face, float size) {
 
 DatGlyphBitmap rasteriseDatGlyph(const DatFontFace& face, uint32_t glyphNumber, float size, bool advanceOnly) {
   DatGlyphBitmap out;
-  if (glyphNumber == 0 || glyphNumber > face.font.glyphs.size()) return out;
-  const DatGlyph& g = face.font.glyphs[glyphNumber - 1];
-  const float s = bakedScale(face, size);
-  out.advance = static_cast<float>(g.spaceBefore + g.width + g.spaceAfter) * s;
-  if (advanceOnly || g.width == 0 || g.height == 0) return out;
-
-  // At or above the design size each output pixel takes its nearest sheet pixel. Below it, nearest
-  // sampling would drop whole rows and columns, and with them the one-pixel strokes of small text.
   std::vector<SheetRun> rows;
-  std::vector<SheetSpan> columns;
-  if (s < 1.0f) {
-    rows = shrunkRows(face, g, s, out.y0);
-    columns = shrunkColumns(g, s, out.x0);
-  } else {
-    out.x0 = static_cast<float>(g.spaceBefore) * s;
-    out.y0 = static_cast<float>(g.offsetY) * s;
-    const float inverse = 1.0f / s;
-    auto nearest = [inverse](int32_t k, int32_t lines) {
-      return std::min(static_cast<int32_t>(static_cast<float>(k) * inverse), lines - 1);
-    };
-    for (int32_t i = 0; i < std::max(static_cast<int32_t>(std::lround(g.height * s)), 1); ++i)
-      rows.push_back({nearest(i, g.height), 1});
-    for (int32_t j = 0; j < std::max(static_cast<int32_t>(std::lround(g.width * s)), 1); ++j)
-      columns.push_back({nearest(j, g.width), {1.0f}});
+  const DatGlyph* g = layOutGlyph(face, glyphNumber, size, advanceOnly, out, rows);
+  if (!g) return out;
+  const std::vector<SheetSpan> columns = glyphColumns(*g, bakedScale(face, size), 0.0f);
+  out.width = static_cast<int32_t>(columns.size());
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+  paintGlyph(face, *g, rows, columns, out, 0, 1);
+  return out;
+}
+
+DatGlyphBitmap rasteriseDatGlyphPhases(const DatFontFace& face, uint32_t glyphNumber, float size) {
+  DatGlyphBitmap out;
+  std::vector<SheetRun> rows;
+  const DatGlyph* g = layOutGlyph(face, glyphNumber, size, false, out, rows);
+  if (!g) return out;
+  std::vector<SheetSpan> columns[kGlyphPhases];
+  for (int32_t k = 0; k < kGlyphPhases; ++k) {
+    columns[k] = glyphColumns(*g, bakedScale(face, size), static_cast<float>(k) / kGlyphPhases);
+    out.width = std::max(out.width, static_cast<int32_t>(columns[k].size()));
   }
-  const auto w = static_cast<int32_t>(columns.size()), h = static_cast<int32_t>(rows.size());
-  out.width = w;
-  out.height = h;
-  out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
-  const bool outlined = !face.outline.empty();
-  auto coverage = [&](const std::vector<uint8_t>& sheet, const SheetRun& row,
-                      const SheetSpan& column) -> uint32_t {
-    float sum = 0.0f;
-    for (int32_t r = std::max(row.first, 0); r < std::min(row.first + row.count, int32_t(g.height)); ++r)
-      for (size_t k = 0; k < column.weights.size(); ++k)
-        sum += column.weights[k] *
-               static_cast<float>(sheetAt(face, sheet, g.atlasX + column.first + int32_t(k), g.atlasY + r));
-    return std::min<uint32_t>(static_cast<uint32_t>(std::lround(sum / static_cast<float>(row.count))), 255);
-  };
-  for (int32_t i = 0; i < h; ++i) {
-    for (int32_t j = 0; j < w; ++j) {
-      const SheetRun& row = rows[static_cast<size_t>(i)];
-      const SheetSpan& column = columns[static_cast<size_t>(j)];
-      const uint32_t f = coverage(face.foreground, row, column);
-      uint8_t* px = &out.rgba[(static_cast<size_t>(i) * w + j) * 4];
-      if (outlined) {
-        const uint32_t a = std::max(f, coverage(face.outline, row, column));
-        const uint32_t grey = a > 0 ? std::min<uint32_t>(f * 255 / a, 255) : 0;
-        px[0] = px[1] = px[2] = static_cast<uint8_t>(grey);
-        px[3] = static_cast<uint8_t>(a);
-      } else if (f > 0) {
-        px[0] = px[1] = px[2] = 255;
-        px[3] = static_cast<uint8_t>(f);
-      }
-    }
-  }
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * kGlyphPhases * 4, 0);
+  for (int32_t k = 0; k < kGlyphPhases; ++k) paintGlyph(face, *g, rows, columns[k], out, k, kGlyphPhases);
   return out;
 }
 
@@ -377,7 +434,7 @@ ImFont* loadDatFont(ImFontAtlas* atlas, DatCache& cache, uint32_t fontId, float 
   config.SizePixels = sizePixels;
   // Advances stay exact: rounding each one to a whole pixel at a fractional UI scale made whole
   // lines narrower or wider than the scale and ate the blanks between words. The render back
-  // end puts each glyph on whole pixels instead.
+  // end puts each glyph on whole pixels in the phase nearest its pen's place instead.
   config.PixelSnapH = false;
   std::snprintf(config.Name, sizeof config.Name, "VE font %08X", fontId);
   ImFont* font = atlas->AddFont(&config);

@@ -1,9 +1,10 @@
 #pragma once
 // The legacy bitmap fonts in Dear ImGui: a custom font loader ("ve-dat-font") that bakes a legacy
 // font at any pixel size the UI asks for, scaling each glyph from its sheet by nearest-pixel
-// sampling, or below the design size by merging the rows that differ least and averaging columns;
-// the outline sheet, when used, becomes dark pixels around the white glyph. The atlas only points
-// at a face, so every face given to it lives in loadedDatFonts until exit.
+// sampling, or below the design size by merging the rows that differ least and averaging columns,
+// each glyph at the render back end's sub-pixel phases (kGlyphPhases); the outline sheet, when
+// used, becomes dark pixels around the white glyph. The atlas only points at a face, so every face
+// given to it lives in loadedDatFonts until exit.
 #include <imgui.h>
 
 #include <cstdint>
@@ -58,7 +59,7 @@ struct DatGlyphBitmap {
   int32_t height = 0;
   float x0 = 0.0f;
   float y0 = 0.0f;
-  std::vector<uint8_t> rgba;  // width x height x 4
+  std::vector<uint8_t> rgba;  // width x height x 4, or x kGlyphPhases rows for the phases
 };
 DatFaceRows measureDatFaceRows(const DatFontFace& face);
 // Ascent and descent of the font baked at a pixel size.
@@ -66,5 +67,9 @@ float datFontAscent(const DatFontFace& face, float size);
 float datFontDescent(const DatFontFace& face, float size);
 // The glyph numbered glyphNumber (1-based) at a pixel size; advanceOnly skips the bitmap.
 DatGlyphBitmap rasteriseDatGlyph(const DatFontFace& face, uint32_t glyphNumber, float size, bool advanceOnly);
+// The glyph at the render back end's kGlyphPhases phases, as the atlas holds it: `height` rows a
+// phase, interleaved (row r of phase k is bitmap row r x kGlyphPhases + k), each phase `width`
+// pixels wide, room enough for the last.
+DatGlyphBitmap rasteriseDatGlyphPhases(const DatFontFace& face, uint32_t glyphNumber, float size);
 
 }  // namespace ve

@@ -9,7 +9,6 @@
 
 #include "gamedata/game_config.hpp"
 #include "run/run.hpp"
-#include "ui/run/work_area.hpp"
 
 namespace ve {
 namespace {
@@ -125,18 +124,29 @@ float skipToBossSeconds(float seconds, float bossAtSecond, float timelineScale) 
   return std::max(seconds, bossAtSecond * timelineScale);
 }
 
+ImVec2 debugWindowPosition(const WorkArea& area) {
+  // The hub's title and account line end 80 design pixels down.
+  return area.at(10.0f, 10.0f + 80.0f * area.u);
+}
+
+float frameGraphHeight(float u) { return 50.0f * u; }
+
 void drawDebugWindow(const DebugInputs& in) {
-  const float u = workArea().u;
-  ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f + 60.0f * u), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
+  const WorkArea area = workArea();
+  ImGui::SetNextWindowPos(debugWindowPosition(area), ImGuiCond_FirstUseEver, ImVec2(0.0f, 0.0f));
+  // Opaque: the screens' texts under it would show through the theme's window colour.
+  ImGui::SetNextWindowBgAlpha(1.0f);
   if (ImGui::Begin("Debug (F1)")) {
     ImGui::Text("GPU %s", in.gpuName.c_str());
     const std::span<const float> ring = in.frameMs;
     const float average = frameAverageMs(ring);
     ImGui::Text("%.0f FPS  %.2f ms", average > 0.0f ? 1000.0 / average : 0.0, static_cast<double>(average));
-    // Until the ring has gone round it holds fewer frames, the oldest first.
+    // Until the ring has gone round it holds fewer frames, the oldest first. The label stands
+    // above the graph: laid over it, the line crossed it.
     const auto oldest = ring.empty() ? 0 : static_cast<int>(in.frameIndex % ring.size());
-    ImGui::PlotLines("##ft", ring.data(), static_cast<int>(ring.size()), oldest, "frame ms", 0.0f, 33.0f,
-                     ImVec2(-FLT_MIN, 50.0f));
+    ImGui::TextUnformatted("frame ms");
+    ImGui::PlotLines("##ft", ring.data(), static_cast<int>(ring.size()), oldest, nullptr, 0.0f, 33.0f,
+                     ImVec2(-FLT_MIN, frameGraphHeight(area.u)));
     ImGui::Text("DAT fonts %s, server %s", in.datFonts ? "on" : "fallback", in.server.c_str());
     if (in.inRun && in.run) drawRunSection(in);
     if (ImGui::CollapsingHeader("Camera", ImGuiTreeNodeFlags_DefaultOpen)) drawCameraSection(in);

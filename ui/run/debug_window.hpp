@@ -10,6 +10,7 @@
 #include "gamedata/camera_settings.hpp"
 #include "render/camera_rig.hpp"
 #include "render/render_timings.hpp"
+#include "ui/run/work_area.hpp"
 
 namespace ve {
 
@@ -53,6 +54,12 @@ struct DebugInputs {
 };
 
 void drawDebugWindow(const DebugInputs& in);
+
+// Where the window first opens: below the band the screens keep at the top of the work area for
+// their titles and the hub's account line.
+ImVec2 debugWindowPosition(const WorkArea& area);
+// The frame graph's height, scaled with the in-run unit u.
+float frameGraphHeight(float u);
 
 // Makes the camera block consistent and pulls the rig into its ranges.
 void settleCameraBlock(CameraSettings& block, CameraRig& rig);

@@ -115,7 +115,10 @@ LaunchOptions parseArgs(int argc, char** argv) {
     else if (is("--bench")) o.bench = value();
     else if (is("--cam-dist")) o.camDist = toFloat(value());
     else if (is("--cam-pitch")) o.camPitch = toFloat(value());
-    else if (is("--size")) readSize(value(), o.width, o.height);
+    else if (is("--size")) {
+      readSize(value(), o.width, o.height);
+      o.sizeGiven = true;
+    }
   }
   return o;
 }

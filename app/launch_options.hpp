@@ -72,6 +72,8 @@ struct LaunchOptions {
   // --screenshot was given, with or without a path: an empty one means no screenshot mode, and
   // the player is told so.
   bool screenshotGiven = false;
+  // --size was given: without it the window's size is the default, named as such when it is cut.
+  bool sizeGiven = false;
   // The text of a --run-minutes that was refused (not finite, or above kMaxRunMinutes); empty when none.
   std::string refusedRunMinutes;
 };

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/launch_options.hpp"
-
 namespace ve {
 
 namespace {
@@ -58,16 +56,13 @@ WindowSize fitWindowToGraphics(SDL_Window* window, const GraphicsLimit& limit, W
   return fit(pixels);
 }
 
-std::string windowSizeNote(WindowSize requested, WindowSize used) {
+std::string windowSizeNote(WindowSize requested, WindowSize used, bool sizeGiven) {
   char text[256];
   if (used.width < requested.width || used.height < requested.height) {
-    // A start without --size asked for nothing: the default size is what did not fit.
-    const LaunchOptions defaults;
-    const bool byDefault = requested == WindowSize{defaults.width, defaults.height};
     std::snprintf(text, sizeof text,
                   "%s %dx%d is more than the display, the graphics layer or memory allow here: the window is "
                   "%dx%d",
-                  byDefault ? "the default window size" : "--size", requested.width, requested.height,
+                  sizeGiven ? "--size" : "the default window size", requested.width, requested.height,
                   used.width, used.height);
   } else if (requested.width < kMinWindowSide || requested.height < kMinWindowSide) {
     std::snprintf(text, sizeof text, "--size %dx%d is below the least window size: the window is %dx%d",

@@ -53,9 +53,9 @@ struct GraphicsLimit {
 // rasterizer never holds a larger frame even for a moment; this grows it when the layer allows.
 WindowSize fitWindowToGraphics(SDL_Window* window, const GraphicsLimit& limit, WindowSize wanted);
 
-// The line that tells the player the window is not the size --size asked for, or "" when it is;
-// the default size, which no --size changed, is named as such.
-std::string windowSizeNote(WindowSize requested, WindowSize used);
+// The line that tells the player the window is not the size asked for, or "" when it is; without
+// `sizeGiven` the size asked for is the default, named as such.
+std::string windowSizeNote(WindowSize requested, WindowSize used, bool sizeGiven);
 
 // The primary display's size, each side capped at kMaxWindowSide; {0, 0} when SDL knows no
 // display. SDL's video subsystem must be up.

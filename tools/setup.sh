@@ -50,6 +50,8 @@ findMissing() {
 aptWaitingForLocks() {
   local deadline=$((SECONDS + 600)) attempt status held
   attempt=$(mktemp)
+  # Run in a pipeline's subshell: the trap is this function's alone.
+  trap 'rm -f "$attempt"' EXIT
   while :; do
     if "$@" 2>&1 | tee "$attempt"; then status=0; else status=${PIPESTATUS[0]}; fi
     held=$(sed -n -E 's#^E: (Could not get lock [^ ]*/(lists|archives)/lock.*)#\1#p' "$attempt" | head -n1)
@@ -80,10 +82,11 @@ fi
 findMissing
 if [ ${#missing[@]} -gt 0 ]; then
   log "installing ${missing[*]} (log: $setupLog)"
-  # apt waits up to ten minutes for dpkg's lock; aptWaitingForLocks waits for the others.
+  # apt waits up to ten minutes for dpkg's lock; aptWaitingForLocks waits for the others. Its
+  # messages are read in English whatever the machine's language.
   aptOpts=(-q -o DPkg::Lock::Timeout=600)
-  stage "package list update" "" aptWaitingForLocks asRoot apt-get "${aptOpts[@]}" update
-  stage "package install" "" aptWaitingForLocks asRoot env DEBIAN_FRONTEND=noninteractive \
+  stage "package list update" "" aptWaitingForLocks asRoot env LC_ALL=C apt-get "${aptOpts[@]}" update
+  stage "package install" "" aptWaitingForLocks asRoot env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
     apt-get "${aptOpts[@]}" install -y --no-install-recommends "${missing[@]}"
 fi
 

@@ -109,9 +109,11 @@ class FifoWriteTest : public ::testing::Test {
     ::close(reader_);
   }
 
-  void startWrite(const std::string& bytes, double waitSeconds) {
-    writer_ = std::thread([this, &bytes, waitSeconds] {
-      written_ = writeWholeFile(fifo_, bytes, &reason_, waitSeconds);
+  // The bytes are the fixture's, so the writer never outlives them.
+  void startWrite(std::string bytes, double waitSeconds) {
+    bytes_ = std::move(bytes);
+    writer_ = std::thread([this, waitSeconds] {
+      written_ = writeWholeFile(fifo_, bytes_, &reason_, waitSeconds);
       done_ = true;
     });
   }
@@ -130,6 +132,7 @@ class FifoWriteTest : public ::testing::Test {
   TempFolder folder_;
   std::filesystem::path fifo_ = folder_ / "fifo";
   int reader_ = -1;
+  std::string bytes_;
   std::thread writer_;
   std::atomic<bool> done_{false};
   bool written_ = true;
@@ -166,10 +169,10 @@ TEST_F(FifoWriteTest, TheWaitCountsOnlyWhileTheReaderTakesNothing) {
 }
 
 // A reader that stops after taking part is waited for from its last page; the bytes named are those
-// the pipe took: what the reader read and what is still in the pipe.
+// the pipe took: what the reader read and what is still in the pipe. The wait is long enough that
+// the reader's three pages come within it on a loaded machine.
 TEST_F(FifoWriteTest, AReaderThatStopsTakingEndsTheWriteWithWhatThePipeTook) {
-  const std::string bytes(100000, 'x');
-  startWrite(bytes, 0.25);
+  startWrite(std::string(100000, 'x'), 2.0);
   std::string taken;
   for (int pages = 0; pages < 3 && !done_;) {
     pollfd ready{.fd = reader_, .events = POLLIN, .revents = 0};
@@ -181,8 +184,8 @@ TEST_F(FifoWriteTest, AReaderThatStopsTakingEndsTheWriteWithWhatThePipeTook) {
   finishWrite(taken);
   EXPECT_FALSE(written_);
   EXPECT_GE(taken.size(), 3u * 4096);
-  EXPECT_EQ(reason_, "the pipe took " + std::to_string(taken.size()) +
-                         " of 100000 bytes, then nothing more for 0.25 s");
+  EXPECT_EQ(reason_,
+            "the pipe took " + std::to_string(taken.size()) + " of 100000 bytes, then nothing more for 2 s");
 }
 
 // A terminal nobody reads stops taking bytes as a pipe does; what took them is named as it is.

@@ -18,7 +18,8 @@ namespace {
 // dpkg's lock and then the downloaded packages' lock. Another package manager may hold any of them
 // (LISTS_LOCK, DPKG_LOCK, ARCHIVES_LOCK name it). On dpkg's lock apt-get fails at once unless given a
 // lock time-out, with which it waits and says so the way apt does; on the others it always fails at
-// once, and the holder lets go after two tries.
+// once, and the holder lets go after two tries. Like apt, it speaks the machine's language (German
+// here) unless LC_ALL=C.
 constexpr const char* kDpkgQuery = R"sh(#!/bin/sh
 shift 2
 for p in "$@"; do
@@ -27,13 +28,18 @@ done
 )sh";
 constexpr const char* kAptGet = R"sh(#!/bin/sh
 echo "apt-get $*" >>"$FAKE/calls"
+# held LOCK HOLDER: apt's words for a lock HOLDER holds.
+held() {
+  if [ "${LC_ALL:-}" = C ]; then echo "Could not get lock $1. It is held by process $3 ($2)"
+  else echo "Sperre $1 konnte nicht erlangt werden. Sie wird von Prozess $3 ($2) gehalten"; fi
+}
 # heldTwice LOCK HOLDER: fails as apt-get does on a lock HOLDER holds, the first two times.
 heldTwice() {
   [ -n "$2" ] || return 0
   tries="$FAKE/tries-$(echo "$1" | tr / -)"
   echo x >>"$tries"
   [ "$(wc -l <"$tries")" -gt 2 ] && return 0
-  echo "E: Could not get lock $1. It is held by process 4243 ($2)" >&2
+  echo "E: $(held "$1" "$2" 4243)" >&2
   echo "E: Unable to lock directory ${1%lock}" >&2
   exit 100
 }
@@ -44,8 +50,9 @@ case " $* " in *" update "*)
 esac
 case "$*" in *DPkg::Lock::Timeout=*) patient=1 ;; *) patient=0 ;; esac
 if [ -n "${DPKG_LOCK:-}" ]; then
-  [ $patient = 1 ] || { echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($DPKG_LOCK)" >&2; exit 100; }
-  echo "Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 ($DPKG_LOCK)..."
+  [ $patient = 1 ] || { echo "E: $(held /var/lib/dpkg/lock-frontend "$DPKG_LOCK" 4242)" >&2; exit 100; }
+  if [ "${LC_ALL:-}" = C ]; then echo "Waiting for cache lock: $(held /var/lib/dpkg/lock-frontend "$DPKG_LOCK" 4242)..."
+  else echo "Warten auf Sperre des Zwischenspeichers: $(held /var/lib/dpkg/lock-frontend "$DPKG_LOCK" 4242) ..."; fi
 fi
 heldTwice /var/cache/apt/archives/lock "${ARCHIVES_LOCK:-}"
 if ! mkdir "$FAKE/busy" 2>/dev/null; then
@@ -99,7 +106,8 @@ struct FakeMachine {
     options.args = {std::string(VE_SOURCE_DIR) + "/tools/setup.sh"};
     options.env = {{"PATH", (home / "bin").string() + ":/usr/bin:/bin"},
                    {"FAKE", (home / "fake").string()},
-                   {"XDG_CACHE_HOME", (home / "cache").string()}};
+                   {"XDG_CACHE_HOME", (home / "cache").string()},
+                   {"LANG", "de_DE.UTF-8"}};
     options.env.insert(options.env.end(), extra.begin(), extra.end());
     options.timeoutSeconds = 120;
     return options;

@@ -58,7 +58,8 @@ class SaveDb {
   // Opens, checks and migrates the file; an unreadable existing file is set aside as
   // path + ".corrupt-" + seconds since 1970 and a new database is started in its place.
   bool open(const std::filesystem::path& path, std::string* error);
-  // One attempt without setting anything aside: open, integrity check, migration.
+  // One attempt without setting anything aside: open, integrity check, a schema the game could have
+  // written (no trigger; the tables read are plain tables), migration.
   bool tryOpen(const std::filesystem::path& path, std::string* error);
   void close();
   bool isOpen() const { return db_ != nullptr; }

@@ -17,6 +17,14 @@ LegacyOffer makeLegacyOffer(LegacyImport import) {
   return offer;
 }
 
+LegacyOffer unreadLegacyOffer(const std::filesystem::path& saveFile, const std::string& reason) {
+  LegacyOffer offer;
+  offer.request = legacyImportRequest({});
+  offer.leftOut = "The old save " + printableText(saveFile.string()) + " could not be read (" +
+                  printableText(reason) + "). The file is left as it is.";
+  return offer;
+}
+
 void LegacyOfferReader::start(std::filesystem::path saveFile, std::filesystem::path tempRoot) {
   thread_ = {};  // an earlier read is stopped and joined first
   {
@@ -36,6 +44,8 @@ void LegacyOfferReader::start(std::filesystem::path saveFile, std::filesystem::p
             if (!offer->leftOut.empty())
               std::fprintf(stderr, "legacy save %s: %s\n", printableText(saveFile.string()).c_str(),
                            offer->leftOut.c_str());
+          } else if (!error.empty()) {
+            offer = unreadLegacyOffer(saveFile, error);  // the line on stderr is the read's own
           }
         } catch (const std::exception& e) {
           offer.reset();

@@ -23,6 +23,9 @@ struct LegacyOffer {
 
 // The offer of one import's characters (their texts are given up to the request).
 LegacyOffer makeLegacyOffer(LegacyImport import);
+// What the hub tells when the save at `saveFile` could not be read for `reason`: no characters,
+// and a note naming the save.
+LegacyOffer unreadLegacyOffer(const std::filesystem::path& saveFile, const std::string& reason);
 
 class LegacyOfferReader {
  public:
@@ -35,7 +38,8 @@ class LegacyOfferReader {
   // Starts reading `saveFile` through a working copy under `tempRoot` (readLegacyCharacters).
   void start(std::filesystem::path saveFile, std::filesystem::path tempRoot);
   // The offer once the save has been read, handed over once (what was left out is also told on
-  // stderr); nothing before, after, or when there was no save to read.
+  // stderr); for a save that could not be read, an offer of none with a note that says so;
+  // nothing before, after, when there was no save to read, or when the read was stopped.
   std::optional<LegacyOffer> take();
   // True from start until the read has ended.
   bool reading();

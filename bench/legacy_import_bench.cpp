@@ -1,11 +1,15 @@
 // The legacy import: a character's JSON text with many skills (its object of skills once cost
-// the square of its width), and the read of one import from generated saves of 400,000
+// the square of its width), the read of one import from generated saves of 400,000
 // characters (22 MB) and of one character with 300,000 skill rows (8.6 MB), with the peak
-// resident memory of the whole read.
+// resident memory of the whole read, and the refusal of saves made against the game (views in
+// place of the characters, which once read until memory ran out or for ever).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -83,5 +87,37 @@ BENCHMARK(BM_ImportFrom400000Characters)->Unit(benchmark::kMillisecond);
 
 void BM_ImportOfACharacterWith300000Skills(benchmark::State& state) { readImport(state, manySkills()); }
 BENCHMARK(BM_ImportOfACharacterWith300000Skills)->Unit(benchmark::kMillisecond);
+
+// Copied, checked and refused; the line on stderr each refusal prints goes to /dev/null meanwhile.
+void refuse(benchmark::State& state, ve::test::HostileSave kind) {
+  ve::test::TempFolder folder;
+  ve::test::writeHostileSave(folder / "save.db", kind);
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ::dup2(null, STDERR_FILENO);
+  bool read = false;
+  for (auto _ : state) {
+    ve::test::TempFolder temp;
+    ve::LegacyImport import;
+    std::string error;
+    read |= ve::readLegacyCharacters(folder / "save.db", temp.path(), import, error);
+  }
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(null);
+  if (read) state.SkipWithError("the save was read, not refused");
+}
+
+void BM_RefusalOfAViewWithAHugeText(benchmark::State& state) {
+  refuse(state, ve::test::HostileSave::HugeTextView);
+}
+BENCHMARK(BM_RefusalOfAViewWithAHugeText)->Unit(benchmark::kMillisecond);
+
+void BM_RefusalOfAViewOverAnEndlessCount(benchmark::State& state) {
+  refuse(state, ve::test::HostileSave::EndlessView);
+}
+BENCHMARK(BM_RefusalOfAViewOverAnEndlessCount)->Unit(benchmark::kMillisecond);
 
 }  // namespace

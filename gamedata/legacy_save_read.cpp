@@ -18,6 +18,9 @@
 
 namespace ve {
 
+// A value longer than one character's whole text could never be imported.
+static_assert(static_cast<size_t>(kSaveValueBytes) == kMaxImportCharacterBytes);
+
 namespace {
 
 // A folder only this user can enter, created under a unique name and removed with all its
@@ -148,17 +151,18 @@ size_t rawTextBytes(const CharacterRecord& r) {
 
 }  // namespace
 
-bool LegacyImport::add(CharacterRecord character, bool listsCut) {
+bool LegacyImport::add(CharacterRecord character, bool partial) {
   if (full) return false;
   if (characters.size() + tooLarge.size() >= kMaxImportCharacters) {
     full = true;
     return false;
   }
   std::string text;
-  if (!listsCut && rawTextBytes(character) <= kMaxImportCharacterBytes)
+  if (!partial && rawTextBytes(character) <= kMaxImportCharacterBytes)
     text = characterRecordToJson(character);
   if (text.empty() || text.size() > kMaxImportCharacterBytes) {
-    tooLarge.push_back(cutToBytes(std::move(character.name), kLeftOutNameBytes));
+    // A copy of the cut part only: the name's own buffer may be as long as any value of the save.
+    tooLarge.push_back(cutToBytes(character.name.substr(0, kLeftOutNameBytes), kLeftOutNameBytes));
     return true;
   }
   // The body adds a comma per character and its frame, {"characters":[]}.
@@ -252,10 +256,15 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
   if (!db.tryOpen(copy, &reason)) return failUnlessStopped(reason);
   import.saveCount = db.characterCount();
   db.forEachCharacter({.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
-                      [&](CharacterRecord& character, bool listsCut) {
-                        return !stop.stop_requested() && import.add(std::move(character), listsCut);
+                      [&](CharacterRecord& character, bool partial) {
+                        return !stop.stop_requested() && import.add(std::move(character), partial);
                       });
-  return !stopped();
+  if (stopped()) return false;
+  if (db.outOfBudget()) {
+    import = {};
+    return fail(saveFile, error, workBudgetText(SaveWorkBudget{}));
+  }
+  return true;
 }
 
 }  // namespace ve

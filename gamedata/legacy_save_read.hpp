@@ -41,11 +41,11 @@ struct LegacyImport {
   std::vector<std::string> tooLarge;  // names (cut) of characters left out for their size, in order
   bool full = false;
 
-  // Takes the next character of the save. One whose lists were cut (`listsCut`) or whose text
-  // passes kMaxImportCharacterBytes is left out and named in `tooLarge`. False once the import
-  // is full: kMaxImportCharacters looked at, or a text that would pass kMaxImportBytes (that
-  // character and every later one are left out).
-  bool add(CharacterRecord character, bool listsCut);
+  // Takes the next character of the save. One read only in part (`partial`: a list or a value past
+  // its bound) or whose text passes kMaxImportCharacterBytes is left out and named in `tooLarge`
+  // (its name cut to kLeftOutNameBytes). False once the import is full: kMaxImportCharacters looked
+  // at, or a text that would pass kMaxImportBytes (that character and every later one are left out).
+  bool add(CharacterRecord character, bool partial);
   // Characters of the save that found no room in this import.
   uint64_t leftOutForRoom() const;
 };
@@ -60,11 +60,13 @@ size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot, std::files
 
 // Reads the characters of `saveFile` (normally savePath()) for one import, within its bounds,
 // through a working copy made in a new private folder under `tempRoot` (normally tempFolder()),
-// removed before returning. Only the characters looked at are read, so the work is bounded
-// whatever the save holds. Nothing happens, and the result is false with `error` empty, when
-// the save does not exist or the import marker sits beside it. A save that cannot be looked at
-// or copied (larger than kMaxLegacySaveBytes included) or is not a readable save of a known
-// version gives false, the reason in `error` and one line on stderr naming the save. Once `stop`
+// removed before returning. Only the characters looked at are read, and the copy is read as an
+// untrusted file within SaveDb's limits and work budget, so the time, memory and disk a read takes
+// are bounded whatever the save holds. Nothing happens, and the result is false with `error` empty,
+// when the save does not exist or the import marker sits beside it. A save that cannot be looked at
+// or copied (larger than kMaxLegacySaveBytes included), is not a readable save of a known version,
+// holds what no save of the game has (triggers, views in place of its tables) or takes more than
+// its budget gives false, the reason in `error` and one line on stderr naming the save. Once `stop`
 // is asked the read ends soon, false with `error` empty and nothing printed.
 bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
                           LegacyImport& import, std::string& error, std::stop_token stop = {});

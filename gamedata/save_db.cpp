@@ -13,13 +13,16 @@
 #include "gamedata/save_db.hpp"
 
 #include <sqlite3.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "platform/os.hpp"
 
@@ -85,13 +88,20 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   bool valid() const { return stmt_ != nullptr; }
-  bool step() { return stmt_ && sqlite3_step(stmt_) == SQLITE_ROW; }
+  bool step() {
+    status_ = stmt_ ? sqlite3_step(stmt_) : SQLITE_DONE;
+    return status_ == SQLITE_ROW;
+  }
+  // The last step ended in an error (a value past the length limit, a damaged page, a stop)
+  // rather than at the last row.
+  bool failed() const { return status_ != SQLITE_ROW && status_ != SQLITE_DONE; }
   void bind(int index, int64_t value) {
     if (stmt_) sqlite3_bind_int64(stmt_, index, value);
   }
   // Runs the statement again from its first row, with new bindings.
   void reset() {
     if (stmt_) sqlite3_reset(stmt_);
+    status_ = SQLITE_DONE;
   }
   void bind(int index, const char* text) {
     if (stmt_) sqlite3_bind_text(stmt_, index, text, -1, SQLITE_STATIC);
@@ -113,6 +123,7 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  int status_ = SQLITE_DONE;
 };
 
 bool exec(sqlite3* db, const char* sql) {
@@ -146,7 +157,7 @@ class DetailQueries {
         rowsPerList_(rowsPerList) {}
 
   // Fills the record's lists; true when one of them had more rows than the limit (one more
-  // row is asked for, to tell).
+  // row is asked for, to tell) or could not be read whole.
   bool read(CharacterRecord& r) {
     start(attributes_, r.id, false);
     while (attributes_.step()) {
@@ -155,7 +166,8 @@ class DetailQueries {
       r.attributes[static_cast<size_t>(attr)] = attributes_.real(1);
       r.attributeUnlocked[static_cast<size_t>(attr)] = static_cast<uint8_t>(attributes_.integer(2));
     }
-    bool cut = readList(skills_, r.id, [&] {
+    bool cut = attributes_.failed();
+    cut |= readList(skills_, r.id, [&] {
       const auto id = static_cast<uint32_t>(skills_.integer(0));
       r.skills[id] = static_cast<uint8_t>(std::clamp<int64_t>(skills_.integer(1), 0, 2));
       if (skills_.integer(2) != 0) r.classSkills.insert(id);
@@ -171,7 +183,7 @@ class DetailQueries {
       if (slot < 0 || slot >= static_cast<int64_t>(r.equipped.size())) continue;
       r.equipped[static_cast<size_t>(slot)] = static_cast<uint32_t>(equipped_.integer(1));
     }
-    return cut;
+    return cut || equipped_.failed();
   }
 
  private:
@@ -188,7 +200,7 @@ class DetailQueries {
       if (++rows > rowsPerList_) return true;
       take();
     }
-    return false;
+    return query.failed();
   }
 
   Statement attributes_;
@@ -199,10 +211,92 @@ class DetailQueries {
   size_t rowsPerList_;
 };
 
-// SQLite's progress callback: a non-zero answer ends the running statement.
-int stopAsked(void* stop) { return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0; }
+// How often SQLite asks whether a connection may go on: some ten microseconds of work.
+constexpr int kStepsPerCheck = 1000;
+
+// Far above what the game's own statements and a save's schema need (the integrity check of a save
+// of the game is some 800 engine instructions; the widest table has 20 columns), and far below what
+// a file made against the game would use.
+constexpr std::pair<int, int> kSaveLimits[] = {
+    {SQLITE_LIMIT_LENGTH, kSaveValueBytes},
+    {SQLITE_LIMIT_SQL_LENGTH, 16 << 10},
+    {SQLITE_LIMIT_COLUMN, 64},
+    {SQLITE_LIMIT_EXPR_DEPTH, 64},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 4},
+    {SQLITE_LIMIT_VDBE_OP, 25000},
+    {SQLITE_LIMIT_FUNCTION_ARG, 8},
+    {SQLITE_LIMIT_ATTACHED, 0},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 256},
+    {SQLITE_LIMIT_VARIABLE_NUMBER, 8},
+    {SQLITE_LIMIT_TRIGGER_DEPTH, 1},
+    {SQLITE_LIMIT_WORKER_THREADS, 0},
+};
+
+// Nothing the save defines may run or grow without bound: no triggers or views (the save's own
+// SQL), no functions in its schema that are not harmless, no writes that corrupt it, the limits
+// above, temporary tables and sorts in memory instead of on the disk, and a page cache of 2 MiB
+// whatever the file's header suggests.
+void guard(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  for (const auto& [limit, value] : kSaveLimits) sqlite3_limit(db, limit, value);
+  exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -2048; PRAGMA mmap_size = 0");
+}
+
+// The tables a read takes (runs is never read).
+constexpr const char* kReadTables[] = {"meta",       "characters", "attributes", "skills",
+                                       "collection", "equipped",   "item_levels"};
+
+// Why the save's schema is none the game wrote: a trigger, or a table the read takes that is a view,
+// an index or a virtual table; empty when it is sound. A schema that cannot be read says so.
+std::string foreignSchema(sqlite3* db) {
+  Statement triggers(db, "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' LIMIT 1");
+  if (triggers.step()) return "it holds a trigger, which no save of the game has";
+  Statement entry(db,
+                  "SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
+  if (triggers.failed() || !entry.valid())
+    return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
+  for (const char* table : kReadTables) {
+    entry.reset();
+    entry.bind(1, table);
+    while (entry.step()) {
+      const std::string type = entry.text(0);
+      if (type == "table" && entry.integer(1) == 0) continue;
+      const char* what = type == "view"    ? "a view"
+                         : type == "index" ? "an index"
+                         : type == "table" ? "a virtual table"
+                                           : "no table";
+      return "\"" + std::string(table) + "\" is " + what + " where a save keeps a table";
+    }
+    if (entry.failed()) return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
+  }
+  return {};
+}
+
+// The processor time the calling thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
+
+std::string workBudgetText(const SaveWorkBudget& budget) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", budget.cpuSeconds);
+  return std::string("reading it took too long (past ") + seconds + " s of processor time or " +
+         std::to_string(budget.steps) + " database steps)";
+}
+
+bool SaveDb::Work::goOn() {
+  if (spent || stop.stop_requested()) return false;
+  steps += kStepsPerCheck;
+  spent = steps > budget.steps || threadCpuSeconds() - cpuStart > budget.cpuSeconds;
+  return !spent;
+}
 
 std::filesystem::path savePath() {
   if (auto dir = envVarNonEmpty("VE_SAVE_DIR")) return std::filesystem::path(*dir) / "save.db";
@@ -249,29 +343,35 @@ bool SaveDb::open(const std::filesystem::path& path, std::string* error) {
 bool SaveDb::tryOpen(const std::filesystem::path& path, std::string* error) {
   close();
   version_ = 0;
+  work_.steps = 0;
+  work_.spent = false;
+  work_.cpuStart = threadCpuSeconds();
   if (sqlite3_open(path.string().c_str(), &db_) != SQLITE_OK) {
     setError(error, db_ ? sqlite3_errmsg(db_) : "cannot open");
     close();
     return false;
   }
-  // Checked every thousand steps of the statement engine: a fraction of a millisecond.
-  if (stop_.stop_possible()) sqlite3_progress_handler(db_, 1000, stopAsked, &stop_);
+  // Before the save's schema is first read.
+  sqlite3_progress_handler(
+      db_, kStepsPerCheck, [](void* work) { return static_cast<Work*>(work)->goOn() ? 0 : 1; }, &work_);
+  guard(db_);
+  // A failure the budget caused is told as such.
+  auto fail = [&](const std::string& reason) {
+    setError(error, work_.spent ? workBudgetText(work_.budget) : reason);
+    close();
+    return false;
+  };
   bool intact = false;
   {
     Statement check(db_, "PRAGMA integrity_check");
     intact = check.step() && check.text(0) == "ok";
   }
-  if (!intact) {
-    setError(error, "integrity check failed");
-    close();
-    return false;
-  }
+  if (!intact) return fail("integrity check failed");
+  if (const std::string foreign = foreignSchema(db_); !foreign.empty()) return fail(foreign);
   exec(db_, "PRAGMA foreign_keys = ON");
   exec(db_, "PRAGMA journal_mode = WAL");
-  if (!migrate(error)) {
-    close();
-    return false;
-  }
+  std::string reason;
+  if (!migrate(&reason)) return fail(reason);
   return true;
 }
 
@@ -321,38 +421,55 @@ std::vector<CharacterRecord> SaveDb::loadCharacters() const {
 }
 
 void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
-                              const std::function<bool(CharacterRecord&, bool listsCut)>& visit) const {
+                              const std::function<bool(CharacterRecord&, bool partial)>& visit) const {
   if (!db_) return;
-  Statement rows(
+  // The ids first, then each row by its id: a value past kSaveValueBytes ends the statement that
+  // meets it, and so leaves out only its own character.
+  Statement ids(db_, "SELECT id FROM characters ORDER BY id LIMIT ?");
+  ids.bind(1, sqlLimit(limits.characters));
+  Statement row(
       db_,
-      "SELECT id, name, heritage, template, gender, attr_tokens, skill_tokens, spec_tokens, runs, "
+      "SELECT name, heritage, template, gender, attr_tokens, skill_tokens, spec_tokens, runs, "
       "victories, boss_kills, total_kills, best_seconds, pit_rating, pit_best, pit_wins, pit_losses, "
-      "last_build, pyreals FROM characters ORDER BY id LIMIT ?");
-  rows.bind(1, sqlLimit(limits.characters));
+      "last_build, pyreals FROM characters WHERE id = ?");
+  Statement name(db_, "SELECT name FROM characters WHERE id = ?");
   DetailQueries details(db_, limits.rowsPerList);
-  while (rows.step()) {
+  while (ids.step()) {
     CharacterRecord r;
-    r.id = rows.integer(0);
-    r.name = rows.text(1);
-    r.heritage = rows.text(2);
-    r.className = rows.text(3);
-    r.gender = static_cast<int32_t>(rows.integer(4));
-    r.attributeTokens = static_cast<int32_t>(rows.integer(5));
-    r.skillTokens = static_cast<int32_t>(rows.integer(6));
-    r.specTokens = static_cast<int32_t>(rows.integer(7));
-    r.runs = static_cast<int32_t>(rows.integer(8));
-    r.victories = static_cast<int32_t>(rows.integer(9));
-    r.bossKills = static_cast<int32_t>(rows.integer(10));
-    r.totalKills = static_cast<uint32_t>(rows.integer(11));
-    r.bestSeconds = rows.real(12);
-    r.pitRating = rows.real(13);
-    r.pitBest = rows.real(14);
-    r.pitWins = static_cast<int32_t>(rows.integer(15));
-    r.pitLosses = static_cast<int32_t>(rows.integer(16));
-    r.lastBuild = rows.text(17);
-    r.pyreals = rows.integer(18);
-    const bool cut = details.read(r);
-    if (!visit(r, cut)) return;
+    r.id = ids.integer(0);
+    row.reset();
+    row.bind(1, r.id);
+    bool partial = false;
+    if (row.step()) {
+      r.name = row.text(0);
+      r.heritage = row.text(1);
+      r.className = row.text(2);
+      r.gender = static_cast<int32_t>(row.integer(3));
+      r.attributeTokens = static_cast<int32_t>(row.integer(4));
+      r.skillTokens = static_cast<int32_t>(row.integer(5));
+      r.specTokens = static_cast<int32_t>(row.integer(6));
+      r.runs = static_cast<int32_t>(row.integer(7));
+      r.victories = static_cast<int32_t>(row.integer(8));
+      r.bossKills = static_cast<int32_t>(row.integer(9));
+      r.totalKills = static_cast<uint32_t>(row.integer(10));
+      r.bestSeconds = row.real(11);
+      r.pitRating = row.real(12);
+      r.pitBest = row.real(13);
+      r.pitWins = static_cast<int32_t>(row.integer(14));
+      r.pitLosses = static_cast<int32_t>(row.integer(15));
+      r.lastBuild = row.text(16);
+      r.pyreals = row.integer(17);
+    } else if (row.failed()) {
+      if (work_.spent || work_.stop.stop_requested()) return;
+      partial = true;
+      name.reset();
+      name.bind(1, r.id);
+      r.name = name.step() ? name.text(0) : "character " + std::to_string(r.id);
+    } else {
+      continue;  // an id that finds no row (a NULL id): nothing to read
+    }
+    partial |= details.read(r);
+    if (!visit(r, partial)) return;
   }
 }
 

@@ -20,6 +20,25 @@ namespace ve {
 // data folder / "VelmorasStalwarts" / "save.db" (relative when that folder is unknown).
 std::filesystem::path savePath();
 
+// A save comes from outside the game, so every connection reads it as SQLite's guidance for
+// untrusted files says: defensive, its schema untrusted, its triggers and views never run, temporary
+// storage in memory, tight limits, and a budget of work.
+
+// The longest text, blob or row a connection reads or makes: the largest character text one import
+// takes (a longer value could never be imported).
+inline constexpr int kSaveValueBytes = 256 << 10;
+
+// What one connection may spend before its statements end as a stop ends them: the reading
+// thread's processor time, and SQLite engine steps (the integrity check of a 64 MiB save of the
+// game takes some 40 million, under a second).
+struct SaveWorkBudget {
+  double cpuSeconds = 10.0;
+  uint64_t steps = 500'000'000;
+};
+
+// The reason a connection that ran out of `budget` gives.
+std::string workBudgetText(const SaveWorkBudget& budget);
+
 // How much one read of the characters takes: the first `characters` by id, and of each of
 // their lists (skills, owned items, item levels) at most `rowsPerList` rows.
 struct CharacterReadLimits {
@@ -39,25 +58,32 @@ class SaveDb {
   // Opens, checks and migrates the file; an unreadable existing file is set aside as
   // path + ".corrupt-" + seconds since 1970 and a new database is started in its place.
   bool open(const std::filesystem::path& path, std::string* error);
-  // One attempt without setting anything aside: open, integrity check, migration.
+  // One attempt without setting anything aside: open, integrity check, a schema the game could have
+  // written (no trigger; the tables read are plain tables), migration.
   bool tryOpen(const std::filesystem::path& path, std::string* error);
   void close();
   bool isOpen() const { return db_ != nullptr; }
 
   // Every character, ordered by id; empty when closed.
   std::vector<CharacterRecord> loadCharacters() const;
-  // Calls visit(record, listsCut) for each character within `limits`, in id order, until it
-  // returns false. `listsCut`: one of its lists had more rows than the limit, so the record
-  // holds only part of it. Each list is read with one statement prepared once, so the work
+  // Calls visit(record, partial) for each character within `limits`, in id order, until it
+  // returns false. `partial`: one of its lists had more rows than the limit, or one of its
+  // values was past kSaveValueBytes (or unreadable), so the record holds only part of it (its
+  // name, when that reads, else "character <id>"). Each statement is prepared once, so the work
   // grows with the rows read and not with the rows of the save.
   void forEachCharacter(const CharacterReadLimits& limits,
-                        const std::function<bool(CharacterRecord&, bool listsCut)>& visit) const;
+                        const std::function<bool(CharacterRecord&, bool partial)>& visit) const;
   // The rows of the characters table; 0 when closed or unreadable.
   uint64_t characterCount() const;
   // Before open: every statement of this connection (the integrity check included) ends as
   // soon as `stop` is asked, as if it had found no rows, so a read on a thread of its own can
   // be abandoned.
-  void stopWhen(std::stop_token stop) { stop_ = std::move(stop); }
+  void stopWhen(std::stop_token stop) { work_.stop = std::move(stop); }
+  // Before open: the budget of the next connection (each open starts a new one). A connection
+  // that has spent it ends its statements as a stop does, and says so in outOfBudget(). The budget
+  // counts the processor time of the thread that uses the connection, which must be one thread.
+  void limitWork(const SaveWorkBudget& budget) { work_.budget = budget; }
+  bool outOfBudget() const { return work_.spent; }
 
   // The meta "schema_version" as an integer; 0 when missing or unreadable.
   int32_t schemaVersion() const;
@@ -65,9 +91,20 @@ class SaveDb {
   int32_t version() const { return version_; }
 
  private:
+  // What the connection's statements may still do, checked by SQLite every kStepsPerCheck steps.
+  struct Work {
+    std::stop_token stop;
+    SaveWorkBudget budget;
+    uint64_t steps = 0;
+    double cpuStart = 0.0;
+    bool spent = false;
+
+    bool goOn();
+  };
+
   sqlite3* db_ = nullptr;
   int32_t version_ = 0;
-  std::stop_token stop_;
+  Work work_;
 };
 
 }  // namespace ve

@@ -263,11 +263,9 @@ TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   test::TempFolder save;
-  {
-    // 400,000 characters, 22 MB: its read once kept start-up for half a minute.
-    test::LegacySave legacy(save / "save.db", 4);
-    legacy.addCharacters(400000);
-  }
+  // Its read goes on until its budget of processor time is spent, far longer than start-up takes;
+  // only a stop ends it sooner, and a read that ran out says so on stderr.
+  test::writeHostileSave(save / "save.db", test::HostileSave::CostlyRows);
   test::TempFolder temp;
   test::TempFolder logs;
   test::ProcessOptions options = test::headlessGame(
@@ -276,12 +274,30 @@ TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
   options.env.emplace_back("VE_EXIT_LOG", (logs / "exit.log").string());
   options.env.emplace_back("TMPDIR", temp.path().string());
   options.timeoutSeconds = 120.0;
-  options.terminateWhen = terminateAfterStartUp();
-  const test::ProcessResult result = test::runProcess(VE_GAME_EXE, options);
+  test::ChildProcess game(VE_GAME_EXE, options);
+  // The line of late start-up comes while the read still goes on: its working folder is there and
+  // it has said nothing.
+  bool readStillGoing = false;
+  while (game.running()) {
+    if (game.outSoFar().find("loaded ") != std::string::npos) {
+      readStillGoing =
+          !std::filesystem::is_empty(temp.path()) && game.errSoFar().find("legacy save") == std::string::npos;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(game.pid(), SIGTERM);
+  const auto stopAt = std::chrono::steady_clock::now();
+  const test::ProcessResult result = game.wait();
+  const auto stopTook = std::chrono::steady_clock::now() - stopAt;
   ASSERT_FALSE(result.timedOut) << result.err;
+  EXPECT_TRUE(readStillGoing) << "start-up waited for the old save's read\n" << result.out << result.err;
   // The frame loop took the stop: a stop it does not take ends the game without the log line.
   EXPECT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(test::readFile(logs / "exit.log"), "sigterm inRun 0 state -1 time 0.0\n") << result.err;
+  // The stop ended the read: one left to run out its budget says so, and keeps the game.
+  EXPECT_EQ(result.err.find("legacy save"), std::string::npos) << result.err;
+  EXPECT_LT(stopTook, std::chrono::seconds(20)) << "the stop waited for the read";
   EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
 }
 
@@ -638,8 +654,9 @@ TEST(Program, AutomatedRunsNeverWaitForAClickOnAStartUpError) {
   BrokenStartUnderX start;
   if (start.x.display().empty()) GTEST_SKIP() << "no X server: " << start.x.problem();
   test::TempFolder out;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--hidden"}, {"--screenshot", (out / "shot.png").string()}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--hidden"},
+                                               {"--screenshot", (out / "shot.png").string()},
+                                               {"--bench", (out / "bench.json").string()}}) {
     const test::ProcessResult result = test::runProcess(start.copy.exe.string(), start.options(args));
     ASSERT_FALSE(result.timedOut) << args[0] << ": a box waited for a click";
     EXPECT_EQ(result.exitCode, 1) << args[0] << "\n" << result.err;

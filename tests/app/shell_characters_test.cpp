@@ -350,19 +350,43 @@ TEST_F(ShellCharactersTest, TheOldSaveIsReadBesideTheFramesAndOfferedOnceRead) {
   EXPECT_EQ(sent["characters"][0].at("name"), "C1");
 }
 
-TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothing) {
-  // Large enough that the copy and the integrity check are normally still under way at the end.
+TEST_F(ShellCharactersTest, AnOldSaveThatCannotBeReadIsToldOnTheHubByItsPath) {
   test::TempFolder saves;
-  {
-    test::LegacySave save(saves / "save.db", 4);
-    save.addCharacters(400000);
-  }
+  test::writeHostileSave(saves / "save.db", test::HostileSave::EndlessView);
   test::TempFolder temp;
+  const std::string printed = readOldSave(shell, saves / "save.db", temp.path());
+  const std::string reason = "\"characters\" is a view where a save keeps a table";
+  EXPECT_NE(printed.find("legacy save " + (saves / "save.db").string() + " not read: " + reason),
+            std::string::npos)
+      << printed;
+  shell.menus.pumpServer();
+  EXPECT_EQ(shell.menus.hubData().oldSaveCount, 0);
+  EXPECT_EQ(shell.menus.hubData().importNote, "The old save " + (saves / "save.db").string() +
+                                                  " could not be read (" + reason +
+                                                  "). The file is left as it is.");
+  shell.menus.hubData().dismissImport();
+  EXPECT_EQ(shell.menus.hubData().importNote, "");
+}
+
+TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothing) {
+  // A save whose read goes on until its budget of processor time is spent: only the end can stop
+  // it sooner, and a read that ran out would say so.
+  test::TempFolder saves;
+  test::writeHostileSave(saves / "save.db", test::HostileSave::CostlyRows);
+  test::TempFolder temp;
+  bool underWay = false;
+  testing::internal::CaptureStderr();
   {
     Shell ending;
     ending.menus.readLegacySave(saves / "save.db", temp.path());
+    // Under way: its working folder is there.
+    while (std::filesystem::is_empty(temp.path()) && ending.menus.readingLegacySave())
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    underWay = ending.menus.readingLegacySave() && !std::filesystem::is_empty(temp.path());
   }
-  // Stopped or done, the read has ended with the shell and taken its working copy along.
+  const std::string printed = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(underWay) << printed;
+  EXPECT_EQ(printed, "") << "the read was not stopped";
   EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the working copy was left behind";
 }
 

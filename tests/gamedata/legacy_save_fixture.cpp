@@ -98,6 +98,78 @@ void LegacySave::addRows(const std::string& table, int64_t id, int rows) {
   exec(numbered(rows) + "INSERT INTO " + table + " SELECT " + values + " FROM n");
 }
 
+namespace {
+
+// "characters" replaced by a view of its version-4 columns: `with` before the SELECT, `id` and
+// `name` as given, `from` after the columns.
+std::string charactersView(const std::string& with, const std::string& id, const std::string& name,
+                           const std::string& from) {
+  return "DROP TABLE characters; CREATE VIEW characters AS " + with + "SELECT " + id + " AS id, " + name +
+         " AS name, 'Sho' AS heritage, 'Soldier' AS template, 0 AS gender, 0 AS attr_tokens,"
+         " 0 AS skill_tokens, 0 AS spec_tokens, 0 AS runs, 0 AS victories, 0 AS boss_kills,"
+         " 0 AS total_kills, 0.0 AS best_seconds, 1000.0 AS pit_rating, 1000.0 AS pit_best, 0 AS pit_wins,"
+         " 0 AS pit_losses, '' AS last_build, 0 AS pyreals " +
+         from + ";";
+}
+
+}  // namespace
+
+void writeHostileSave(const std::filesystem::path& file, HostileSave kind) {
+  LegacySave save(file, kind == HostileSave::Trigger ? 3 : 4);
+  switch (kind) {
+    case HostileSave::HugeTextView:
+      save.exec(charactersView("", "1", "printf('%.*c', 900000000, 'x')", ""));
+      break;
+    case HostileSave::EndlessView:
+      save.exec(charactersView("WITH RECURSIVE n(i) AS (SELECT 1 UNION SELECT i + 1 FROM n) ", "i",
+                               "'C' || i", "FROM n"));
+      break;
+    case HostileSave::Trigger:
+      save.exec(
+          "CREATE TRIGGER grow AFTER UPDATE ON meta BEGIN INSERT INTO collection"
+          " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT 1, i FROM n; END;");
+      break;
+    case HostileSave::ComputedHugeName:
+      save.exec(
+          "DROP TABLE characters;"
+          "CREATE TABLE characters (id INTEGER NOT NULL PRIMARY KEY,"
+          " name TEXT GENERATED ALWAYS AS (CAST(zeroblob(900000000) AS TEXT)) VIRTUAL,"
+          " heritage TEXT NOT NULL, template TEXT NOT NULL, gender INTEGER NOT NULL DEFAULT 0,"
+          " attr_tokens INTEGER NOT NULL DEFAULT 0, skill_tokens INTEGER NOT NULL DEFAULT 0,"
+          " runs INTEGER NOT NULL DEFAULT 0, victories INTEGER NOT NULL DEFAULT 0,"
+          " boss_kills INTEGER NOT NULL DEFAULT 0, total_kills INTEGER NOT NULL DEFAULT 0,"
+          " best_seconds REAL NOT NULL DEFAULT 0, updated INTEGER NOT NULL DEFAULT 0,"
+          " spec_tokens INTEGER NOT NULL DEFAULT 0, pit_rating REAL NOT NULL DEFAULT 1000,"
+          " pit_best REAL NOT NULL DEFAULT 1000, pit_wins INTEGER NOT NULL DEFAULT 0,"
+          " pit_losses INTEGER NOT NULL DEFAULT 0, last_build TEXT NOT NULL DEFAULT '',"
+          " pyreals INTEGER NOT NULL DEFAULT 0);"
+          "INSERT INTO characters (id, heritage, template) VALUES (1, 'Sho', 'Soldier');");
+      break;
+    case HostileSave::CostlyRows: {
+      // Each row's character costs a search through 12 kB for a text of 1 kB that never matches
+      // (some 150 microseconds, with nothing allocated), and with no key every character's lookup
+      // computes them all: minutes of work for a file of 200 kB. The rows go in with a cheap column,
+      // which the schema then makes costly.
+      save.addCharacters(200);
+      const std::string haystack(12000, 'x');
+      const std::string needle = std::string(1000, 'x') + "y";
+      save.exec(
+          "DROP TABLE attributes;"
+          "CREATE TABLE attributes (n INTEGER NOT NULL, character_id INTEGER GENERATED ALWAYS AS (n) VIRTUAL,"
+          " attr INTEGER NOT NULL DEFAULT 0, base REAL NOT NULL DEFAULT 0,"
+          " unlocked INTEGER NOT NULL DEFAULT 0);" +
+          numbered(20000) + "INSERT INTO attributes (n) SELECT 1000 + i FROM n;");
+      save.exec(
+          "PRAGMA writable_schema = ON;"
+          "UPDATE sqlite_schema SET sql = replace(sql, 'AS (n)', 'AS (n + instr(''" +
+          haystack + "'', CASE WHEN n > 0 THEN ''" + needle +
+          "'' END))') WHERE name = 'attributes';"
+          "PRAGMA writable_schema = OFF;");
+      break;
+    }
+  }
+}
+
 void LegacySave::keepChangesInLog() { exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"); }
 
 std::string queryText(const std::filesystem::path& file, const std::string& sql) {

@@ -34,6 +34,18 @@ class LegacySave {
   sqlite3* db_ = nullptr;
 };
 
+// Saves no version of the game wrote, made by hand against it, each of real SQLite at schema version 4
+// unless said otherwise.
+enum class HostileSave {
+  HugeTextView,      // "characters" a view whose name is a text of 900 MB
+  EndlessView,       // "characters" a view over a recursive count that never ends
+  Trigger,           // version 3, so reading migrates it: a trigger on meta inserts rows without end
+  ComputedHugeName,  // "characters" a table whose name is computed as 900 MB
+  CostlyRows,        // 200 characters; attributes without its key, its character column costly to compute,
+                     // so that its read runs until its budget of processor time is spent
+};
+void writeHostileSave(const std::filesystem::path& file, HostileSave kind);
+
 // The first column of the first row of a query on `file`, as text; "<none>" without a row.
 std::string queryText(const std::filesystem::path& file, const std::string& sql);
 

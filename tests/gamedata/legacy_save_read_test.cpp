@@ -1,13 +1,23 @@
 #include "gamedata/legacy_save_read.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "gamedata/save_db.hpp"
 #include "tests/gamedata/legacy_save_fixture.hpp"
 #include "tests/support/big_files.hpp"
 #include "tests/support/fifo.hpp"
@@ -239,6 +249,19 @@ TEST(LegacySaveRead, OneImportTakesItsBoundsAndNamesWhoIsLeftOut) {
   EXPECT_EQ(r.import.textBytes, bytes);
 }
 
+TEST(LegacySaveRead, ALeftOutNameKeepsOnlyItsCut) {
+  // 200 names as long as any value of a save once kept 50 MB for a note of 64 bytes each.
+  for (const bool partial : {true, false}) {
+    CharacterRecord character;
+    character.name = std::string(kSaveValueBytes, 'n');
+    LegacyImport import;
+    ASSERT_TRUE(import.add(character, partial));
+    ASSERT_EQ(import.tooLarge.size(), 1u) << partial;
+    EXPECT_EQ(import.tooLarge[0], std::string(kLeftOutNameBytes, 'n'));
+    EXPECT_LT(import.tooLarge[0].capacity(), 4 * kLeftOutNameBytes) << partial;
+  }
+}
+
 TEST(LegacySaveRead, TheImportStopsAtItsBodyBound) {
   // Characters whose texts are each just under the per-character bound, by their last build.
   const size_t buildBytes = kMaxImportCharacterBytes - 1024;
@@ -306,6 +329,113 @@ TEST(LegacySaveRead, AStoppedReadEndsWithNothingAndNoTrace) {
   EXPECT_EQ(r.stderrText, "");
   EXPECT_TRUE(r.characters.empty());
   EXPECT_TRUE(r.import.tooLarge.empty());
+}
+
+// The disk the files a process has open under `root` take, each counted once. SQLite unlinks its
+// temporary files as it opens them, so only their open descriptors show them.
+uint64_t openFileBytesUnder(pid_t pid, const std::string& root) {
+  uint64_t total = 0;
+  std::set<std::pair<dev_t, ino_t>> counted;
+  std::error_code ec;
+  std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code linkError;
+    const std::string target = std::filesystem::read_symlink(it->path(), linkError).string();
+    if (linkError || target.rfind(root, 0) != 0) continue;
+    struct stat info {};
+    if (::stat(it->path().c_str(), &info) != 0 || !counted.insert({info.st_dev, info.st_ino}).second)
+      continue;
+    total += static_cast<uint64_t>(info.st_blocks) * 512;
+  }
+  return total;
+}
+
+// One read of a save in a child process of its own, with SQLite's temporary files in the read's
+// temporary root, and what it cost.
+struct ChildRead {
+  bool ended = false;          // by itself, within the limit
+  size_t peakGrowthBytes = 0;  // the child's peak resident memory above the parent's at the fork
+  uint64_t peakTempBytes = 0;  // the most disk its files under the temporary root took at once
+  std::string outcome;         // "offered N, left out M", or the read's error
+  std::string stderrText;
+};
+
+ChildRead readInChild(const std::filesystem::path& save, const std::filesystem::path& tempRoot,
+                      std::chrono::seconds limit) {
+  TempFolder report;
+  ChildRead r;
+  const size_t before = test::residentBytesNow();
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    const int err = ::open((report / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (err >= 0) ::dup2(err, STDERR_FILENO);
+    sqlite3_temp_directory = sqlite3_mprintf("%s", tempRoot.c_str());
+    try {
+      LegacyImport import;
+      std::string error;
+      const bool ok = readLegacyCharacters(save, tempRoot, import, error);
+      std::ofstream(report / "outcome") << (ok ? "offered " + std::to_string(import.characters.size()) +
+                                                     ", left out " + std::to_string(import.tooLarge.size())
+                                               : error);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  struct rusage usage {};
+  for (;;) {
+    r.peakTempBytes = std::max(r.peakTempBytes, openFileBytesUnder(child, tempRoot.string()));
+    const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
+    if (done == child) {
+      r.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > giveUp) {
+      ::kill(child, SIGKILL);
+      ::wait4(child, &status, 0, &usage);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const size_t peak = static_cast<size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
+  r.peakGrowthBytes = peak > before ? peak - before : 0;
+  r.outcome = report.read("outcome");
+  r.stderrText = report.read("stderr");
+  return r;
+}
+
+TEST(LegacySaveRead, SavesMadeAgainstTheGameEndTheirReadSoonWithinBoundedMemoryAndDisk) {
+  // Each once ran until memory or the disk ran out (or for hours) at every start, telling nobody.
+  const std::string notATable = "\"characters\" is a view where a save keeps a table";
+  const struct {
+    test::HostileSave kind;
+    const char* what;
+    std::string outcome;  // why the save is not read
+  } cases[] = {
+      {test::HostileSave::HugeTextView, "a view with a huge text", notATable},
+      {test::HostileSave::EndlessView, "a view over an endless count", notATable},
+      {test::HostileSave::Trigger, "a trigger", "it holds a trigger, which no save of the game has"},
+      {test::HostileSave::CostlyRows, "rows that take long to read",
+       "reading it took too long (past 10 s of processor time or 500000000 database steps)"},
+      {test::HostileSave::ComputedHugeName, "a name computed past any text's bound",
+       "integrity check failed"},
+  };
+  for (const auto& c : cases) {
+    TempFolder saves;
+    test::writeHostileSave(saves / "save.db", c.kind);
+    TempFolder temp;
+    // Generous: a read ends within seconds of processor time; these ran for hours or until killed.
+    const ChildRead r = readInChild(saves / "save.db", temp.path(), std::chrono::seconds(180));
+    EXPECT_TRUE(r.ended) << c.what << ": the read did not end\n" << r.stderrText;
+    EXPECT_EQ(r.outcome, c.outcome) << c.what;
+    EXPECT_EQ(r.stderrText, notReadLine(saves / "save.db", c.outcome)) << c.what;
+    EXPECT_LT(r.peakGrowthBytes, size_t{64} << 20) << c.what;
+    EXPECT_LT(r.peakTempBytes, uint64_t{16} << 20) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << c.what << ": the working copy was left behind";
+  }
 }
 
 // A process id that no longer runs: a child that has exited and been reaped.

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <tuple>
 
 #include "platform/os.hpp"
 #include "tests/gamedata/legacy_save_fixture.hpp"
@@ -198,6 +199,61 @@ TEST(SaveDb, AReadTakesOnlyTheCharactersAndRowsItsLimitsAllow) {
   EXPECT_EQ(visited, 2u);
 }
 
+TEST(SaveDb, AValuePastItsBoundLeavesOutOnlyItsOwnCharacter) {
+  TempFolder temp;
+  const std::string tooLong = "printf('%.*c', " + std::to_string(kSaveValueBytes + 1) + ", 'x')";
+  {
+    LegacySave save(temp / "save.db", 4);
+    save.addCharacters(4);
+    save.exec("UPDATE characters SET last_build = " + tooLong +
+              " WHERE id = 2;"
+              "UPDATE characters SET name = " +
+              tooLong + " WHERE id = 3;");
+  }
+  SaveDb db;
+  std::string error;
+  ASSERT_TRUE(db.tryOpen(temp / "save.db", &error)) << error;
+  std::vector<std::tuple<int64_t, std::string, bool>> visits;
+  db.forEachCharacter({}, [&](CharacterRecord& r, bool partial) {
+    visits.emplace_back(r.id, r.name.substr(0, 16), partial);
+    return true;
+  });
+  const std::vector<std::tuple<int64_t, std::string, bool>> expected = {
+      {1, "C1", false}, {2, "C2", true}, {3, "character 3", true}, {4, "C4", false}};
+  EXPECT_EQ(visits, expected);
+}
+
+TEST(SaveDb, AConnectionPastItsWorkBudgetEndsAndSaysSo) {
+  TempFolder temp;
+  {
+    LegacySave save(temp / "save.db", 4);
+    save.addCharacters(5000);
+  }
+  const struct {
+    SaveWorkBudget budget;
+    bool spent;
+  } cases[] = {
+      {{.steps = 5000}, true},
+      {{.cpuSeconds = 0.0}, true},
+      {{}, false},
+  };
+  for (const auto& c : cases) {
+    SaveDb db;
+    db.limitWork(c.budget);
+    std::string error;
+    EXPECT_EQ(db.tryOpen(temp / "save.db", &error), !c.spent) << c.budget.steps;
+    EXPECT_EQ(db.outOfBudget(), c.spent);
+    if (c.spent) {
+      EXPECT_EQ(error, workBudgetText(c.budget));
+    } else {
+      EXPECT_EQ(db.loadCharacters().size(), 5000u);
+      EXPECT_FALSE(db.outOfBudget());
+    }
+  }
+  EXPECT_EQ(workBudgetText({.cpuSeconds = 2.5, .steps = 1000}),
+            "reading it took too long (past 2.5 s of processor time or 1000 database steps)");
+}
+
 TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
   TempFolder temp;
   {
@@ -287,8 +343,12 @@ TEST(SaveDb, UnreadableFilesAreSetAsideAndReplaced) {
     std::filesystem::path file;
     std::string firstError;
   };
+  test::writeHostileSave(temp / "view.db", test::HostileSave::HugeTextView);
+  test::writeHostileSave(temp / "trigger.db", test::HostileSave::Trigger);
   const Case cases[] = {{garbage, "integrity check failed"},
-                        {temp / "newer.db", "save file is from a newer version"}};
+                        {temp / "newer.db", "save file is from a newer version"},
+                        {temp / "view.db", "\"characters\" is a view where a save keeps a table"},
+                        {temp / "trigger.db", "it holds a trigger, which no save of the game has"}};
   for (const Case& c : cases) {
     SaveDb db;
     std::string error = "untouched";

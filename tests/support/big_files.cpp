@@ -21,8 +21,6 @@ std::filesystem::path writeSparseFile(const std::filesystem::path& path, size_t 
   return path;
 }
 
-namespace {
-
 size_t residentBytesNow() {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
@@ -30,8 +28,6 @@ size_t residentBytesNow() {
   statm >> pages >> resident;
   return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
 }
-
-}  // namespace
 
 size_t peakGrowthBytes(const std::function<void()>& work) {
   const size_t before = residentBytesNow();

@@ -107,13 +107,14 @@ TEST(CameraMouse, OrbitTurnsAndClampsThePitchAndZoomScalesTheDistance) {
   orbitCamera(rig, block, 0.0f, -10000.0f);
   EXPECT_FLOAT_EQ(rig.pitch, 5.0f * 0.0174532942f);
 
-  zoomCamera(rig, block, 1.0f);  // forward: closer
+  CameraFollow follow;                   // nothing pulled in
+  zoomCamera(rig, block, follow, 1.0f);  // forward: closer
   EXPECT_FLOAT_EQ(rig.distance, 17.0f * 0.9f);
-  zoomCamera(rig, block, -2.0f);
+  zoomCamera(rig, block, follow, -2.0f);
   EXPECT_NEAR(rig.distance, 17.0f / 0.9f, 1e-4f);
-  zoomCamera(rig, block, 100.0f);
+  zoomCamera(rig, block, follow, 100.0f);
   EXPECT_FLOAT_EQ(rig.distance, 5.0f);
-  zoomCamera(rig, block, -100.0f);
+  zoomCamera(rig, block, follow, -100.0f);
   EXPECT_FLOAT_EQ(rig.distance, 60.0f);
 }
 
@@ -355,11 +356,45 @@ TEST(FollowCamera, ThePullInGlidesBackOutUnlessTheDistanceIsSetMeanwhile) {
   for (int frame = 0; frame < 4 * 60; ++frame) stand(30.0f, 30.0f);
   EXPECT_FLOAT_EQ(rig.distance, 17.0f);
 
+  // Set outright (a new run's reset): the camera takes it at once, pulled in or not.
   stand(9.0f, 45.0f);
-  zoomCamera(rig, block, 1.0f);
-  const float zoomed = rig.distance;
+  rig.distance = 12.0f;
   stand(30.0f, 30.0f);
-  EXPECT_FLOAT_EQ(rig.distance, zoomed);
+  EXPECT_FLOAT_EQ(rig.distance, 12.0f);
+}
+
+// A wheel turn while the camera is pulled in at the arena's edge applies to the distance the
+// player chose, not to the pulled-in one: out in the open the camera settles at the chosen
+// distance zoomed. Zooming out shows nothing more while the edge holds the camera in; zooming in
+// past the pull-in brings the camera in at once.
+TEST(FollowCamera, AZoomWhilePulledInAppliesToTheChosenDistance) {
+  const MapData arena = pitArena();
+  struct Case {
+    float wheel;
+    float settled;  // the distance in the open
+  } const cases[] = {{-1.0f, 17.0f / 0.9f},
+                     {-3.0f, 17.0f / (0.9f * 0.9f * 0.9f)},
+                     {1.0f, 17.0f * 0.9f},
+                     {4.0f, 17.0f * 0.9f * 0.9f * 0.9f * 0.9f}};
+  for (const Case& c : cases) {
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    CameraFollow follow;
+    auto stand = [&](float x, float z) {
+      followCamera(rig, block, follow, 1.0f / 60, x, z, arena.heightAt(x, z), arena, kAspect);
+    };
+    stand(11.0f, 35.0f);  // by the west edge: pulled in from 17 m to 14.1 m
+    const float pulled = rig.distance;
+    ASSERT_LT(pulled, 15.0f);
+    zoomCamera(rig, block, follow, c.wheel);
+    EXPECT_FLOAT_EQ(rig.distance, std::min(pulled, c.settled)) << c.wheel;
+    stand(11.0f, 35.0f);
+    EXPECT_LE(rig.distance, pulled + kCameraPullOutSpeed / 60)
+        << c.wheel << ": the edge no longer holds the camera in";
+    EXPECT_FALSE(viewPassesMapEnd(rig, arena, kAspect)) << c.wheel;
+    for (int frame = 0; frame < 5 * 60; ++frame) stand(30.0f, 30.0f);
+    EXPECT_NEAR(rig.distance, c.settled, 1e-3f) << c.wheel;
+  }
 }
 
 // Walking round the arena along the foot of its raised edge, with the camera looking each of four

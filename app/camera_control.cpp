@@ -49,9 +49,21 @@ void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy
                          block.maxPitch * kDegreesToRadians);
 }
 
-void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel) {
-  rig.distance =
-      std::clamp(rig.distance * std::pow(block.zoomStep, wheel), block.minDistance, block.maxDistance);
+void zoomCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& follow, float wheel) {
+  const auto zoomed = [&](float distance) {
+    return std::clamp(distance * std::pow(block.zoomStep, wheel), block.minDistance, block.maxDistance);
+  };
+  if (!(follow.pulledTo > 0.0f && rig.distance == follow.pulledTo)) {
+    rig.distance = zoomed(rig.distance);
+    return;
+  }
+  // Pulled in to keep the view on the map: the wheel changes the distance the player chose, which
+  // the follow glides back out to once the view allows; the camera itself comes no farther out.
+  follow.pulledFrom = zoomed(follow.pulledFrom);
+  if (follow.pulledFrom < follow.pulledTo) {
+    rig.distance = follow.pulledFrom;
+    follow.pulledTo = 0.0f;
+  }
 }
 
 namespace {

@@ -31,15 +31,17 @@ void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config
 
 // Mouse motion in pixels turns the camera; the pitch stays within the block's limits.
 void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy);
-// A wheel turn w scales the distance by zoomStep^w within the block's limits.
-void zoomCamera(CameraRig& rig, const CameraSettings& block, float wheel);
-
 // What the follow keeps from frame to frame.
 struct CameraFollow {
   bool snap = true;         // the next frame places the target without smoothing
   float pulledFrom = 0.0f;  // the distance before last frame's pull-in to keep the view on the map
   float pulledTo = 0.0f;    // the distance it left; 0 when it pulled nothing
 };
+
+// A wheel turn w scales the distance the player chose by zoomStep^w within the block's limits.
+// While the follow holds the camera pulled in, that is the distance it would have had: the camera
+// comes in at once when the new one is nearer, and out only as far as the view allows.
+void zoomCamera(CameraRig& rig, const CameraSettings& block, CameraFollow& follow, float wheel);
 
 // Once per frame of a run: the target moves to the player's drawn position (x, z, height) 1.2 m up,
 // smoothed unless snap is set (snap is cleared), then the eye is kept over the map and at least 1 m

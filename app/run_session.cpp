@@ -200,7 +200,9 @@ void RunSession::orbit(float dx, float dy) {
   orbitCamera(runCamera_, context_.objects.gameConfig->camera, dx, dy);
 }
 
-void RunSession::zoom(float wheel) { zoomCamera(runCamera_, context_.objects.gameConfig->camera, wheel); }
+void RunSession::zoom(float wheel) {
+  zoomCamera(runCamera_, context_.objects.gameConfig->camera, cameraFollow_, wheel);
+}
 
 void RunSession::applyCamera() { applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true); }
 

@@ -266,6 +266,13 @@ constexpr RuleRange kRanges[] = {
     {F::Spells, "spells[].maxVelocity", 0, 1000, kSpeed},
 
     // biomes/grassland.json
+    // Tables of the biome that multiply the work of a start: each is read into memory, its models
+    // loaded and placed; the bounds keep the densest biome inside them starting in seconds.
+    {F::Biome, "terrain.layers", 0, kMaxTerrainLayers, "four are drawn; each is a 512 x 512 texture", true},
+    {F::Biome, "scatter", 0, kMaxScatterLayers, "each samples and fills the whole map", true},
+    {F::Biome, "scatter[].models", 0, kMaxScatterModels, "loaded at start, weighed per prop", true},
+    {F::Biome, "landmarks.templates", 0, kMaxLandmarkTemplates, "their models are loaded at start", true},
+    {F::Biome, "landmarks.templates[].parts", 0, kMaxLandmarkParts, "each is placed once per landmark", true},
     {F::Biome, "terrain.tileMeters", 0.1, 1000, "metres per texture repeat"},
     {F::Biome, "terrain.lushNoiseScale", 1, 1e5, kNoiseScale},
     {F::Biome, "terrain.lushThreshold", -2, 2, "noise values lie in -1..1"},
@@ -422,6 +429,12 @@ void walk(const Json& value, std::string_view path, const std::string& shown, co
   if (const Json* child = findKey(value, key.c_str())) walk(*child, rest, shown.empty() ? key : shown + "." + key, visit);
 }
 
+// Entries of a table as the loaders walk it.
+size_t entryCount(const Json& table) {
+  if (table.is_null()) return 0;
+  return table.is_structured() ? table.size() : 1;
+}
+
 }  // namespace
 
 std::span<const RuleRange> ruleRanges() { return kRanges; }
@@ -451,6 +464,13 @@ void checkRuleRanges(const Json& doc, RuleFile file, const std::string& shownNam
   for (const RuleRange& row : kRanges) {
     if (row.file != file) continue;
     walk(doc, row.path, "", [&](const Json& value, const std::string& shown) {
+      if (row.entries) {
+        const auto count = static_cast<double>(entryCount(value));
+        if (count >= row.least && count <= row.most) return;
+        const std::string bounds = row.least > 0.0 ? numberText(row.least) + ".." + numberText(row.most)
+                                                   : "at most " + numberText(row.most);
+        throw std::runtime_error(shownName + ": \"" + shown + "\" must hold " + bounds + " entries");
+      }
       double v;
       if (value.is_number()) {
         v = value.get<double>();

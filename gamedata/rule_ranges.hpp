@@ -22,6 +22,9 @@ struct RuleRange {
   double least = 0.0;
   double most = 0.0;
   const char* reason = "";
+  // The row bounds how many entries the table at `path` holds (counted as the loaders walk it:
+  // null holds none, a lone value one), not the values in it.
+  bool entries = false;
 };
 
 // Every row, grouped by file.
@@ -37,7 +40,8 @@ void forEachRuleValue(const Json& doc, const RuleRange& row,
 
 // Throws std::runtime_error "<shownName>: \"<key path>\" must lie in <least>..<most>" for the
 // first number (or boolean, read as 0 or 1) of `doc` under a row of `file` that lies outside
-// its row's bounds. Values of other types are left to the readers.
+// its row's bounds, or "... must hold at most <most> entries" for a table with too many. Values
+// of other types are left to the readers.
 void checkRuleRanges(const Json& doc, RuleFile file, const std::string& shownName);
 
 }  // namespace ve

@@ -104,12 +104,15 @@ TerrainChunk buildChunkVertices(const MapData& map, int32_t chunkRow, int32_t ch
     skirt(kSkirtLeft, k, k, 0);
     skirt(kSkirtRight, k, k, kChunkCells);
   }
+  // A chunk on the far edge of the map is narrower one way than the other: the sphere takes both
+  // sides, or the frustum drops chunks still in view and the clear colour shows through.
   const float w = static_cast<float>(std::min(size - x0, kChunkCells));
+  const float d = static_cast<float>(std::min(size - y0, kChunkCells));
   chunk.centerX = static_cast<float>(x0) + w / 2.0f;
-  chunk.centerY = static_cast<float>(y0) + static_cast<float>(std::min(size - y0, kChunkCells)) / 2.0f;
+  chunk.centerY = static_cast<float>(y0) + d / 2.0f;
   chunk.centerZ = (lowest + highest) / 2.0f;
   const float span = highest - lowest;
-  chunk.radius = std::sqrt(0.25f * span * span + 0.5f * w * w) + kSkirtDepth;
+  chunk.radius = 0.5f * std::sqrt(span * span + w * w + d * d) + kSkirtDepth;
   return chunk;
 }
 

@@ -1,5 +1,5 @@
 // The run camera: the block's clamps, orbit and zoom, the follow and its terrain clearance, and
-// the F5 reload from game.json.
+// the F5 reload from game.json; and that the stands in view are drawn whole.
 #include "app/camera_control.hpp"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,10 @@
 #include "app/stands_map.hpp"
 #include "gamedata/biome.hpp"
 #include "gamedata/colosseum_settings.hpp"
+#include "platform/gfx_math.hpp"
+#include "render/frustum_planes.hpp"
 #include "render/renderer.hpp"
+#include "render/terrain_mesh.hpp"
 #include "run/angle.hpp"
 #include "run/map_generation.hpp"
 #include "run/simulation.hpp"
@@ -107,13 +110,14 @@ TEST(CameraMouse, OrbitTurnsAndClampsThePitchAndZoomScalesTheDistance) {
   orbitCamera(rig, block, 0.0f, -10000.0f);
   EXPECT_FLOAT_EQ(rig.pitch, 5.0f * 0.0174532942f);
 
-  zoomCamera(rig, block, 1.0f);  // forward: closer
+  CameraFollow follow;                   // nothing pulled in
+  zoomCamera(rig, block, follow, 1.0f);  // forward: closer
   EXPECT_FLOAT_EQ(rig.distance, 17.0f * 0.9f);
-  zoomCamera(rig, block, -2.0f);
+  zoomCamera(rig, block, follow, -2.0f);
   EXPECT_NEAR(rig.distance, 17.0f / 0.9f, 1e-4f);
-  zoomCamera(rig, block, 100.0f);
+  zoomCamera(rig, block, follow, 100.0f);
   EXPECT_FLOAT_EQ(rig.distance, 5.0f);
-  zoomCamera(rig, block, -100.0f);
+  zoomCamera(rig, block, follow, -100.0f);
   EXPECT_FLOAT_EQ(rig.distance, 60.0f);
 }
 
@@ -355,11 +359,45 @@ TEST(FollowCamera, ThePullInGlidesBackOutUnlessTheDistanceIsSetMeanwhile) {
   for (int frame = 0; frame < 4 * 60; ++frame) stand(30.0f, 30.0f);
   EXPECT_FLOAT_EQ(rig.distance, 17.0f);
 
+  // Set outright (a new run's reset): the camera takes it at once, pulled in or not.
   stand(9.0f, 45.0f);
-  zoomCamera(rig, block, 1.0f);
-  const float zoomed = rig.distance;
+  rig.distance = 12.0f;
   stand(30.0f, 30.0f);
-  EXPECT_FLOAT_EQ(rig.distance, zoomed);
+  EXPECT_FLOAT_EQ(rig.distance, 12.0f);
+}
+
+// A wheel turn while the camera is pulled in at the arena's edge applies to the distance the
+// player chose, not to the pulled-in one: out in the open the camera settles at the chosen
+// distance zoomed. Zooming out shows nothing more while the edge holds the camera in; zooming in
+// past the pull-in brings the camera in at once.
+TEST(FollowCamera, AZoomWhilePulledInAppliesToTheChosenDistance) {
+  const MapData arena = pitArena();
+  struct Case {
+    float wheel;
+    float settled;  // the distance in the open
+  } const cases[] = {{-1.0f, 17.0f / 0.9f},
+                     {-3.0f, 17.0f / (0.9f * 0.9f * 0.9f)},
+                     {1.0f, 17.0f * 0.9f},
+                     {4.0f, 17.0f * 0.9f * 0.9f * 0.9f * 0.9f}};
+  for (const Case& c : cases) {
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    CameraFollow follow;
+    auto stand = [&](float x, float z) {
+      followCamera(rig, block, follow, 1.0f / 60, x, z, arena.heightAt(x, z), arena, kAspect);
+    };
+    stand(11.0f, 35.0f);  // by the west edge: pulled in from 17 m to 14.1 m
+    const float pulled = rig.distance;
+    ASSERT_LT(pulled, 15.0f);
+    zoomCamera(rig, block, follow, c.wheel);
+    EXPECT_FLOAT_EQ(rig.distance, std::min(pulled, c.settled)) << c.wheel;
+    stand(11.0f, 35.0f);
+    EXPECT_LE(rig.distance, pulled + kCameraPullOutSpeed / 60)
+        << c.wheel << ": the edge no longer holds the camera in";
+    EXPECT_FALSE(viewPassesMapEnd(rig, arena, kAspect)) << c.wheel;
+    for (int frame = 0; frame < 5 * 60; ++frame) stand(30.0f, 30.0f);
+    EXPECT_NEAR(rig.distance, c.settled, 1e-3f) << c.wheel;
+  }
 }
 
 // Walking round the arena along the foot of its raised edge, with the camera looking each of four
@@ -427,6 +465,154 @@ TEST(FollowCamera, OnTheStandsTheCameraStaysOverTheMapAndAboveItsTiers) {
   const CameraSettings lobby = runAndLobbyCameras()[1].second;
   expectClearAroundTheMiddle(stands, lobby, {standsEntryRadius(colosseum), standsTopEdge(colosseum) - 0.5f},
                              "lobby camera");
+}
+
+// The stands from the shipped colosseum settings, with the terrain chunks the scene draws them in.
+struct StandsView {
+  ColosseumSettings colosseum;
+  MapData map;
+  std::vector<TerrainChunk> chunks;
+
+  StandsView() {
+    std::string error;
+    EXPECT_TRUE(loadColosseumSettings(VE_SOURCE_DIR "/data", colosseum, &error)) << error;
+    map = buildStandsMap(colosseum, [](uint32_t) { return ModelFootprint{.valid = true}; });
+    const int32_t n = (map.size + kChunkCells - 1) / kChunkCells;
+    std::vector<TerrainVertex> vertices;
+    for (int32_t row = 0; row < n; ++row)
+      for (int32_t column = 0; column < n; ++column)
+        chunks.push_back(buildChunkVertices(map, row, column, vertices));
+  }
+};
+
+// What a frame shows, from one ray through the middle of each cell of a 32 x 18 grid over it:
+// the share that meets no terrain (past the map's end, or over the walls at the clear colour) and
+// the share whose terrain lies in a chunk the frustum drops (the clear colour shows there too).
+struct ViewCheck {
+  float noTerrain = 0.0f;
+  float undrawn = 0.0f;
+};
+
+ViewCheck checkView(const CameraRig& rig, const StandsView& stands) {
+  constexpr int kColumns = 32, kRows = 18;
+  const MapData& map = stands.map;
+  float view[16], proj[16], eye[3], viewProj[16];
+  cameraMatrices(rig, kAspect, false, view, proj, eye);
+  gfx::mtxMul(viewProj, view, proj);
+  const FrustumPlanes planes = frustumPlanes(viewProj, false);
+  const float cp = std::cos(rig.pitch), sp = std::sin(rig.pitch);
+  const float forward[3] = {-cp * std::cos(rig.yaw), -cp * std::sin(rig.yaw), -sp};
+  const float flat = std::hypot(forward[0], forward[1]);
+  const float right[3] = {forward[1] / flat, -forward[0] / flat, 0.0f};
+  const float up[3] = {right[1] * forward[2], -right[0] * forward[2],
+                       right[0] * forward[1] - right[1] * forward[0]};
+  const float tanV = std::tan(rig.fovDegrees * kDegreesToRadians * 0.5f), tanH = tanV * kAspect;
+  const auto size = static_cast<float>(map.size);
+  const int32_t n = (map.size + kChunkCells - 1) / kChunkCells;
+  auto at = [&](const float dir[3], float t, int k) { return eye[k] + t * dir[k]; };
+  auto below = [&](const float dir[3], float t) {
+    return at(dir, t, 2) <= map.heightAt(at(dir, t, 0), at(dir, t, 1));
+  };
+  ViewCheck check;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const float sx = tanH * (2.0f * (static_cast<float>(column) + 0.5f) / kColumns - 1.0f);
+      const float sy = tanV * (2.0f * (static_cast<float>(row) + 0.5f) / kRows - 1.0f);
+      float dir[3];
+      for (int k = 0; k < 3; ++k) dir[k] = forward[k] + sx * right[k] + sy * up[k];
+      const float length = std::hypot(dir[0], dir[1], dir[2]);
+      for (float& v : dir) v /= length;
+      float t = 0.0f, step = 0.5f;
+      while (at(dir, t, 0) >= 0.0f && at(dir, t, 0) <= size && at(dir, t, 1) >= 0.0f &&
+             at(dir, t, 1) <= size && !below(dir, t))
+        t += step;
+      if (!below(dir, t)) {
+        check.noTerrain += 1.0f;
+        continue;
+      }
+      for (int halving = 0; halving < 8; ++halving) step *= 0.5f, t += below(dir, t - step) ? -step : 0.0f;
+      const auto chunkAt = [&](float v) {
+        return std::clamp(static_cast<int32_t>(v / kChunkCells), 0, n - 1);
+      };
+      const TerrainChunk& chunk =
+          stands.chunks[static_cast<size_t>(chunkAt(at(dir, t, 1)) * n + chunkAt(at(dir, t, 0)))];
+      if (!sphereInFrustum(planes, chunk.centerX, chunk.centerY, chunk.centerZ, chunk.radius))
+        check.undrawn += 1.0f;
+    }
+  }
+  check.noTerrain /= kColumns * kRows;
+  check.undrawn /= kColumns * kRows;
+  return check;
+}
+
+// The stands as the screenshot option watches them: from the entry on the first tread the
+// automatic walk circles 30 m around the middle, kept out of the arena beyond the lip, while the
+// camera keeps the yaw it entered with. Every frame shows terrain, all of it drawn, from each of
+// eight entry angles.
+TEST(FollowCamera, AWatchedStandsWalkShowsOnlyDrawnTerrain) {
+  const StandsView stands;
+  const MapData& map = stands.map;
+  const float c = static_cast<float>(map.size) * 0.5f;
+  const float barrier = stands.colosseum.arenaRadius + 0.6f;  // the stands run's, at the lip's top
+  for (int entry = 0; entry < 8; ++entry) {
+    const float angle = static_cast<float>(entry) * kHalfTurn / 4 + 0.3f;
+    Simulation sim(nullptr);
+    sim.setMap(&map);
+    const float r = standsEntryRadius(stands.colosseum);
+    placePlayer(sim, map, c + r * std::cos(angle), c + r * std::sin(angle));
+    CameraSettings block;
+    useLobbyCamera(block);
+    CameraRig rig;
+    rig.yaw = angle;
+    applyCameraSettings(block, rig, true);
+    CameraFollow follow;
+    float phase = 0.0f;
+    ViewCheck worst;
+    for (int frame = 0; frame < 60 * 12; ++frame) {
+      sim.step(autoMoveVector(phase, 1.0 / 60, map, sim, false, {}), {sim.playerX, sim.playerZ});
+      const float dx = sim.playerX - c, dz = sim.playerZ - c, d = std::hypot(dx, dz);
+      if (d < barrier) sim.playerX = c + dx / d * barrier, sim.playerZ = c + dz / d * barrier;
+      followCamera(rig, block, follow, 1.0f / 60, sim.playerX, sim.playerZ, sim.playerY, map, kAspect);
+      if (frame % 30 != 0) continue;
+      const ViewCheck check = checkView(rig, stands);
+      worst.noTerrain = std::max(worst.noTerrain, check.noTerrain);
+      worst.undrawn = std::max(worst.undrawn, check.undrawn);
+    }
+    EXPECT_EQ(worst.noTerrain, 0.0f) << "entering at " << angle;
+    EXPECT_EQ(worst.undrawn, 0.0f) << "entering at " << angle;
+  }
+}
+
+// Standing anywhere from the first tread to the top tier and looking any way, the view stays on
+// the map and all the terrain it shows is drawn. On the rim above the outer wall (out of reach:
+// it rises 9 m within 1.5 m) no distance keeps the view on the map, as on a bout arena's; what
+// terrain shows is drawn all the same.
+TEST(FollowCamera, OnTheStandsTiersAndRimAllTheTerrainInViewIsDrawn) {
+  const StandsView stands;
+  const MapData& map = stands.map;
+  const float c = static_cast<float>(map.size) * 0.5f;
+  const float top = standsTopEdge(stands.colosseum);
+  for (const float reach : {standsEntryRadius(stands.colosseum), top - 5.0f, top - 0.5f, top + 5.0f}) {
+    for (int side = 0; side < 12; ++side) {
+      for (int look = 0; look < 4; ++look) {
+        const float angle = static_cast<float>(side) * kHalfTurn / 6 + 0.1f;
+        const float px = c + reach * std::cos(angle), pz = c + reach * std::sin(angle);
+        CameraSettings block;
+        useLobbyCamera(block);
+        CameraRig rig;
+        rig.yaw = angle + static_cast<float>(look) * kHalfTurn / 2;
+        applyCameraSettings(block, rig, true);
+        CameraFollow follow;
+        followCamera(rig, block, follow, 1.0f / 60, px, pz, map.heightAt(px, pz), map, kAspect);
+        const std::string where =
+            std::to_string(reach) + " m at " + std::to_string(angle) + " looking " + std::to_string(look);
+        if (reach < top) {
+          EXPECT_FALSE(viewPassesMapEnd(rig, map, kAspect)) << where;
+        }
+        EXPECT_EQ(checkView(rig, stands).undrawn, 0.0f) << where;
+      }
+    }
+  }
 }
 
 // A map without terrain (none loaded yet) is flat ground at height 0: the camera is clear above

@@ -130,6 +130,63 @@ TEST(RuleFileMessages, EveryValueErrorNamesTheFileAndTheWholeKeyPath) {
   }
 }
 
+// A biome table with more entries than a start can afford is refused at load, named with the file
+// and its key path: among them the 300 scatter layers at 1 m that once held a start for most of a
+// minute and gigabytes, every value of them inside its range.
+TEST(RuleFileMessages, ABiomeTableBeyondItsBoundNamesTheFileAndItsPath) {
+  // `count` copies of the table's first entry, changed by `change`.
+  auto grown = [](const Json& table, size_t count, const std::function<void(Json&)>& change = {}) {
+    Json out = Json::array();
+    for (size_t i = 0; i < count; ++i) {
+      out.push_back(table.at(0));
+      if (change) change(out.back());
+    }
+    return out;
+  };
+  const auto denseLayer = [](Json& layer) {
+    layer["spacing"] = 1;
+    layer["density"] = 10;
+    layer["collide"] = false;
+  };
+  struct Case {
+    const char* pointer;
+    size_t count;
+    std::function<void(Json&)> change;
+    std::string error;
+  } const cases[] = {
+      {"/scatter", 300, denseLayer, "grassland.json: \"scatter\" must hold at most 16 entries"},
+      {"/scatter", kMaxScatterLayers + 1, {}, "grassland.json: \"scatter\" must hold at most 16 entries"},
+      {"/scatter/1/models",
+       kMaxScatterModels + 1,
+       {},
+       "grassland.json: \"scatter[1].models\" must hold at most 16 entries"},
+      {"/terrain/layers",
+       kMaxTerrainLayers + 1,
+       {},
+       "grassland.json: \"terrain.layers\" must hold at most 8 entries"},
+      {"/landmarks/templates",
+       kMaxLandmarkTemplates + 1,
+       {},
+       "grassland.json: \"landmarks.templates\" must hold at most 16 entries"},
+      {"/landmarks/templates/2/parts",
+       kMaxLandmarkParts + 1,
+       {},
+       "grassland.json: \"landmarks.templates[2].parts\" must hold at most 32 entries"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    fs::copy(kShippedData, temp / "data", fs::copy_options::recursive);
+    const fs::path file = temp / "data" / "biomes" / "grassland.json";
+    Json doc = readJsonFile(file);
+    const Json::json_pointer at(c.pointer);
+    doc[at] = grown(doc[at], c.count, c.change);
+    std::ofstream(file) << doc.dump();
+    std::string error;
+    EXPECT_FALSE(biome(temp / "data", error)) << c.pointer;
+    EXPECT_EQ(error, c.error) << c.pointer;
+  }
+}
+
 TEST(RuleFileMessages, AMissingRequiredBlockOrKeyNamesTheFileAndItsPath) {
   struct Case {
     const char* file;

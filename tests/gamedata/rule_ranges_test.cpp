@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "gamedata/biome.hpp"
 #include "gamedata/camera_settings.hpp"
 #include "gamedata/colosseum_settings.hpp"
 #include "gamedata/data_folder.hpp"
@@ -47,6 +48,11 @@ TEST(RuleRanges, EveryShippedNumberHasARowAndFitsIt) {
     for (const RuleRange& row : ruleRanges()) {
       if (std::string(ruleFileName(row.file)) != ruleFileName(file)) continue;
       forEachRuleValue(doc, row, [&](const Json& value, const std::string& keyPath) {
+        if (row.entries) {
+          EXPECT_LE(value.is_structured() ? value.size() : 1, row.most)
+              << ruleFileName(file) << " " << keyPath;
+          return;
+        }
         if (!value.is_number()) return;
         reached.insert(&value);
         const double v = value.get<double>();
@@ -93,6 +99,58 @@ TEST(RuleRanges, RefusalNamesTheFileAndTheKeyPath) {
               c.error)
         << c.json;
   }
+}
+
+// A table is bounded by how many entries it holds, counted as the loaders walk it: an array's
+// elements, an object's members, a lone value as one, null as none.
+TEST(RuleRanges, ATableHoldsAtMostItsBoundOfEntries) {
+  auto tableOf = [](size_t n, const char* entry) {
+    Json table = Json::array();
+    for (size_t i = 0; i < n; ++i) table.push_back(Json::parse(entry));
+    return table;
+  };
+  auto objectOf = [](size_t n) {
+    Json table = Json::object();
+    for (size_t i = 0; i < n; ++i) table["rule" + std::to_string(i)] = Json::object();
+    return table;
+  };
+  auto landmarks = [](const Json& parts) {
+    return Json{{"landmarks", {{"templates", Json::array({Json::object(), Json{{"parts", parts}}})}}}};
+  };
+  struct Case {
+    Json doc;
+    std::string error;  // kNothingThrown: accepted
+  };
+  const std::string noThrow = test::kNothingThrown;
+  const Case cases[] = {
+      {{{"scatter", tableOf(kMaxScatterLayers, "{}")}}, noThrow},
+      {{{"scatter", tableOf(kMaxScatterLayers + 1, "{}")}},
+       "f.json: \"scatter\" must hold at most 16 entries"},
+      {{{"scatter", objectOf(kMaxScatterLayers + 1)}}, "f.json: \"scatter\" must hold at most 16 entries"},
+      {{{"scatter", nullptr}}, noThrow},  // the readers name what is wrong with these
+      {{{"scatter", 5}}, noThrow},
+      {{{"scatter", tableOf(300, R"({"spacing": 1})")}}, "f.json: \"scatter\" must hold at most 16 entries"},
+      {{{"scatter", Json::array({Json::object(), Json{{"models", tableOf(kMaxScatterModels + 1, "{}")}}})}},
+       "f.json: \"scatter[1].models\" must hold at most 16 entries"},
+      {{{"terrain", {{"layers", tableOf(kMaxTerrainLayers + 1, "{}")}}}},
+       "f.json: \"terrain.layers\" must hold at most 8 entries"},
+      {{{"landmarks", {{"templates", tableOf(kMaxLandmarkTemplates + 1, "{}")}}}},
+       "f.json: \"landmarks.templates\" must hold at most 16 entries"},
+      {landmarks(tableOf(kMaxLandmarkParts, "{}")), noThrow},
+      {landmarks(tableOf(kMaxLandmarkParts + 1, "{}")),
+       "f.json: \"landmarks.templates[1].parts\" must hold at most 32 entries"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(test::thrownMessage<std::exception>([&] { checkRuleRanges(c.doc, RuleFile::Biome, "f.json"); }),
+              c.error)
+        << c.doc.dump().substr(0, 200);
+  }
+  // Another loader's rows.
+  EXPECT_EQ(
+      test::thrownMessage<std::exception>([&] {
+        checkRuleRanges(Json{{"scatter", tableOf(kMaxScatterLayers + 1, "{}")}}, RuleFile::Game, "f.json");
+      }),
+      noThrow);
 }
 
 // The settings loaders refuse a value outside its range before changing any field.

@@ -6,6 +6,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gfx_frame.hpp"
@@ -83,6 +84,31 @@ TEST(ChunkVertices, ASixtyMetreMapIsOneChunkCollapsedOntoItsEdge) {
   EXPECT_FLOAT_EQ(chunk.centerX, 30.0f);
   EXPECT_FLOAT_EQ(chunk.centerY, 30.0f);
   EXPECT_NEAR(chunk.radius, std::sqrt(0.5f * 60.0f * 60.0f) + 4.0f, 1e-4f);
+}
+
+// The frustum culls a chunk by its sphere: every vertex it draws, skirts included, lies inside.
+// The chunks along the far edges of a map whose side is not a multiple of 64 are narrower one
+// way than the other (150 = 2 x 64 + 22, 600 = 9 x 64 + 24).
+TEST(ChunkVertices, EverySphereHoldsItsWholeChunk) {
+  for (const int32_t size : {150, 600, 60, 64, 65}) {
+    MapData map = mapOf(size, 0.0f);
+    for (int32_t y = 0; y <= size; ++y)
+      for (int32_t x = 0; x <= size; ++x)
+        map.heights[static_cast<size_t>(y) * map.verts + x] = 0.1f * static_cast<float>(x + 2 * y);
+    const int32_t n = (size + kChunkCells - 1) / kChunkCells;
+    std::vector<TerrainVertex> vertices;
+    for (int32_t row = 0; row < n; ++row) {
+      for (int32_t column = 0; column < n; ++column) {
+        const TerrainChunk chunk = buildChunkVertices(map, row, column, vertices);
+        float farthest = 0.0f;
+        for (const TerrainVertex& v : vertices) {
+          farthest =
+              std::max(farthest, std::hypot(v.x - chunk.centerX, v.y - chunk.centerY, v.z - chunk.centerZ));
+        }
+        EXPECT_LE(farthest, chunk.radius + 1e-3f) << size << " m map, chunk " << row << ", " << column;
+      }
+    }
+  }
 }
 
 TEST(ChunkVertices, SlopesTiltTheNormalAndCornersUseOneSidedDifferences) {

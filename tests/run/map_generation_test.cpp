@@ -15,6 +15,9 @@
 #include "platform/noise.hpp"
 #include "run/map_generation_stages.hpp"
 #include "run/reservation_mask.hpp"
+#include "tests/support/big_files.hpp"
+#include "tests/support/densest_biome.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace ve {
 namespace {
@@ -487,6 +490,28 @@ TEST(MapGenerationTest, ReservationMask) {
   EXPECT_FALSE(mask.blocked(-50.0f, -50.0f, 2.0f));
   mask.stampDisc(-20.0f, 3.0f, 5.0f);  // off the mask: nothing
   EXPECT_EQ(std::count(mask.cells.begin(), mask.cells.end(), uint8_t{1}), 4);
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// The densest biome file the loader accepts (every table at its bound of entries, every value at
+// the end of its range that adds work) loads and generates a run map within bounded memory; each
+// table bound raised past it shows here. Hundreds of scatter layers at 1 m once took gigabytes.
+TEST(MapGenerationTest, TheDensestBiomeTheLoaderAcceptsGeneratesInBoundedMemory) {
+  test::TempFolder temp;
+  Biome biome;
+  std::string error;
+  ASSERT_TRUE(loadBiome(temp.write("grassland.json", test::densestBiomeJson().dump()), biome, &error))
+      << error;
+  ASSERT_EQ(biome.scatter.size(), kMaxScatterLayers);
+  const size_t growth = test::peakGrowthBytes([&] {
+    (void)generateMap({1, kMapKindRun}, biome, kNoFootprints);
+  });
+  EXPECT_LT(growth, size_t{768} << 20);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Every row of the rule ranges, set at 0, -1, 1e9, -1e308, 1e308 and at its own bounds in the
-// shipped files: each value is refused at load with its file named, or it loads and the game's
+// shipped files (a table's row: the table made of that many copies of its first entry, at its
+// bounds and one past): each value is refused at load with its file named, or it loads and the game's
 // path (map generation, a horde run into overtime, a Pit bout) plays through without a crash, a
 // hang or a blow-up. The horde run plays on a Pit arena map, which is cheap to generate; the
 // biome values that only shape a run map are tried on run maps together, one map per probe.
@@ -38,24 +39,51 @@ bool shapesOnlyARunMap(std::string_view path) {
   return false;
 }
 
-// Sets every value the path reaches to `probe`, making the objects and lists on the way.
-void setAll(Json& value, std::string_view path, const Json& probe) {
+// Calls change on every value the path reaches; with `make`, makes the objects and lists on the
+// way, else passes by what is missing.
+void changeAll(Json& value, std::string_view path, bool make, const std::function<void(Json&)>& change) {
   if (path.empty()) {
-    value = probe;
+    change(value);
     return;
   }
   if (path.rfind("[]", 0) == 0) {
     std::string_view rest = path.substr(2);
     if (!rest.empty() && rest[0] == '.') rest.remove_prefix(1);
-    if (!value.is_structured() || value.empty()) value = Json::array({nullptr});
-    for (Json& entry : value) setAll(entry, rest, probe);
+    if (make && (!value.is_structured() || value.empty())) value = Json::array({nullptr});
+    if (!value.is_structured()) return;
+    for (Json& entry : value) changeAll(entry, rest, make, change);
     return;
   }
   const size_t end = path.find_first_of(".[");
   std::string_view rest = end == std::string_view::npos ? std::string_view() : path.substr(end);
   if (!rest.empty() && rest[0] == '.') rest.remove_prefix(1);
-  if (!value.is_object()) value = Json::object();
-  setAll(value[std::string(path.substr(0, end))], rest, probe);
+  const std::string key(path.substr(0, end));
+  if (make && !value.is_object()) value = Json::object();
+  if (!make && !(value.is_object() && value.contains(key))) return;
+  changeAll(value[key], rest, make, change);
+}
+
+// Sets every value the path reaches to `probe`, making the objects and lists on the way.
+void setAll(Json& value, std::string_view path, const Json& probe) {
+  changeAll(value, path, true, [&](Json& v) { v = probe; });
+}
+
+// Makes every table the path reaches hold `count` copies of its first entry.
+void fillAll(Json& value, std::string_view path, size_t count) {
+  changeAll(value, path, false, [&](Json& table) {
+    const Json first = table.is_array() && !table.empty() ? table.front() : Json();
+    table = Json::array();
+    for (size_t i = 0; i < count; ++i) table.push_back(first);
+  });
+}
+
+// A row's probe: a value, or for a table the number of its entries.
+void setProbe(Json& doc, const RuleRange& row, double probe) {
+  if (row.entries) {
+    fillAll(doc, row.path, static_cast<size_t>(probe));
+  } else {
+    setAll(doc, row.path, probe);
+  }
 }
 
 // The shipped rules, loaded and written once per test process, and the arena map they make.
@@ -100,7 +128,11 @@ bool loadChanged(const Shipped& shipped, RuleFile file, test::RuleSet& set, std:
   }
 }
 
-std::set<double> probesOf(const RuleRange& row) { return {0.0, -1.0, 1e9, -1e308, 1e308, row.least, row.most}; }
+std::set<double> probesOf(const RuleRange& row) {
+  if (row.entries)
+    return {row.least, row.most, row.most + 1};  // tables of as many copies of their first entry
+  return {0.0, -1.0, 1e9, -1e308, 1e308, row.least, row.most};
+}
 
 bool inside(const RuleRange& row, double value) { return value >= row.least && value <= row.most; }
 
@@ -124,7 +156,7 @@ void probeRow(const RuleRange& row, double value) {
   const Shipped& shipped = Shipped::get();
   const size_t index = fileIndex(row.file);
   Json doc = shipped.docs[index];
-  setAll(doc, row.path, value);
+  setProbe(doc, row, value);
   test::RuleSet set = shipped.set;
   std::string error;
   const bool loaded = loadWith(shipped, index, row.file, doc, set, error);
@@ -176,10 +208,15 @@ TEST(RulePlaythrough, RunMapValuesPlayOnRunMaps) {
   for (size_t p = 0; p < std::size(pickers); ++p) {
     Json doc = shipped.docs[index];
     std::string changed;
-    for (const RuleRange& row : ruleRanges()) {
-      if (row.file != RuleFile::Biome || !shapesOnlyARunMap(row.path) || !inside(row, pickers[p](row))) continue;
-      setAll(doc, row.path, pickers[p](row));
-      changed += std::string(" ") + row.path;
+    // Values first, then the tables, whose copies carry them.
+    for (const bool tables : {false, true}) {
+      for (const RuleRange& row : ruleRanges()) {
+        if (row.file != RuleFile::Biome || row.entries != tables || !shapesOnlyARunMap(row.path) ||
+            !inside(row, pickers[p](row)))
+          continue;
+        setProbe(doc, row, pickers[p](row));
+        changed += std::string(" ") + row.path;
+      }
     }
     SCOPED_TRACE("probe " + std::to_string(p) + ":" + changed);
     test::RuleSet set = shipped.set;

@@ -2,7 +2,6 @@
 // asks on them carried out.
 #include <imgui.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "app/menu_flow.hpp"
@@ -26,8 +25,10 @@ PitStandsView PitFlow::standsView(float dt, double now) {
   if (boardOpen_ && selected && view.queueShown && link.myEntry == 0) {
     // The menus refresh the list only while the board is shown; the hub's Pit tab shows the same board.
     const PitBoard& board = menus_.refreshPitBoard(*selected, dt);
-    view.board =
-        StandsBoard{.rows = board.rows, .ownLevel = board.ownLevel, .listReceived = menus_.pitListReceived()};
+    view.board = StandsBoard{.rows = board.rows,
+                             .ownLevel = board.ownLevel,
+                             .listReceived = menus_.pitListReceived(),
+                             .problem = menus_.pitListProblem()};
   }
   return view;
 }
@@ -46,15 +47,12 @@ void PitFlow::carryOut(const PitStandsActions& asked) {
 void PitFlow::drawStands(UiContext& ui, float dt, double now) {
   if (!context_.objects.lobbyLink) return;
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const Renderer* renderer = context_.objects.renderer;
   float view[16];
   float proj[16];
   float eye[3];
   float viewProj[16];
-  const float aspect = renderer && renderer->height > 0
-                           ? static_cast<float>(renderer->width) / static_cast<float>(renderer->height)
-                           : viewport->Size.x / std::max(viewport->Size.y, 1.0f);
-  cameraMatrices(std::as_const(session_).camera(), aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
+  cameraMatrices(std::as_const(session_).camera(), frameAspect(context_.objects.renderer),
+                 gfx::getCaps().homogeneousDepth, view, proj, eye);
   gfx::mtxMul(viewProj, view, proj);
   const PitStandsFrame frame{
       .viewProj = viewProj,

@@ -92,12 +92,9 @@ void RunSession::followFrame(double dt) {
   runFrame_.drawnY = sim.playerPrevZ + alpha * (sim.playerZ - sim.playerPrevZ);
   runFrame_.drawnZ = sim.playerPrevY + alpha * (sim.playerY - sim.playerPrevY);
   // The view's shape, for the camera to keep the whole frame short of the map's end.
-  const Renderer* renderer = context_.objects.renderer;
-  const float aspect = renderer && renderer->height > 0
-                           ? static_cast<float>(renderer->width) / static_cast<float>(renderer->height)
-                           : 16.0f / 9.0f;
   followCamera(runCamera_, context_.objects.gameConfig->camera, cameraFollow_, static_cast<float>(dt),
-               runFrame_.drawnX, runFrame_.drawnY, runFrame_.drawnZ, worldMap_, aspect);
+               runFrame_.drawnX, runFrame_.drawnY, runFrame_.drawnZ, worldMap_,
+               frameAspect(context_.objects.renderer));
 }
 
 }  // namespace ve

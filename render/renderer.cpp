@@ -150,9 +150,13 @@ void cameraMatrices(const CameraRig& camera, float aspect, bool homogeneousDepth
                gfx::Handedness::Right);
 }
 
+float frameAspect(const Renderer* renderer) {
+  if (!renderer || renderer->width <= 0 || renderer->height <= 0) return 16.0f / 9.0f;
+  return static_cast<float>(renderer->width) / static_cast<float>(renderer->height);
+}
+
 void Renderer::beginFrame(const CameraRig& camera, uint32_t clearRgba) {
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  cameraMatrices(camera, aspect, gfx::getCaps().homogeneousDepth, view, proj, eye);
+  cameraMatrices(camera, frameAspect(this), gfx::getCaps().homogeneousDepth, view, proj, eye);
   const auto w = static_cast<uint16_t>(std::max(width, 0));
   const auto h = static_cast<uint16_t>(std::max(height, 0));
   gfx::setViewClear(kViewScene, gfx::kClearColor | gfx::kClearDepth, clearRgba, 1.0f, 0);

@@ -91,6 +91,10 @@ class Renderer {
   std::unique_ptr<ScreenshotCallback> callback;
 };
 
+// The frame's width to its height, as the scene is drawn: 16:9 without a renderer or before its
+// size is known.
+float frameAspect(const Renderer* renderer);
+
 // Eye of an orbit camera: target + distance x (cos pitch cos yaw, cos pitch sin yaw, sin pitch).
 void orbitEye(const CameraRig& camera, float* eye);
 

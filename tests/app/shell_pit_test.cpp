@@ -609,6 +609,24 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   EXPECT_FALSE(view.board);
 }
 
+// The stands' board says why the opponent list failed instead of asking for it for ever.
+TEST_F(ShellStandsOnlineTest, TheStandsBoardSaysWhyItsListFailed) {
+  shell.menus.useRoster({character(4, "Ann")});
+  shell.menus.selectCharacter(0);
+  CharacterRecord ann = shell.menus.roster()[0];
+  joinStands(ann);
+  service->forceReply("GET", "/v1/clones", 500, R"({"error":"the clone store is down"})");
+  shell.pit.carryOut({false, true, false, ""});  // open the board: it asks for the list
+  PitStandsView view = shell.pit.standsView(0.016f, clock);
+  ASSERT_TRUE(view.board);
+  EXPECT_EQ(view.board->problem, "");
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return !shell.menus.pitListProblem().empty(); }));
+  view = shell.pit.standsView(0.016f, clock);
+  ASSERT_TRUE(view.board);
+  EXPECT_FALSE(view.board->listReceived);
+  EXPECT_EQ(view.board->problem, "Could not get the opponents: the clone store is down");
+}
+
 TEST_F(ShellStandsOnlineTest, EnteringTwiceIgnoresTheFirstReply) {
   CharacterRecord ann = character(12, "Ann");
   service->setReplyDelayMs(150);

@@ -187,7 +187,7 @@ std::vector<CloneSnapshot> gormRows() {
 }
 
 StandsBoard boardOf(const std::vector<CloneSnapshot>& rows) {
-  return StandsBoard{.rows = rows, .ownLevel = 1, .listReceived = true};
+  return StandsBoard{.rows = rows, .ownLevel = 1, .listReceived = true, .problem = {}};
 }
 
 TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
@@ -212,6 +212,15 @@ TEST_F(PitStandsScreenTest, TheBoardListsOpponents) {
   EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
   v.board->listReceived = false;
   EXPECT_FALSE(has(draw(v), kNoOpponentsText)) << "not before the list came";
+  // A failed request is said, not waited for for ever; the list shown before it stays.
+  v.board = boardOf(rows);
+  v.board->listReceived = false;
+  v.board->problem = "Could not get the opponents: server error 500";
+  text = draw(v);
+  EXPECT_TRUE(has(text, "Could not get the opponents: server error 500")) << text;
+  EXPECT_TRUE(has(text, "The list is asked for again shortly.")) << text;
+  EXPECT_FALSE(has(text, "Asking the server for opponents...")) << text;
+  EXPECT_TRUE(has(text, "Gorm   [bot filler]")) << text;
   v.board.reset();
   EXPECT_FALSE(has(draw(v), "Choose your opponent"));
 }

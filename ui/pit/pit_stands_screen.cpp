@@ -136,7 +136,13 @@ void drawBoard(UiContext& ui, const StandsBoard& board, const ScreenArea& a, Pit
     ui.heading("Choose your opponent");
     const ImVec4 muted = toneColour(QueueTone::Muted);
     ImGui::TextColored(muted, "Your level %d. Your level band is listed first.", static_cast<int>(board.ownLevel));
-    if (!board.listReceived) {
+    if (!board.problem.empty()) {
+      // The board asks again on its own every little while.
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextColored(toneColour(QueueTone::Warning), "%s", board.problem.c_str());
+      ImGui::PopTextWrapPos();
+      ImGui::TextColored(muted, "%s", "The list is asked for again shortly.");
+    } else if (!board.listReceived) {
       ImGui::TextColored(muted, "%s", "Asking the server for opponents...");
     } else if (board.rows.empty()) {
       ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge

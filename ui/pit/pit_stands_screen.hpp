@@ -36,6 +36,7 @@ struct StandsBoard {
   std::span<const CloneSnapshot> rows;  // the board's, kept by its owner
   int32_t ownLevel = 1;
   bool listReceived = false;
+  std::string problem;  // why the last list request failed; the rows shown are the list before it
 };
 
 struct PitStandsView {

@@ -208,9 +208,9 @@ std::string paddedBuild(int32_t level, size_t bytes) {
 TEST_F(HubPitTest, AKeptBuildIsReadOnceWhenTheRosterArrives) {
   goOnline();
   CharacterRecord padded = serviceCharacter("Ann");
-  padded.lastBuild = paddedBuild(9, size_t{1} << 20);
+  padded.lastBuild = readKeptBuild(paddedBuild(9, size_t{1} << 20));
   CharacterRecord plain = serviceCharacter("Bo");
-  plain.lastBuild = paddedBuild(9, 0);
+  plain.lastBuild = readKeptBuild(paddedBuild(9, 0));
   service->forceReply(
       "GET", "/v1/characters", 200,
       R"({"characters":[)" + characterRecordToJson(padded) + "," + characterRecordToJson(plain) + "]}");

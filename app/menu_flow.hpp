@@ -112,7 +112,7 @@ class MenuFlow {
   void showPitTab() { hub_.tab = HubTab::Pit; }
   // The opponent board (the hub's, shared with the stands), its list refreshed while it is shown.
   const PitBoard& refreshPitBoard(const CharacterRecord& selected, float dt);
-  bool pitListReceived() const { return hub_.pitListReceived; }
+  bool pitListReceived() const { return hub_.pitListReceived(); }
   const ServerConfig& serverConfig() const { return serverConfig_; }
 
   // The screens' state, for the frame and for tests.

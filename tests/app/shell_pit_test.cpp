@@ -573,8 +573,10 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
+  // Ann's opponents asked for as the stands ask, then a list with the bot taken.
+  shell.menus.refreshPitBoard(shell.menus.roster()[0], 0.0f);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return shell.menus.pitListReceived(); }));
   shell.menus.hub().takePitList({bot}, true);
-  shell.menus.hub().pitListCharacterId = 4;
   shell.menus.hub().pitRefreshSeconds = 20.0f;
   CharacterRecord ann = shell.menus.roster()[0];
   joinStands(ann);

@@ -139,8 +139,7 @@ void MenuFlow::logOut() {
   loginScreen_.reset("You have logged out.");
   refreshRoster_ = true;
   hub_.forgetRoster(hubData_);
-  hub_.takePitList({}, false);
-  hub_.pitListCharacterId = -1;
+  hub_.forgetPitList();
   hub_.pitOpponent = CloneSnapshot{};
 }
 

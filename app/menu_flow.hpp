@@ -112,7 +112,7 @@ class MenuFlow {
   void showPitTab() { hub_.tab = HubTab::Pit; }
   // The opponent board (the hub's, shared with the stands), its list refreshed while it is shown.
   const PitBoard& refreshPitBoard(const CharacterRecord& selected, float dt);
-  bool pitListReceived() const { return hub_.pitListReceived; }
+  bool pitListReceived() const { return hub_.pitListReceived(); }
   const std::string& pitListProblem() const { return hub_.pitListProblem(); }
   const ServerConfig& serverConfig() const { return serverConfig_; }
 

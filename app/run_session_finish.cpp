@@ -51,7 +51,7 @@ void RunSession::finishRun() {
                                                      run.abilityLevels, run.level, config.abilities);
     const std::vector<Heritage>& heritages = context_.objects.legacyTables->heritages;
     if (validateBuild(snapshot, config, rules, heritages.empty() ? nullptr : &heritages, &rejection)) {
-      runCharacter_.lastBuild = cloneSnapshotToJson(snapshot);
+      runCharacter_.lastBuild = readKeptBuild(cloneSnapshotToJson(snapshot));
       result.build = runCharacter_.lastBuild.text();
       rejection.clear();
     } else {

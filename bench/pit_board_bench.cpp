@@ -30,7 +30,7 @@ CharacterRecord paddedCharacter() {
   CharacterRecord c;
   c.id = 2;
   c.name = "Ann";
-  c.lastBuild = paddedBuild();
+  c.lastBuild = readKeptBuild(paddedBuild());
   return c;
 }
 

@@ -7,7 +7,7 @@
 //   "itemLevels" {"<decimal wcid>": i32}
 //   "stats" [runs, victories, bossKills, totalKills]  exactly 4, else all 0
 //   "bestSeconds" float | "pit" [wins, losses]  exactly 2, else 0 | "pyreals" i64
-//   "lastBuild" string (a snapshot text, read once: KeptBuild) | "appearance" {14 indices, 6 shades}
+//   "lastBuild" string (a snapshot text, read once: readKeptBuild) | "appearance" {14 indices, 6 shades}
 #include "gamedata/character_json.hpp"
 
 #include "gamedata/record_json.hpp"
@@ -112,7 +112,7 @@ CharacterRecord readRecord(const OrderedJson& text) {
   if (const Json* v = findKey(doc, "pyreals")) r.pyreals = jsonI64(*v);
   std::string build;
   readIfPresent(doc, "lastBuild", build);
-  r.lastBuild = std::move(build);
+  r.lastBuild = readKeptBuild(std::move(build));
   if (const Json* v = findKey(doc, "appearance")) readAppearance(*v, r.appearance);
   return r;
 }

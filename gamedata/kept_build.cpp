@@ -7,10 +7,12 @@
 
 namespace ve {
 
-KeptBuild::KeptBuild(std::string text) : text_(std::move(text)) {
-  if (text_.empty() || text_.size() > kKeptBuildBytes) return;
+KeptBuild readKeptBuild(std::string text) {
+  KeptBuild build(std::move(text));
+  if (build.text_.empty() || build.text_.size() > kKeptBuildBytes) return build;
   auto snapshot = std::make_shared<CloneSnapshot>();
-  if (parseCloneSnapshot(text_, *snapshot, kReplyLimits)) snapshot_ = std::move(snapshot);
+  if (parseCloneSnapshot(build.text_, *snapshot, kReplyLimits)) build.snapshot_ = std::move(snapshot);
+  return build;
 }
 
 int32_t KeptBuild::level() const { return snapshot_ ? snapshot_->level : 1; }

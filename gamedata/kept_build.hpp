@@ -1,12 +1,13 @@
 #pragma once
 // KeptBuild: a character's kept Pit build, the clone snapshot's JSON text stored and sent as it
-// is, with the snapshot read from it once, when the text is set. The text arrives inside another
-// (a character in a service reply, a stored record), and the screens show its level every frame,
-// so it is read once, within the reply bounds and kKeptBuildBytes, and never again.
+// is, with the snapshot read from it once, by readKeptBuild where the text arrives (a character in
+// a service reply, a stored record, a run's end). The screens show its level every frame, so it is
+// read there, within the reply bounds and kKeptBuildBytes, and never again.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace ve {
 
@@ -17,11 +18,7 @@ inline constexpr size_t kKeptBuildBytes = size_t{64} << 10;
 
 class KeptBuild {
  public:
-  KeptBuild() = default;
-  // Reads the text once: the snapshot when it reads as one, else none. Implicit, so a build is
-  // set from its text like any text field.
-  KeptBuild(std::string text);
-  KeptBuild(const char* text) : KeptBuild(std::string(text)) {}
+  KeptBuild() = default;  // no build
 
   const std::string& text() const { return text_; }
   bool empty() const { return text_.empty(); }
@@ -37,8 +34,15 @@ class KeptBuild {
   bool operator==(const char* other) const { return text_ == other; }
 
  private:
+  friend KeptBuild readKeptBuild(std::string text);
+  explicit KeptBuild(std::string text) : text_(std::move(text)) {}
+
   std::string text_;
   std::shared_ptr<const CloneSnapshot> snapshot_;  // shared by copies: it never changes
 };
+
+// The build a text is, read once: its snapshot when the text reads as one, else none. The text is
+// kept as it is either way.
+KeptBuild readKeptBuild(std::string text);
 
 }  // namespace ve

@@ -457,7 +457,7 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       r.pitBest = row.real(13);
       r.pitWins = static_cast<int32_t>(row.integer(14));
       r.pitLosses = static_cast<int32_t>(row.integer(15));
-      r.lastBuild = row.text(16);
+      r.lastBuild = readKeptBuild(row.text(16));
       r.pyreals = row.integer(17);
     } else if (row.failed()) {
       if (work_.spent || work_.stop.stop_requested()) return;

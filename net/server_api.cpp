@@ -138,12 +138,12 @@ void ServerApi::stopWorker() {
 }
 
 void ServerApi::enqueue(std::string_view method, std::string_view path, std::string_view body,
-                        ApiCallback callback, bool auth, ReplyReader reader) {
+                        ApiCallback callback, bool auth, ApiCallback reader) {
   queueJob(method, path, body, std::move(callback), auth, nullptr, std::move(reader));
 }
 
 void ServerApi::queueJob(std::string_view method, std::string_view path, std::string_view body,
-                         ApiCallback callback, bool auth, SessionStep sessionStep, ReplyReader reader) {
+                         ApiCallback callback, bool auth, ApiCallback sessionStep, ApiCallback reader) {
   PendingRequest job;
   job.request.method = method;
   job.request.path = path;

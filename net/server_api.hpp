@@ -40,7 +40,7 @@ struct ApiReply {
   // written: why (writeSavedLogin's problem). Empty otherwise.
   std::string notRemembered{};
   // Read on the worker, so no handler parses on the main thread: the body as JSON (null when it
-  // is not JSON or was refused), and the records the request's ReplyReader took out of it.
+  // is not JSON or was refused), and the records the request's reader took out of it.
   std::shared_ptr<const OrderedJson> json{};
   std::vector<CharacterRecord> characters{};
   std::vector<CloneSnapshot> clones{};
@@ -59,28 +59,28 @@ inline bool refused2xx(const ApiReply& reply) {
   return reply.ok && reply.status >= 200 && reply.status <= 299 && !reply.error.empty();
 }
 
-// A reply's callback. It may take what the reply holds (swap the records out, and its old ones
-// in): what is left in the reply is freed on the worker once the callbacks have run.
+// What runs on a request's reply; a request has up to three, each named for its role where it is
+// held: the caller's `callback`, the client's own `sessionStep` and the request's `reader`. Each
+// may take what the reply holds (swap the records out, and its old ones in): what is left in the
+// reply is freed on the worker once the callbacks have run.
 using ApiCallback = std::function<void(ApiReply&)>;
-// The client's own bookkeeping on a reply, run before the caller's callback; it may turn an
-// answer it cannot use into a failure with its reason.
-using SessionStep = std::function<void(ApiReply&)>;
-// Runs on the worker once the reply's body is read as JSON: takes the records its handler needs
-// out of `json`, so the main thread only moves them.
-using ReplyReader = std::function<void(ApiReply&)>;
 
 struct PendingRequest {
   HttpRequest request;
-  ApiCallback callback;
+  ApiCallback callback;  // the caller's, run on the main thread inside `pump`
   bool auth = false;
-  SessionStep sessionStep;
-  ReplyReader reader{};
+  // The client's own bookkeeping (the session), run just before `callback`; it may turn an answer
+  // it cannot use into a failure with its reason.
+  ApiCallback sessionStep;
+  // Runs on the worker once the body is read as JSON: takes the records the callback needs out of
+  // `json`, so the main thread only moves them.
+  ApiCallback reader{};
 };
 
 struct Completion {
   ApiCallback callback;
   ApiReply reply;
-  SessionStep sessionStep;
+  ApiCallback sessionStep;
 };
 
 // The longest text of the service's a message takes (an "error", a refused character's name):
@@ -150,7 +150,7 @@ class ServerApi {
   // Queues a request and returns at once; `reader` runs on the worker with the reply, then
   // `callback` later inside `pump`.
   void enqueue(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
-               bool auth, ReplyReader reader = {});
+               bool auth, ApiCallback reader = {});
   // Main thread, once per frame: runs the callbacks of every finished request, in order, then
   // hands the replies to the worker to be freed, so a large one never costs the frame.
   void pump();
@@ -194,7 +194,7 @@ class ServerApi {
 
  private:
   void queueJob(std::string_view method, std::string_view path, std::string_view body, ApiCallback callback,
-                bool auth, SessionStep sessionStep, ReplyReader reader = {});
+                bool auth, ApiCallback sessionStep, ApiCallback reader = {});
   void workerLoop();
   // `carried`: the number of the access token the request carried, 0 when it carried none.
   HttpResult perform(const PendingRequest& job, uint64_t& carried);

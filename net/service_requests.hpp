@@ -19,7 +19,7 @@ struct ServiceRequest {
   std::string path;
   std::string body;
   bool auth = true;      // carries the login session
-  ReplyReader reader{};  // the records its handler takes, read on the worker
+  ApiCallback reader{};  // the records its handler takes, read on the worker
 };
 
 void enqueueRequest(ServerApi& api, const ServiceRequest& request, ApiCallback callback);

@@ -132,7 +132,7 @@ TEST_F(ShellMenuTest, ANewPlayerMakesAnAccountACharacterUsesTheTabsAndStartsARun
   EXPECT_TRUE(hub.unlockAttribute(shell.menus.hubData(), (*shell.menus.hubData().roster)[0], 0));
   ASSERT_TRUE(framesUntil([&] { return hub.pending == 0; }));
   EXPECT_EQ(nlohmann::json::parse(service.characterJson(id))["attributeUnlocked"][0], 1);
-  ASSERT_TRUE(framesUntil([&] { return hub.pitListReceived; })) << "the Pit tab asked for opponents";
+  ASSERT_TRUE(framesUntil([&] { return hub.pitListReceived(); })) << "the Pit tab asked for opponents";
 
   // "Enter the Horde": a run with the selected character.
   const uint64_t seedBefore = shell.session.seed();
@@ -169,18 +169,22 @@ TEST_F(ShellMenuTest, LogOutClearsThePitStateAndTheRequestStillGoesOutAtExit) {
   goOnline();
   shell.setupMenus();
   logIn("ann", "password1");
-  shell.menus.hub().pitList.resize(2);
-  shell.menus.hub().pitListReceived = true;
-  shell.menus.hub().pitListCharacterId = 4;
+  // The Pit list of character 4 asked for and a list of two taken.
+  CharacterRecord asked;
+  asked.id = 4;
+  shell.menus.hub().updatePitRefresh(shell.menus.hubData(), asked, 0.0f, false);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return shell.menus.hub().pitListReceived(); }));
+  shell.menus.hub().takePitList(std::vector<CloneSnapshot>(2), true);
+  ASSERT_EQ(shell.menus.hub().pitListCharacterId(), 4);
   shell.menus.hub().pitOpponent.name = "Foe";
   service.clearRequests();
   service.setReplyDelayMs(200);
   shell.handleHubAction(HubAction::LogOut);
   EXPECT_EQ(shell.menus.loginScreen().notice, "You have logged out.");
   EXPECT_TRUE(shell.menus.loginNeeded());
-  EXPECT_TRUE(shell.menus.hub().pitList.empty());
-  EXPECT_FALSE(shell.menus.hub().pitListReceived);
-  EXPECT_EQ(shell.menus.hub().pitListCharacterId, -1);
+  EXPECT_TRUE(shell.menus.hub().pitList().empty());
+  EXPECT_FALSE(shell.menus.hub().pitListReceived());
+  EXPECT_EQ(shell.menus.hub().pitListCharacterId(), -1);
   EXPECT_TRUE(shell.menus.hub().pitOpponent.name.empty());
   // The program ends right away: the log-out is still performed.
   EXPECT_TRUE(api->finishQueued(5.0));

@@ -220,7 +220,7 @@ TEST_F(ShellPitTest, PitBuildKeepsAValidBuildAndRefusesAnInvalidOne) {
   kept.name = "Old name";
   kept.className = "Kept Class";  // no heritage table: class and heritage are not checked
   kept.schemaVersion = 2;
-  ann.lastBuild = cloneSnapshotToJson(kept);
+  ann.lastBuild = readKeptBuild(cloneSnapshotToJson(kept));
   ann.equipped[0] = 300;
   CloneSnapshot build = shell.pit.pitBuildSnapshot(ann);
   EXPECT_EQ(build.className, "Kept Class");
@@ -232,11 +232,11 @@ TEST_F(ShellPitTest, PitBuildKeepsAValidBuildAndRefusesAnInvalidOne) {
 
   // A build the rules cannot produce falls back to the level-1 build.
   kept.abilities.push_back({"no such ability", 9});
-  ann.lastBuild = cloneSnapshotToJson(kept);
+  ann.lastBuild = readKeptBuild(cloneSnapshotToJson(kept));
   build = shell.pit.pitBuildSnapshot(ann);
   EXPECT_EQ(build.className, ann.className);
   EXPECT_EQ(build.level, 1);
-  ann.lastBuild = "{broken";
+  ann.lastBuild = readKeptBuild("{broken");
   EXPECT_EQ(shell.pit.pitBuildSnapshot(ann).className, ann.className);
 }
 
@@ -573,8 +573,10 @@ TEST_F(ShellStandsOnlineTest, TheStandsBoardChallengesAtTheHubsSkill) {
   bot.name = "Gorm";
   bot.bot = true;
   bot.level = 2;
+  // Ann's opponents asked for as the stands ask, then a list with the bot taken.
+  shell.menus.refreshPitBoard(shell.menus.roster()[0], 0.0f);
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return shell.menus.pitListReceived(); }));
   shell.menus.hub().takePitList({bot}, true);
-  shell.menus.hub().pitListCharacterId = 4;
   shell.menus.hub().pitRefreshSeconds = 20.0f;
   CharacterRecord ann = shell.menus.roster()[0];
   joinStands(ann);

@@ -37,7 +37,7 @@ inline CharacterRecord sampleCharacter() {
   r.pitLosses = 6;
   r.pyreals = -5000000000;
   r.itemLevels = {{300, 3}, {7, -2}};
-  r.lastBuild = R"({"schemaVersion":2})";
+  r.lastBuild = readKeptBuild(R"({"schemaVersion":2})");
   r.appearance.hair = 3;
   r.appearance.headgear = 2;
   r.appearance.footwearColor = -4;

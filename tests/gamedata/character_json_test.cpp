@@ -178,7 +178,7 @@ TEST(CharacterJson, AppearanceAlone) {
 TEST(CharacterJson, InvalidUtf8IsReplacedInsteadOfThrowing) {
   CharacterRecord r;
   r.name = "Bad\xff\xfeName";
-  r.lastBuild = "\xc3";
+  r.lastBuild = readKeptBuild("\xc3");
   std::string text;
   ASSERT_NO_THROW(text = characterRecordToJson(r));
   CharacterRecord read;

@@ -23,13 +23,13 @@ std::string buildText(int32_t level, size_t bytes = 0) {
   return text + "]}";
 }
 
-TEST(KeptBuild, TheSnapshotIsReadOnceWhenTheTextIsSet) {
+TEST(KeptBuild, TheSnapshotIsReadOnceWhenTheTextArrives) {
   const KeptBuild none;
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(none.snapshot(), nullptr);
   EXPECT_EQ(none.level(), 1);
 
-  const KeptBuild kept = buildText(9);
+  const KeptBuild kept = readKeptBuild(buildText(9));
   ASSERT_NE(kept.snapshot(), nullptr);
   EXPECT_EQ(kept.snapshot()->name, "Ann");
   EXPECT_EQ(kept.level(), 9);
@@ -50,14 +50,14 @@ TEST(KeptBuild, ATextThatDoesNotReadIsKeptAsItIs) {
       std::string(100, '[') + std::string(100, ']'),
   };
   for (const std::string& text : texts) {
-    const KeptBuild build = text;
+    const KeptBuild build = readKeptBuild(text);
     EXPECT_EQ(build.snapshot(), nullptr) << text.substr(0, 40);
     EXPECT_EQ(build.level(), 1) << text.substr(0, 40);
     EXPECT_EQ(build.text(), text);
   }
   const std::string within = buildText(12, kKeptBuildBytes);
   ASSERT_EQ(within.size(), kKeptBuildBytes);
-  EXPECT_EQ(KeptBuild(within).level(), 12) << "the longest build that reads";
+  EXPECT_EQ(readKeptBuild(within).level(), 12) << "the longest build that reads";
 }
 
 // The character's text carries the build as the text it is, read or not.
@@ -67,7 +67,7 @@ TEST(KeptBuild, TheCharacterTextRoundTripsTheBuild) {
     character.name = "Ann";
     character.heritage = "Aluvian";
     character.className = "War Mage";
-    character.lastBuild = text;
+    character.lastBuild = readKeptBuild(text);
     CharacterRecord read;
     ASSERT_TRUE(parseCharacterRecord(characterRecordToJson(character), read));
     EXPECT_EQ(read.lastBuild.text(), text);

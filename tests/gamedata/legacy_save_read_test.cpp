@@ -269,7 +269,7 @@ TEST(LegacySaveRead, TheImportStopsAtItsBodyBound) {
   std::vector<CharacterRecord> characters(fit + 3);
   for (size_t i = 0; i < characters.size(); ++i) {
     characters[i].name = "N" + std::to_string(i);
-    characters[i].lastBuild = std::string(buildBytes, 'b');
+    characters[i].lastBuild = readKeptBuild(std::string(buildBytes, 'b'));
   }
   const LegacyImport import = legacyImportOf(characters);
   EXPECT_TRUE(import.full);

@@ -108,7 +108,7 @@ TEST(SaveDb, ReadsEveryCharacterOrderedById) {
   expected.pitBest = 1500.0f;
   expected.pitWins = 8;
   expected.pitLosses = 9;
-  expected.lastBuild = R"({"schemaVersion":2})";
+  expected.lastBuild = readKeptBuild(R"({"schemaVersion":2})");
   expected.pyreals = 6000000000;
   expected.attributes = {55.5f, 0, 0, 0, 0, 20.0f};
   expected.attributeUnlocked = {1, 0, 0, 0, 0, 0};

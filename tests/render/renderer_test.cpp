@@ -101,11 +101,15 @@ TEST_F(RendererTest, BeginFramePreparesTheSceneViews) {
   EXPECT_NEAR(renderer_.proj[5] / renderer_.proj[0], 800.0f / 600.0f, 1e-5f);
 }
 
-TEST_F(RendererTest, AWindowOfHeightZeroTakesItsWidthAsTheAspect) {
+// A minimised window has no height: the frame keeps the usual 16:9 shape (as the cameras do),
+// never a width over nothing.
+TEST_F(RendererTest, AWindowOfHeightZeroTakesTheUsualAspect) {
   renderer_.resize(640, 0);
   renderer_.beginFrame(CameraRig{}, 0);
-  EXPECT_NEAR(renderer_.proj[5] / renderer_.proj[0], 640.0f, 1e-2f);
+  EXPECT_NEAR(renderer_.proj[5] / renderer_.proj[0], 16.0f / 9.0f, 1e-5f);
   EXPECT_TRUE(std::isfinite(renderer_.proj[0]));
+  EXPECT_FLOAT_EQ(frameAspect(&renderer_), 16.0f / 9.0f);
+  EXPECT_FLOAT_EQ(frameAspect(nullptr), 16.0f / 9.0f);
 }
 
 TEST_F(RendererTest, OverlayIsPreparedOnlyWithAnArea) {

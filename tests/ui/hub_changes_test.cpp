@@ -116,17 +116,17 @@ TEST_F(HubChangesTest, ExportWritesTheBuildUnderANameWithTheId) {
 
 TEST_F(HubChangesTest, PitRefreshOnACharacterChangeTheTimerOrAClickOnline) {
   hub.pitRefreshSeconds = 5.0f;
-  hub.pitListReceived = true;
+  hub.takePitList({}, true);
   hub.updatePitRefresh(data, ann(), 0.5f, false);  // character id 1 differs from -1
-  EXPECT_EQ(hub.pitListCharacterId, 1);
-  EXPECT_FALSE(hub.pitListReceived);
+  EXPECT_EQ(hub.pitListCharacterId(), 1);
+  EXPECT_FALSE(hub.pitListReceived());
   EXPECT_FLOAT_EQ(hub.pitRefreshSeconds, 30.0f);
-  hub.pitListReceived = true;
+  hub.takePitList({}, true);
   hub.updatePitRefresh(data, ann(), 1.0f, true);  // offline the click does nothing
   EXPECT_FLOAT_EQ(hub.pitRefreshSeconds, 29.0f);
   hub.updatePitRefresh(data, ann(), 29.0f, false);  // the timer ran out
   EXPECT_FLOAT_EQ(hub.pitRefreshSeconds, 30.0f);
-  EXPECT_TRUE(hub.pitListReceived) << "same character: the list stays received";
+  EXPECT_TRUE(hub.pitListReceived()) << "same character: the list stays received";
 }
 
 TEST_F(HubChangesTest, PreviewSetups) {

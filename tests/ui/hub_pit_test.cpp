@@ -77,7 +77,7 @@ TEST_F(HubPitTest, TheReportAndOnlineWaitingLine) {
   EXPECT_NE(drawn.find("VictoryAnnvsNear:+300pyreals"), std::string::npos) << drawn;
   EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos);
   EXPECT_EQ(drawn.find("[botfiller]"), std::string::npos) << "online the board is the service's list";
-  EXPECT_EQ(hub.pitListCharacterId, 1);
+  EXPECT_EQ(hub.pitListCharacterId(), 1);
 }
 
 // Online with nobody to fight, the board says so once the service's list came, where it stood
@@ -89,7 +89,7 @@ TEST_F(HubPitTest, OnlineAnEmptyListSaysThereAreNoOpponentsYet) {
   std::string drawn = text();
   EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << "not before the list came";
-  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived(); }));
   drawFrame();
   drawn = text();
   EXPECT_NE(drawn.find("Noopponentsyet:otherplayers'charactersshowhereoncetheyhaveplayedarun."),
@@ -125,7 +125,7 @@ TEST_F(HubPitTest, OnlineTheServicesListReplacesTheBoardWhenItComes) {
   std::string drawn = text();
   EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("Foe"), std::string::npos) << drawn;
-  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived(); }));
   drawFrame();
   drawn = text();
   EXPECT_NE(drawn.find("Foe"), std::string::npos) << drawn;
@@ -170,12 +170,12 @@ TEST_F(HubPitTest, OnlineAFailedListIsShownAndRefreshAsksAgain) {
     EXPECT_NE(drawn.find(c.shown), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("Refreshasksagain."), std::string::npos) << drawn;
     EXPECT_EQ(drawn.find("Noopponentsyet"), std::string::npos) << "no list came: " << drawn;
-    EXPECT_FALSE(hub.pitListReceived);
+    EXPECT_FALSE(hub.pitListReceived());
   }
   // The next list that comes replaces the message.
   service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + "]}");
   clickText("Refresh");
-  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived(); }));
   drawFrame();
   const std::string drawn = text();
   EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
@@ -208,9 +208,9 @@ std::string paddedBuild(int32_t level, size_t bytes) {
 TEST_F(HubPitTest, AKeptBuildIsReadOnceWhenTheRosterArrives) {
   goOnline();
   CharacterRecord padded = serviceCharacter("Ann");
-  padded.lastBuild = paddedBuild(9, size_t{1} << 20);
+  padded.lastBuild = readKeptBuild(paddedBuild(9, size_t{1} << 20));
   CharacterRecord plain = serviceCharacter("Bo");
-  plain.lastBuild = paddedBuild(9, 0);
+  plain.lastBuild = readKeptBuild(paddedBuild(9, 0));
   service->forceReply(
       "GET", "/v1/characters", 200,
       R"({"characters":[)" + characterRecordToJson(padded) + "," + characterRecordToJson(plain) + "]}");

@@ -132,22 +132,23 @@ TEST_F(HubRequestsTest, PitListPathAndReply) {
   service->forceReply("GET", "/v1/clones", 200, R"({"clones":[)" + cloneSnapshotToJson(foe) + R"(,{"bad":1},7]})");
   hub.requestPitList(data, c);
   EXPECT_EQ(hub.pending, 0);  // not counted
-  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived; }));
+  ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived(); }));
   EXPECT_EQ(targets(), std::vector<std::string>{"GET /v1/clones?limit=80&full=1&exclude=a" +
                                                 std::to_string(accountId) + ":12"});
-  const size_t kept = hub.pitList.size();
+  const size_t kept = hub.pitList().size();
   ASSERT_EQ(kept, 1u);
-  EXPECT_EQ(hub.pitList[0].name, "Foe");
+  EXPECT_EQ(hub.pitList()[0].name, "Foe");
 
-  // A failure changes nothing and says nothing.
-  hub.pitListReceived = false;
+  // A failure changes nothing and says nothing. Asked for as a character newly shown, the list is
+  // not received until a reply brings one.
   service->forceReply("GET", "/v1/clones", 500, "{}");
-  hub.requestPitList(data, c);
+  hub.updatePitRefresh(data, c, 0.0f, false);
+  EXPECT_EQ(hub.pitListCharacterId(), c.id);
   bool idle = false;
   api->enqueue("GET", "/v1/health", "", [&](const ApiReply&) { idle = true; }, false);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return idle; }));
-  EXPECT_FALSE(hub.pitListReceived);
-  EXPECT_EQ(hub.pitList.size(), kept);
+  EXPECT_FALSE(hub.pitListReceived());
+  EXPECT_EQ(hub.pitList().size(), kept);
   EXPECT_TRUE(hub.toast.empty());
 }
 
@@ -327,7 +328,7 @@ TEST_F(HubRequestsTest, AChangeNotTakenFallsBackToTheConfirmedRecordWhenTheRefet
     EXPECT_EQ(roster[0].attributeUnlocked[2], 0);
     EXPECT_EQ(roster[0].attributeTokens, 1);
     EXPECT_EQ(characterRecordToJson(roster[0]), characterRecordToJson(confirmed));
-    EXPECT_TRUE(hub.confirmed.empty());
+    EXPECT_TRUE(hub.confirmed().empty());
   }
 }
 
@@ -348,10 +349,10 @@ TEST_F(HubRequestsTest, ALaterChangeNotTakenFallsBackToWhatTheServiceSentForTheE
   ASSERT_TRUE(hub.unlockAttribute(data, roster[0], 2));
   ASSERT_TRUE(hub.equipItem(data, roster[0], rules.items[2]));
   EXPECT_EQ(roster[0].equipped[0], 102u);
-  EXPECT_EQ(hub.confirmed.at(roster[0].id).inFlight, 2);
+  EXPECT_EQ(hub.confirmed().at(roster[0].id).inFlight, 2);
   settle();
   EXPECT_EQ(characterRecordToJson(roster[0]), characterRecordToJson(taken));
-  EXPECT_TRUE(hub.confirmed.empty());
+  EXPECT_TRUE(hub.confirmed().empty());
 }
 
 }  // namespace

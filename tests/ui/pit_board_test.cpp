@@ -30,12 +30,12 @@ std::vector<std::string> ids(const std::vector<CloneSnapshot>& board) {
 TEST(PitBoardTest, OwnLevelFromTheKeptBuild) {
   CharacterRecord c;
   EXPECT_EQ(ownPitLevel(c), 1);
-  c.lastBuild = "not json";
+  c.lastBuild = readKeptBuild("not json");
   EXPECT_EQ(ownPitLevel(c), 1);
   CloneSnapshot build;
   build.level = 10;
   build.id = "a1:2";
-  c.lastBuild = cloneSnapshotToJson(build);
+  c.lastBuild = readKeptBuild(cloneSnapshotToJson(build));
   EXPECT_EQ(ownPitLevel(c), 10);
 }
 

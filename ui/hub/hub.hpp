@@ -88,13 +88,7 @@ struct Hub {
   uint32_t lastPitRewardItem = 0;
   bool lastPitWon = false;
   bool rosterLoaded = false;
-  std::vector<CloneSnapshot> pitList;  // replaced through takePitList, so the board follows
-  uint64_t pitListVersion = 0;         // one more for every list taken
-  bool pitListReceived = false;
-  int64_t pitListCharacterId = -1;
-  PitBoardCache pitBoardCache;
   int32_t pending = 0;  // character requests in flight, the shell's included
-  std::unordered_map<int64_t, ConfirmedRecord> confirmed;  // by character id, online only
 
   // One frame of the hub; what the shell is asked to do.
   HubAction draw(HubData& data);
@@ -108,11 +102,18 @@ struct Hub {
   void forgetRoster(HubData& data);
   // Fetches the Pit opponents of a character; nothing without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
-  // Replaces the Pit list: a reply's (`received`) or none after a log-out. Returns the list it
-  // replaced, for the caller to free where it likes.
+  // Replaces the Pit list: a reply's (`received`) or none. Returns the list it replaced, for the
+  // caller to free where it likes.
   std::vector<CloneSnapshot> takePitList(std::vector<CloneSnapshot> list, bool received);
+  // After a log-out: no list, and no character's list asked for, so the next Pit tab asks at once.
+  void forgetPitList();
   // The Pit list request failed: the board keeps the list it shows and the tab says why.
   void pitListFailed(std::string why);
+  // The service's opponents as last taken; whether a reply brought them (false from a change of
+  // character until its list comes); the character whose list was asked for last (-1: none).
+  const std::vector<CloneSnapshot>& pitList() const { return pitList_; }
+  bool pitListReceived() const { return pitListReceived_; }
+  int64_t pitListCharacterId() const { return pitListCharacterId_; }
   // Why the last roster reply could not be used, while the roster shown is the one before it.
   const std::string& rosterProblem() const { return rosterProblem_; }
   // Why the last Pit list request failed, until the next is sent or a list comes.
@@ -130,6 +131,8 @@ struct Hub {
   // One change of character `id` answered: the roster's record becomes the confirmed one when
   // the service took it (or sent its own), else the confirmed record is put back in the roster.
   void settleChange(HubData& data, int64_t id, bool taken);
+  // The characters with changes the service has not answered, by id (online only).
+  const std::unordered_map<int64_t, ConfirmedRecord>& confirmed() const { return confirmed_; }
 
   void showToast(std::string text, float seconds = kHubToastSeconds);
 
@@ -171,6 +174,16 @@ struct Hub {
  private:
   // Set by the roster reply, cleared by an applied roster and forgetRoster.
   std::string rosterProblem_;
+  // Kept by keepConfirmed, counted up by act, brought up to date (or let go, for a character gone)
+  // by the roster reply, and let go by settleChange once no change of the character is in flight.
+  std::unordered_map<int64_t, ConfirmedRecord> confirmed_;
+  // Replaced through takePitList, so the board follows: its version is one more for every list
+  // taken. updatePitRefresh asks for the selected character's list.
+  std::vector<CloneSnapshot> pitList_;
+  uint64_t pitListVersion_ = 0;
+  bool pitListReceived_ = false;
+  int64_t pitListCharacterId_ = -1;
+  PitBoardCache pitBoardCache_;
   // Set by pitListFailed, cleared by requestPitList and takePitList.
   std::string pitListProblem_;
 };

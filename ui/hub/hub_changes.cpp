@@ -100,11 +100,11 @@ void Hub::exportSnapshot(HubData& data, const CharacterRecord& character) {
 
 void Hub::updatePitRefresh(HubData& data, const CharacterRecord& character, float dt, bool refreshClicked) {
   pitRefreshSeconds -= dt;
-  const bool changed = character.id != pitListCharacterId;
+  const bool changed = character.id != pitListCharacterId_;
   if ((data.api() && refreshClicked) || pitRefreshSeconds <= 0.0f || changed) {
     pitRefreshSeconds = 30.0f;
-    if (changed) pitListReceived = false;
-    pitListCharacterId = character.id;
+    if (changed) pitListReceived_ = false;
+    pitListCharacterId_ = character.id;
     requestPitList(data, character);
   }
 }

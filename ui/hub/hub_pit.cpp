@@ -27,11 +27,16 @@ void hintBeside(const char* text) {
 }  // namespace
 
 std::vector<CloneSnapshot> Hub::takePitList(std::vector<CloneSnapshot> list, bool received) {
-  pitList.swap(list);
-  pitListReceived = received;
+  pitList_.swap(list);
+  pitListReceived_ = received;
   pitListProblem_.clear();
-  ++pitListVersion;
+  ++pitListVersion_;
   return list;
+}
+
+void Hub::forgetPitList() {
+  takePitList({}, false);
+  pitListCharacterId_ = -1;
 }
 
 const PitBoard& Hub::pitBoard(const HubData& data, const CharacterRecord& character) {
@@ -39,12 +44,12 @@ const PitBoard& Hub::pitBoard(const HubData& data, const CharacterRecord& charac
   const std::string accountPrefix = data.api() ? accountPlayerId(data.api()->accountId()) : std::string();
   static const std::vector<CloneSnapshot> kNone;
   const std::vector<CloneSnapshot>& candidates =
-      data.api() ? pitList : (data.offlineBots ? *data.offlineBots : kNone);
+      data.api() ? pitList_ : (data.offlineBots ? *data.offlineBots : kNone);
   // The generated bots never change; the service's list changes with its version.
-  return pitBoardCache.board(candidates, PitBoardKey{.list = &candidates,
-                                                     .listVersion = data.api() ? pitListVersion : 0,
-                                                     .ownLevel = ownPitLevel(character),
-                                                     .ownCloneId = cloneId(accountPrefix, character.id)});
+  return pitBoardCache_.board(candidates, PitBoardKey{.list = &candidates,
+                                                      .listVersion = data.api() ? pitListVersion_ : 0,
+                                                      .ownLevel = ownPitLevel(character),
+                                                      .ownCloneId = cloneId(accountPrefix, character.id)});
 }
 
 void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
@@ -90,12 +95,12 @@ void Hub::drawPitTab(HubData& data, CharacterRecord& character, float s) {
     ImGui::TextColored(kError, "%s", pitListProblem_.c_str());
     ImGui::PopTextWrapPos();
     ImGui::TextColored(kDim, "Refresh asks again.");
-  } else if (data.api() && !pitListReceived) {
+  } else if (data.api() && !pitListReceived_) {
     ImGui::TextColored(kDim, "Asking the server for opponents...");
   }
   if (!data.api()) ImGui::TextColored(kDim, "Offline test mode: locally generated filler bots.");
   // Only the service's list can hold other players' characters.
-  if (data.api() && pitListReceived && board.rows.empty()) {
+  if (data.api() && pitListReceived_ && board.rows.empty()) {
     ImGui::PushTextWrapPos(0.0f);  // wrapped at the panel's edge, like the hints
     ImGui::TextColored(kDim, "%s", kNoOpponentsText);
     ImGui::PopTextWrapPos();

@@ -65,11 +65,11 @@ void Hub::resync(HubData& data) {
       if ((*data.roster)[i].id == keepId) selected = static_cast<int32_t>(i);
     rosterLoaded = true;
     // What the service holds now is what a failed change falls back to.
-    for (auto it = confirmed.begin(); it != confirmed.end();) {
+    for (auto it = confirmed_.begin(); it != confirmed_.end();) {
       auto fresh = std::find_if(data.roster->begin(), data.roster->end(),
                                 [&](const CharacterRecord& c) { return c.id == it->first; });
       if (fresh == data.roster->end()) {
-        it = confirmed.erase(it);
+        it = confirmed_.erase(it);
       } else {
         it->second.record = *fresh;
         ++it;
@@ -107,12 +107,12 @@ void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
 void Hub::pitListFailed(std::string why) { pitListProblem_ = std::move(why); }
 
 void Hub::keepConfirmed(const HubData& data, const CharacterRecord& character) {
-  if (data.api()) confirmed.try_emplace(character.id, ConfirmedRecord{character, 0});
+  if (data.api()) confirmed_.try_emplace(character.id, ConfirmedRecord{character, 0});
 }
 
 void Hub::settleChange(HubData& data, int64_t id, bool taken) {
-  auto it = confirmed.find(id);
-  if (it == confirmed.end()) return;
+  auto it = confirmed_.find(id);
+  if (it == confirmed_.end()) return;
   auto entry = std::find_if(data.roster->begin(), data.roster->end(),
                             [id](const CharacterRecord& c) { return c.id == id; });
   if (entry != data.roster->end()) {
@@ -121,7 +121,7 @@ void Hub::settleChange(HubData& data, int64_t id, bool taken) {
     else
       *entry = it->second.record;
   }
-  if (--it->second.inFlight <= 0) confirmed.erase(it);
+  if (--it->second.inFlight <= 0) confirmed_.erase(it);
 }
 
 void Hub::act(HubData& data, const CharacterRecord& character, std::string_view op, std::string_view argName,
@@ -132,7 +132,7 @@ void Hub::act(HubData& data, const CharacterRecord& character, std::string_view 
   }
   ++pending;
   const int64_t id = character.id;
-  if (auto it = confirmed.find(id); it != confirmed.end()) ++it->second.inFlight;
+  if (auto it = confirmed_.find(id); it != confirmed_.end()) ++it->second.inFlight;
   enqueueRequest(*data.api(), characterActionRequest(id, op, argName, argValue),
                  [this, &data, id, done = std::move(doneText)](const ApiReply& reply) {
                    --pending;

@@ -232,7 +232,7 @@ TEST_F(ShellMenuTest, SettingsThatCannotBeWrittenSaySoAndWhy) {
     std::string why;
   } cases[] = {
       {folder / "file" / "save", "file",
-       "cannot write " + (folder / "file" / "save" / "server.json.tmp").string() + ": Not a directory"},
+       "cannot make the folder " + (folder / "file" / "save").string() + ": Not a directory"},
       {folder / "taken", "taken/server.json/keep.txt",
        "cannot replace " + (folder / "taken" / "server.json").string() + ": Is a directory"},
   };

@@ -345,9 +345,9 @@ TEST_F(LoginScreenTest, ARememberedLoginThatCannotBeSavedSaysItWillNotBeRemember
   submitRemembered(blocked, screen);
   EXPECT_EQ(screen.state, kLoginLoggedIn);
   EXPECT_EQ(screen.error, "");
-  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: " +
-                                       (folder / "blocker" / "save" / "session.json").string() +
-                                       " could not be written (Not a directory).");
+  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: cannot make the "
+                                   "folder " +
+                                       (folder / "blocker" / "save").string() + ": Not a directory.");
   screen.reset({});
   EXPECT_EQ(screen.rememberNotice, "");
 

@@ -209,11 +209,11 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
   EXPECT_EQ(handed.api(), api.get());
   EXPECT_EQ(shell.menus.loginScreen().notice, "Server settings saved.");
-  EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
+  // The URL in use takes the new host and the clamped port.
+  EXPECT_EQ(shell.menus.serverConfig().url, "https://127.0.0.1:65535");
   ServerConfig saved;
   ASSERT_TRUE(loadServerConfig(folder / "save" / "server.json", saved));
-  EXPECT_EQ(saved.host, "127.0.0.1");
-  EXPECT_EQ(saved.webPort, 65535);
+  EXPECT_EQ(saved.url, "https://127.0.0.1:65535");
   service.setReplyDelayMs(0);
   ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
   EXPECT_TRUE(shell.menus.loginNeeded());
@@ -245,7 +245,7 @@ TEST_F(ShellMenuTest, SettingsThatCannotBeWrittenSaySoAndWhy) {
     ServerApi* old = api.get();
     shell.applyServerSettings(api);
     EXPECT_NE(api.get(), old) << "the settings apply all the same";
-    EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
+    EXPECT_EQ(shell.menus.serverConfig().url, "https://127.0.0.1:65535");
     EXPECT_EQ(shell.menus.loginScreen().notice,
               "The server settings apply until the game closes but could not be saved: " + c.why);
     EXPECT_EQ(readTextFile(folder / c.blocker), "kept");

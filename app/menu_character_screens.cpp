@@ -54,7 +54,8 @@ void MenuFlow::drawCharacterScreens() {
     }
     const std::string server =
         context_.objects.serverApi ? serverHost(context_.objects.serverApi->config()) : std::string("Offline");
-    const std::string status = hub_.toastSeconds > 0.0f ? hub_.toast : std::string();
+    // A roster that could not be read is said for as long as it holds, not only while its toast lasts.
+    const std::string status = hub_.toastSeconds > 0.0f ? hub_.toast : hub_.rosterProblem();
     switch (drawCharacterSelect(selectScreen_, *context_.objects.charScreens, roster_, hub_.selected, server,
                                 hub_.pending > 0, status)) {
       case kSelectEnter:

@@ -30,11 +30,14 @@ bool replaceFileContents(const fs::path& path, std::string_view text, std::strin
 }
 
 bool writeFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
-  std::error_code ignored;  // a failure shows up when the file is opened
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+  std::error_code ec;
+  if (path.has_parent_path() && (fs::create_directories(path.parent_path(), ec), ec)) {
+    if (error) *error = "cannot make the folder " + path.parent_path().string() + ": " + ec.message();
+    return false;
+  }
   if (replaceFileContents(path, text, error)) return true;
   // The half-written copy may hold a secret; never leave it behind.
-  fs::remove(path.string() + ".tmp", ignored);
+  fs::remove(path.string() + ".tmp", ec);
   return false;
 }
 

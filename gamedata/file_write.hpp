@@ -15,7 +15,7 @@ bool replaceFileContents(const std::filesystem::path& path, std::string_view tex
                          std::string* error = nullptr);
 
 // Settings files: creates missing parent folders first, then replaces the file; why it failed
-// as replaceFileContents says it.
+// as replaceFileContents says it, or "cannot make the folder <folder>: " and the system's reason.
 bool writeFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
 }  // namespace ve

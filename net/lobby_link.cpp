@@ -44,22 +44,22 @@ float lerpAngle(float from, float to, double blend) {
                             blend * std::remainder(static_cast<double>(to) - from, 2 * std::numbers::pi));
 }
 
-// A whole number of the session reply within least..most (least <= 0 <= most); nothing for a
-// fraction, a value out of range or a boolean. The kind and range are checked before anything is
-// converted, so no value of the reply is ever out of an integer's range. Anything that is no number
-// throws the reader's own type error.
-std::optional<int64_t> wholeNumberIn(const OrderedJson& value, int64_t least, int64_t most) {
-  if (value.is_number_unsigned()) {
-    const uint64_t n = value.get<uint64_t>();
+// The whole number under `key` of the session reply, within least..most (least <= 0 <= most);
+// nothing when it is missing, not a number, a fraction, a boolean or out of range. The kind and
+// range are checked before anything is converted, so no value of the reply is ever out of an
+// integer's range.
+std::optional<int64_t> wholeNumberIn(const OrderedJson& body, const char* key, int64_t least, int64_t most) {
+  const auto found = body.find(key);
+  if (found == body.end()) return std::nullopt;
+  if (found->is_number_unsigned()) {
+    const uint64_t n = found->get<uint64_t>();
     return n <= static_cast<uint64_t>(most) ? std::optional<int64_t>(static_cast<int64_t>(n)) : std::nullopt;
   }
-  if (value.is_number_integer()) {
-    const int64_t n = value.get<int64_t>();
+  if (found->is_number_integer()) {
+    const int64_t n = found->get<int64_t>();
     return n >= least && n <= most ? std::optional<int64_t>(n) : std::nullopt;
   }
-  if (value.is_number_float() || value.is_boolean()) return std::nullopt;
-  throw OrderedJson::type_error::create(302, std::string("type must be number, but is ") + value.type_name(),
-                                        nullptr);
+  return std::nullopt;
 }
 
 // A u32 and a string filling the payload exactly (join and challenge answers).
@@ -106,7 +106,7 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
     const OrderedJson& body = *reply.json;
     if (!parseSessionKey(body.at("key").get<std::string>(), key)) return fail("bad key");
 
-    const std::optional<int64_t> replyPort = wholeNumberIn(body.at("port"), 0, 65535);
+    const std::optional<int64_t> replyPort = wholeNumberIn(body, "port", 0, 65535);
     const int64_t port = replyPort == 0 ? route.gamePort : replyPort.value_or(0);
     if (port < 1 || port > 65535) {
       sodium_memzero(key.data(), key.size());
@@ -119,7 +119,7 @@ void LobbyLink::handleSessionReply(uint32_t replyGeneration, const ApiReply& rep
       return fail("cannot reach " + route.host);
     }
 
-    const std::optional<int64_t> session = wholeNumberIn(body.at("session"), 0, UINT32_MAX);
+    const std::optional<int64_t> session = wholeNumberIn(body, "session", 0, UINT32_MAX);
     if (!session) {
       sodium_memzero(key.data(), key.size());
       return fail("bad session");

@@ -1,7 +1,5 @@
 #include "net/saved_login.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "gamedata/record_json.hpp"
@@ -16,41 +14,15 @@ using Json = nlohmann::json;
 
 fs::path savedLoginPath(const fs::path& folder) { return folder / "session.json"; }
 
-namespace {
-
-// The system's reason of the failing step, which the private writer leaves in errno.
-std::string systemReason(int error) { return error != 0 ? std::strerror(error) : "the system gave no reason"; }
-
-// Why no token could be sealed: the key that seals it cannot be read or made.
-std::string sealProblem(int error) {
-  const fs::path keyPath = tokenKeyPath();
-  if (keyPath.empty()) return "there is no configuration folder for the key that seals it";
-  const TokenKeyProblem key = tokenKeyProblem(keyPath);
-  return "its key " + keyPath.string() + " " +
-         (key.reason.empty() ? "could not be written (" + systemReason(error) + ")" : key.reason);
-}
-
-}  // namespace
-
 bool writeSavedLogin(const fs::path& folder, std::string_view refreshToken, std::string_view server,
                      std::string_view username, std::string* problem) {
-  errno = 0;
-  std::optional<std::string> sealed = sealToken(refreshToken);
-  if (!sealed) {
-    if (problem) *problem = sealProblem(errno);
-    return false;
-  }
+  std::optional<std::string> sealed = sealToken(refreshToken, tokenKeyPath(), problem);
+  if (!sealed) return false;
   Json doc = Json::object();
   doc["refresh"] = *sealed;
   doc["server"] = server;
   doc["username"] = username;
-  const std::string text = compactJson(doc);
-  errno = 0;
-  const bool written = writePrivateFileAtomic(savedLoginPath(folder), text);
-  const int error = errno;
-  if (!written && problem)
-    *problem = savedLoginPath(folder).string() + " could not be written (" + systemReason(error) + ")";
-  return written;
+  return writePrivateFileAtomic(savedLoginPath(folder), compactJson(doc), problem);
 }
 
 namespace {

@@ -11,7 +11,8 @@ std::filesystem::path savedLoginPath(const std::filesystem::path& folder);
 
 // Compact JSON, keys sorted, owner-only file. Nothing is written, and false is returned,
 // when the token cannot be sealed: a plain token never goes to disk. On failure `problem` says
-// why: the file or the key that seals the token, and the system's reason.
+// why: the failing step of the file's write (writePrivateFileAtomic) or of sealing (sealToken),
+// with the system's reason.
 bool writeSavedLogin(const std::filesystem::path& folder, std::string_view refreshToken,
                      std::string_view server, std::string_view username, std::string* problem = nullptr);
 

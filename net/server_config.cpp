@@ -1,5 +1,7 @@
 #include "net/server_config.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <stdexcept>
 #include <string_view>
 
@@ -81,19 +83,75 @@ std::string serverDisplayName(const ServerConfig& config) {
   return text;
 }
 
+namespace {
+
+// "scheme://user@host:port/rest", every part optional.
+struct UrlParts {
+  std::string_view scheme;  // without "://"
+  std::string_view user;    // with its '@'
+  std::string_view host;
+  std::string_view port;    // without its ':'
+  std::string_view rest;    // from the first '/', '?' or '#' after the authority
+};
+
+UrlParts splitUrl(std::string_view url) {
+  UrlParts parts;
+  std::string_view authority = url;
+  // A scheme comes before any path, query or fragment, which may hold a "://" of their own.
+  if (const size_t mark = authority.find("://");
+      mark != std::string_view::npos && mark < authority.find_first_of("/?#")) {
+    parts.scheme = authority.substr(0, mark);
+    authority.remove_prefix(mark + 3);
+  }
+  const size_t end = std::min(authority.find_first_of("/?#"), authority.size());
+  parts.rest = authority.substr(end);
+  authority = authority.substr(0, end);
+  if (const size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    parts.user = authority.substr(0, at + 1);
+    authority.remove_prefix(at + 1);
+  }
+  // A bracketed IPv6 address holds colons of its own; the port follows the bracket. Without the
+  // closing bracket there is no host.
+  const size_t hostEnd = authority.starts_with('[')
+                             ? (authority.find(']') == std::string_view::npos ? 0 : authority.find(']') + 1)
+                             : std::min(authority.find(':'), authority.size());
+  parts.host = authority.substr(0, hostEnd);
+  if (hostEnd < authority.size() && authority[hostEnd] == ':') parts.port = authority.substr(hostEnd + 1);
+  return parts;
+}
+
+int32_t schemePort(std::string_view scheme) {
+  const bool plain = scheme.empty() || (scheme.size() == 4 && std::equal(scheme.begin(), scheme.end(), "http",
+                                                                         [](char a, char b) { return (a | 0x20) == b; }));
+  return plain ? 80 : 443;
+}
+
+}  // namespace
+
+UrlAuthority urlAuthority(std::string_view url) {
+  const UrlParts parts = splitUrl(url);
+  UrlAuthority authority{.host = std::string(parts.host), .port = schemePort(parts.scheme)};
+  int32_t port = 0;
+  const char* end = parts.port.data() + parts.port.size();
+  if (const auto [last, error] = std::from_chars(parts.port.data(), end, port);
+      error == std::errc() && last == end && port >= 1 && port <= 65535)
+    authority.port = port;
+  return authority;
+}
+
+std::string withUrlAuthority(std::string_view url, const UrlAuthority& authority) {
+  const UrlParts parts = splitUrl(url);
+  std::string text;
+  if (!parts.scheme.empty()) text.append(parts.scheme).append("://");
+  text.append(parts.user).append(authority.host);
+  if (authority.port != schemePort(parts.scheme)) text += ":" + std::to_string(authority.port);
+  return text.append(parts.rest);
+}
+
 std::string serverHost(const ServerConfig& config) {
   if (config.url.empty()) return config.host;
-  std::string_view rest = config.url;
-  // A scheme comes before any path, query or fragment, which may hold a "://" of their own.
-  if (const size_t scheme = rest.find("://");
-      scheme != std::string_view::npos && scheme < rest.find_first_of("/?#")) {
-    rest.remove_prefix(scheme + 3);
-  }
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const size_t at = rest.rfind('@'); at != std::string_view::npos) rest.remove_prefix(at + 1);
-  // A bracketed IPv6 address holds colons of its own; the port follows the bracket.
-  const std::string_view host = rest.starts_with('[') ? rest.substr(0, rest.find(']') + 1) : rest.substr(0, rest.find(':'));
-  return host.empty() ? config.host : std::string(host);
+  std::string host = urlAuthority(config.url).host;
+  return host.empty() ? config.host : host;
 }
 
 }  // namespace ve

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace ve {
 
@@ -38,5 +39,19 @@ std::string serverDisplayName(const ServerConfig& config);
 
 // The host the service is reached at: the URL's host when a URL is set, else `host`.
 std::string serverHost(const ServerConfig& config);
+
+// The host and port a base URL reaches, as libcurl reads it. The host comes after any scheme and
+// user name, an IPv6 address in its brackets; empty when the URL names none. The port is the one
+// after the host when it lies in 1..65535, else the scheme's: 80 for "http" and for a URL without
+// a scheme (libcurl then speaks plain HTTP), 443 for any other.
+struct UrlAuthority {
+  std::string host;
+  int32_t port = 443;
+};
+UrlAuthority urlAuthority(std::string_view url);
+
+// The URL reaching `authority` instead, with its scheme (or none), user name, path, query and
+// fragment kept; the port is written only when it is not the scheme's.
+std::string withUrlAuthority(std::string_view url, const UrlAuthority& authority);
 
 }  // namespace ve

@@ -37,11 +37,12 @@ bool readKey(const fs::path& keyPath, Key& key, std::string* problem = nullptr) 
   return ok;
 }
 
-bool readOrMakeKey(const fs::path& keyPath, Key& key) {
+// A key that is missing or broken is replaced by a new one; why that failed goes to `error`.
+bool readOrMakeKey(const fs::path& keyPath, Key& key, std::string* error) {
   if (readKey(keyPath, key)) return true;
   randombytes_buf(key.data(), key.size());
   std::string bytes(key.begin(), key.end());
-  const bool written = writePrivateFileAtomic(keyPath, bytes);
+  const bool written = writePrivateFileAtomic(keyPath, bytes, error);
   secureClear(bytes);
   return written;
 }
@@ -87,12 +88,18 @@ fs::path tokenKeyPath() {
   return folder / "VelmorasStalwarts" / "session.key";
 }
 
-std::optional<std::string> sealToken(std::string_view token, const fs::path& keyPath) {
-  if (keyPath.empty() || sodium_init() < 0) return std::nullopt;
-  Key key{};
-  if (!readOrMakeKey(keyPath, key)) {
-    sodium_memzero(key.data(), key.size());
+std::optional<std::string> sealToken(std::string_view token, const fs::path& keyPath, std::string* problem) {
+  auto fail = [&](std::string why) {
+    if (problem) *problem = std::move(why);
     return std::nullopt;
+  };
+  if (keyPath.empty()) return fail("there is no configuration folder for the key that seals the token");
+  if (sodium_init() < 0) return fail("the cipher library (libsodium) could not be started");
+  Key key{};
+  std::string keyError;
+  if (!readOrMakeKey(keyPath, key, &keyError)) {
+    sodium_memzero(key.data(), key.size());
+    return fail("the key that seals the token could not be written: " + keyError);
   }
   std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + token.size());
   unsigned char* nonce = box.data();

@@ -24,9 +24,12 @@ struct TokenKeyProblem {
 TokenKeyProblem tokenKeyProblem(const std::filesystem::path& keyPath = tokenKeyPath());
 
 // kSealedPrefix + base64 of nonce and secretbox ciphertext; nothing when no key can be
-// read or made.
+// read or made (a missing or broken key is replaced), with why in `problem` when given: no
+// configuration folder, the cipher library, or the key's write failure ("the key that seals the
+// token could not be written: cannot write <key>.tmp: Permission denied").
 std::optional<std::string> sealToken(std::string_view token,
-                                     const std::filesystem::path& keyPath = tokenKeyPath());
+                                     const std::filesystem::path& keyPath = tokenKeyPath(),
+                                     std::string* problem = nullptr);
 
 // The token inside a sealed value; nothing when `text` is not sealed or does not open
 // under the key.

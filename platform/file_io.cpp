@@ -166,22 +166,39 @@ bool writeWholeFile(const fs::path& path, std::string_view bytes, std::string* r
   return false;
 }
 
-bool writePrivateFileAtomic(const fs::path& path, std::string_view text) {
-  std::error_code ignored;  // a failure shows up when the file is opened
-  if (path.has_parent_path() && !fs::exists(path.parent_path(), ignored)) {
-    fs::create_directories(path.parent_path(), ignored);
-    fs::permissions(path.parent_path(), fs::perms::owner_all, ignored);
+bool writePrivateFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+  auto fail = [&](const std::string& step, const std::string& reason) {
+    if (error) *error = step + ": " + reason;
+    return false;
+  };
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    const fs::path folder = path.parent_path();
+    if (!fs::exists(folder, ec)) {
+      if (fs::create_directories(folder, ec); ec) return fail("cannot make the folder " + folder.string(), ec.message());
+      fs::permissions(folder, fs::perms::owner_all, ec);
+    }
   }
   const std::string tempName = path.string() + ".tmp";
   // An old temporary file may carry looser permissions; start from a fresh one.
   ::unlink(tempName.c_str());
   const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, text) == text.size();
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = (::rename(tempName.c_str(), path.c_str()) == 0);
-  if (!ok) ::unlink(tempName.c_str());
-  return ok;
+  if (fd < 0) return fail("cannot write " + tempName, std::strerror(errno));
+  errno = 0;
+  const bool written = writeAll(fd, text) == text.size();
+  // The system's reason of the first failing step; -1 for a write that stopped without one.
+  int failure = written ? 0 : errno != 0 ? errno : -1;
+  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) {
+    ::unlink(tempName.c_str());
+    return fail("cannot write " + tempName, failure > 0 ? std::strerror(failure) : "write failed");
+  }
+  if (::rename(tempName.c_str(), path.c_str()) != 0) {
+    const int renameFailure = errno;
+    ::unlink(tempName.c_str());
+    return fail("cannot replace " + path.string(), std::strerror(renameFailure));
+  }
+  return true;
 }
 
 }  // namespace ve

@@ -54,7 +54,10 @@ bool writeWholeFile(const std::filesystem::path& path, std::string_view bytes, s
 // Writes `text` to path + ".tmp" created with mode 0600 and renames it over `path`, so
 // readers see the old or the new content and nobody else can read it. Missing parent
 // folders are created (mode 0700). On any failure the temporary file is removed, since it
-// may hold a secret, and false is returned.
-bool writePrivateFileAtomic(const std::filesystem::path& path, std::string_view text);
+// may hold a secret, and false is returned with why in `error` when given: "cannot make the
+// folder <folder>: ", "cannot write <path>.tmp: " or "cannot replace <path>: ", then the
+// system's reason.
+bool writePrivateFileAtomic(const std::filesystem::path& path, std::string_view text,
+                            std::string* error = nullptr);
 
 }  // namespace ve

@@ -70,6 +70,20 @@ class ShellMenuTest : public ::testing::Test {
     shell.menus.loginScreen().submit(*api);
     ASSERT_TRUE(framesUntil([&] { return !shell.menus.loginNeeded() && shell.menus.hub().rosterLoaded; }));
   }
+  // ann logged in, online, and the first roster reply one the game cannot read.
+  void logInToAnUnreadableRoster() {
+  service.addAccount("ann", "password1");
+  goOnline();
+  shell.setupMenus();
+  service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+  std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "ann");
+  std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "password1");
+  shell.menus.loginScreen().submit(*api);
+  ASSERT_TRUE(framesUntil([&] {
+    return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 && !shell.menus.rosterRefreshAsked();
+  }));
+  }
   // The login screen's settings form applied with a new host and an out-of-range port.
   void askForNewSettings() {
     shell.menus.loginScreen().loadSettings(shell.menus.serverConfig());
@@ -213,11 +227,11 @@ TEST_F(ShellMenuTest, NewServerSettingsCancelQueuedRequestsAndEveryCounterComesB
   EXPECT_EQ(shell.context.objects.serverApi, api.get());
   EXPECT_EQ(handed.api(), api.get());
   EXPECT_EQ(shell.menus.loginScreen().notice, "Server settings saved.");
-  EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
+  // The URL in use takes the new host and the clamped port.
+  EXPECT_EQ(shell.menus.serverConfig().url, "https://127.0.0.1:65535");
   ServerConfig saved;
   ASSERT_TRUE(loadServerConfig(folder / "save" / "server.json", saved));
-  EXPECT_EQ(saved.host, "127.0.0.1");
-  EXPECT_EQ(saved.webPort, 65535);
+  EXPECT_EQ(saved.url, "https://127.0.0.1:65535");
   service.setReplyDelayMs(0);
   ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
   EXPECT_TRUE(shell.menus.loginNeeded());
@@ -236,7 +250,7 @@ TEST_F(ShellMenuTest, SettingsThatCannotBeWrittenSaySoAndWhy) {
     std::string why;
   } cases[] = {
       {folder / "file" / "save", "file",
-       "cannot write " + (folder / "file" / "save" / "server.json.tmp").string() + ": Not a directory"},
+       "cannot make the folder " + (folder / "file" / "save").string() + ": Not a directory"},
       {folder / "taken", "taken/server.json/keep.txt",
        "cannot replace " + (folder / "taken" / "server.json").string() + ": Is a directory"},
   };
@@ -249,7 +263,7 @@ TEST_F(ShellMenuTest, SettingsThatCannotBeWrittenSaySoAndWhy) {
     ServerApi* old = api.get();
     shell.applyServerSettings(api);
     EXPECT_NE(api.get(), old) << "the settings apply all the same";
-    EXPECT_EQ(shell.menus.serverConfig().webPort, 65535);
+    EXPECT_EQ(shell.menus.serverConfig().url, "https://127.0.0.1:65535");
     EXPECT_EQ(shell.menus.loginScreen().notice,
               "The server settings apply until the game closes but could not be saved: " + c.why);
     EXPECT_EQ(readTextFile(folder / c.blocker), "kept");
@@ -293,17 +307,7 @@ TEST_F(ShellMenuTest, TheServerSettingsShowTheServerInUseAndApplyingThemStaysOnI
 // A roster reply the game cannot read was an empty roster without a word: the hub says the
 // characters could not be read, and does not open the create form as for a new player.
 TEST_F(ShellMenuTest, AnUnreadableRosterIsSaidNotShownAsNoCharacters) {
-  service.addAccount("ann", "password1");
-  goOnline();
-  shell.setupMenus();
-  service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
-  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
-  std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "ann");
-  std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "password1");
-  shell.menus.loginScreen().submit(*api);
-  ASSERT_TRUE(framesUntil([&] {
-    return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 && !shell.menus.rosterRefreshAsked();
-  }));
+  logInToAnUnreadableRoster();
   shell.menus.showScreen(Screen::Hub);
   shell.menus.hub().toastSeconds = 0.0f;  // the roster panel's own words, not the toast
   frame();
@@ -430,6 +434,36 @@ TEST_F(ShellMenuTest, ExitOnCharacterSelectEndsTheLoop) {
   harness.click(ImVec2(200.0f + 1.5f * 720.0f, 1.5f * 562.0f), [&] { runnerFrame(); });
   EXPECT_FALSE(shell.context.loop.running);
   EXPECT_EQ(shell.context.loop.exitReason, "exit");
+}
+
+// After a roster reply the game cannot read, the select screen showed the toast for a few seconds
+// and then an empty list without a word. It says so for as long as it holds.
+TEST_F(ShellMenuTest, AnUnreadableRosterIsSaidOnTheSelectScreenWhileItHolds) {
+  LegacyScreens legacy(shell, *world.cache, ui);
+  ASSERT_TRUE(legacy.fontsLoaded);
+  logInToAnUnreadableRoster();
+  ASSERT_EQ(shell.menus.screen(), Screen::Select);
+  shell.menus.hub().toastSeconds = 0.0f;  // the toast is over
+  frame();
+  frame();
+  std::string drawn = test::drawnText(harness.lists());
+  EXPECT_NE(drawn.find("Couldnotreadthecharacterlistfromtheserver"), std::string::npos) << drawn;
+  // A newer toast is shown over it.
+  shell.menus.hub().showToast("Character deleted.");
+  frame();
+  frame();
+  drawn = test::drawnText(harness.lists());
+  EXPECT_NE(drawn.find("Characterdeleted."), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Couldnotread"), std::string::npos) << drawn;
+  // Once the roster reads, it is gone.
+  service.clearForcedReplies();
+  shell.menus.hub().resync(shell.menus.hubData());
+  ASSERT_TRUE(framesUntil([&] { return shell.menus.hub().pending == 0; }));
+  shell.menus.hub().toastSeconds = 0.0f;
+  frame();
+  frame();
+  drawn = test::drawnText(harness.lists());
+  EXPECT_EQ(drawn.find("Couldnotread"), std::string::npos) << drawn;
 }
 
 // The select screen names the host the client reaches, here the loopback address of the service's

@@ -27,6 +27,18 @@ TEST(WriteFileAtomic, AFailedReplaceLeavesNoTemporaryFile) {
   EXPECT_FALSE(fs::exists(temp.path() / "session.json.tmp"));
 }
 
+// A folder that cannot be made (a file stands in the way) is named with its own reason, not as
+// a temporary file that cannot be written for lack of a folder.
+TEST(WriteFileAtomic, AFolderThatCannotBeMadeIsNamed) {
+  TempFolder temp;
+  temp.write("blocker", "a file where a folder belongs");
+  const fs::path file = temp.path() / "blocker" / "settings" / "server.json";
+  std::string error;
+  EXPECT_FALSE(writeFileAtomic(file, "{}", &error));
+  EXPECT_EQ(error, "cannot make the folder " + file.parent_path().string() + ": Not a directory");
+  EXPECT_EQ(temp.read("blocker"), "a file where a folder belongs");
+}
+
 TEST(ReplaceFileContents, ReportsAnUnwritableTemporaryFile) {
   TempFolder temp;
   const fs::path file = temp.path() / "missing" / "game.json";

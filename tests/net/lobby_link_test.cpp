@@ -95,16 +95,6 @@ std::unique_ptr<ServerApi> loggedInClient(test::TestService& service, const test
   return api;
 }
 
-std::string jsonError(const std::string& body, const char* key) {
-  try {
-    const nlohmann::json json = nlohmann::json::parse(body);
-    (void)json.at(key).get<int64_t>();
-  } catch (const nlohmann::json::exception& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 TEST_F(LobbyLinkTest, SessionReplyFailures) {
   const std::string key = quotedKey();
   struct Case {
@@ -114,6 +104,7 @@ TEST_F(LobbyLinkTest, SessionReplyFailures) {
   const std::string notJson = "{key:";
   const std::string portText = replyBody(key, "\"9100\"", "1");
   const std::string noPort = "{\"key\":" + key + ",\"session\":1}";
+  const std::string noSession = "{\"key\":" + key + ",\"port\":1}";
   const std::string shortKey = "\"" + test::testSessionKeyHex().substr(2) + "\"";
   const std::vector<Case> cases = {
       {{false, 0, "", "cannot reach pit-host: refused", 0.0}, "cannot reach pit-host: refused"},
@@ -132,8 +123,9 @@ TEST_F(LobbyLinkTest, SessionReplyFailures) {
       {test::sessionAnswer(replyBody(key, "9100", "-1")), "bad session"},
       {test::sessionAnswer(replyBody(key, "9100", "4294967296")), "bad session"},
       {test::sessionAnswer(notJson), "the game server's session reply is not JSON"},
-      {test::sessionAnswer(portText), jsonError(portText, "port")},
-      {test::sessionAnswer(noPort), jsonError(noPort, "port")},
+      {test::sessionAnswer(portText), "bad port"},
+      {test::sessionAnswer(noPort), "bad port"},
+      {test::sessionAnswer(noSession), "bad session"},
       {test::sessionAnswer(replyBody("5", "1", "1")),
        "[json.exception.type_error.302] type must be string, but is number"},
   };
@@ -293,8 +285,9 @@ TEST_F(LobbyLinkTest, SessionFromTheGameService) {
 }
 
 // The session reply's numbers are checked for their kind and range before they become integers,
-// through the real client: a float, a value past the field's range or a boolean is refused by
-// name, a text or null with the reader's error, and the bounds themselves are taken.
+// through the real client: anything but a whole number in the field's range (a float, a value past
+// the range, a boolean, a text, null, a list) is refused by name, and the bounds themselves are
+// taken.
 TEST_F(LobbyLinkTest, HostileNumbersInTheSessionReplyAreRefused) {
   test::TestService service;
   test::TempFolder folder;
@@ -302,7 +295,6 @@ TEST_F(LobbyLinkTest, HostileNumbersInTheSessionReplyAreRefused) {
   ASSERT_TRUE(client);
   ServerApi& api = *client;
 
-  const std::string notANumber = "[json.exception.type_error.302] type must be number, but is ";
   struct Case {
     std::string port;
     std::string session;
@@ -318,16 +310,17 @@ TEST_F(LobbyLinkTest, HostileNumbersInTheSessionReplyAreRefused) {
       {"18446744073709551615", "1", "bad port"},
       {"-9223372036854775808", "1", "bad port"},
       {"true", "1", "bad port"},
-      {"\"9100\"", "1", notANumber + "string"},
-      {"null", "1", notANumber + "null"},
+      {"\"9100\"", "1", "bad port"},
+      {"null", "1", "bad port"},
       {"9100", "1e300", "bad session"},
       {"9100", "-1", "bad session"},
       {"9100", "2.5", "bad session"},
       {"9100", "4294967296", "bad session"},
       {"9100", "18446744073709551615", "bad session"},
       {"9100", "false", "bad session"},
-      {"9100", "\"1\"", notANumber + "string"},
-      {"9100", "[1]", notANumber + "array"},
+      {"9100", "\"1\"", "bad session"},
+      {"9100", "[1]", "bad session"},
+      {"9100", "{}", "bad session"},
       {"65535", "4294967295", ""},
       {"1", "0", ""},
   };

@@ -676,10 +676,10 @@ TEST_F(LoginSessionTest, ARememberedLoginThatCannotBeSavedSaysWhy) {
   };
   const Case cases[] = {
       {folder / "blocker" / "save", folder / "config",
-       (folder / "blocker" / "save" / "session.json").string() + " could not be written (Not a directory)"},
+       "cannot make the folder " + (folder / "blocker" / "save").string() + ": Not a directory"},
       {folder / "save", folder / "blocker" / "config",
-       "its key " + (folder / "blocker" / "config" / "VelmorasStalwarts" / "session.key").string() +
-           " cannot be made, since " + (folder / "blocker").string() + " is not a folder"},
+       "the key that seals the token could not be written: cannot make the folder " +
+           (folder / "blocker" / "config" / "VelmorasStalwarts").string() + ": Not a directory"},
   };
   const ServerConfig config = test::configFor(service);
   for (const Case& c : cases) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "net/token_seal.hpp"
+#include "platform/file_io.hpp"
 #include "tests/net/service_test_helpers.hpp"
 #include "tests/support/fifo.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -82,6 +84,64 @@ TEST(SavedLogin, ASealedTokenThatDoesNotOpenIsNotUsedAndNamed) {
   folder.write("save/session.json", R"({"refresh":"tok-2","server":"https://127.0.0.1:9"})");
   EXPECT_EQ(readSavedRefresh(folder / "save", "https://127.0.0.1:9"), "tok-2");
   EXPECT_EQ(savedLoginProblem(folder / "save"), "");
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// A saved login that cannot be written says which step failed and the system's own reason for
+// it: the save folder, the file, or the key that seals the token (a broken key's replacement
+// included, rather than what was wrong with the old one). Nothing is written.
+TEST(SavedLogin, AFailedWriteNamesTheStepThatFailedAndItsReason) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const TempFolder&)> make;
+    fs::path save;  // under the temporary folder
+    std::function<std::string(const TempFolder&)> problem;
+  };
+  const auto keyOf = [](const TempFolder& folder) {
+    return folder / "config" / "VelmorasStalwarts" / "session.key";
+  };
+  const Case cases[] = {
+      {"the save folder under a file", [](const TempFolder& f) { f.write("blocker", "x"); }, "blocker/save",
+       [](const TempFolder& f) {
+         return "cannot make the folder " + (f / "blocker" / "save").string() + ": Not a directory";
+       }},
+      {"a folder at the temporary name", [](const TempFolder& f) { f.write("save/session.json.tmp/x", "x"); },
+       "save",
+       [](const TempFolder& f) {
+         return "cannot write " + (f / "save" / "session.json.tmp").string() + ": File exists";
+       }},
+      {"a broken key whose replacement fails",
+       [&](const TempFolder& f) {
+         f.write("config/VelmorasStalwarts/session.key", std::string(31, 'k'));
+         f.write("config/VelmorasStalwarts/session.key.tmp/x", "x");
+       },
+       "save",
+       [&](const TempFolder& f) {
+         return "the key that seals the token could not be written: cannot write " + keyOf(f).string() +
+                ".tmp: File exists";
+       }},
+      {"the configuration folder a file", [](const TempFolder& f) { f.write("config", "x"); }, "save",
+       [&](const TempFolder& f) {
+         return "the key that seals the token could not be written: cannot make the folder " +
+                keyOf(f).parent_path().string() + ": Not a directory";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    test::ConfigHomeScope configHome(folder / "config");
+    c.make(folder);
+    std::string problem;
+    EXPECT_FALSE(writeSavedLogin(folder / c.save, "tok-1", "https://127.0.0.1:9", "ann", &problem));
+    EXPECT_EQ(problem, c.problem(folder));
+    EXPECT_TRUE(nothingAt(folder / c.save / "session.json"));
+  }
 }
 
 }  // namespace

@@ -202,6 +202,69 @@ TEST(ServerConfigTest, HostIsTheOneTheServiceIsReachedAt) {
   EXPECT_EQ(serverHost(named), "play.example") << "the LAN address only resolves the name";
 }
 
+// The host and port a URL reaches, as libcurl reads it: the port it names, else its scheme's,
+// and for a URL without a scheme plain HTTP's, since libcurl then speaks HTTP.
+TEST(ServerConfigTest, AUrlsAuthorityIsItsHostAndThePortUsed) {
+  const struct {
+    const char* url;
+    const char* host;
+    int32_t port;
+  } cases[] = {
+      {"https://127.0.0.1:40123", "127.0.0.1", 40123},
+      {"https://play.example/api/v1?x=1", "play.example", 443},
+      {"http://127.0.0.1", "127.0.0.1", 80},
+      {"HTTP://127.0.0.1/", "127.0.0.1", 80},
+      {"127.0.0.1", "127.0.0.1", 80},
+      {"localhost/api", "localhost", 80},
+      {"127.0.0.1:5000", "127.0.0.1", 5000},
+      {"https://user:secret@play.example:8443/", "play.example", 8443},
+      {"https://[::1]:9443/api", "[::1]", 9443},
+      {"https://[::1]", "[::1]", 443},
+      {"https://[::1", "", 443},
+      {"https://:8443", "", 8443},
+      // No port a settings file takes: the scheme's.
+      {"https://127.0.0.1:99999", "127.0.0.1", 443},
+      {"https://127.0.0.1:0", "127.0.0.1", 443},
+      {"http://127.0.0.1:80x", "127.0.0.1", 80},
+      {"https://127.0.0.1:", "127.0.0.1", 443},
+      {"127.0.0.1:8443?next=https://x", "127.0.0.1", 8443},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const UrlAuthority authority = urlAuthority(c.url);
+    EXPECT_EQ(authority.host, c.host);
+    EXPECT_EQ(authority.port, c.port);
+  }
+}
+
+// A URL given another host and port keeps the rest: scheme (or none), user name, path, query
+// and fragment; the port is written only when it is not the scheme's.
+TEST(ServerConfigTest, AUrlWithANewHostAndPortKeepsItsSchemeAndPath) {
+  const struct {
+    const char* url;
+    const char* host;
+    int32_t port;
+    const char* result;
+  } cases[] = {
+      {"http://127.0.0.1:8080/api", "127.0.0.1", 8081, "http://127.0.0.1:8081/api"},
+      {"http://127.0.0.1:8080/api", "play.example", 80, "http://play.example/api"},
+      {"https://ann@127.0.0.1:77/p?x=1#f", "127.0.0.2", 443, "https://ann@127.0.0.2/p?x=1#f"},
+      {"127.0.0.1:5000/v1", "127.0.0.2", 5000, "127.0.0.2:5000/v1"},
+      {"127.0.0.1", "127.0.0.1", 443, "127.0.0.1:443"},
+      {"https://[::1]:9443/x", "[::2]", 9443, "https://[::2]:9443/x"},
+      {"https://[::1]", "127.0.0.1", 8443, "https://127.0.0.1:8443"},
+      {"https://:8443/x", "play.example", 8443, "https://play.example:8443/x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string rebuilt = withUrlAuthority(c.url, {.host = c.host, .port = c.port});
+    EXPECT_EQ(rebuilt, c.result);
+    const UrlAuthority reached = urlAuthority(rebuilt);
+    EXPECT_EQ(reached.host, c.host);
+    EXPECT_EQ(reached.port, c.port);
+  }
+}
+
 TEST(ServerConfigTest, FailedReplaceKeepsWhatIsThere) {
   TempFolder folder;
   // A folder in the file's place cannot be replaced by a rename.

@@ -131,13 +131,24 @@ TEST(TokenKey, EveryBrokenKeyIsNamedWithWhatTheGameDoesInstead) {
     EXPECT_EQ(problem.reason, reason);
     EXPECT_EQ(problem.outcome, c.outcome);
     // What the outcome says is what happens.
-    const std::optional<std::string> sealed = sealToken("refresh-1", key);
+    std::string why;
+    const std::optional<std::string> sealed = sealToken("refresh-1", key, &why);
     EXPECT_EQ(sealed.has_value(), c.sealable);
+    // Why not: the new key's own write failure.
+    if (!sealed) {
+      EXPECT_EQ(why.rfind("the key that seals the token could not be written: cannot ", 0), 0u) << why;
+    }
     if (sealed) {
       EXPECT_EQ(unsealToken(*sealed, key), "refresh-1");
       EXPECT_EQ(tokenKeyProblem(key).reason, "");
     }
   }
+}
+
+TEST(TokenKey, WithoutAConfigurationFolderNothingIsSealedAndThatIsSaid) {
+  std::string why;
+  EXPECT_FALSE(sealToken("refresh-1", fs::path(), &why));
+  EXPECT_EQ(why, "there is no configuration folder for the key that seals the token");
 }
 
 }  // namespace

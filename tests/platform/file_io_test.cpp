@@ -57,6 +57,31 @@ TEST(FileIoTest, FailedPrivateWriteRemovesTheTemporaryFile) {
   EXPECT_EQ(readTextFile(path / "keep.txt"), "kept");
 }
 
+// Why a private write failed, step by step, as the settings writer says it: the folder that
+// cannot be made, the temporary file that cannot be written, the file that cannot be replaced.
+TEST(FileIoTest, AFailedPrivateWriteSaysWhichStepFailedAndWhy) {
+  TempFolder folder;
+  folder.write("blocker", "a file where a folder belongs");
+  folder.write("held.txt.tmp/keep.txt", "kept");  // a folder at the temporary name
+  folder.write("dir.txt/keep.txt", "kept");       // a folder in the file's place
+  const struct {
+    std::filesystem::path path;
+    std::string error;
+  } cases[] = {
+      {folder / "blocker" / "keys" / "secret.txt",
+       "cannot make the folder " + (folder / "blocker" / "keys").string() + ": Not a directory"},
+      {folder / "held.txt", "cannot write " + (folder / "held.txt.tmp").string() + ": File exists"},
+      {folder / "dir.txt", "cannot replace " + (folder / "dir.txt").string() + ": Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error = "stale";
+    EXPECT_FALSE(writePrivateFileAtomic(c.path, "token", &error));
+    EXPECT_EQ(error, c.error);
+  }
+  EXPECT_EQ(readTextFile(folder / "held.txt.tmp" / "keep.txt"), "kept");
+}
+
 TEST(FileIoTest, OnlyRegularFilesAreReadAndNothingBlocks) {
   TempFolder folder;
   const auto fifo = folder / "fifo";

@@ -73,6 +73,10 @@ class CharSelectDrawTest : public test::CharScreenFixture {
     harness.click(at(layoutPoint.x, layoutPoint.y), [&] { draw(); });
   }
   bool returned(int32_t code) const { return std::find(results.begin(), results.end(), code) != results.end(); }
+  // The status drawn at `display`, its glyphs checked to lie inside the window and the layout,
+  // under the Create, Enter and Delete buttons and clear of Credits and Exit, each line centred;
+  // in the lines they sit in.
+  std::vector<std::vector<test::DrawnQuad>> statusRows(ImVec2 display);
   static ImVec2 row(int i) { return {400.0f, 134.0f + 24.0f * static_cast<float>(i) + 12.0f}; }
 
   CharSelectState state;
@@ -234,6 +238,85 @@ TEST_F(CharSelectDrawTest, TheStatusLineIsCentred) {
     const std::vector<test::DrawnQuad> line = test::textQuads(harness.lists(), status);
     ASSERT_FALSE(line.empty());
     EXPECT_NEAR((line.front().min.x + line.back().max.x) / 2, display.x / 2, 2.0f) << display.x;
+  }
+}
+
+std::vector<std::vector<test::DrawnQuad>> CharSelectDrawTest::statusRows(ImVec2 display) {
+  ImGui::GetIO().DisplaySize = display;
+  frame();
+  frame();
+  const UiScreenState& screen = state.screen;
+  const auto layoutX = [&](float x) { return screen.originX + x * screen.scale; };
+  const auto layoutY = [&](float y) { return screen.originY + y * screen.scale; };
+  const UiRect credits = screen.findRect(uiKey(0, 0x100003A3)).value_or(UiRect{});
+  const UiRect exit = screen.findRect(uiKey(0, 0x100003A4)).value_or(UiRect{});
+  EXPECT_GT(exit.x0, credits.x1) << "both buttons drawn";
+  std::vector<std::vector<test::DrawnQuad>> rows;
+  for (const test::DrawnQuad& q : test::quadsOf(harness.lists())) {
+    if (!q.fontAtlas || q.uvMin.x == q.uvMax.x || q.colour != selectStatusColour(status)) continue;
+    EXPECT_GE(q.min.x, std::max(0.0f, layoutX(0)));
+    EXPECT_LE(q.max.x, std::min(display.x, layoutX(800)));
+    EXPECT_GE(q.min.y, layoutY(536)) << "under the Create, Enter and Delete buttons";
+    EXPECT_LE(q.max.y, std::min(display.y, layoutY(600)));
+    EXPECT_GE(q.min.x, credits.x1) << "clear of Credits";
+    EXPECT_LE(q.max.x, exit.x0) << "clear of Exit";
+    // A line starts left of where the one before ended.
+    if (rows.empty() || q.min.x < rows.back().back().min.x) rows.emplace_back();
+    rows.back().push_back(q);
+  }
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_GE(rows[i].front().min.y, rows[i - 1].front().min.y + 10.0f) << "each line below the last";
+  for (const auto& row : rows) {
+    float left = row.front().min.x, right = row.front().max.x;
+    for (const test::DrawnQuad& q : row) left = std::min(left, q.min.x), right = std::max(right, q.max.x);
+    EXPECT_NEAR((left + right) / 2, layoutX(400), 4.0f) << "centred";
+  }
+  return rows;
+}
+
+// A long status (the notice that a login will not be remembered, with its file's path) was one
+// centred line cut off at both ends of a 1024-wide window. It wraps, each line centred, inside the
+// window and the layout and clear of its buttons, at 1024x768 and 1600x900.
+TEST_F(CharSelectDrawTest, ALongStatusWrapsCentredInsideTheLayout) {
+  status =
+      "You are logged in, but this login will not be remembered: cannot write "
+      "/home/a-player-with-a-long-name/.local/share/VelmorasStalwarts/saves/main/session.json.tmp: "
+      "Permission denied.";
+  std::string unbroken;  // as read back: blanks draw nothing
+  for (const char c : status)
+    if (c != ' ') unbroken += c;
+  for (const ImVec2 display : {ImVec2(1024, 768), ImVec2(1600, 900)}) {
+    SCOPED_TRACE(display.x);
+    const size_t rows = statusRows(display).size();
+    EXPECT_GE(rows, 2u);
+    EXPECT_LE(rows, 3u);
+    EXPECT_NE(drawnText().find(unbroken), std::string::npos) << drawnText();
+  }
+}
+
+// A word longer than a line breaks between whole characters; what three lines cannot hold ends
+// the third with "...".
+TEST_F(CharSelectDrawTest, ALongWordBreaksAtWholeCharactersAndPastThreeLinesItIsCut) {
+  std::string word;
+  for (int i = 0; i < 40; ++i) word += "a\xC3\xA9";  // a break inside a character draws two wrong glyphs
+  const auto glyphs = [](const std::vector<std::vector<test::DrawnQuad>>& rows) {
+    size_t n = 0;
+    for (const auto& row : rows) n += row.size();
+    return n;
+  };
+  for (const ImVec2 display : {ImVec2(1024, 768), ImVec2(1600, 900)}) {
+    SCOPED_TRACE(display.x);
+    status = "Error: " + word;
+    const std::vector<std::vector<test::DrawnQuad>> rows = statusRows(display);
+    EXPECT_EQ(rows.size(), 3u) << "the word, on lines of its own, takes two";
+    EXPECT_EQ(glyphs(rows), 6u + 80u) << "every character drawn once, whole";
+
+    status = "Error: " + word + " " + word + " " + word + " the end";
+    EXPECT_EQ(statusRows(display).size(), 3u);
+    const std::string drawn = drawnText();
+    EXPECT_NE(drawn.find("Error:"), std::string::npos) << drawn;
+    EXPECT_NE(drawn.find("..."), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("theend"), std::string::npos) << drawn;
   }
 }
 

@@ -220,11 +220,17 @@ TEST_F(LoginScreenDrawTest, UnavailablePageAndTheSettingsPanel) {
   click("Server settings");
   EXPECT_TRUE(screen.settingsOpen);
   EXPECT_STREQ(screen.hostName, "127.0.0.1") << "the server the URL in use names";
+  drawFrame();
+  drawFrame();  // the panel grows to the open settings a frame after they show
+  drawn = text();
+  EXPECT_NE(drawn.find("Inuse:" + api->config().url + ".Anewhostorportchangesit;aLANaddressreplacesit."),
+            std::string::npos)
+      << drawn;
   screen.webPort = 0;
   drawFrame();
   click("Apply");
   ASSERT_TRUE(applied);
-  EXPECT_EQ(applied->webPort, 1);
+  EXPECT_EQ(applied->url, "https://127.0.0.1:1") << "the URL in use takes the clamped port";
   drawFrame();  // the panel closed: the page is smaller again
   click("Retry");
   EXPECT_EQ(screen.state, kLoginContacting);

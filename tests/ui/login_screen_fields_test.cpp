@@ -7,8 +7,8 @@ namespace ve {
 namespace {
 
 // Started with a URL, the fields showed the settings' host and port, which the URL replaces, and
-// Apply then switched to that other server. They show the server the URL names, and applied as
-// they are they keep the URL (with its scheme and path).
+// Apply then switched to that other server. They show the server the URL names (the port libcurl
+// uses), and applied as they are they keep the URL (with its scheme and path).
 TEST(LoginScreenFields, AUrlInUseShowsItsHostAndPortAndAppliedUnchangedStays) {
   struct Case {
     const char* url;
@@ -23,6 +23,9 @@ TEST(LoginScreenFields, AUrlInUseShowsItsHostAndPortAndAppliedUnchangedStays) {
       {"https://[::1]:9443", "[::1]", 9443},
       {"https://ann@127.0.0.1:77?x=1", "127.0.0.1", 77},
       {"127.0.0.1:5000", "127.0.0.1", 5000},
+      // Without a scheme libcurl speaks plain HTTP.
+      {"127.0.0.1", "127.0.0.1", 80},
+      {"localhost/api", "localhost", 80},
       {"https://127.0.0.1:99999", "127.0.0.1", 443},  // no port a settings file takes: the scheme's
   };
   for (const Case& c : cases) {
@@ -51,19 +54,42 @@ TEST(LoginScreenFields, AUrlInUseShowsItsHostAndPortAndAppliedUnchangedStays) {
     EXPECT_EQ(applied.lanFallback, "127.0.0.9");
     EXPECT_EQ(applied.timeoutMs, 1234);
 
-    // A changed host, web port or LAN address names a server of its own: the URL goes.
-    for (int field = 0; field < 3; ++field) {
+    // A changed host or web port is put into the URL, which keeps its scheme and path.
+    for (int field = 0; field < 2; ++field) {
       ServerFields changed = shown;
-      if (field == 0) changed.host = "other.example";
+      if (field == 0) changed.host = "127.0.0.2";
       if (field == 1) changed.webPort = shown.webPort == 1 ? 2 : 1;
-      if (field == 2) changed.lanAddress = "127.0.0.5";
       applied = withServerFields(inUse, changed);
-      EXPECT_EQ(applied.url, "") << field;
-      EXPECT_EQ(applied.host, changed.host) << field;
-      EXPECT_EQ(applied.webPort, changed.webPort) << field;
-      EXPECT_EQ(applied.lanAddress, changed.lanAddress) << field;
+      EXPECT_EQ(applied.url, withUrlAuthority(c.url, {.host = changed.host, .port = changed.webPort})) << field;
+      EXPECT_EQ(serverFieldsOf(applied), changed) << field;
+      EXPECT_EQ(applied.host, "localhost") << field;
+      EXPECT_EQ(applied.lanAddress, "127.0.0.7") << field;
     }
+    // A LAN address only works without a URL: the URL goes, the fields name the server.
+    ServerFields viaLan = shown;
+    viaLan.lanAddress = "127.0.0.5";
+    applied = withServerFields(inUse, viaLan);
+    EXPECT_EQ(applied.url, "");
+    EXPECT_EQ(applied.host, shown.host);
+    EXPECT_EQ(applied.webPort, shown.webPort);
+    EXPECT_EQ(applied.lanAddress, "127.0.0.5");
+    EXPECT_EQ(serverFieldsOf(applied), viaLan);
   }
+}
+
+// Changing the port of "http://127.0.0.1:8080/api" made it "https://127.0.0.1:8081": the scheme
+// and path stay.
+TEST(LoginScreenFields, AChangedPortKeepsTheUrlsSchemeAndPath) {
+  ServerConfig inUse;
+  inUse.url = "http://127.0.0.1:8080/api";
+  ServerFields fields = serverFieldsOf(inUse);
+  fields.webPort = 8081;
+  EXPECT_EQ(withServerFields(inUse, fields).url, "http://127.0.0.1:8081/api");
+  fields.webPort = 80;
+  fields.host = "localhost";
+  EXPECT_EQ(withServerFields(inUse, fields).url, "http://localhost/api");
+  fields.webPort = 70000;  // clamped as any port
+  EXPECT_EQ(withServerFields(inUse, fields).url, "http://localhost:65535/api");
 }
 
 TEST(LoginScreenFields, WithoutAUrlTheFieldsAreTheSettingsAndPortsAreClamped) {

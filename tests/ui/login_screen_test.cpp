@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "net/server_api.hpp"
 #include "platform/file_io.hpp"
@@ -345,9 +346,9 @@ TEST_F(LoginScreenTest, ARememberedLoginThatCannotBeSavedSaysItWillNotBeRemember
   submitRemembered(blocked, screen);
   EXPECT_EQ(screen.state, kLoginLoggedIn);
   EXPECT_EQ(screen.error, "");
-  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: " +
-                                       (folder / "blocker" / "save" / "session.json").string() +
-                                       " could not be written (Not a directory).");
+  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: cannot make the "
+                                   "folder " +
+                                       (folder / "blocker" / "save").string() + ": Not a directory.");
   screen.reset({});
   EXPECT_EQ(screen.rememberNotice, "");
 
@@ -422,6 +423,41 @@ TEST_F(LoginScreenTest, ApplyClampsPortsAndKeepsTheRest) {
     EXPECT_FALSE(screen.settingsOpen);
     EXPECT_FALSE(screen.settingsLoaded);
   }
+}
+
+// A host longer than its field (127 bytes) showed cut, and an unchanged Apply then dropped the
+// URL for the cut host. Left as loaded, a field counts as the whole text; a field edited, its own.
+TEST_F(LoginScreenTest, TextsLongerThanTheirFieldsAppliedUnchangedStayWhole) {
+  const std::string longHost = std::string(150, 'h') + ".example";
+  const std::string longLan = "127.0.0.1" + std::string(80, '0');
+  ServerConfig withUrl;
+  withUrl.url = "http://" + longHost + ":8080/api";
+  ServerConfig withoutUrl;
+  withoutUrl.host = longHost;
+  withoutUrl.lanAddress = longLan;
+  std::optional<ServerConfig> applied;
+  LoginScreen screen;
+  screen.onApplyServer = [&](const ServerConfig& c) { applied = c; };
+  for (const ServerConfig& current : {withUrl, withoutUrl}) {
+    SCOPED_TRACE(current.url);
+    screen.loadSettings(current);
+    ASSERT_EQ(std::strlen(screen.hostName), sizeof(screen.hostName) - 1) << "the field shows the host cut";
+    screen.applySettings(current);
+    ASSERT_TRUE(applied);
+    EXPECT_EQ(applied->url, current.url);
+    EXPECT_EQ(applied->host, current.host);
+    EXPECT_EQ(applied->lanAddress, current.lanAddress);
+  }
+  screen.loadSettings(withUrl);
+  put(screen.hostName, "127.0.0.1");
+  screen.applySettings(withUrl);
+  EXPECT_EQ(applied->url, "http://127.0.0.1:8080/api");
+  screen.loadSettings(withoutUrl);
+  put(screen.hostName, "127.0.0.1");
+  screen.lanAddress[9] = '\0';
+  screen.applySettings(withoutUrl);
+  EXPECT_EQ(applied->host, "127.0.0.1");
+  EXPECT_EQ(applied->lanAddress, "127.0.0.1");
 }
 
 TEST_F(LoginScreenTest, RepliesFromBeforeAResetOrACancelledClientAreIgnored) {

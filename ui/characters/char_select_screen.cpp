@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "ui/legacy/legacy_screen.hpp"
 #include "ui/legacy/legacy_style.hpp"
 #include "ui/legacy/ui_catalog.hpp"
@@ -44,6 +46,52 @@ ImVec2 layoutPoint(const UiScreenState& screen, float x, float y) {
 void drawCentred(const LegacyTextContext& text, uint32_t fontId, ImVec2 at, ImU32 colour, const char* line) {
   const ImVec2 size = measureLegacyText(text, fontId, line);
   drawLegacyText(text, fontId, {at.x - size.x / 2, at.y}, colour, line);
+}
+
+// The status line's room: between the Credits and Exit buttons in the bottom corners, under the
+// row of Create, Enter and Delete, three lines at most.
+constexpr float kStatusWidth = 500;
+constexpr size_t kStatusLines = 3;
+
+// The byte after the UTF-8 character at `at`.
+size_t nextCharacter(const std::string& text, size_t at) {
+  do ++at;
+  while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+  return at;
+}
+
+// The status in lines of at most `width` pixels in the status font, broken at blanks (a word
+// longer than a line at whole characters); what does not fit in `maxLines` ends the last one
+// cut with "...".
+std::vector<std::string> statusLines(const LegacyTextContext& text, const std::string& status, float width,
+                                     size_t maxLines) {
+  const auto fits = [&](size_t from, size_t to) {
+    return measureLegacyText(text, legacyfont::kSmall, status.substr(from, to - from).c_str()).x <= width;
+  };
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (lines.size() < maxLines) {
+    pos = std::min(status.find_first_not_of(' ', pos), status.size());
+    if (pos == status.size()) break;
+    if (lines.size() + 1 == maxLines) {
+      lines.push_back(fitLegacyText(text, legacyfont::kSmall, status.substr(pos), width));
+      break;
+    }
+    size_t end = pos;
+    while (end < status.size()) {
+      const size_t wordStart = std::min(status.find_first_not_of(' ', end), status.size());
+      const size_t wordEnd = std::min(status.find(' ', wordStart), status.size());
+      if (!fits(pos, wordEnd)) break;
+      end = wordEnd;
+    }
+    if (end == pos) {
+      end = nextCharacter(status, pos);
+      while (end < status.size() && fits(pos, nextCharacter(status, end))) end = nextCharacter(status, end);
+    }
+    lines.push_back(status.substr(pos, end - pos));
+    pos = end;
+  }
+  return lines;
 }
 
 // The question over the layout; true when DELETE was pressed.
@@ -147,10 +195,17 @@ int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
   if (deleteConfirmed) result = kSelectDelete;
   if (!hasSelection) screen.visualStates[uiKey(0, kEnterButton)] = kUiStateDisabled;
 
-  // Centred under the layout, as the rest of the screen is.
-  if (!status.empty())
-    drawCentred(text, legacyfont::kSmall, layoutPoint(screen, 400, 575), selectStatusColour(status),
-                status.c_str());
+  // Centred under the layout, as the rest of the screen is; the last line where a single one sits.
+  if (!status.empty()) {
+    const std::vector<std::string> lines = statusLines(text, status, kStatusWidth * s, kStatusLines);
+    const float lineHeight = measureLegacyText(text, legacyfont::kSmall, "").y;
+    ImVec2 at = layoutPoint(screen, 400, 575);
+    at.y -= lineHeight * static_cast<float>(lines.size() - 1);
+    for (const std::string& line : lines) {
+      drawCentred(text, legacyfont::kSmall, at, selectStatusColour(status), line.c_str());
+      at.y += lineHeight;
+    }
+  }
   drawList->ChannelsMerge();
   ImGui::End();
   return result;

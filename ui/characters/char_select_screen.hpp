@@ -37,7 +37,8 @@ struct CharSelectState {
 // Status texts that speak of an error ("Error", "error") show red.
 uint32_t selectStatusColour(std::string_view status);
 
-// One frame; returns a CharSelectResult.
+// One frame; returns a CharSelectResult. The status is centred under the layout, wrapped in up to
+// three lines between its bottom corners' buttons.
 int32_t drawCharacterSelect(CharSelectState& state, const CharScreenData& data,
                             const std::vector<CharacterRecord>& roster, int32_t& selected,
                             const std::string& account, bool busy, const std::string& status);

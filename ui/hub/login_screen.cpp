@@ -54,6 +54,13 @@ void copyInto(char (&buffer)[N], const std::string& text) {
   buffer[n] = '\0';
 }
 
+// The field's text; the whole `loaded` text when the field still shows it as copyInto cut it.
+template <size_t N>
+std::string fieldText(const char (&buffer)[N], const std::string& loaded) {
+  std::string text(buffer, strnlen(buffer, N));
+  return text == loaded.substr(0, N - 1) ? loaded : text;
+}
+
 // Replies of requests dropped by a server-settings change belong to a screen state that no
 // longer exists.
 bool cancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
@@ -213,21 +220,20 @@ void LoginScreen::submit(ServerApi& api) {
 }
 
 void LoginScreen::loadSettings(const ServerConfig& config) {
-  const ServerFields fields = serverFieldsOf(config);
-  copyInto(hostName, fields.host);
-  copyInto(lanAddress, fields.lanAddress);
-  webPort = fields.webPort;
-  gamePort = fields.gamePort;
+  loadedFields_ = serverFieldsOf(config);
+  copyInto(hostName, loadedFields_.host);
+  copyInto(lanAddress, loadedFields_.lanAddress);
+  webPort = loadedFields_.webPort;
+  gamePort = loadedFields_.gamePort;
   settingsLoaded = true;
 }
 
 void LoginScreen::applySettings(const ServerConfig& current) {
   if (!onApplyServer) return;
-  const ServerConfig edited = withServerFields(
-      current, {.host = std::string(hostName, strnlen(hostName, sizeof(hostName))),
-                .webPort = webPort,
-                .gamePort = gamePort,
-                .lanAddress = std::string(lanAddress, strnlen(lanAddress, sizeof(lanAddress)))});
+  const ServerConfig edited = withServerFields(current, {.host = fieldText(hostName, loadedFields_.host),
+                                                         .webPort = webPort,
+                                                         .gamePort = gamePort,
+                                                         .lanAddress = fieldText(lanAddress, loadedFields_.lanAddress)});
   settingsOpen = false;
   settingsLoaded = false;
   onApplyServer(edited);

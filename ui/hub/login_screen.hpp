@@ -7,6 +7,7 @@
 #include <string>
 
 #include "net/server_config.hpp"
+#include "ui/hub/login_screen_fields.hpp"
 
 namespace ve {
 
@@ -67,7 +68,8 @@ struct LoginScreen {
   // server it reaches (serverFieldsOf).
   void loadSettings(const ServerConfig& config);
   // Apply: the client's configuration with the edited fields (withServerFields), handed to
-  // `onApplyServer`; nothing without a callback.
+  // `onApplyServer`; nothing without a callback. A text too long for its field was loaded cut:
+  // left as it showed, it counts as the whole text it was loaded from.
   void applySettings(const ServerConfig& current);
 
  private:
@@ -79,6 +81,7 @@ struct LoginScreen {
   void onLoginReply(const ApiReply& reply);
 
   uint64_t epoch_ = 0;
+  ServerFields loadedFields_;  // as loadSettings had them, before the fields' cut
 };
 
 // A port as the settings file takes it: into 1..65535.

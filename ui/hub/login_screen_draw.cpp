@@ -141,6 +141,9 @@ void LoginScreen::drawServerSettings(UiContext& ui, ServerApi& api, float s) {
   ImGui::TextColored(kDim,
                      "On the server's own network, enter its LAN address. The certificate is still checked for the "
                      "host name.");
+  // The fields show the server a URL reaches; what Apply does to the URL is said.
+  if (const std::string& url = api.config().url; !url.empty())
+    ImGui::TextColored(kDim, "In use: %s. A new host or port changes it; a LAN address replaces it.", url.c_str());
   ImGui::PopTextWrapPos();
   if (ui.button("##applysrv", "Apply", ImVec2(120.0f * s, 28.0f * s), true)) applySettings(api.config());
 }

@@ -14,6 +14,7 @@
 #include "render/baked_model.hpp"
 #include "render/model_renderer.hpp"
 #include "render/renderer.hpp"
+#include "ui/characters/char_appearance_page.hpp"
 #include "ui/characters/char_creation_screen.hpp"
 #include "ui/characters/char_select_screen.hpp"
 #include "ui/legacy/ui_catalog.hpp"
@@ -88,10 +89,11 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
   if (screen_ != Screen::Creation || loginNeeded() || !context_.objects.charScreens || !context_.objects.modelCaches ||
       !context_.objects.modelRenderer || !context_.objects.renderer)
     return;
-  const std::array<float, 4>& rect = charGen_.previewRect;
-  const float width = rect[2] - rect[0];
-  const float height = rect[3] - rect[1];
-  if (!(width > 0.0f && height > 0.0f)) return;
+  // The rectangle comes from a layout, which may place it anywhere a float holds.
+  const std::array<int32_t, 4> pixels = coveredPixels(charGen_.previewRect, framebufferScaleX, framebufferScaleY);
+  const int64_t width = int64_t{pixels[2]} - pixels[0];
+  const int64_t height = int64_t{pixels[3]} - pixels[1];
+  if (width <= 0 || height <= 0) return;
   std::shared_ptr<const BakedModel> look;
   const BakedModel* model = nullptr;
   if (const SexCG* sex = charGen_.sexCG(*context_.objects.charScreens)) {
@@ -101,11 +103,8 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
     model = context_.objects.modelCaches->buildPlayerModel(charGen_.setupId(*context_.objects.charScreens));
   }
   if (!model) return;
-  // The rectangle comes from a layout, which may place it anywhere a float holds.
-  if (!context_.objects.renderer->beginOverlay(creationCamera_, saturatingCast<int32_t>(rect[0] * framebufferScaleX),
-                                      saturatingCast<int32_t>(rect[1] * framebufferScaleY),
-                                      saturatingCast<int32_t>(width * framebufferScaleX),
-                                      saturatingCast<int32_t>(height * framebufferScaleY)))
+  if (!context_.objects.renderer->beginOverlay(creationCamera_, pixels[0], pixels[1], saturatingCast<int32_t>(width),
+                                               saturatingCast<int32_t>(height)))
     return;
   const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + menuSpin_;
   const ModelInstance instance = animatedInstance(*model, context_.loop.uiClock, 0.0f, 0.0f, 0.0f, yaw, 0.0f, false);

@@ -298,9 +298,9 @@ TEST_F(ShellRunTest, TheLoginOverlayShowsTheBackdropAndNoCreationInset) {
   std::vector<gfx::Draw> draws = menuFrame();
   EXPECT_EQ(onView(draws, kViewOverlay), 1);
   EXPECT_EQ(onView(draws, kViewScene), 0);
-  // A rectangle that rounds to no pixel draws nothing, not into the last frame's inset.
+  // A rectangle that covers no pixel's centre draws nothing, not into the last frame's inset.
   for (const std::array<float, 4> thin : {std::array<float, 4>{100.0f, 100.0f, 100.5f, 500.0f},
-                                          std::array<float, 4>{100.0f, 100.0f, 400.0f, 100.9f}}) {
+                                          std::array<float, 4>{100.0f, 100.6f, 400.0f, 101.4f}}) {
     shell_.menus.creation().previewRect = thin;
     EXPECT_EQ(onView(menuFrame(), kViewOverlay), 0) << thin[2] << " " << thin[3];
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/ui/char_gen_fixture.hpp"
 #include "tests/ui/char_screen_fixture.hpp"
 #include "ui/characters/char_creation_screen.hpp"
@@ -133,16 +135,23 @@ TEST(CharAppearancePage, SheetsAndGenders) {
   EXPECT_EQ(genderNamed(heritage, "Female"), -1);
 }
 
-// A rectangle covers the pixels whose centres it holds, its left and top edges included.
+// A rectangle covers the framebuffer pixels whose centres it holds once scaled, its left and top
+// edges included: at 1.5 pixels a unit the appearance preview's area (136.8 to 616.8) covers rows
+// 205 to 924, where scaling a truncated corner and size apart ended at row 923.
 TEST(CharAppearancePage, CoveredPixelsAreThoseWhoseCentresTheRectangleHolds) {
   const struct {
-    UiRect rect;
-    std::array<float, 4> pixels;
-  } cases[] = {{{688.0f, 136.8f, 1072.0f, 616.8f}, {688, 137, 1072, 617}},
-               {{860.0f, 171.0f, 1340.0f, 771.0f}, {860, 171, 1340, 771}},
-               {{10.5f, 20.49f, 20.5f, 30.51f}, {10, 20, 20, 31}},
-               {{-3.7f, 5.2f, 4.2f, 5.4f}, {-4, 5, 4, 5}}};
-  for (const auto& c : cases) EXPECT_EQ(coveredPixels(c.rect), c.pixels) << c.rect.x0 << "," << c.rect.y0;
+    std::array<float, 4> rect;
+    float scale;
+    std::array<int32_t, 4> pixels;
+  } cases[] = {{{688.0f, 136.8f, 1072.0f, 616.8f}, 1.0f, {688, 137, 1072, 617}},
+               {{688.0f, 136.8f, 1072.0f, 616.8f}, 1.5f, {1032, 205, 1608, 925}},
+               {{688.0f, 136.8f, 1072.0f, 616.8f}, 2.0f, {1376, 274, 2144, 1234}},
+               {{860.0f, 171.0f, 1340.0f, 771.0f}, 1.0f, {860, 171, 1340, 771}},
+               {{10.5f, 20.49f, 20.5f, 30.51f}, 1.0f, {10, 20, 20, 31}},
+               {{-3.7f, 5.2f, 4.2f, 5.4f}, 1.0f, {-4, 5, 4, 5}},
+               {{-3e9f, 0.0f, 5e9f, 1.0f}, 1.0f, {INT32_MIN, 0, INT32_MAX, 1}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(coveredPixels(c.rect, c.scale, c.scale), c.pixels) << c.rect[0] << "," << c.rect[1] << " x" << c.scale;
 }
 
 // The preview is drawn over the whole pixels its area covers, at a scale that puts the area's
@@ -161,12 +170,14 @@ class CreationPreviewArea : public test::CharScreenFixture {
 
 TEST_F(CreationPreviewArea, TheAppearancePreviewCoversItsAreasPixels) {
   // Layout (440, 114)-(760, 514): (688, 136.8)-(1072, 616.8) on the screen.
-  EXPECT_EQ(previewAt(3), (std::array<float, 4>{688, 137, 1072, 617}));
+  const std::array<float, 4> area = previewAt(3);
+  EXPECT_EQ(coveredPixels(area, 1.0f, 1.0f), (std::array<int32_t, 4>{688, 137, 1072, 617}));
 }
 
 TEST_F(CreationPreviewArea, TheSummaryPreviewCoversItsAreasPixels) {
   // Layout (330, 114)-(530, 514): (556, 136.8)-(796, 616.8) on the screen.
-  EXPECT_EQ(previewAt(5), (std::array<float, 4>{556, 137, 796, 617}));
+  const std::array<float, 4> area = previewAt(5);
+  EXPECT_EQ(coveredPixels(area, 1.0f, 1.0f), (std::array<int32_t, 4>{556, 137, 796, 617}));
 }
 
 }  // namespace

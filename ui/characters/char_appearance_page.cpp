@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/saturating_cast.hpp"
 #include "ui/characters/char_creation_screen.hpp"
 #include "ui/kit/ui_context.hpp"
 #include "ui/legacy/legacy_screen.hpp"
@@ -112,9 +113,9 @@ ImVec2 centreOf(const UiRect& rect) { return {(rect.x0 + rect.x1) / 2, (rect.y0 
 
 }  // namespace
 
-std::array<float, 4> coveredPixels(const UiRect& rect) {
-  auto edge = [](float v) { return std::ceil(v - 0.5f); };
-  return {edge(rect.x0), edge(rect.y0), edge(rect.x1), edge(rect.y1)};
+std::array<int32_t, 4> coveredPixels(const std::array<float, 4>& rect, float scaleX, float scaleY) {
+  auto edge = [](float v, float scale) { return saturatingCast<int32_t>(std::ceil(v * scale - 0.5f)); };
+  return {edge(rect[0], scaleX), edge(rect[1], scaleY), edge(rect[2], scaleX), edge(rect[3], scaleY)};
 }
 
 void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* drawList) {
@@ -148,9 +149,9 @@ void CharGenState::drawAppearanceTab(const CharScreenData& data, ImDrawList* dra
 
   data.painter->drawChildren(drawList, *root, s);
 
-  // The preview is drawn over whole pixels: those the area's art covers, to its last row.
+  // The preview is drawn over the whole pixels the area's art covers (coveredPixels).
   if (const std::optional<UiRect> preview = s.findRect(uiKey(0, kPreviewArea)))
-    previewRect = coveredPixels(*preview);
+    previewRect = {preview->x0, preview->y0, preview->x1, preview->y1};
 
   if (edit.colour && sex && data.swatchColors && edit.part >= 0) {
     const std::vector<uint32_t> colours = data.swatchColors(*sex, edit.part, appearance);

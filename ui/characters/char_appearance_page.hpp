@@ -33,8 +33,10 @@ int32_t genderNamed(const Heritage& heritage, const char* name);
 // Switching the sheets selects the hair row (face) or the shirt row (clothes).
 void showFaceSheet(CharGenState& state, bool face);
 
-// The whole pixels a rectangle drawn with these edges covers (those whose centres it holds, its
-// left and top edges included), as min x, min y, max x, max y.
-std::array<float, 4> coveredPixels(const UiRect& rect);
+// The whole framebuffer pixels a rectangle (min x, min y, max x, max y in window units) covers once
+// scaled to the framebuffer: those whose centres it holds, its left and top edges included. The
+// area's art covers the same pixels, so a preview drawn over them hides it to its last row at any
+// layout scale and pixel density. Saturates where a float holds more than the pixels can.
+std::array<int32_t, 4> coveredPixels(const std::array<float, 4>& rect, float scaleX, float scaleY);
 
 }  // namespace ve

@@ -118,9 +118,9 @@ void drawSummaryTab(CharGenState& state, const CharScreenData& data, ImDrawList*
                        [&data](const std::string& key) { return data.catalog->findText(key); });
 
   data.painter->drawChildren(drawList, *root, screen);
-  // The preview is drawn over whole pixels: those the area's art covers, to its last row.
+  // The preview is drawn over the whole pixels the area's art covers (coveredPixels).
   if (const std::optional<UiRect> preview = screen.findRect(uiKey(0, kSummaryPreviewArea)))
-    state.previewRect = coveredPixels(*preview);
+    state.previewRect = {preview->x0, preview->y0, preview->x1, preview->y1};
 
   const LegacyTextContext text{&data, drawList, &screen};
   if (const std::optional<UiRect> field = screen.findRect(uiKey(0, kNameField))) {

@@ -120,7 +120,8 @@ std::string ServerApi::username() const {
   return username_;
 }
 
-std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved) {
+std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved,
+                                      const std::string* renewing) {
   if (!doc || !doc->is_object()) return "the service's reply holds no token";
   auto token = doc->find("token");
   if (token == doc->end() || !token->is_string()) return "the service's reply holds no token";
@@ -137,6 +138,7 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std:
   }
 
   std::lock_guard lock(mutex_);
+  if (renewing && refreshToken_ != *renewing) return "the login it renews was replaced meanwhile";
   secureClear(accessToken_);
   accessToken_ = token->get<std::string>();
   ++tokenNumber_;
@@ -149,11 +151,18 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std:
     accountId_ = jsonI64(*account);
   }
   sessionExpired_ = false;
-  if (!persist || refresh == doc->end() || !refresh->is_string()) return {};
+  if (!persist) return {};
+  // The login works without being remembered; the caller tells the player. An older saved login,
+  // perhaps another account's, never stays to be resumed in its place.
   secureClear(refreshToken_);
+  if (refresh == doc->end() || !refresh->is_string()) {
+    deleteSavedLogin(sessionFolder_);
+    if (unsaved) *unsaved = "the service gave no refresh token";
+    return {};
+  }
   refreshToken_ = refresh->get<std::string>();
-  // The login works without it; the caller tells the player it will not be remembered.
-  writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_, unsaved);
+  if (!writeSavedLogin(sessionFolder_, refreshToken_, serverDisplayName(config_), username_, unsaved))
+    deleteSavedLogin(sessionFolder_);
   return {};
 }
 
@@ -162,6 +171,13 @@ void ServerApi::setRefreshToken(std::string token) {
   secureClear(refreshToken_);
   refreshToken_ = std::move(token);
   if (refreshToken_.empty()) deleteSavedLogin(sessionFolder_);
+}
+
+void ServerApi::endSavedLogin(const std::string& sent) {
+  std::lock_guard lock(mutex_);
+  if (refreshToken_ != sent) return;
+  secureClear(refreshToken_);
+  deleteSavedLogin(sessionFolder_);
 }
 
 std::string ServerApi::loadSavedRefresh() const {

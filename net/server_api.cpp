@@ -265,17 +265,20 @@ bool ServerApi::silentRefresh() {
   refresh.path = "/v1/refresh";
   refresh.body = refreshBody(token);
   refresh.cancel = &cancelTransfer_;
-  secureClear(token);
   const HttpResult answer = send(refresh);
   secureClear(refresh.body);
-  if (!answer.ok || !refreshEndsSavedLogin(answer.status)) return false;
-  if (answer.status == 200) {
-    std::string refusal;
-    const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(answer.body, refusal, kReplyLimits);
-    if (applyAuthReply(&doc, false).empty()) return true;
+  bool renewed = false;
+  if (answer.ok && refreshEndsSavedLogin(answer.status)) {
+    // The main thread may have applied another log-in meanwhile: the answer is for `token` only.
+    if (answer.status == 200) {
+      std::string refusal;
+      const OrderedJson doc = parseBoundedJsonOr<OrderedJson>(answer.body, refusal, kReplyLimits);
+      renewed = applyAuthReply(&doc, false, nullptr, &token).empty();
+    }
+    if (!renewed) endSavedLogin(token);
   }
-  setRefreshToken({});
-  return false;
+  secureClear(token);
+  return renewed;
 }
 
 ApiReply ServerApi::makeReply(const HttpRequest& request, HttpResult result) const {

@@ -133,6 +133,10 @@ std::chrono::seconds resumeBackoff(int32_t lostSessions);
 // The error text of requests that were still queued when their client was replaced.
 inline constexpr std::string_view kRequestCancelledError = "request cancelled: server settings changed";
 
+// The reply of a request its client handed on unperformed (takeUndelivered): it was never
+// answered, and says nothing of the service.
+inline bool requestCancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
+
 class ServerApi {
  public:
   // Without a transport the standard one is built from `config`, with a LAN-fallback route
@@ -209,11 +213,16 @@ class ServerApi {
   void noteSessionLost();
 
   // Empty when the reply's token (and, with `persist`, its refresh token) was taken; else why not.
-  // A refresh token taken but not saved leaves why in `unsaved`.
-  std::string applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved = nullptr);
+  // With `persist`, a refresh token missing or not saved leaves why in `unsaved`, and no saved
+  // login. With `renewing`, the reply is taken only while that is still the refresh token held.
+  std::string applyAuthReply(const OrderedJson* doc, bool persist, std::string* unsaved = nullptr,
+                             const std::string* renewing = nullptr);
   // The body of "POST /v1/refresh", sent queued (resume) and in place (silentRefresh).
   static std::string refreshBody(const std::string& token);
   void setRefreshToken(std::string token);
+  // Forgets the refresh token and ends the saved login, unless the token held is no longer `sent`:
+  // a log-in applied while `sent` was on its way keeps its own.
+  void endSavedLogin(const std::string& sent);
   std::string loadSavedRefresh() const;
 
   ServerConfig config_;

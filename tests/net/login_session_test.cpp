@@ -2,7 +2,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "net/saved_login.hpp"
@@ -696,6 +698,160 @@ TEST_F(LoginSessionTest, ARememberedLoginThatCannotBeSavedSaysWhy) {
   auto api = makeApi();
   EXPECT_EQ(logIn(*api, true).notRemembered, "");
   EXPECT_FALSE(savedFile().empty());
+}
+
+}  // namespace
+}  // namespace ve
+
+namespace ve {
+namespace {
+
+// Passes every request on, but holds the ones to `path` once they arrive (the session they carry
+// already chosen) until released, so a test can act while one is in flight.
+class HoldingRoute {
+ public:
+  HoldingRoute(HttpTransport inner, std::string path) : inner_(std::move(inner)), path_(std::move(path)) {}
+  HttpTransport transport() {
+    return [this](const HttpRequest& request) {
+      if (request.path == path_) {
+        std::unique_lock lock(mutex_);
+        ++arrived_;
+        wake_.notify_all();
+        wake_.wait(lock, [&] { return released_ || (request.cancel && request.cancel->load()); });
+      }
+      return inner_(request);
+    };
+  }
+  // False when none arrived within a generous bound.
+  bool waitArrived() {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, std::chrono::seconds(30), [&] { return arrived_ > 0; });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    wake_.notify_all();
+  }
+
+ private:
+  HttpTransport inner_;
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int arrived_ = 0;
+  bool released_ = false;
+};
+
+// Queues a remembered log-in as `user`, then an authenticated "GET /v1/characters". The log-in's
+// reply is applied only once the route holds a request, which is then let go; the GET's reply.
+ApiReply logInWhileHeld(ServerApi& api, HoldingRoute& route, const char* user, std::string password) {
+  bool loggedIn = false;
+  api.login(user, password, true, [&](const ApiReply& r) { loggedIn = answered2xx(r); });
+  ApiReply got;
+  bool answered = false;
+  api.enqueue("GET", "/v1/characters", "", [&](const ApiReply& r) { got = r, answered = true; }, true);
+  EXPECT_TRUE(route.waitArrived());
+  EXPECT_TRUE(test::pumpUntil(api, [&] { return loggedIn; }));
+  EXPECT_EQ(api.username(), user) << "applied while the request is held";
+  route.release();
+  EXPECT_TRUE(test::pumpUntil(api, [&] { return answered; }));
+  return got;
+}
+
+// A new log-in applied while a request carrying the old token is in flight: that request's 401
+// refused a token no longer held, so no refresh is asked and no session was lost.
+TEST_F(LoginSessionTest, A401ToATokenReplacedMeanwhileIsNoLostSession) {
+  const ServerConfig config = test::configFor(service);
+  HoldingRoute route(test::trustingTransport(config, service), "/v1/characters");
+  ServerApi api(config, folder / "save", route.transport());
+  ASSERT_TRUE(answered2xx(logIn(api, true)));
+  service.dropAccessTokens();
+  service.clearRequests();
+
+  // The request goes with the first token, which the service no longer takes.
+  EXPECT_EQ(logInWhileHeld(api, route, "ann", "pw").status, 401);
+  EXPECT_EQ(targets(), (std::vector<std::string>{"POST /v1/login", "GET /v1/characters"}));
+  EXPECT_FALSE(api.takeSessionExpired());
+  EXPECT_TRUE(api.hasToken());
+  EXPECT_TRUE(answered2xx(call(api, "GET", "/v1/characters", true))) << "the new token is kept";
+}
+
+// A silent refresh answered after another remembered log-in was applied acts on a login no longer
+// held: refused, it does not end the new saved login; taken, it does not bring the old account back.
+TEST_F(LoginSessionTest, ASilentRefreshAnsweredAfterANewLogInLeavesTheNewLogIn) {
+  service.addAccount("bo", "pw2");
+  for (const bool refreshWorks : {false, true}) {
+    SCOPED_TRACE(refreshWorks ? "the refresh renews" : "the refresh is refused");
+    const ServerConfig config = test::configFor(service);
+    HoldingRoute route(test::trustingTransport(config, service), "/v1/refresh");
+    ServerApi api(config, folder / "save", route.transport());
+    ASSERT_TRUE(answered2xx(logIn(api, true)));
+    service.dropAccessTokens();
+    if (!refreshWorks) service.dropRefreshTokens();
+
+    // Ann's request is refused and her refresh is on its way when Bo's log-in is applied.
+    EXPECT_EQ(logInWhileHeld(api, route, "bo", "pw2").status, 401);
+    EXPECT_EQ(api.username(), "bo");
+    EXPECT_TRUE(api.hasToken());
+    EXPECT_FALSE(api.takeSessionExpired());
+    const Json saved = Json::parse(savedFile(), nullptr, false);
+    EXPECT_EQ(saved.is_object() ? saved.value("username", "") : "no saved login", "bo");
+    auto next = makeApi();
+    bool resumed = false;
+    if (next->resume([&](const ApiReply& r) { resumed = answered2xx(r); })) {
+      EXPECT_TRUE(test::pumpUntil(*next, [&] { return resumed; }));
+    }
+    EXPECT_EQ(next->username(), "bo") << "the next start resumes Bo";
+  }
+}
+
+// A remembered log-in whose saved login cannot be written leaves no older one behind: the next
+// start does not resume the account logged in before.
+TEST_F(LoginSessionTest, ARememberedLogInNotSavedEndsTheOlderSavedLogin) {
+  service.addAccount("bo", "pw2");
+  {
+    auto api = makeApi();
+    ASSERT_TRUE(answered2xx(logIn(*api, true)));  // Ann's saved login
+  }
+  ASSERT_FALSE(savedFile().empty());
+  folder.write("blocker", "a file where a folder belongs");
+  {
+    test::ConfigHomeScope home(folder / "blocker" / "config");  // no key can be made for Bo's token
+    auto api = makeApi();
+    std::string password = "pw2";
+    ApiReply got;
+    bool done = false;
+    api->login("bo", password, true, [&](const ApiReply& r) { got = r, done = true; });
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return done; }));
+    EXPECT_TRUE(answered2xx(got));
+    EXPECT_FALSE(got.notRemembered.empty());
+    EXPECT_EQ(api->username(), "bo");
+  }
+  EXPECT_TRUE(nothingAt(folder / "save" / "session.json"));
+  auto next = makeApi();  // the key Ann's token was sealed with is back
+  EXPECT_FALSE(next->resume([](const ApiReply&) { ADD_FAILURE() << "nothing should be resumed"; }));
+}
+
+// A remembered log-in whose reply holds no refresh token cannot be remembered: the reply says so,
+// and no older saved login stays in its place.
+TEST_F(LoginSessionTest, ARememberedLogInWithoutARefreshTokenSaysItIsNotRemembered) {
+  for (const char* body : {R"({"token":"t","username":"ann","account":1})",
+                           R"({"token":"t","username":"ann","account":1,"refresh":null})"}) {
+    SCOPED_TRACE(body);
+    auto api = makeApi();
+    ASSERT_TRUE(answered2xx(logIn(*api, true)));
+    ASSERT_FALSE(savedFile().empty());
+    service.forceReply("POST", "/v1/login", 200, body);
+    const ApiReply reply = logIn(*api, true);
+    EXPECT_TRUE(answered2xx(reply));
+    EXPECT_TRUE(api->hasToken());
+    EXPECT_EQ(reply.notRemembered, "the service gave no refresh token");
+    EXPECT_TRUE(savedFile().empty());
+    EXPECT_FALSE(api->resume(nullptr)) << "no older refresh token is held either";
+    EXPECT_EQ(logIn(*api, false).notRemembered, "");
+  }
 }
 
 }  // namespace

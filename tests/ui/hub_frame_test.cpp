@@ -12,6 +12,13 @@ namespace {
 
 class HubFrameTest : public ::testing::Test, public test::HubFixture {
  protected:
+  // The lines a drawn text takes: each line starts again left of where the one before ended.
+  static int lines(const std::vector<test::DrawnQuad>& glyphs) {
+    int count = glyphs.empty() ? 0 : 1;
+    for (size_t i = 1; i < glyphs.size(); ++i)
+      if (glyphs[i].min.x <= glyphs[i - 1].min.x) ++count;
+    return count;
+  }
   CharacterRecord character(int64_t id, const char* name) {
     CharacterRecord c;
     c.id = id;
@@ -194,6 +201,62 @@ TEST_F(HubFrameTest, TheMiddleTextsStayBetweenTheRosterAndTheSheet) {
     EXPECT_GE(stats.front().min.y, title.back().max.y);
     EXPECT_LE(shownToast.back().max.y, start->Pos.y + ImGui::GetStyle().WindowPadding.y);
   }
+}
+
+// At 900x900 (and any window about as tall as wide) the strip between the roster and the sheet was
+// 1 px: the start button was about 20 px wide and the title wrapped one glyph per line.
+TEST_F(HubFrameTest, ASquareWindowKeepsTheStartButtonAndTheTitleUsable) {
+  CharacterRecord c = character(1, "Ann");
+  roster = {c};
+  for (const ImVec2 display : {ImVec2(900, 900), ImVec2(1024, 1024), ImVec2(800, 1200)}) {
+    SCOPED_TRACE(display.x);
+    ImGui::GetIO().DisplaySize = display;
+    ui.scale = display.y / kDesignHeight;
+    ImGui::GetStyle().FontScaleMain = ui.scale;
+    drawFrame();
+    drawFrame();
+    const ImGuiWindow* start = ImGui::FindWindowByName("##start");
+    ASSERT_TRUE(start);
+    const float padding = ImGui::GetStyle().WindowPadding.x;
+    const float buttonLeft = start->Pos.x + padding;
+    const float buttonRight = start->Pos.x + start->Size.x - padding;
+    EXPECT_GE(buttonRight - buttonLeft, 200.0f * ui.scale);
+    EXPECT_GE(start->Pos.x, 0.0f);
+    EXPECT_LE(start->Pos.x + start->Size.x, display.x);
+    const auto label = test::textQuads(harness.lists(), "Enter the Horde");
+    ASSERT_FALSE(label.empty()) << text();
+    for (const test::DrawnQuad& q : label) {
+      EXPECT_GE(q.min.x, buttonLeft);
+      EXPECT_LE(q.max.x, buttonRight);
+    }
+    EXPECT_EQ(lines(label), 1);
+    const auto title = test::textQuads(harness.lists(), characterTitleText(c));
+    ASSERT_FALSE(title.empty()) << text();
+    EXPECT_LE(lines(title), 2) << "wrapped between words at most once";
+  }
+}
+
+// Offline (no service) the note that the old save could not be read is shown too, as online.
+TEST_F(HubFrameTest, OfflineTheNoteThatTheOldSaveCouldNotBeReadIsShown) {
+  roster = {character(1, "Ann")};
+  int dismissals = 0;
+  data.dismissImport = [&] { ++dismissals; };
+  data.importNote = "The old save /tmp/old.db could not be read (file is not a database). The file is left as it is.";
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_NE(drawn.find("Theoldsave/tmp/old.dbcouldnotberead(fileisnotadatabase).Thefileisleftasitis."),
+            std::string::npos)
+      << drawn;
+  EXPECT_EQ(drawn.find("Import"), std::string::npos) << "nothing to import, and no service to import to";
+  clickText("Not now");
+  EXPECT_EQ(dismissals, 1);
+
+  // Characters on offer need the service to be imported: offline no offer is made.
+  data.oldSaveCount = 2;
+  data.importNote = "3 of the 5 characters are left out.";
+  drawFrame();
+  EXPECT_EQ(text().find("oldlocalsave"), std::string::npos) << text();
+  EXPECT_EQ(text().find("leftout"), std::string::npos) << text();
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace ve {
 namespace {
 
@@ -39,6 +42,34 @@ TEST(HubLayout, TheMiddleLiesBetweenTheRosterAndTheSheet) {
     EXPECT_LE(middle.centreX + middle.width / 2.0f, sheetLeft - 4.0f * s);
     EXPECT_GT(middle.width, (sheetLeft - rosterRight) * 0.85f) << "most of the gap is used";
   }
+}
+
+// A window about as tall as wide or taller has no room between the panels: the strip was clamped
+// to 1 px and the start button's width went negative. The strip keeps a least width (centred where
+// the gap is, within the window) and the button a sane one, at every window size down to 64 px.
+TEST(HubLayout, TheMiddleAndItsButtonKeepASaneWidthInAnyWindow) {
+  struct Case {
+    float width, height;
+  } cases[] = {{1280, 720}, {1600, 900}, {1024, 768}, {900, 900}, {1024, 1024}, {800, 1200},
+               {64, 64},    {64, 1200},  {1200, 64}};
+  const float padding = 8.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const float s = c.height / 900.0f;
+    const HubMiddle middle = hubMiddle(0.0f, c.width, s);
+    EXPECT_GE(middle.width, std::min(240.0f * s, c.width));
+    EXPECT_GE(middle.centreX - middle.width / 2.0f, -0.01f) << "within the window";
+    EXPECT_LE(middle.centreX + middle.width / 2.0f, c.width + 0.01f) << "within the window";
+    const float button = hubStartButtonWidth(middle.width, padding, s);
+    EXPECT_GE(button, 120.0f * s);
+    EXPECT_LE(button, 300.0f * s);
+    if (middle.width >= 120.0f * s + 2.0f * padding) {
+      EXPECT_LE(button, middle.width - 2.0f * padding + 0.01f) << "inside the strip";
+    }
+  }
+  // Where the gap is wide enough, the button is as wide as the strip allows, up to 300 s.
+  EXPECT_FLOAT_EQ(hubStartButtonWidth(1000.0f, padding, 1.0f), 300.0f);
+  EXPECT_FLOAT_EQ(hubStartButtonWidth(250.0f, padding, 1.0f), 234.0f);
 }
 
 }  // namespace

@@ -150,6 +150,9 @@ TEST_F(HubPitTest, OnlineAFailedListIsShownAndRefreshAsksAgain) {
       {200, crowd, "Couldnotgettheopponents:GET/v1/clones:theservice'sreplywasrefused(morethan250000values)"},
       {200, "not json", "Couldnotreadtheopponentlistfromtheserver"},
       {200, R"({"clones":"none"})", "Couldnotreadtheopponentlistfromtheserver"},
+      // Opponents none of which reads are no empty board.
+      {200, R"({"clones":[7,"junk"]})", "Couldnotreadtheopponentlistfromtheserver"},
+      {200, R"({"clones":[{"bad":1}]})", "Couldnotreadtheopponentlistfromtheserver"},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -180,6 +183,73 @@ TEST_F(HubPitTest, OnlineAFailedListIsShownAndRefreshAsksAgain) {
   const std::string drawn = text();
   EXPECT_NE(drawn.find("Lv3"), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("Couldnot"), std::string::npos) << drawn;
+}
+
+// A list request that new server settings cancelled before it was sent is no failure to show: the
+// tab said "Could not get the opponents: request cancelled: server settings changed".
+TEST_F(HubPitTest, AListRequestCancelledByNewServerSettingsSaysNothing) {
+  goOnline();
+  roster = {serviceCharacter("Ann")};
+  // The first request is answered late, so the list request is still queued when the client goes.
+  service->setReplyDelayMs(2000);
+  api->enqueue("GET", "/v1/health", "", nullptr, false);
+  hub.updatePitRefresh(data, roster[0], 0.0f, false);
+  std::vector<Completion> leftovers = api->takeUndelivered();
+  // The next client, as new settings make it, runs the replies of the one it replaced.
+  goOnlineUnreachable();
+  api->adoptReplies(std::move(leftovers));
+  api->pump();
+  for (const test::RecordedRequest& r : service->requests()) EXPECT_NE(r.target.rfind("/v1/clones", 0), 0u);
+  EXPECT_EQ(hub.pitListProblem(), "");
+  drawFrame();
+  const std::string drawn = text();
+  EXPECT_EQ(drawn.find("Couldnotgettheopponents"), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("Askingtheserverforopponents..."), std::string::npos) << drawn;
+}
+
+// A list asked for the character shown before, answered after the player chose another, is not
+// that character's list: the board briefly showed the wrong opponents (or the earlier one's
+// failure). Only the list of the character it was asked for is taken.
+TEST_F(HubPitTest, AListAnsweredAfterAChangeOfCharacterIsNotTakenForTheNewOne) {
+  goOnline();
+  roster = {serviceCharacter("Ann"), serviceCharacter("Bea")};
+  CloneSnapshot beasFoe = foeClone();
+  beasFoe.id = "a9:2";
+  beasFoe.name = "Rival";
+  const std::string beasList = R"({"clones":[)" + cloneSnapshotToJson(beasFoe) + "]}";
+  struct Case {
+    int status;
+    std::string body;  // Ann's answer
+  } cases[] = {{200, R"({"clones":[)" + cloneSnapshotToJson(foeClone()) + "]}"}, {500, R"({"error":"db down"})"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    hub.forgetPitList();
+    service->forceReply("GET", "/v1/clones", c.status, c.body);
+    service->forceReply("GET", "/v1/clones", 200, beasList);
+    hub.selected = 0;
+    hub.updatePitRefresh(data, roster[0], 0.0f, false);
+    // Runs between Ann's answer and Bea's.
+    bool between = false, receivedBetween = true;
+    size_t listedBetween = 99;
+    std::string problemBetween;
+    api->enqueue("GET", "/v1/health", "",
+                 [&](const ApiReply&) {
+                   receivedBetween = hub.pitListReceived();
+                   listedBetween = hub.pitList().size();
+                   problemBetween = hub.pitListProblem();
+                   between = true;
+                 },
+                 false);
+    hub.selected = 1;
+    hub.updatePitRefresh(data, roster[1], 0.0f, false);
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return between; }));
+    EXPECT_FALSE(receivedBetween);
+    EXPECT_EQ(listedBetween, 0u);
+    EXPECT_EQ(problemBetween, "");
+    ASSERT_TRUE(test::pumpUntil(*api, [&] { return hub.pitListReceived(); }));
+    ASSERT_EQ(hub.pitList().size(), 1u);
+    EXPECT_EQ(hub.pitList()[0].name, "Rival");
+  }
 }
 
 // Without any answer the tab says the server could not be reached.

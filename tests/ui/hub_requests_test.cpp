@@ -79,8 +79,10 @@ TEST_F(HubRequestsTest, ResyncSkipsMalformedEntriesAndReportsBadReplies) {
 // roster panel says why in place of "No characters yet.".
 TEST_F(HubRequestsTest, ARosterReplyWithNoCharacterThatReadsKeepsTheRosterAndSaysSo) {
   const CharacterRecord ann = serviceCharacter("Ann");
+  // A "characters" that is no list (null gives an empty roster) is no roster either.
   const char* unreadable[] = {R"({"characters":[{"name":5}]})", R"({"characters":[7,"junk",null]})",
-                              "not json"};
+                              "not json", R"({"characters":"junk"})", R"({"characters":{"a":1}})",
+                              R"({"characters":5})", R"({"characters":true})"};
   for (const char* body : unreadable) {
     SCOPED_TRACE(body);
     for (const bool shown : {true, false}) {
@@ -141,9 +143,11 @@ TEST_F(HubRequestsTest, PitListPathAndReply) {
 
   // A failure changes nothing and says nothing. Asked for as a character newly shown, the list is
   // not received until a reply brings one.
+  CharacterRecord shown = c;
+  shown.id = 13;
   service->forceReply("GET", "/v1/clones", 500, "{}");
-  hub.updatePitRefresh(data, c, 0.0f, false);
-  EXPECT_EQ(hub.pitListCharacterId(), c.id);
+  hub.updatePitRefresh(data, shown, 0.0f, false);
+  EXPECT_EQ(hub.pitListCharacterId(), shown.id);
   bool idle = false;
   api->enqueue("GET", "/v1/health", "", [&](const ApiReply&) { idle = true; }, false);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return idle; }));

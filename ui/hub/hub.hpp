@@ -100,7 +100,9 @@ struct Hub {
   // Empties the roster and what was known of it (log-in, log-out, end of session): nothing
   // selected, no roster reply applied, no problem with one.
   void forgetRoster(HubData& data);
-  // Fetches the Pit opponents of a character; nothing without a service.
+  // Fetches the Pit opponents of a character, from now on the one whose list is asked for: its
+  // reply is taken only while no other character's has been asked for since (nor forgetPitList
+  // called). Nothing is sent without a service.
   void requestPitList(HubData& data, const CharacterRecord& character);
   // Replaces the Pit list: a reply's (`received`) or none. Returns the list it replaced, for the
   // caller to free where it likes.

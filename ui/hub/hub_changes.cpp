@@ -104,7 +104,6 @@ void Hub::updatePitRefresh(HubData& data, const CharacterRecord& character, floa
   if ((data.api() && refreshClicked) || pitRefreshSeconds <= 0.0f || changed) {
     pitRefreshSeconds = 30.0f;
     if (changed) pitListReceived_ = false;
-    pitListCharacterId_ = character.id;
     requestPitList(data, character);
   }
 }

@@ -88,7 +88,7 @@ HubAction Hub::draw(HubData& data) {
     if (const CharacterRecord* character = selectedCharacter(data)) {
       ImGui::SetNextWindowPos(ImVec2(centreX, origin.y + size.y - 24.0f * s), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
       ImGui::Begin("##start", nullptr, kBareWindow);
-      const float buttonWidth = std::min(300.0f * s, middle.width - 2.0f * ImGui::GetStyle().WindowPadding.x);
+      const float buttonWidth = hubStartButtonWidth(middle.width, ImGui::GetStyle().WindowPadding.x, s);
       if (ui.button("##go", "Enter the Horde", ImVec2(buttonWidth, 56.0f * s), true))
         action = HubAction::StartRun;
       ImGui::End();
@@ -136,9 +136,10 @@ void Hub::drawRoster(HubData& data, float s) {
   ImGui::Separator();
   pushFontPixels(ui.bodyFont, 16.0f * s);
 
-  // A save whose every character was left out offers nothing, yet the player is told why.
-  const bool offered = data.oldSaveCount > 0;
-  if ((offered || !data.importNote.empty()) && data.api()) {
+  // A save whose every character was left out, or that could not be read, offers nothing, yet the
+  // player is told why, offline too. Only the service imports characters.
+  const bool offered = data.oldSaveCount > 0 && data.api();
+  if (offered || (data.oldSaveCount == 0 && !data.importNote.empty())) {
     ImGui::PushTextWrapPos(0.0f);
     if (offered) {
       ImGui::TextColored(kLabel, "%s", importPromptText(data.oldSaveCount).c_str());

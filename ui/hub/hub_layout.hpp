@@ -25,8 +25,18 @@ struct HubMiddle {
   float width = 0.0f;  // what stands there is at most this wide; longer texts wrap
 };
 
+// The least width of that strip. A window about as tall as wide or taller (s follows the height)
+// leaves no room between the roster and the sheet; 240 keeps the strip of a 4:3 window (244 wide)
+// as it is.
+inline constexpr float kHubMiddleLeastWidth = 240.0f;
+
 // The strip between the roster and the sheet, 8 s clear of each, for a window `viewportWidth`
-// wide from `viewportX`.
+// wide from `viewportX`. Where that gap is narrower than kHubMiddleLeastWidth s, the strip is
+// that wide, centred on the gap, over the panels' edges; it always lies within the window.
 HubMiddle hubMiddle(float viewportX, float viewportWidth, float s);
+
+// The start button's width in a middle strip `middleWidth` wide, in a window with `padding`
+// pixels on each side: the strip's inside, from 120 s (room for its label) to 300 s.
+float hubStartButtonWidth(float middleWidth, float padding, float s);
 
 }  // namespace ve

@@ -13,6 +13,13 @@
 
 namespace ve {
 
+namespace {
+
+// A reply's list holding entries none of which reads is no list: what is shown stays.
+bool noneRead(const OrderedJson& list, size_t read) { return list.is_array() && !list.empty() && read == 0; }
+
+}  // namespace
+
 int64_t nextOfflineCharacterId(const std::vector<CharacterRecord>& roster) {
   int64_t largest = 0;
   for (const CharacterRecord& c : roster) largest = std::max(largest, c.id);
@@ -47,10 +54,10 @@ void Hub::resync(HubData& data) {
       showToast("Could not load characters: " + reply.error);
       return;
     }
-    // The records were read on the worker; a "characters" that is no list (null) gives none. A
-    // list whose characters all fail to read is no roster either: the one shown stays.
+    // The records were read on the worker; a null "characters" gives none. Anything else that is
+    // no list, or a list whose characters all fail to read, is no roster: the one shown stays.
     const OrderedJson* listed = replyMember(reply, "characters");
-    if (!listed || (reply.characters.empty() && listed->is_array() && !listed->empty())) {
+    if (!listed || !(listed->is_array() || listed->is_null()) || noneRead(*listed, reply.characters.size())) {
       rosterProblem_ = "Could not read the character list from the server";
       showToast(rosterProblem_);
       return;
@@ -86,16 +93,20 @@ void Hub::forgetRoster(HubData& data) {
 }
 
 void Hub::requestPitList(HubData& data, const CharacterRecord& character) {
+  pitListCharacterId_ = character.id;
   if (!data.api()) return;
   pitListProblem_.clear();
   enqueueRequest(*data.api(), cloneListRequest(data.api()->accountId(), character.id),
-                 [this](ApiReply& reply) {
+                 [this, id = character.id](ApiReply& reply) {
+                   // The list of a character no longer shown is not the shown one's; a request
+                   // new settings cancelled was never answered.
+                   if (id != pitListCharacterId_ || requestCancelled(reply)) return;
                    if (!answered2xx(reply)) {
                      pitListFailed("Could not get the opponents: " + reply.error);
                      return;
                    }
                    const OrderedJson* clones = replyMember(reply, "clones");
-                   if (!clones || !clones->is_array()) {
+                   if (!clones || !clones->is_array() || noneRead(*clones, reply.clones.size())) {
                      pitListFailed("Could not read the opponent list from the server");
                      return;
                    }

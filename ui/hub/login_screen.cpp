@@ -61,10 +61,6 @@ std::string fieldText(const char (&buffer)[N], const std::string& loaded) {
   return text == loaded.substr(0, N - 1) ? loaded : text;
 }
 
-// Replies of requests dropped by a server-settings change belong to a screen state that no
-// longer exists.
-bool cancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
-
 }  // namespace
 
 int32_t clampPort(int32_t port) { return std::clamp(port, 1, 65535); }
@@ -132,7 +128,9 @@ void LoginScreen::begin(ServerApi& api) {
 }
 
 bool LoginScreen::stale(uint64_t epoch, const ApiReply& reply) const {
-  return epoch != epoch_ || cancelled(reply);
+  // Replies of requests dropped by a server-settings change belong to a screen state that no
+  // longer exists.
+  return epoch != epoch_ || requestCancelled(reply);
 }
 
 void LoginScreen::onResumeReply(const ApiReply& reply) {

@@ -32,14 +32,19 @@ void useLobbyCamera(CameraSettings& block) {
   block.maxPitch = block.lobby.maxPitch;
 }
 
+void resetCamera(CameraSettings& block, CameraRig& rig, CameraFollow& follow) {
+  applyCameraSettings(block, rig, true);
+  follow = CameraFollow{};
+}
+
 void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
-                        std::string& message) {
+                        CameraFollow& follow, std::string& message) {
   std::string error;
   if (!reloadCameraSettings(dataDir, config, &error)) {
     message = "Reload failed: " + error;
     return;
   }
-  applyCameraSettings(config.camera, rig, true);
+  resetCamera(config.camera, rig, follow);
   message = "Reloaded " + (dataDir / "game.json").string();
 }
 

@@ -24,19 +24,24 @@ void applyCameraSettings(CameraSettings& block, CameraRig& rig, bool reset);
 // The stands' values in place of the block's distance, pitch and their limits.
 void useLobbyCamera(CameraSettings& block);
 
-// Re-reads the camera block of dataDir / "game.json"; on success applies it with reset. The message
-// says what happened; on failure the camera keeps its values.
-void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
-                        std::string& message);
-
-// Mouse motion in pixels turns the camera; the pitch stays within the block's limits.
-void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy);
 // What the follow keeps from frame to frame.
 struct CameraFollow {
   bool snap = true;         // the next frame places the target without smoothing
   float pulledFrom = 0.0f;  // the distance before last frame's pull-in to keep the view on the map
   float pulledTo = 0.0f;    // the distance it left; 0 when it pulled nothing
 };
+
+// Applies the block with reset and starts the follow afresh: the distance set is the chosen one
+// even where it equals last frame's pull-in, and the next frame places the target at once.
+void resetCamera(CameraSettings& block, CameraRig& rig, CameraFollow& follow);
+
+// Re-reads the camera block of dataDir / "game.json"; on success resets the camera to it. The
+// message says what happened; on failure the camera and its follow keep their values.
+void reloadCameraConfig(const std::filesystem::path& dataDir, GameConfig& config, CameraRig& rig,
+                        CameraFollow& follow, std::string& message);
+
+// Mouse motion in pixels turns the camera; the pitch stays within the block's limits.
+void orbitCamera(CameraRig& rig, const CameraSettings& block, float dx, float dy);
 
 // A wheel turn w scales the distance the player chose by zoomStep^w within the block's limits.
 // While the follow holds the camera pulled in, that is the distance it would have had: the camera

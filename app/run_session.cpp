@@ -83,8 +83,7 @@ void RunSession::showRun(bool finished, const float* yaw) {
   pacing_.endSeconds = pacing_.dyingSeconds = 0.0f;
   bankedRewards_ = RunRewards{};
   if (yaw) runCamera_.yaw = *yaw;
-  applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true);
-  cameraFollow_.snap = true;
+  applyCamera();
 }
 
 void RunSession::useCloneSetup(uint32_t setupId) {
@@ -193,7 +192,8 @@ void RunSession::restoreRunCamera() {
 }
 
 void RunSession::reloadCamera() {
-  reloadCameraConfig(context_.objects.dataDir, *context_.objects.gameConfig, runCamera_, cameraMessage_);
+  reloadCameraConfig(context_.objects.dataDir, *context_.objects.gameConfig, runCamera_, cameraFollow_,
+                     cameraMessage_);
 }
 
 void RunSession::orbit(float dx, float dy) {
@@ -204,6 +204,8 @@ void RunSession::zoom(float wheel) {
   zoomCamera(runCamera_, context_.objects.gameConfig->camera, cameraFollow_, wheel);
 }
 
-void RunSession::applyCamera() { applyCameraSettings(context_.objects.gameConfig->camera, runCamera_, true); }
+void RunSession::applyCamera() {
+  resetCamera(context_.objects.gameConfig->camera, runCamera_, cameraFollow_);
+}
 
 }  // namespace ve

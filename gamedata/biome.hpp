@@ -14,9 +14,10 @@ namespace ve {
 inline constexpr uint32_t kMaxNoiseOctaves = 16;
 inline constexpr uint32_t kMaxPlacedCount = 64;      // landmarks, lifestones
 inline constexpr float kMinPlacementSpacing = 1.0f;  // metres between scatter, chest and shrine spots
-// Entries of the tables: a scatter layer at the least spacing fills a run map with about 250 000
-// props, some 0.1 s and 25 MB of a start each; every model named is loaded at start. At these
-// bounds the densest biome starts a run in about 3 s (map_generation_bench).
+// Entries of the tables: a scatter layer at the least spacing fills a run map with about 180 000
+// props (the densest biome's 16 make 2.9 million), some 0.1 s and 25 MB of a start each; every
+// model named is loaded at start. At these bounds the densest biome starts a run in about 3 s
+// (map_generation_bench).
 inline constexpr uint32_t kMaxTerrainLayers = 8;
 inline constexpr uint32_t kMaxScatterLayers = 16;
 inline constexpr uint32_t kMaxScatterModels = 16;  // per scatter layer

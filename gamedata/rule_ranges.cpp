@@ -429,13 +429,12 @@ void walk(const Json& value, std::string_view path, const std::string& shown, co
   if (const Json* child = findKey(value, key.c_str())) walk(*child, rest, shown.empty() ? key : shown + "." + key, visit);
 }
 
-// Entries of a table as the loaders walk it.
+}  // namespace
+
 size_t entryCount(const Json& table) {
   if (table.is_null()) return 0;
   return table.is_structured() ? table.size() : 1;
 }
-
-}  // namespace
 
 std::span<const RuleRange> ruleRanges() { return kRanges; }
 

@@ -27,6 +27,10 @@ struct RuleRange {
   bool entries = false;
 };
 
+// Entries of a table as the loaders walk it: an array's elements, an object's members, a lone
+// value one, null none. A row with `entries` bounds this count.
+size_t entryCount(const Json& table);
+
 // Every row, grouped by file.
 std::span<const RuleRange> ruleRanges();
 

@@ -33,30 +33,44 @@ void snapSpan(float& a, float& b) {
 
 bool isWholeTexel(float t) { return std::abs(t - std::round(t)) < kTexelSlack; }
 
-// Places a phased glyph one texel to one pixel. A quad that a clip rectangle cut (its cut edge off
-// whole texels) is placed by what it kept: the first whole texel column inside it, and the row
-// edge it kept.
+// The whole number nearest t, a tie going up: glyphs at -3.625 and 10.125 both take the quarter
+// pixel to their right, where std::round would move them apart.
+float nearest(float t) { return std::floor(t + 0.5f); }
+
+// Places a phased glyph one texel to one pixel. A quad that a clip rectangle cut is placed by what
+// it kept: the first whole texel column inside it, and the rows the whole glyph shows there.
 void placePhased(GlyphBox& b) {
   constexpr auto phases = static_cast<float>(kGlyphPhases);
   // The phase: the quarter pixel nearest where that texel column stands.
   const float perPixel = (b.u1 - b.u0) / (b.x1 - b.x0);
   const float column = std::ceil(b.u0 - kTexelSlack);
-  const float quarters = std::round((b.x0 + (column - b.u0) / perPixel) * phases);
+  const float quarters = nearest((b.x0 + (column - b.u0) / perPixel) * phases);
   const float pixel = std::floor(quarters / phases);
   const float phase = quarters - pixel * phases;
-  const float left = std::round(pixel + b.u0 - column), right = std::round(pixel + b.u1 - column);
+  const float left = nearest(pixel + b.u0 - column), right = nearest(pixel + b.u1 - column);
   b.u0 = column + (left - pixel);
   b.u1 = column + (right - pixel);
   b.x0 = left;
   b.x1 = right;
   // Rows: the pixel centre below `row` reads texel row `anchor` of the phase, each pixel lower
-  // kGlyphPhases rows further on.
-  const bool fromTop = isWholeTexel(b.v0) || !isWholeTexel(b.v1);
-  const float anchor = fromTop ? b.v0 : b.v1;
-  const float row = std::round(fromTop ? b.y0 : b.y1);
+  // kGlyphPhases rows further on, in the grid of the whole glyph's rows. A quad with both edges on
+  // whole texels, whole rows apart, is that glyph: read from its top. At the baked size a cut one
+  // is read from the pixel grid, where the whole glyph's top stands on a line's first row (the pen
+  // and each glyph's offset are whole pixels): there a cut a half or a quarter pixel in lands on a
+  // whole texel too, so a whole texel tells no kept edge. Drawn at another size, tops stand between
+  // pixels and a cut all but never lands on a whole texel: the edge that does was kept.
+  const float rowsPerPixel = (b.v1 - b.v0) / (b.y1 - b.y0);
+  const bool baked = std::abs(rowsPerPixel / phases - 1.0f) < 1.0f / 256.0f;
+  const bool topKept = isWholeTexel(b.v0), bottomKept = isWholeTexel(b.v1);
+  const bool whole = topKept && bottomKept && isWholeTexel((b.v1 - b.v0) / phases);
+  const bool fromTop = whole || (!baked && topKept);
+  const bool fromBottom = !fromTop && !baked && bottomKept;
+  const float row = nearest(fromBottom ? b.y1 : b.y0);
+  // From the pixel grid: the whole texel the quad shows at that pixel's top edge.
+  const float anchor = fromTop ? b.v0 : fromBottom ? b.v1 : std::round(b.v0 + rowsPerPixel * (row - b.y0));
   auto texelAt = [&](float y) { return anchor + phases * (y - row) + phase + 0.5f - 0.5f * phases; };
-  const float top = std::round(row + (b.v0 - anchor) / phases);
-  const float bottom = std::round(row + (b.v1 - anchor) / phases);
+  const float top = nearest(row + (b.v0 - anchor) / phases);
+  const float bottom = nearest(row + (b.v1 - anchor) / phases);
   b.v0 = texelAt(top);
   b.v1 = texelAt(bottom);
   b.y0 = top;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -366,6 +367,41 @@ TEST(FollowCamera, ThePullInGlidesBackOutUnlessTheDistanceIsSetMeanwhile) {
   EXPECT_FLOAT_EQ(rig.distance, 12.0f);
 }
 
+// A reset or a reload while the camera is pulled in starts the follow afresh: the distance it sets
+// is the chosen one even when it equals the pull-in, and the next frame places the target at once.
+TEST(FollowCamera, AResetWhilePulledInIsTheChosenDistance) {
+  const MapData arena = pitArena();
+  for (const bool reload : {false, true}) {
+    CameraSettings block;
+    CameraRig rig = boutCamera(block);
+    CameraFollow follow;
+    auto stand = [&](float x, float z) {
+      followCamera(rig, block, follow, 1.0f / 60, x, z, arena.heightAt(x, z), arena, kAspect);
+    };
+    stand(9.0f, 45.0f);
+    const float pulled = rig.distance;
+    ASSERT_LT(pulled, 16.0f);
+    // The reset happens to land on the pull-in.
+    block.distance = pulled;
+    if (reload) {
+      test::TempFolder data;
+      char distance[32];
+      std::snprintf(distance, sizeof distance, "%.9g", static_cast<double>(pulled));
+      data.write("game.json", std::string(R"({"camera": {"distance": )") + distance + "}}");
+      GameConfig config;
+      std::string message;
+      reloadCameraConfig(data.path(), config, rig, follow, message);
+      ASSERT_EQ(config.camera.distance, pulled) << message;
+    } else {
+      resetCamera(block, rig, follow);
+    }
+    EXPECT_FLOAT_EQ(rig.distance, pulled) << reload;
+    EXPECT_TRUE(follow.snap) << reload;
+    for (int frame = 0; frame < 4 * 60; ++frame) stand(30.0f, 30.0f);
+    EXPECT_FLOAT_EQ(rig.distance, pulled) << reload << ": glided out to the distance before the reset";
+  }
+}
+
 // A wheel turn while the camera is pulled in at the arena's edge applies to the distance the
 // player chose, not to the pulled-in one: out in the open the camera settles at the chosen
 // distance zoomed. Zooming out shows nothing more while the edge holds the camera in; zooming in
@@ -646,19 +682,25 @@ TEST(ReloadCameraConfig, AppliesTheFileOrSaysWhyNot) {
   GameConfig config;
   CameraRig rig;
   std::string message;
-  reloadCameraConfig(data.path(), config, rig, message);
+  CameraFollow follow{.snap = false, .pulledFrom = 20.0f, .pulledTo = 15.0f};
+  reloadCameraConfig(data.path(), config, rig, follow, message);
   EXPECT_EQ(message, "Reloaded " + (data.path() / "game.json").string());
   EXPECT_FLOAT_EQ(rig.distance, 25.0f);
   EXPECT_FLOAT_EQ(rig.pitch, 30.0f * 0.0174532942f);
   EXPECT_FALSE(config.camera.insideCull);
+  EXPECT_TRUE(follow.snap);
+  EXPECT_FLOAT_EQ(follow.pulledTo, 0.0f);
 
   data.write("game.json", "{ not json");
   rig.distance = 12.0f;
-  reloadCameraConfig(data.path(), config, rig, message);
+  follow = CameraFollow{.snap = false, .pulledFrom = 20.0f, .pulledTo = 12.0f};
+  reloadCameraConfig(data.path(), config, rig, follow, message);
   EXPECT_EQ(message.rfind("Reload failed: ", 0), 0u) << message;
   EXPECT_GT(message.size(), std::string("Reload failed: ").size());
   EXPECT_FLOAT_EQ(rig.distance, 12.0f);
   EXPECT_FLOAT_EQ(config.camera.distance, 25.0f);
+  EXPECT_FALSE(follow.snap) << "a failed reload keeps the follow, pull-in and all";
+  EXPECT_FLOAT_EQ(follow.pulledTo, 12.0f);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ TEST(RuleRanges, EveryShippedNumberHasARowAndFitsIt) {
       if (std::string(ruleFileName(row.file)) != ruleFileName(file)) continue;
       forEachRuleValue(doc, row, [&](const Json& value, const std::string& keyPath) {
         if (row.entries) {
-          EXPECT_LE(value.is_structured() ? value.size() : 1, row.most)
-              << ruleFileName(file) << " " << keyPath;
+          const auto count = static_cast<double>(entryCount(value));
+          EXPECT_TRUE(count >= row.least && count <= row.most)
+              << ruleFileName(file) << " " << keyPath << " " << count;
           return;
         }
         if (!value.is_number()) return;
@@ -145,6 +146,10 @@ TEST(RuleRanges, ATableHoldsAtMostItsBoundOfEntries) {
               c.error)
         << c.doc.dump().substr(0, 200);
   }
+  // The count itself, which the checks of the shipped files share.
+  const std::pair<Json, size_t> counts[] = {
+      {nullptr, 0}, {5, 1}, {"five", 1}, {Json::array(), 0}, {tableOf(3, "null"), 3}, {objectOf(2), 2}};
+  for (const auto& [table, count] : counts) EXPECT_EQ(entryCount(table), count) << table.dump();
   // Another loader's rows.
   EXPECT_EQ(
       test::thrownMessage<std::exception>([&] {

@@ -406,38 +406,60 @@ TEST(SnapGlyphQuads, APhasedGlyphIsDrawnInThePhaseNearestItsPlace) {
     float x;
     float pixel;
     int phase;
-  } cases[] = {{10.0f, 10, 0}, {10.12f, 10, 0}, {10.13f, 10, 1}, {10.3f, 10, 1},
-               {10.5f, 10, 2}, {10.74f, 10, 3}, {10.88f, 11, 0}, {-3.6f, -4, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.x);
-    // Drawn 1.02 times its baked size, as a font pushed at 11.2 pixels shows one baked at 11.
-    const Placed p = placePhasedGlyph(ImVec2(c.x, 20.4f), 1.02f);
-    EXPECT_FLOAT_EQ(p.min.x, c.pixel);
-    EXPECT_FLOAT_EQ(p.max.x, c.pixel + kPhasedWidth);
-    EXPECT_FLOAT_EQ(p.min.y, 20.0f);
-    EXPECT_FLOAT_EQ(p.max.y, 20.0f + kPhasedRows);
-    for (int column = 0; column < 7; ++column) {
-      for (int row = 0; row < 9; ++row) {
-        const ImVec2 t = texelAt(p, c.pixel + static_cast<float>(column), 20.0f + static_cast<float>(row));
-        EXPECT_NEAR(t.x, kPhasedU + static_cast<float>(column) + 0.5f, 1e-3f);
-        EXPECT_NEAR(t.y, kPhasedV + static_cast<float>(row * kGlyphPhases + c.phase) + 0.5f, 1e-3f);
+  } cases[] = {{10.0f, 10, 0},   {10.12f, 10, 0},  {10.13f, 10, 1}, {10.3f, 10, 1},
+               {10.5f, 10, 2},   {10.74f, 10, 3},  {10.88f, 11, 0}, {-3.6f, -4, 2},
+               {10.125f, 10, 1}, {-3.625f, -4, 2}, {-0.125f, 0, 0}};  // ties take the right quarter
+  // Drawn 1.02 times its baked size, as a font pushed at 11.2 pixels shows one baked at 11, or at
+  // it from between pixels, as lines after the first of a font 11.2 pixels tall stand.
+  for (const float scale : {1.02f, 1.0f}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.x << " x" << scale);
+      const Placed p = placePhasedGlyph(ImVec2(c.x, 20.4f), scale);
+      EXPECT_FLOAT_EQ(p.min.x, c.pixel);
+      EXPECT_FLOAT_EQ(p.max.x, c.pixel + kPhasedWidth);
+      EXPECT_FLOAT_EQ(p.min.y, 20.0f);
+      EXPECT_FLOAT_EQ(p.max.y, 20.0f + kPhasedRows);
+      for (int column = 0; column < 7; ++column) {
+        for (int row = 0; row < 9; ++row) {
+          const ImVec2 t = texelAt(p, c.pixel + static_cast<float>(column), 20.0f + static_cast<float>(row));
+          EXPECT_NEAR(t.x, kPhasedU + static_cast<float>(column) + 0.5f, 1e-3f);
+          EXPECT_NEAR(t.y, kPhasedV + static_cast<float>(row * kGlyphPhases + c.phase) + 0.5f, 1e-3f);
+        }
       }
     }
   }
 }
 
 // A glyph cut by a clip rectangle on any side shows, where it is drawn, the texels the whole glyph
-// shows there.
+// shows there: drawn at its baked size from a whole pixel, even where a cut lands a half or a
+// quarter pixel into it, on a whole texel that is no row's edge; drawn larger from between pixels,
+// where its kept edge is the one on a whole texel.
 TEST(SnapGlyphQuads, ACutPhasedGlyphShowsWhatTheWholeOneShows) {
-  const ImVec2 at(10.3f, 20.0f);
-  const Placed whole = placePhasedGlyph(at);
-  const ImVec4 clips[] = {{12.0f, -1e9f, 1e9f, 1e9f},  {-1e9f, -1e9f, 15.6f, 1e9f},
-                          {-1e9f, 23.0f, 1e9f, 1e9f},  {-1e9f, 23.3f, 1e9f, 1e9f},
-                          {-1e9f, -1e9f, 1e9f, 26.5f}, {13.2f, 22.0f, 15.0f, 25.0f},
-                          {11.7f, 21.6f, 1e9f, 1e9f}};
-  for (const ImVec4& clip : clips) {
-    SCOPED_TRACE(testing::Message() << clip.x << " " << clip.y << " " << clip.z << " " << clip.w);
-    const Placed cut = placePhasedGlyph(at, 1.0f, clip);
+  const struct {
+    ImVec2 at;
+    float scale;
+    ImVec4 clip;
+  } cases[] = {
+      {{10.3f, 20.0f}, 1.0f, {12.0f, -1e9f, 1e9f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, -1e9f, 15.6f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 23.0f, 1e9f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 23.3f, 1e9f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 23.25f, 1e9f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, -1e9f, 1e9f, 26.5f}},
+      {{10.3f, 20.0f}, 1.0f, {13.2f, 22.0f, 15.0f, 25.0f}},
+      {{10.3f, 20.0f}, 1.0f, {11.7f, 21.6f, 1e9f, 1e9f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 21.6f, 1e9f, 25.5f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 21.75f, 1e9f, 25.6f}},
+      {{10.3f, 20.0f}, 1.0f, {-1e9f, 20.5f, 1e9f, 27.3f}},
+      {{10.3f, 20.4f}, 1.02f, {12.0f, -1e9f, 1e9f, 1e9f}},
+      {{10.3f, 20.4f}, 1.02f, {-1e9f, -1e9f, 1e9f, 25.3f}},
+      {{10.3f, 20.4f}, 1.02f, {11.7f, -1e9f, 15.1f, 27.0f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at.y << " x" << c.scale << ": " << c.clip.x << " " << c.clip.y << " "
+                                    << c.clip.z << " " << c.clip.w);
+    const Placed whole = placePhasedGlyph(c.at, c.scale);
+    const Placed cut = placePhasedGlyph(c.at, c.scale, c.clip);
     EXPECT_GE(cut.min.x, whole.min.x);
     EXPECT_LE(cut.max.x, whole.max.x);
     EXPECT_GE(cut.min.y, whole.min.y);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <set>
@@ -499,8 +500,12 @@ namespace ve {
 namespace {
 
 // The densest biome file the loader accepts (every table at its bound of entries, every value at
-// the end of its range that adds work) loads and generates a run map within bounded memory; each
-// table bound raised past it shows here. Hundreds of scatter layers at 1 m once took gigabytes.
+// the end of its range that adds work) generates a run map within bounded memory, and makes no
+// more than it makes now: 2.9 million scatter props (about 182 000 a layer), 64 landmarks of 32
+// parts, 64 lifestones. A bound raised on scatter layers, landmark parts or placed counts shows in
+// these counts; the memory bound is generous, for any machine (twice the layers stay under it),
+// and the models the tables name cost at the start, not here. Hundreds of scatter layers at 1 m
+// once took gigabytes.
 TEST(MapGenerationTest, TheDensestBiomeTheLoaderAcceptsGeneratesInBoundedMemory) {
   test::TempFolder temp;
   Biome biome;
@@ -508,10 +513,25 @@ TEST(MapGenerationTest, TheDensestBiomeTheLoaderAcceptsGeneratesInBoundedMemory)
   ASSERT_TRUE(loadBiome(temp.write("grassland.json", test::densestBiomeJson().dump()), biome, &error))
       << error;
   ASSERT_EQ(biome.scatter.size(), kMaxScatterLayers);
+  // Counted in the measuring child, handed back through a file.
+  const std::filesystem::path made = temp.path() / "made.txt";
   const size_t growth = test::peakGrowthBytes([&] {
-    (void)generateMap({1, kMapKindRun}, biome, kNoFootprints);
+    const MapData map = generateMap({1, kMapKindRun}, biome, kNoFootprints);
+    size_t scatter = 0, parts = 0, lifestones = 0;
+    for (const Placement& p : map.placements) {
+      scatter += p.category <= PlacementCategory::OtherScatter;
+      parts += p.category == PlacementCategory::LandmarkPart;
+      lifestones += p.category == PlacementCategory::Lifestone;
+    }
+    std::ofstream(made) << scatter << ' ' << parts << ' ' << lifestones;
   });
   EXPECT_LT(growth, size_t{768} << 20);
+  size_t scatter = 0, parts = 0, lifestones = 0;
+  ASSERT_TRUE(std::ifstream(made) >> scatter >> parts >> lifestones);
+  EXPECT_GT(scatter, 2'000'000u);
+  EXPECT_LE(scatter, 3'000'000u);
+  EXPECT_LE(parts, 64u * 32u);
+  EXPECT_LE(lifestones, 64u);
 }
 
 }  // namespace

@@ -168,6 +168,21 @@ TEST(DatFontMetrics, PhasesMoveTheGlyphByQuarterPixels) {
   }
 }
 
+// A glyph's top is on a whole pixel at every size, as its offset x the scale lands nearest, so a
+// line's glyphs stand on the pixel grid the render back end reads a cut glyph's rows from.
+TEST(DatFontMetrics, AGlyphsTopIsOnAWholePixelAtEverySize) {
+  const DatFontFace face = faceOf(testFont(), false);
+  for (const float size : {7.0f, 10.0f, 12.0f, 13.3f, 15.0f, 20.0f}) {
+    SCOPED_TRACE(size);
+    const float offset = 3.0f * size / 10.0f;  // 'A' sits 3 rows down a 10-row face
+    const DatGlyphBitmap plain = rasteriseDatGlyph(face, 1, size, false);
+    const DatGlyphBitmap phases = rasteriseDatGlyphPhases(face, 1, size);
+    EXPECT_EQ(plain.y0, std::floor(plain.y0));
+    EXPECT_NEAR(plain.y0, offset, 0.5f);
+    EXPECT_EQ(phases.y0, plain.y0);
+  }
+}
+
 TEST(DatFontMetrics, OutlineBecomesDarkAroundAWhiteGlyph) {
   const DatFontFace face = faceOf(testFont(), true);
   const DatGlyphBitmap b = rasteriseDatGlyph(face, 2, 10.0f, false);

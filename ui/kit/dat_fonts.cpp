@@ -176,7 +176,9 @@ const DatGlyph* layOutGlyph(const DatFontFace& face, uint32_t glyphNumber, float
   if (s < 1.0f) {
     rows = shrunkRows(face, g, s, out.y0);
   } else {
-    out.y0 = static_cast<float>(g.offsetY) * s;
+    // On a whole pixel, as below the design size: the render back end finds the rows of a glyph a
+    // clip cut at both ends from the pixel grid its top stands on.
+    out.y0 = std::round(static_cast<float>(g.offsetY) * s);
     const float inverse = 1.0f / s;
     for (int32_t i = 0; i < std::max(static_cast<int32_t>(std::lround(g.height * s)), 1); ++i)
       rows.push_back({std::min(static_cast<int32_t>(static_cast<float>(i) * inverse), g.height - 1), 1});

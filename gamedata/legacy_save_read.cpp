@@ -162,7 +162,8 @@ bool LegacyImport::add(CharacterRecord character, bool partial) {
     text = characterRecordToJson(character);
   if (text.empty() || text.size() > kMaxImportCharacterBytes) {
     // A copy of the cut part only: the name's own buffer may be as long as any value of the save.
-    tooLarge.push_back(cutToBytes(character.name.substr(0, kLeftOutNameBytes), kLeftOutNameBytes));
+    // One byte past the cut tells whether a character runs across it.
+    tooLarge.push_back(cutToBytes(character.name.substr(0, kLeftOutNameBytes + 1), kLeftOutNameBytes));
     return true;
   }
   // The body adds a comma per character and its frame, {"characters":[]}.

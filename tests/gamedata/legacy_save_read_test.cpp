@@ -250,15 +250,32 @@ TEST(LegacySaveRead, OneImportTakesItsBoundsAndNamesWhoIsLeftOut) {
 }
 
 TEST(LegacySaveRead, ALeftOutNameKeepsOnlyItsCut) {
-  // 200 names as long as any value of a save once kept 50 MB for a note of 64 bytes each.
-  for (const bool partial : {true, false}) {
-    CharacterRecord character;
-    character.name = std::string(kSaveValueBytes, 'n');
-    LegacyImport import;
-    ASSERT_TRUE(import.add(character, partial));
-    ASSERT_EQ(import.tooLarge.size(), 1u) << partial;
-    EXPECT_EQ(import.tooLarge[0], std::string(kLeftOutNameBytes, 'n'));
-    EXPECT_LT(import.tooLarge[0].capacity(), 4 * kLeftOutNameBytes) << partial;
+  // 200 names as long as any value of a save once kept 50 MB for a note of 64 bytes each; a
+  // character across the cut was once kept in half.
+  const std::string rest(kSaveValueBytes, 'n');
+  const std::string n63(kLeftOutNameBytes - 1, 'n');
+  const std::string n62(kLeftOutNameBytes - 2, 'n');
+  const struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {rest, std::string(kLeftOutNameBytes, 'n')},
+      {n63 + "\xC3\xA9" + rest, n63},               // a character of two bytes across the cut
+      {n62 + "\xC3\xA9" + rest, n62 + "\xC3\xA9"},  // one that ends on it
+      {n62 + "\xE2\x82\xAC" + rest, n62},           // three bytes, two before the cut
+      {"Bran", "Bran"},
+  };
+  for (const auto& c : cases) {
+    for (const bool partial : {true, false}) {
+      CharacterRecord character;
+      character.name = c.name;
+      if (!partial) character.lastBuild = readKeptBuild(rest);  // too large for its text
+      LegacyImport import;
+      ASSERT_TRUE(import.add(character, partial));
+      ASSERT_EQ(import.tooLarge.size(), 1u) << partial;
+      EXPECT_EQ(import.tooLarge[0], c.kept) << c.kept;
+      EXPECT_LT(import.tooLarge[0].capacity(), 4 * kLeftOutNameBytes) << partial;
+    }
   }
 }
 

@@ -251,21 +251,23 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
     if (!copyPrivately(wal, copyWal, error, stop)) return failUnlessStopped(error);
   }
 
+  // The connection ends its statements and its loop once the stop is asked. A read that ran out of
+  // its budget says so even when a stop came meanwhile, so a stopped read that says nothing was
+  // ended by the stop.
   SaveDb db;
   db.stopWhen(stop);
   std::string reason;
-  if (!db.tryOpen(copy, &reason)) return failUnlessStopped(reason);
+  if (!db.tryOpen(copy, &reason))
+    return db.outOfBudget() ? fail(saveFile, error, reason) : failUnlessStopped(reason);
   import.saveCount = db.characterCount();
-  db.forEachCharacter({.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
-                      [&](CharacterRecord& character, bool partial) {
-                        return !stop.stop_requested() && import.add(std::move(character), partial);
-                      });
-  if (stopped()) return false;
+  db.forEachCharacter(
+      {.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
+      [&](CharacterRecord& character, bool partial) { return import.add(std::move(character), partial); });
   if (db.outOfBudget()) {
     import = {};
-    return fail(saveFile, error, workBudgetText(SaveWorkBudget{}));
+    return fail(saveFile, error, db.budgetText());
   }
-  return true;
+  return !stopped();
 }
 
 }  // namespace ve

@@ -216,8 +216,11 @@ class DetailQueries {
   size_t rowsPerList_;
 };
 
-// How often SQLite asks whether a connection may go on: some ten microseconds of work.
-constexpr int kStepsPerCheck = 1000;
+// How often SQLite asks whether a connection may go on: about a microsecond of work, and some ten
+// schema entries while the schema loads (each of up to 16 KiB of SQL may take 0.5 MB to hold), so
+// little memory passes the budget between two checks. The clock, dearer to read, every tenth time.
+constexpr int kStepsPerCheck = 100;
+constexpr uint64_t kStepsPerClock = 10 * kStepsPerCheck;
 
 // Far above what the game's own statements and a save's schema need (the integrity check of a save
 // of the game is some 800 engine instructions; the widest table has 20 columns), and far below what
@@ -374,8 +377,9 @@ bool SaveDb::Work::goOn() {
   if (ended()) return false;
   steps += kStepsPerCheck;
   // SQLite is used only for this read, so its memory in use is this connection's.
-  spent = steps > budget.steps || threadCpuSeconds() - cpuStart > budget.cpuSeconds ||
-          sqlite3_memory_used() - memoryStart > static_cast<int64_t>(budget.memoryBytes);
+  spent = steps > budget.steps ||
+          sqlite3_memory_used() - memoryStart > static_cast<int64_t>(budget.memoryBytes) ||
+          (steps % kStepsPerClock == 0 && threadCpuSeconds() - cpuStart > budget.cpuSeconds);
   return !spent;
 }
 

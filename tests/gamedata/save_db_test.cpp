@@ -275,7 +275,7 @@ TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
   });
   EXPECT_GE(visited, 10u);
   EXPECT_LT(visited, 5000u);
-  // Checked every thousand engine steps: a few rows may still come first.
+  // Checked every hundred engine steps: a few rows may still come first.
   EXPECT_LT(db.loadCharacters().size(), 5000u);
 }
 

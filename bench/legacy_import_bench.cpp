@@ -2,9 +2,11 @@
 // the square of its width), the read of one import from generated saves of 400,000
 // characters (22 MB) and of one character with 300,000 skill rows (8.6 MB), with the peak
 // resident memory of the whole read, and the refusal of saves made against the game (views in
-// place of the characters, which once read until memory ran out or for ever).
+// place of the characters, which once read until memory ran out or for ever; a CHECK that took
+// minutes to test; a schema of 60,000 views).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -89,6 +91,7 @@ void BM_ImportOfACharacterWith300000Skills(benchmark::State& state) { readImport
 BENCHMARK(BM_ImportOfACharacterWith300000Skills)->Unit(benchmark::kMillisecond);
 
 // Copied, checked and refused; the line on stderr each refusal prints goes to /dev/null meanwhile.
+// The most memory SQLite held at once during the refusals, as it counts it.
 void refuse(benchmark::State& state, ve::test::HostileSave kind) {
   ve::test::TempFolder folder;
   ve::test::writeHostileSave(folder / "save.db", kind);
@@ -97,12 +100,15 @@ void refuse(benchmark::State& state, ve::test::HostileSave kind) {
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ::dup2(null, STDERR_FILENO);
   bool read = false;
+  const sqlite3_int64 before = sqlite3_memory_used();
+  sqlite3_memory_highwater(1);
   for (auto _ : state) {
     ve::test::TempFolder temp;
     ve::LegacyImport import;
     std::string error;
     read |= ve::readLegacyCharacters(folder / "save.db", temp.path(), import, error);
   }
+  state.counters["sqlitePeakMiB"] = static_cast<double>(sqlite3_memory_highwater(0) - before) / (1 << 20);
   std::fflush(stderr);
   ::dup2(saved, STDERR_FILENO);
   ::close(saved);
@@ -119,5 +125,13 @@ void BM_RefusalOfAViewOverAnEndlessCount(benchmark::State& state) {
   refuse(state, ve::test::HostileSave::EndlessView);
 }
 BENCHMARK(BM_RefusalOfAViewOverAnEndlessCount)->Unit(benchmark::kMillisecond);
+
+// Refused by its schema before the integrity check would test its rows for minutes.
+void BM_RefusalOfACostlyCheck(benchmark::State& state) { refuse(state, ve::test::HostileSave::CostlyCheck); }
+BENCHMARK(BM_RefusalOfACostlyCheck)->Unit(benchmark::kMillisecond);
+
+// Ended by the budget's memory while its schema loads (it once took some 200 MB of SQLite's).
+void BM_RefusalOfAWideSchema(benchmark::State& state) { refuse(state, ve::test::HostileSave::WideSchema); }
+BENCHMARK(BM_RefusalOfAWideSchema)->Unit(benchmark::kMillisecond);
 
 }  // namespace

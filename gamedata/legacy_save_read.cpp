@@ -162,7 +162,8 @@ bool LegacyImport::add(CharacterRecord character, bool partial) {
     text = characterRecordToJson(character);
   if (text.empty() || text.size() > kMaxImportCharacterBytes) {
     // A copy of the cut part only: the name's own buffer may be as long as any value of the save.
-    tooLarge.push_back(cutToBytes(character.name.substr(0, kLeftOutNameBytes), kLeftOutNameBytes));
+    // One byte past the cut tells whether a character runs across it.
+    tooLarge.push_back(cutToBytes(character.name.substr(0, kLeftOutNameBytes + 1), kLeftOutNameBytes));
     return true;
   }
   // The body adds a comma per character and its frame, {"characters":[]}.
@@ -250,21 +251,23 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
     if (!copyPrivately(wal, copyWal, error, stop)) return failUnlessStopped(error);
   }
 
+  // The connection ends its statements and its loop once the stop is asked. A read that ran out of
+  // its budget says so even when a stop came meanwhile, so a stopped read that says nothing was
+  // ended by the stop.
   SaveDb db;
   db.stopWhen(stop);
   std::string reason;
-  if (!db.tryOpen(copy, &reason)) return failUnlessStopped(reason);
+  if (!db.tryOpen(copy, &reason))
+    return db.outOfBudget() ? fail(saveFile, error, reason) : failUnlessStopped(reason);
   import.saveCount = db.characterCount();
-  db.forEachCharacter({.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
-                      [&](CharacterRecord& character, bool partial) {
-                        return !stop.stop_requested() && import.add(std::move(character), partial);
-                      });
-  if (stopped()) return false;
+  db.forEachCharacter(
+      {.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
+      [&](CharacterRecord& character, bool partial) { return import.add(std::move(character), partial); });
   if (db.outOfBudget()) {
     import = {};
-    return fail(saveFile, error, workBudgetText(SaveWorkBudget{}));
+    return fail(saveFile, error, db.budgetText());
   }
-  return true;
+  return !stopped();
 }
 
 }  // namespace ve

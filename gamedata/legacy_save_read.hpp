@@ -65,9 +65,10 @@ size_t removeStaleLegacyCopies(const std::filesystem::path& tempRoot, std::files
 // are bounded whatever the save holds. Nothing happens, and the result is false with `error` empty,
 // when the save does not exist or the import marker sits beside it. A save that cannot be looked at
 // or copied (larger than kMaxLegacySaveBytes included), is not a readable save of a known version,
-// holds what no save of the game has (triggers, views in place of its tables) or takes more than
-// its budget gives false, the reason in `error` and one line on stderr naming the save. Once `stop`
-// is asked the read ends soon, false with `error` empty and nothing printed.
+// holds what no save of the game has (anything but the game's plain tables: triggers, views, indexes
+// of its own, CHECK constraints, generated columns...) or takes more than its budget gives false, the
+// reason in `error` and one line on stderr naming the save. Once `stop` is asked the read ends soon,
+// false with `error` empty and nothing printed, unless it had run out of its budget first.
 bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::filesystem::path& tempRoot,
                           LegacyImport& import, std::string& error, std::stop_token stop = {});
 

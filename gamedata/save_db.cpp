@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -107,6 +108,10 @@ class Statement {
     if (stmt_) sqlite3_bind_text(stmt_, index, text, -1, SQLITE_STATIC);
   }
   int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+  // The column's text as SQLite holds it, null for NULL; valid until the next step.
+  const char* rawText(int column) const {
+    return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  }
   std::string text(int column) const {
     const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return chars ? std::string(chars, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
@@ -211,8 +216,11 @@ class DetailQueries {
   size_t rowsPerList_;
 };
 
-// How often SQLite asks whether a connection may go on: some ten microseconds of work.
-constexpr int kStepsPerCheck = 1000;
+// How often SQLite asks whether a connection may go on: about a microsecond of work, and some ten
+// schema entries while the schema loads (each of up to 16 KiB of SQL may take 0.5 MB to hold), so
+// little memory passes the budget between two checks. The clock, dearer to read, every tenth time.
+constexpr int kStepsPerCheck = 100;
+constexpr uint64_t kStepsPerClock = 10 * kStepsPerCheck;
 
 // Far above what the game's own statements and a save's schema need (the integrity check of a save
 // of the game is some 800 engine instructions; the widest table has 20 columns), and far below what
@@ -245,33 +253,99 @@ void guard(sqlite3* db) {
   exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -2048; PRAGMA mmap_size = 0");
 }
 
-// The tables a read takes (runs is never read).
-constexpr const char* kReadTables[] = {"meta",       "characters", "attributes", "skills",
-                                       "collection", "equipped",   "item_levels"};
+// The tables of the game's saves: those a read takes, runs (never read) and SQLite's own record of
+// the AUTOINCREMENT keys.
+constexpr std::string_view kSaveTables[] = {"meta",   "characters",  "attributes",
+                                            "skills", "collection",  "equipped",
+                                            "runs",   "item_levels", "sqlite_sequence"};
 
-// Why the save's schema is none the game wrote: a trigger, or a table the read takes that is a view,
-// an index or a virtual table; empty when it is sound. A schema that cannot be read says so.
+bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+// The save's table named `name` as SQLite finds it (letters of either case); null for none.
+const std::string_view* saveTable(std::string_view name) {
+  const std::string lower = lowerAscii(name);
+  for (const std::string_view& table : kSaveTables)
+    if (lower == table) return &table;
+  return nullptr;
+}
+
+// A kind of schema entry no save of the game has, known by the words SQLite begins its stored
+// definition with: `what` it is, and what it is when it stands in place of one of the save's tables.
+struct ForeignKind {
+  std::string_view start;
+  const char* what;
+  const char* inPlace;
+};
+constexpr ForeignKind kForeignKinds[] = {
+    {"CREATE TRIGGER ", "a trigger", nullptr},
+    {"CREATE VIEW ", "a view", "a view"},
+    {"CREATE VIRTUAL TABLE ", "a virtual table", "a virtual table"},
+    {"CREATE INDEX ", "an index of its own", "an index"},
+    {"CREATE UNIQUE INDEX ", "an index of its own", "an index"},
+};
+constexpr ForeignKind kUnknownKind = {"", "an entry of no known kind", nullptr};
+
+// The kind of a schema entry of `type` defined by `sql` when no save of the game has one; null for
+// the game's own: plain tables, whose keys SQLite indexes itself (an index without SQL).
+const ForeignKind* foreignKind(std::string_view type, const char* sql) {
+  if (!sql) return type == "index" ? nullptr : &kUnknownKind;
+  const std::string_view text(sql);
+  if (type == "table" && startsWith(text, "CREATE TABLE ")) return nullptr;
+  for (const ForeignKind& kind : kForeignKinds)
+    if (startsWith(text, kind.start)) return &kind;
+  return &kUnknownKind;
+}
+
+std::string heldText(const char* what) {
+  return std::string("it holds ") + what + ", which no save of the game has";
+}
+
+// Why the save's schema is none the game wrote; empty when it is sound. Reading the schema
+// evaluates nothing the save defines, so this comes before any row is read, and refuses all that
+// SQLite runs for each row (triggers, views, indexes of expressions or with a WHERE, CHECK
+// constraints, generated columns, foreign keys): a single built-in call of the save's own, on texts
+// within the length limit, can take tens of seconds that no stop or budget ends. A DEFAULT is
+// computed only for rows written, and a collation unknown to SQLite only makes the statements that
+// need it fail. A schema that cannot be read is a damaged file.
 std::string foreignSchema(sqlite3* db) {
-  Statement triggers(db, "SELECT 1 FROM sqlite_schema WHERE type = 'trigger' LIMIT 1");
-  if (triggers.step()) return "it holds a trigger, which no save of the game has";
-  Statement entry(db,
-                  "SELECT type, sql LIKE 'CREATE VIRTUAL%' FROM sqlite_schema WHERE name = ? COLLATE NOCASE");
-  if (triggers.failed() || !entry.valid())
-    return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
-  for (const char* table : kReadTables) {
-    entry.reset();
-    entry.bind(1, table);
-    while (entry.step()) {
-      const std::string type = entry.text(0);
-      if (type == "table" && entry.integer(1) == 0) continue;
-      const char* what = type == "view"    ? "a view"
-                         : type == "index" ? "an index"
-                         : type == "table" ? "a virtual table"
-                                           : "no table";
-      return "\"" + std::string(table) + "\" is " + what + " where a save keeps a table";
+  const std::string damaged = "integrity check failed";
+  Statement entries(db, "SELECT type, name, sql FROM sqlite_schema");
+  while (entries.step()) {
+    const std::string type = entries.text(0);
+    const std::string name = entries.text(1);
+    const char* sql = entries.rawText(2);
+    if (const ForeignKind* kind = foreignKind(type, sql)) {
+      const std::string_view* table = saveTable(name);
+      if (table && kind->inPlace)
+        return "\"" + std::string(*table) + "\" is " + kind->inPlace + " where a save keeps a table";
+      return heldText(kind->what);
     }
-    if (entry.failed()) return std::string("its schema cannot be read: ") + sqlite3_errmsg(db);
+    // Any CHECK or foreign key is written in its table's definition with these words.
+    const std::string lower = lowerAscii(sql ? std::string_view(sql) : std::string_view());
+    if (lower.find("check") != std::string::npos) return heldText("a CHECK constraint");
+    if (lower.find("references") != std::string::npos) return heldText("a foreign key");
   }
+  if (!entries.valid() || entries.failed()) return damaged;
+  // The tables as SQLite built them from those definitions.
+  Statement tables(db,
+                   "SELECT name FROM pragma_table_list WHERE schema = 'main' AND name <> 'sqlite_schema'");
+  Statement generated(db, "SELECT 1 FROM pragma_table_xinfo(?) WHERE hidden <> 0 LIMIT 1");
+  while (tables.step()) {
+    const std::string name = tables.text(0);
+    if (!saveTable(name)) return heldText("a table of its own");
+    generated.reset();
+    generated.bind(1, name.c_str());
+    if (generated.step()) return heldText("a generated column");
+    if (generated.failed()) return damaged;
+  }
+  if (!tables.valid() || !generated.valid() || tables.failed()) return damaged;
   return {};
 }
 
@@ -285,16 +359,27 @@ double threadCpuSeconds() {
 }  // namespace
 
 std::string workBudgetText(const SaveWorkBudget& budget) {
-  char seconds[32];
-  std::snprintf(seconds, sizeof seconds, "%g", budget.cpuSeconds);
-  return std::string("reading it took too long (past ") + seconds + " s of processor time or " +
-         std::to_string(budget.steps) + " database steps)";
+  char limits[96];
+  std::snprintf(limits, sizeof limits, "%g s of processor time, %llu database steps or %g MiB of memory",
+                budget.cpuSeconds, static_cast<unsigned long long>(budget.steps),
+                static_cast<double>(budget.memoryBytes) / (1 << 20));
+  return std::string("reading it took too long or too much memory (past ") + limits + ")";
+}
+
+void SaveDb::Work::start() {
+  steps = 0;
+  spent = false;
+  cpuStart = threadCpuSeconds();
+  memoryStart = sqlite3_memory_used();
 }
 
 bool SaveDb::Work::goOn() {
-  if (spent || stop.stop_requested()) return false;
+  if (ended()) return false;
   steps += kStepsPerCheck;
-  spent = steps > budget.steps || threadCpuSeconds() - cpuStart > budget.cpuSeconds;
+  // SQLite is used only for this read, so its memory in use is this connection's.
+  spent = steps > budget.steps ||
+          sqlite3_memory_used() - memoryStart > static_cast<int64_t>(budget.memoryBytes) ||
+          (steps % kStepsPerClock == 0 && threadCpuSeconds() - cpuStart > budget.cpuSeconds);
   return !spent;
 }
 
@@ -343,15 +428,13 @@ bool SaveDb::open(const std::filesystem::path& path, std::string* error) {
 bool SaveDb::tryOpen(const std::filesystem::path& path, std::string* error) {
   close();
   version_ = 0;
-  work_.steps = 0;
-  work_.spent = false;
-  work_.cpuStart = threadCpuSeconds();
+  work_.start();
   if (sqlite3_open(path.string().c_str(), &db_) != SQLITE_OK) {
     setError(error, db_ ? sqlite3_errmsg(db_) : "cannot open");
     close();
     return false;
   }
-  // Before the save's schema is first read.
+  // Before the save's schema is first read: loading it is bounded by the budget's memory.
   sqlite3_progress_handler(
       db_, kStepsPerCheck, [](void* work) { return static_cast<Work*>(work)->goOn() ? 0 : 1; }, &work_);
   guard(db_);
@@ -361,13 +444,14 @@ bool SaveDb::tryOpen(const std::filesystem::path& path, std::string* error) {
     close();
     return false;
   };
+  // The schema first: the integrity check tests every row against it.
+  if (const std::string foreign = foreignSchema(db_); !foreign.empty()) return fail(foreign);
   bool intact = false;
   {
     Statement check(db_, "PRAGMA integrity_check");
     intact = check.step() && check.text(0) == "ok";
   }
   if (!intact) return fail("integrity check failed");
-  if (const std::string foreign = foreignSchema(db_); !foreign.empty()) return fail(foreign);
   exec(db_, "PRAGMA foreign_keys = ON");
   exec(db_, "PRAGMA journal_mode = WAL");
   std::string reason;
@@ -434,7 +518,7 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       "last_build, pyreals FROM characters WHERE id = ?");
   Statement name(db_, "SELECT name FROM characters WHERE id = ?");
   DetailQueries details(db_, limits.rowsPerList);
-  while (ids.step()) {
+  while (!work_.ended() && ids.step()) {
     CharacterRecord r;
     r.id = ids.integer(0);
     row.reset();
@@ -460,7 +544,7 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       r.lastBuild = readKeptBuild(row.text(16));
       r.pyreals = row.integer(17);
     } else if (row.failed()) {
-      if (work_.spent || work_.stop.stop_requested()) return;
+      if (work_.ended()) return;
       partial = true;
       name.reset();
       name.bind(1, r.id);
@@ -469,7 +553,8 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       continue;  // an id that finds no row (a NULL id): nothing to read
     }
     partial |= details.read(r);
-    if (!visit(r, partial)) return;
+    // A record cut short by a stop or the budget is not one to take.
+    if (work_.ended() || !visit(r, partial)) return;
   }
 }
 

@@ -29,11 +29,13 @@ std::filesystem::path savePath();
 inline constexpr int kSaveValueBytes = 256 << 10;
 
 // What one connection may spend before its statements end as a stop ends them: the reading
-// thread's processor time, and SQLite engine steps (the integrity check of a 64 MiB save of the
-// game takes some 40 million, under a second).
+// thread's processor time, SQLite engine steps (the integrity check of a 64 MiB save of the game
+// takes some 40 million, under a second) and SQLite's memory above what it held at the open (a
+// read of the game's save takes a few MiB: its 2 MiB page cache and a few values).
 struct SaveWorkBudget {
   double cpuSeconds = 10.0;
   uint64_t steps = 500'000'000;
+  size_t memoryBytes = size_t{32} << 20;
 };
 
 // The reason a connection that ran out of `budget` gives.
@@ -58,8 +60,9 @@ class SaveDb {
   // Opens, checks and migrates the file; an unreadable existing file is set aside as
   // path + ".corrupt-" + seconds since 1970 and a new database is started in its place.
   bool open(const std::filesystem::path& path, std::string* error);
-  // One attempt without setting anything aside: open, integrity check, a schema the game could have
-  // written (no trigger; the tables read are plain tables), migration.
+  // One attempt without setting anything aside: open, a schema the game could have written (plain
+  // tables only: no trigger, view, index of its own, CHECK, foreign key or generated column), integrity
+  // check, migration.
   bool tryOpen(const std::filesystem::path& path, std::string* error);
   void close();
   bool isOpen() const { return db_ != nullptr; }
@@ -67,10 +70,10 @@ class SaveDb {
   // Every character, ordered by id; empty when closed.
   std::vector<CharacterRecord> loadCharacters() const;
   // Calls visit(record, partial) for each character within `limits`, in id order, until it
-  // returns false. `partial`: one of its lists had more rows than the limit, or one of its
-  // values was past kSaveValueBytes (or unreadable), so the record holds only part of it (its
-  // name, when that reads, else "character <id>"). Each statement is prepared once, so the work
-  // grows with the rows read and not with the rows of the save.
+  // returns false, a stop is asked or the budget is spent. `partial`: one of its lists had more rows
+  // than the limit, or one of its values was past kSaveValueBytes (or unreadable), so the record
+  // holds only part of it (its name, when that reads, else "character <id>"). Each statement is
+  // prepared once, so the work grows with the rows read and not with the rows of the save.
   void forEachCharacter(const CharacterReadLimits& limits,
                         const std::function<bool(CharacterRecord&, bool partial)>& visit) const;
   // The rows of the characters table; 0 when closed or unreadable.
@@ -81,9 +84,13 @@ class SaveDb {
   void stopWhen(std::stop_token stop) { work_.stop = std::move(stop); }
   // Before open: the budget of the next connection (each open starts a new one). A connection
   // that has spent it ends its statements as a stop does, and says so in outOfBudget(). The budget
-  // counts the processor time of the thread that uses the connection, which must be one thread.
+  // counts the processor time of the thread that uses the connection, which must be one thread, and
+  // SQLite's memory in the whole process (the game uses SQLite for this read alone), so no other
+  // connection may grow meanwhile.
   void limitWork(const SaveWorkBudget& budget) { work_.budget = budget; }
   bool outOfBudget() const { return work_.spent; }
+  // The reason a connection gives that ran out of its budget.
+  std::string budgetText() const { return workBudgetText(work_.budget); }
 
   // The meta "schema_version" as an integer; 0 when missing or unreadable.
   int32_t schemaVersion() const;
@@ -91,15 +98,21 @@ class SaveDb {
   int32_t version() const { return version_; }
 
  private:
-  // What the connection's statements may still do, checked by SQLite every kStepsPerCheck steps.
+  // What the connection's statements may still do.
   struct Work {
     std::stop_token stop;
     SaveWorkBudget budget;
     uint64_t steps = 0;
     double cpuStart = 0.0;
+    int64_t memoryStart = 0;
     bool spent = false;
 
+    // A new connection's budget, counted from now.
+    void start();
+    // SQLite's question every kStepsPerCheck steps: counts them and weighs the budget.
     bool goOn();
+    // Asked to stop, or out of budget: the one place the connection learns of either.
+    bool ended() const { return spent || stop.stop_requested(); }
   };
 
   sqlite3* db_ = nullptr;

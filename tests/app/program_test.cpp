@@ -263,8 +263,8 @@ TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
   test::TempFolder archives;
   writeSmallArchiveSet(archives.path());
   test::TempFolder save;
-  // Its read goes on until its budget of processor time is spent, far longer than start-up takes;
-  // only a stop ends it sooner, and a read that ran out says so on stderr.
+  // Its read goes on until its budget is spent, far longer than start-up takes; only a stop ends it
+  // sooner, and a read that ran out says so on stderr, stop or not.
   test::writeHostileSave(save / "save.db", test::HostileSave::CostlyRows);
   test::TempFolder temp;
   test::TempFolder logs;
@@ -276,7 +276,8 @@ TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
   options.timeoutSeconds = 120.0;
   test::ChildProcess game(VE_GAME_EXE, options);
   // The line of late start-up comes while the read still goes on: its working folder is there and
-  // it has said nothing.
+  // it has said nothing. The stop comes once the read goes on in SQLite, past the copy (whose own
+  // loop would take it).
   bool readStillGoing = false;
   while (game.running()) {
     if (game.outSoFar().find("loaded ") != std::string::npos) {
@@ -286,6 +287,10 @@ TEST(Program, AHugeOldSaveHoldsUpNeitherStartUpNorAStop) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  while (readStillGoing && game.running() && !test::readInSqlite(temp.path()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  readStillGoing = readStillGoing && test::readInSqlite(temp.path()) &&
+                   game.errSoFar().find("legacy save") == std::string::npos;
   ::kill(game.pid(), SIGTERM);
   const auto stopAt = std::chrono::steady_clock::now();
   const test::ProcessResult result = game.wait();

@@ -369,8 +369,8 @@ TEST_F(ShellCharactersTest, AnOldSaveThatCannotBeReadIsToldOnTheHubByItsPath) {
 }
 
 TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothing) {
-  // A save whose read goes on until its budget of processor time is spent: only the end can stop
-  // it sooner, and a read that ran out would say so.
+  // A save whose read goes on until its budget is spent: only the end can stop it sooner, and a
+  // read that ran out says so, stop or not.
   test::TempFolder saves;
   test::writeHostileSave(saves / "save.db", test::HostileSave::CostlyRows);
   test::TempFolder temp;
@@ -379,10 +379,10 @@ TEST_F(ShellCharactersTest, AnEndWhileTheOldSaveIsReadStopsTheReadAndLeavesNothi
   {
     Shell ending;
     ending.menus.readLegacySave(saves / "save.db", temp.path());
-    // Under way: its working folder is there.
-    while (std::filesystem::is_empty(temp.path()) && ending.menus.readingLegacySave())
+    // Under way in SQLite, past the copy (whose own loop would take the stop).
+    while (!test::readInSqlite(temp.path()) && ending.menus.readingLegacySave())
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    underWay = ending.menus.readingLegacySave() && !std::filesystem::is_empty(temp.path());
+    underWay = ending.menus.readingLegacySave() && test::readInSqlite(temp.path());
   }
   const std::string printed = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(underWay) << printed;

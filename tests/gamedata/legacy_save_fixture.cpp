@@ -112,6 +112,49 @@ std::string charactersView(const std::string& with, const std::string& id, const
          from + ";";
 }
 
+// "characters" replaced by a table of its version-4 columns whose name is computed as `name`, with
+// `count` characters.
+std::string charactersWithComputedName(const std::string& name, int count) {
+  return "DROP TABLE characters;"
+         "CREATE TABLE characters (id INTEGER NOT NULL PRIMARY KEY,"
+         " name TEXT NOT NULL GENERATED ALWAYS AS (" +
+         name +
+         ") VIRTUAL,"
+         " heritage TEXT NOT NULL, template TEXT NOT NULL, gender INTEGER NOT NULL DEFAULT 0,"
+         " attr_tokens INTEGER NOT NULL DEFAULT 0, skill_tokens INTEGER NOT NULL DEFAULT 0,"
+         " runs INTEGER NOT NULL DEFAULT 0, victories INTEGER NOT NULL DEFAULT 0,"
+         " boss_kills INTEGER NOT NULL DEFAULT 0, total_kills INTEGER NOT NULL DEFAULT 0,"
+         " best_seconds REAL NOT NULL DEFAULT 0, updated INTEGER NOT NULL DEFAULT 0,"
+         " spec_tokens INTEGER NOT NULL DEFAULT 0, pit_rating REAL NOT NULL DEFAULT 1000,"
+         " pit_best REAL NOT NULL DEFAULT 1000, pit_wins INTEGER NOT NULL DEFAULT 0,"
+         " pit_losses INTEGER NOT NULL DEFAULT 0, last_build TEXT NOT NULL DEFAULT '',"
+         " pyreals INTEGER NOT NULL DEFAULT 0);" +
+         numbered(count) +
+         "INSERT INTO characters (id, heritage, template) SELECT i, 'Sho', 'Soldier' FROM n;";
+}
+
+// One call of some ten seconds or more that allocates nothing past the read's length limit (two
+// texts and ltrim's table of 21,001 characters): ltrim looks up each of the 250,000 characters of
+// its first text among those of its second. Its value is the empty text.
+std::string costlyCall(const std::string& column) {
+  return "ltrim(printf('%.*c', 250000 + " + column + ", 'a'), printf('%.*c', 21000, 'b') || 'a')";
+}
+
+// Replaces `from` by `to` in the stored definition of `table`, as no statement of SQLite would let
+// a table's definition change, so that rows already written meet a definition made after them.
+std::string editDefinition(const std::string& table, const std::string& from, const std::string& to) {
+  auto literal = [](const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+  };
+  return "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, " + literal(from) + ", " +
+         literal(to) + ") WHERE name = '" + table + "'; PRAGMA writable_schema = OFF;";
+}
+
+// Views of 60 columns written straight into the schema.
+constexpr int kWideSchemaViews = 60000;
+
 }  // namespace
 
 void writeHostileSave(const std::filesystem::path& file, HostileSave kind) {
@@ -130,47 +173,52 @@ void writeHostileSave(const std::filesystem::path& file, HostileSave kind) {
           " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT 1, i FROM n; END;");
       break;
     case HostileSave::ComputedHugeName:
-      save.exec(
-          "DROP TABLE characters;"
-          "CREATE TABLE characters (id INTEGER NOT NULL PRIMARY KEY,"
-          " name TEXT GENERATED ALWAYS AS (CAST(zeroblob(900000000) AS TEXT)) VIRTUAL,"
-          " heritage TEXT NOT NULL, template TEXT NOT NULL, gender INTEGER NOT NULL DEFAULT 0,"
-          " attr_tokens INTEGER NOT NULL DEFAULT 0, skill_tokens INTEGER NOT NULL DEFAULT 0,"
-          " runs INTEGER NOT NULL DEFAULT 0, victories INTEGER NOT NULL DEFAULT 0,"
-          " boss_kills INTEGER NOT NULL DEFAULT 0, total_kills INTEGER NOT NULL DEFAULT 0,"
-          " best_seconds REAL NOT NULL DEFAULT 0, updated INTEGER NOT NULL DEFAULT 0,"
-          " spec_tokens INTEGER NOT NULL DEFAULT 0, pit_rating REAL NOT NULL DEFAULT 1000,"
-          " pit_best REAL NOT NULL DEFAULT 1000, pit_wins INTEGER NOT NULL DEFAULT 0,"
-          " pit_losses INTEGER NOT NULL DEFAULT 0, last_build TEXT NOT NULL DEFAULT '',"
-          " pyreals INTEGER NOT NULL DEFAULT 0);"
-          "INSERT INTO characters (id, heritage, template) VALUES (1, 'Sho', 'Soldier');");
+      save.exec(charactersWithComputedName("CAST(zeroblob(900000000) AS TEXT)", 1));
       break;
-    case HostileSave::CostlyRows: {
-      // Each row's character costs a search through 12 kB for a text of 1 kB that never matches
-      // (some 150 microseconds, with nothing allocated), and with no key every character's lookup
-      // computes them all: minutes of work for a file of 200 kB. The rows go in with a cheap column,
-      // which the schema then makes costly.
-      save.addCharacters(200);
-      const std::string haystack(12000, 'x');
-      const std::string needle = std::string(1000, 'x') + "y";
-      save.exec(
-          "DROP TABLE attributes;"
-          "CREATE TABLE attributes (n INTEGER NOT NULL, character_id INTEGER GENERATED ALWAYS AS (n) VIRTUAL,"
-          " attr INTEGER NOT NULL DEFAULT 0, base REAL NOT NULL DEFAULT 0,"
-          " unlocked INTEGER NOT NULL DEFAULT 0);" +
-          numbered(20000) + "INSERT INTO attributes (n) SELECT 1000 + i FROM n;");
-      save.exec(
-          "PRAGMA writable_schema = ON;"
-          "UPDATE sqlite_schema SET sql = replace(sql, 'AS (n)', 'AS (n + instr(''" +
-          haystack + "'', CASE WHEN n > 0 THEN ''" + needle +
-          "'' END))') WHERE name = 'attributes';"
-          "PRAGMA writable_schema = OFF;");
+    case HostileSave::CostlyName:
+      save.exec(charactersWithComputedName("'C' || id", 12));
+      save.exec(editDefinition("characters", "'C' || id", costlyCall("id")));
+      break;
+    case HostileSave::CostlyCheck:
+      save.addCharacters(2);
+      save.addRows("collection", 1, 24);
+      save.exec(editDefinition("collection", "item_wcid))",
+                               "item_wcid), CHECK (length(" + costlyCall("item_wcid") + ") = 0))"));
+      break;
+    case HostileSave::WideSchema: {
+      std::string columns;
+      for (int i = 0; i < 60; ++i)
+        columns += (i ? ", " : "") + std::to_string(i) + " AS c" + std::to_string(i);
+      save.exec("PRAGMA writable_schema = ON;" + numbered(kWideSchemaViews) +
+                "INSERT INTO sqlite_schema (type, name, tbl_name, rootpage, sql)"
+                " SELECT 'view', 'v' || i, 'v' || i, 0, 'CREATE VIEW v' || i || ' AS SELECT " +
+                columns + "' FROM n; PRAGMA writable_schema = OFF;");
       break;
     }
+    case HostileSave::CostlyRows:
+      // Each character's lookup reads a million rows (some 3 million engine steps): the 200
+      // characters take 600 million, past the budget of steps, from a file of 14 MB.
+      save.addCharacters(200);
+      save.exec(
+          "DROP TABLE attributes;"
+          "CREATE TABLE attributes (character_id INTEGER NOT NULL, attr INTEGER NOT NULL,"
+          " base REAL NOT NULL, unlocked INTEGER NOT NULL);" +
+          numbered(1000000) + "INSERT INTO attributes SELECT 1000 + i, 0, 0, 0 FROM n;");
+      break;
   }
 }
 
 void LegacySave::keepChangesInLog() { exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"); }
+
+bool readInSqlite(const std::filesystem::path& tempRoot) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(tempRoot, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::error_code missing;
+    if (std::filesystem::exists(it->path() / "velmoras_legacy_read.db-wal", missing)) return true;
+  }
+  return false;
+}
 
 std::string queryText(const std::filesystem::path& file, const std::string& sql) {
   sqlite3* db = nullptr;

@@ -41,10 +41,18 @@ enum class HostileSave {
   EndlessView,       // "characters" a view over a recursive count that never ends
   Trigger,           // version 3, so reading migrates it: a trigger on meta inserts rows without end
   ComputedHugeName,  // "characters" a table whose name is computed as 900 MB
-  CostlyRows,        // 200 characters; attributes without its key, its character column costly to compute,
-                     // so that its read runs until its budget of processor time is spent
+  CostlyName,        // "characters" a table of 12 characters whose name is computed by one call of
+                     // some ten seconds or more
+  CostlyCheck,       // 2 characters; collection's 24 rows each tested by a CHECK of one such call
+  WideSchema,        // 60,000 views of 60 columns: some 200 MB of SQLite's memory once its schema is loaded
+  CostlyRows,        // 200 characters and a million attribute rows without their key, so that each
+                     // character's lookup reads them all and the read runs until its budget is spent
 };
 void writeHostileSave(const std::filesystem::path& file, HostileSave kind);
+
+// True once a read's working copy under `tempRoot` has its write-ahead log: the read has copied the
+// save, opened and checked it, and goes on in SQLite.
+bool readInSqlite(const std::filesystem::path& tempRoot);
 
 // The first column of the first row of a query on `file`, as text; "<none>" without a row.
 std::string queryText(const std::filesystem::path& file, const std::string& sql);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -250,15 +251,32 @@ TEST(LegacySaveRead, OneImportTakesItsBoundsAndNamesWhoIsLeftOut) {
 }
 
 TEST(LegacySaveRead, ALeftOutNameKeepsOnlyItsCut) {
-  // 200 names as long as any value of a save once kept 50 MB for a note of 64 bytes each.
-  for (const bool partial : {true, false}) {
-    CharacterRecord character;
-    character.name = std::string(kSaveValueBytes, 'n');
-    LegacyImport import;
-    ASSERT_TRUE(import.add(character, partial));
-    ASSERT_EQ(import.tooLarge.size(), 1u) << partial;
-    EXPECT_EQ(import.tooLarge[0], std::string(kLeftOutNameBytes, 'n'));
-    EXPECT_LT(import.tooLarge[0].capacity(), 4 * kLeftOutNameBytes) << partial;
+  // 200 names as long as any value of a save once kept 50 MB for a note of 64 bytes each; a
+  // character across the cut was once kept in half.
+  const std::string rest(kSaveValueBytes, 'n');
+  const std::string n63(kLeftOutNameBytes - 1, 'n');
+  const std::string n62(kLeftOutNameBytes - 2, 'n');
+  const struct {
+    std::string name;
+    std::string kept;
+  } cases[] = {
+      {rest, std::string(kLeftOutNameBytes, 'n')},
+      {n63 + "\xC3\xA9" + rest, n63},               // a character of two bytes across the cut
+      {n62 + "\xC3\xA9" + rest, n62 + "\xC3\xA9"},  // one that ends on it
+      {n62 + "\xE2\x82\xAC" + rest, n62},           // three bytes, two before the cut
+      {"Bran", "Bran"},
+  };
+  for (const auto& c : cases) {
+    for (const bool partial : {true, false}) {
+      CharacterRecord character;
+      character.name = c.name;
+      if (!partial) character.lastBuild = readKeptBuild(rest);  // too large for its text
+      LegacyImport import;
+      ASSERT_TRUE(import.add(character, partial));
+      ASSERT_EQ(import.tooLarge.size(), 1u) << partial;
+      EXPECT_EQ(import.tooLarge[0], c.kept) << c.kept;
+      EXPECT_LT(import.tooLarge[0].capacity(), 4 * kLeftOutNameBytes) << partial;
+    }
   }
 }
 
@@ -331,9 +349,10 @@ TEST(LegacySaveRead, AStoppedReadEndsWithNothingAndNoTrace) {
   EXPECT_TRUE(r.import.tooLarge.empty());
 }
 
-// The disk the files a process has open under `root` take, each counted once. SQLite unlinks its
-// temporary files as it opens them, so only their open descriptors show them.
-uint64_t openFileBytesUnder(pid_t pid, const std::string& root) {
+// The disk the unlinked files a process has open under `root` take, each counted once: SQLite's
+// temporary files, which it unlinks as it opens them, so only their open descriptors show them
+// (the working copy, which is named, is not one of them).
+uint64_t temporaryFileBytesUnder(pid_t pid, const std::string& root) {
   uint64_t total = 0;
   std::set<std::pair<dev_t, ino_t>> counted;
   std::error_code ec;
@@ -341,7 +360,10 @@ uint64_t openFileBytesUnder(pid_t pid, const std::string& root) {
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     std::error_code linkError;
     const std::string target = std::filesystem::read_symlink(it->path(), linkError).string();
-    if (linkError || target.rfind(root, 0) != 0) continue;
+    const std::string unlinked = " (deleted)";
+    if (linkError || target.rfind(root, 0) != 0 || target.size() < unlinked.size() ||
+        target.compare(target.size() - unlinked.size(), unlinked.size(), unlinked) != 0)
+      continue;
     struct stat info {};
     if (::stat(it->path().c_str(), &info) != 0 || !counted.insert({info.st_dev, info.st_ino}).second)
       continue;
@@ -353,10 +375,11 @@ uint64_t openFileBytesUnder(pid_t pid, const std::string& root) {
 // One read of a save in a child process of its own, with SQLite's temporary files in the read's
 // temporary root, and what it cost.
 struct ChildRead {
-  bool ended = false;          // by itself, within the limit
-  size_t peakGrowthBytes = 0;  // the child's peak resident memory above the parent's at the fork
-  uint64_t peakTempBytes = 0;  // the most disk its files under the temporary root took at once
-  std::string outcome;         // "offered N, left out M", or the read's error
+  bool ended = false;           // by itself, within the limit
+  size_t peakGrowthBytes = 0;   // the child's peak resident memory above the parent's at the fork
+  uint64_t peakTempBytes = 0;   // the most disk SQLite's temporary files under the root took at once
+  int64_t sqlitePeakBytes = 0;  // the most memory SQLite held at once, as it counts it
+  std::string outcome;          // "offered N, left out M", or the read's error
   std::string stderrText;
 };
 
@@ -371,6 +394,7 @@ ChildRead readInChild(const std::filesystem::path& save, const std::filesystem::
     const int err = ::open((report / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (err >= 0) ::dup2(err, STDERR_FILENO);
     sqlite3_temp_directory = sqlite3_mprintf("%s", tempRoot.c_str());
+    sqlite3_memory_highwater(1);  // the parent's own peak is not the read's
     try {
       LegacyImport import;
       std::string error;
@@ -378,6 +402,7 @@ ChildRead readInChild(const std::filesystem::path& save, const std::filesystem::
       std::ofstream(report / "outcome") << (ok ? "offered " + std::to_string(import.characters.size()) +
                                                      ", left out " + std::to_string(import.tooLarge.size())
                                                : error);
+      std::ofstream(report / "sqlite-peak") << sqlite3_memory_highwater(0);
     } catch (...) {
       ::_exit(1);
     }
@@ -387,7 +412,7 @@ ChildRead readInChild(const std::filesystem::path& save, const std::filesystem::
   int status = 0;
   struct rusage usage {};
   for (;;) {
-    r.peakTempBytes = std::max(r.peakTempBytes, openFileBytesUnder(child, tempRoot.string()));
+    r.peakTempBytes = std::max(r.peakTempBytes, temporaryFileBytesUnder(child, tempRoot.string()));
     const pid_t done = ::wait4(child, &status, WNOHANG, &usage);
     if (done == child) {
       r.ended = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -403,25 +428,34 @@ ChildRead readInChild(const std::filesystem::path& save, const std::filesystem::
   const size_t peak = static_cast<size_t>(usage.ru_maxrss) * 1024;  // Linux reports KiB
   r.peakGrowthBytes = peak > before ? peak - before : 0;
   r.outcome = report.read("outcome");
+  r.sqlitePeakBytes = std::atoll(report.read("sqlite-peak").c_str());
   r.stderrText = report.read("stderr");
   return r;
 }
 
 TEST(LegacySaveRead, SavesMadeAgainstTheGameEndTheirReadSoonWithinBoundedMemoryAndDisk) {
-  // Each once ran until memory or the disk ran out (or for hours) at every start, telling nobody.
+  // Each once ran until memory or the disk ran out (or for hours, or minutes of one call that no
+  // stop ends) at every start, telling nobody.
   const std::string notATable = "\"characters\" is a view where a save keeps a table";
+  const std::string generated = "it holds a generated column, which no save of the game has";
+  // Under the sanitizer, which holds freed memory a while, the 32 MiB SQLite may take while it loads
+  // a schema come to some 230 MB of the process's (once some 850 MB).
+  const size_t wideGrowth = size_t{384} << 20;
   const struct {
     test::HostileSave kind;
     const char* what;
     std::string outcome;  // why the save is not read
+    size_t growth = size_t{64} << 20;
   } cases[] = {
       {test::HostileSave::HugeTextView, "a view with a huge text", notATable},
       {test::HostileSave::EndlessView, "a view over an endless count", notATable},
       {test::HostileSave::Trigger, "a trigger", "it holds a trigger, which no save of the game has"},
-      {test::HostileSave::CostlyRows, "rows that take long to read",
-       "reading it took too long (past 10 s of processor time or 500000000 database steps)"},
-      {test::HostileSave::ComputedHugeName, "a name computed past any text's bound",
-       "integrity check failed"},
+      {test::HostileSave::CostlyRows, "rows that take long to read", workBudgetText({})},
+      {test::HostileSave::ComputedHugeName, "a name computed past any text's bound", generated},
+      {test::HostileSave::CostlyName, "a name whose computing takes tens of seconds", generated},
+      {test::HostileSave::CostlyCheck, "a CHECK whose test takes tens of seconds a row",
+       "it holds a CHECK constraint, which no save of the game has"},
+      {test::HostileSave::WideSchema, "a schema of hundreds of MB", workBudgetText({}), wideGrowth},
   };
   for (const auto& c : cases) {
     TempFolder saves;
@@ -432,7 +466,10 @@ TEST(LegacySaveRead, SavesMadeAgainstTheGameEndTheirReadSoonWithinBoundedMemoryA
     EXPECT_TRUE(r.ended) << c.what << ": the read did not end\n" << r.stderrText;
     EXPECT_EQ(r.outcome, c.outcome) << c.what;
     EXPECT_EQ(r.stderrText, notReadLine(saves / "save.db", c.outcome)) << c.what;
-    EXPECT_LT(r.peakGrowthBytes, size_t{64} << 20) << c.what;
+    EXPECT_LT(r.peakGrowthBytes, c.growth) << c.what;
+    // The budget's 32 MiB, and what one interval between its checks lets past.
+    EXPECT_GT(r.sqlitePeakBytes, 0) << c.what;
+    EXPECT_LT(r.sqlitePeakBytes, int64_t{40} << 20) << c.what;
     EXPECT_LT(r.peakTempBytes, uint64_t{16} << 20) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << c.what << ": the working copy was left behind";
   }

@@ -235,11 +235,13 @@ TEST(SaveDb, AConnectionPastItsWorkBudgetEndsAndSaysSo) {
   } cases[] = {
       {{.steps = 5000}, true},
       {{.cpuSeconds = 0.0}, true},
+      {{.memoryBytes = 0}, true},
       {{}, false},
   };
   for (const auto& c : cases) {
     SaveDb db;
     db.limitWork(c.budget);
+    EXPECT_EQ(db.budgetText(), workBudgetText(c.budget));
     std::string error;
     EXPECT_EQ(db.tryOpen(temp / "save.db", &error), !c.spent) << c.budget.steps;
     EXPECT_EQ(db.outOfBudget(), c.spent);
@@ -250,8 +252,9 @@ TEST(SaveDb, AConnectionPastItsWorkBudgetEndsAndSaysSo) {
       EXPECT_FALSE(db.outOfBudget());
     }
   }
-  EXPECT_EQ(workBudgetText({.cpuSeconds = 2.5, .steps = 1000}),
-            "reading it took too long (past 2.5 s of processor time or 1000 database steps)");
+  EXPECT_EQ(workBudgetText({.cpuSeconds = 2.5, .steps = 1000, .memoryBytes = size_t{3} << 19}),
+            "reading it took too long or too much memory (past 2.5 s of processor time, 1000 database steps "
+            "or 1.5 MiB of memory)");
 }
 
 TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
@@ -272,7 +275,7 @@ TEST(SaveDb, AStopAskedEndsTheRunningStatements) {
   });
   EXPECT_GE(visited, 10u);
   EXPECT_LT(visited, 5000u);
-  // Checked every thousand engine steps: a few rows may still come first.
+  // Checked every hundred engine steps: a few rows may still come first.
   EXPECT_LT(db.loadCharacters().size(), 5000u);
 }
 
@@ -360,6 +363,61 @@ TEST(SaveDb, UnreadableFilesAreSetAsideAndReplaced) {
     ASSERT_EQ(setAside(c.file).size(), 1u) << c.file;
   }
   EXPECT_EQ(temp.read(setAside(garbage)[0].filename()), std::string(4096, 'x'));
+}
+
+TEST(SaveDb, ASchemaNoSaveOfTheGameHasIsRefusedBeforeItsRowsAreChecked) {
+  // The game made plain tables only; anything else may run the save's own code for each row, which
+  // the integrity check would (the failing CHECK shows the schema is looked at first).
+  const std::string writable = "PRAGMA writable_schema = ON;";
+  const struct {
+    std::string sql;
+    const char* what;
+  } cases[] = {
+      {"CREATE VIEW extra AS SELECT 1", "a view"},
+      {"CREATE INDEX by_name ON characters (name)", "an index of its own"},
+      {"CREATE INDEX by_length ON characters (length(name))", "an index of its own"},
+      {"CREATE UNIQUE INDEX by_level ON item_levels (level) WHERE level > 0", "an index of its own"},
+      {"CREATE VIRTUAL TABLE notes USING fts5 (text)", "a virtual table"},
+      {"CREATE TABLE junk (x)", "a table of its own"},
+      {"ANALYZE", "a table of its own"},  // sqlite_stat1
+      {writable + "UPDATE sqlite_schema SET sql = replace(sql, 'item_wcid))',"
+                  " 'item_wcid), CHECK (item_wcid < 0))') WHERE name = 'collection'",
+       "a CHECK constraint"},
+      {"ALTER TABLE skills ADD COLUMN owner INTEGER REFERENCES characters (id)", "a foreign key"},
+      {"ALTER TABLE equipped ADD COLUMN twice INTEGER GENERATED ALWAYS AS (slot * 2) VIRTUAL",
+       "a generated column"},
+      // SQLite writes every definition it keeps from "CREATE TABLE " on.
+      {writable + "UPDATE sqlite_schema SET sql = lower(sql) WHERE name = 'meta'",
+       "an entry of no known kind"},
+  };
+  for (const auto& c : cases) {
+    TempFolder temp;
+    {
+      LegacySave save(temp / "save.db", 4);
+      save.addCharacters(1);
+      save.exec("INSERT INTO collection VALUES (1, 5)");
+      save.exec(c.sql);
+    }
+    SaveDb db;
+    std::string error;
+    EXPECT_FALSE(db.tryOpen(temp / "save.db", &error)) << c.sql;
+    EXPECT_EQ(error, std::string("it holds ") + c.what + ", which no save of the game has") << c.sql;
+  }
+  // Saves of every version the game wrote are sound, AUTOINCREMENT's own table with them.
+  for (int version = 1; version <= SaveDb::kCurrentVersion; ++version) {
+    TempFolder temp;
+    {
+      LegacySave save(temp / "save.db", version);
+      save.exec("INSERT INTO characters (name, heritage, template) VALUES ('A', 'Sho', 'Soldier')");
+    }
+    ASSERT_EQ(
+        queryText(temp / "save.db", "SELECT count(*) FROM sqlite_schema WHERE name = 'sqlite_sequence'"),
+        "1");
+    SaveDb db;
+    std::string error;
+    EXPECT_TRUE(db.tryOpen(temp / "save.db", &error)) << version << ": " << error;
+    EXPECT_EQ(db.loadCharacters().size(), 1u) << version;
+  }
 }
 
 TEST(SaveDb, APathThatIsNoFileIsNeitherReadNorSetAside) {

@@ -142,14 +142,11 @@ std::string ServerApi::applyAuthReply(const OrderedJson* doc, bool persist, std:
   secureClear(accessToken_);
   accessToken_ = token->get<std::string>();
   ++tokenNumber_;
-  if (name != doc->end()) {
-    if (!name->is_string()) return {};
-    username_ = name->get<std::string>();
-  }
-  if (auto account = doc->find("account"); account != doc->end()) {
-    if (!account->is_number()) return {};
+  // A field of the wrong kind is passed over, never a reason to skip what follows: the refresh
+  // token below must still replace an older saved login.
+  if (name != doc->end() && name->is_string()) username_ = name->get<std::string>();
+  if (auto account = doc->find("account"); account != doc->end() && account->is_number())
     accountId_ = jsonI64(*account);
-  }
   sessionExpired_ = false;
   if (!persist) return {};
   // The login works without being remembered; the caller tells the player. An older saved login,

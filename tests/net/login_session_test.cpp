@@ -259,7 +259,8 @@ TEST_F(LoginSessionTest, AuthReplyFields) {
       {R"({"token":"t","account":12.9,"username":"bo"})", true, 12, "bo"},
       {R"({"account":5,"username":"bo"})", false, 0, ""},  // no token: nothing taken
       {R"({"token":7,"account":5})", false, 0, ""},
-      {R"({"token":"t","username":3,"account":5})", true, 0, ""},  // stops at the bad key
+      {R"({"token":"t","username":3,"account":5})", true, 5, ""},  // the bad key is passed over
+      {R"({"token":"t","username":"bo","account":"5"})", true, 0, "bo"},
       {"not json", false, 0, ""},
   };
   for (const Case& c : cases) {
@@ -269,6 +270,30 @@ TEST_F(LoginSessionTest, AuthReplyFields) {
     EXPECT_EQ(api->hasToken(), c.hasToken) << c.body;
     EXPECT_EQ(api->accountId(), c.account) << c.body;
     EXPECT_EQ(api->username(), c.username) << c.body;
+  }
+}
+
+TEST_F(LoginSessionTest, AnOddFieldInARememberedLoginStillReplacesTheOlderSavedLogin) {
+  for (const char* body : {R"({"token":"t2","username":5,"account":2,"refresh":"r2"})",
+                           R"({"token":"t2","username":"bo","account":"x","refresh":"r2"})"}) {
+    SCOPED_TRACE(body);
+    auto api = makeApi();
+    ASSERT_TRUE(answered2xx(logIn(*api, true)));
+    const std::string before = savedFile();
+    ASSERT_FALSE(before.empty());
+    service.forceReply("POST", "/v1/login", 200, body);
+    ASSERT_TRUE(answered2xx(logIn(*api, true)));
+    EXPECT_NE(savedFile(), before) << "the older saved login stayed";
+    api.reset();
+    service.clearForcedReplies();
+    // The next start resumes the new login, not the older one.
+    service.clearRequests();
+    auto next = makeApi();
+    bool done = false;
+    ASSERT_TRUE(next->resume([&](const ApiReply&) { done = true; }));
+    ASSERT_TRUE(test::pumpUntil(*next, [&] { return done; }));
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(service.requests()[0].body, R"({"refresh":"r2"})");
   }
 }
 

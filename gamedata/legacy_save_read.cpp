@@ -260,12 +260,17 @@ bool readLegacyCharacters(const std::filesystem::path& saveFile, const std::file
   if (!db.tryOpen(copy, &reason))
     return db.outOfBudget() ? fail(saveFile, error, reason) : failUnlessStopped(reason);
   import.saveCount = db.characterCount();
-  db.forEachCharacter(
+  const bool read = db.forEachCharacter(
       {.characters = kMaxImportCharacters, .rowsPerList = kMaxImportRowsPerList},
-      [&](CharacterRecord& character, bool partial) { return import.add(std::move(character), partial); });
+      [&](CharacterRecord& character, bool partial) { return import.add(std::move(character), partial); },
+      &reason);
   if (db.outOfBudget()) {
     import = {};
     return fail(saveFile, error, db.budgetText());
+  }
+  if (!read) {
+    import = {};
+    return failUnlessStopped(reason);
   }
   return !stopped();
 }

@@ -82,13 +82,15 @@ UPDATE meta SET value = '4' WHERE key = 'schema_version';
 class Statement {
  public:
   Statement(sqlite3* db, const char* sql) {
-    if (db) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (db && sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) problem_ = sqlite3_errmsg(db);
   }
   ~Statement() { sqlite3_finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   bool valid() const { return stmt_ != nullptr; }
+  // Why the statement could not be prepared (a table or column the file lacks); empty when it was.
+  const std::string& problem() const { return problem_; }
   bool step() {
     status_ = stmt_ ? sqlite3_step(stmt_) : SQLITE_DONE;
     return status_ == SQLITE_ROW;
@@ -128,6 +130,7 @@ class Statement {
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
+  std::string problem_;
   int status_ = SQLITE_DONE;
 };
 
@@ -504,9 +507,10 @@ std::vector<CharacterRecord> SaveDb::loadCharacters() const {
   return characters;
 }
 
-void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
-                              const std::function<bool(CharacterRecord&, bool partial)>& visit) const {
-  if (!db_) return;
+bool SaveDb::forEachCharacter(const CharacterReadLimits& limits,
+                              const std::function<bool(CharacterRecord&, bool partial)>& visit,
+                              std::string* error) const {
+  if (!db_) return true;
   // The ids first, then each row by its id: a value past kSaveValueBytes ends the statement that
   // meets it, and so leaves out only its own character.
   Statement ids(db_, "SELECT id FROM characters ORDER BY id LIMIT ?");
@@ -518,6 +522,15 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       "last_build, pyreals FROM characters WHERE id = ?");
   Statement name(db_, "SELECT name FROM characters WHERE id = ?");
   DetailQueries details(db_, limits.rowsPerList);
+  // A list table the file lacks reads as no rows, as it always has; a characters table that exists
+  // but cannot be read would pass its characters off as none, so the caller hears why.
+  auto cannotRead = [&](const std::string& why) {
+    if (error) *error = "its characters cannot be read: " + why;
+    return false;
+  };
+  if (work_.ended()) return true;
+  for (const Statement* query : {&ids, &row, &name})
+    if (!query->problem().empty()) return cannotRead(query->problem());
   while (!work_.ended() && ids.step()) {
     CharacterRecord r;
     r.id = ids.integer(0);
@@ -544,7 +557,7 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
       r.lastBuild = readKeptBuild(row.text(16));
       r.pyreals = row.integer(17);
     } else if (row.failed()) {
-      if (work_.ended()) return;
+      if (work_.ended()) return true;
       partial = true;
       name.reset();
       name.bind(1, r.id);
@@ -554,8 +567,11 @@ void SaveDb::forEachCharacter(const CharacterReadLimits& limits,
     }
     partial |= details.read(r);
     // A record cut short by a stop or the budget is not one to take.
-    if (work_.ended() || !visit(r, partial)) return;
+    if (work_.ended() || !visit(r, partial)) return true;
   }
+  // A damaged page in the list of ids ends it early: the characters after it are not read.
+  if (ids.failed() && !work_.ended()) return cannotRead(sqlite3_errmsg(db_));
+  return true;
 }
 
 uint64_t SaveDb::characterCount() const {

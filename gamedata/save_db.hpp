@@ -73,9 +73,13 @@ class SaveDb {
   // returns false, a stop is asked or the budget is spent. `partial`: one of its lists had more rows
   // than the limit, or one of its values was past kSaveValueBytes (or unreadable), so the record
   // holds only part of it (its name, when that reads, else "character <id>"). Each statement is
-  // prepared once, so the work grows with the rows read and not with the rows of the save.
-  void forEachCharacter(const CharacterReadLimits& limits,
-                        const std::function<bool(CharacterRecord&, bool partial)>& visit) const;
+  // prepared once, so the work grows with the rows read and not with the rows of the save. False,
+  // with the reason in `error`, when the characters table cannot be read (a table or column the file
+  // lacks, a damaged list of ids); a list table the file lacks reads as no rows, and a stop or a
+  // spent budget is no such failure.
+  bool forEachCharacter(const CharacterReadLimits& limits,
+                        const std::function<bool(CharacterRecord&, bool partial)>& visit,
+                        std::string* error = nullptr) const;
   // The rows of the characters table; 0 when closed or unreadable.
   uint64_t characterCount() const;
   // Before open: every statement of this connection (the integrity check included) ends as

@@ -92,6 +92,29 @@ TEST(LegacySaveRead, ReadsAnOldSaveWithoutTouchingIt) {
   EXPECT_EQ(test::queryText(saves / "save.db", "SELECT value FROM meta"), "2");
 }
 
+TEST(LegacySaveRead, ACharactersTableLackingAColumnIsNamedUnreadable) {
+  // Saves at version 4 whose characters table lacks what the read asks for: before, their characters
+  // read as none, all "left out: one import takes at most 200 characters".
+  const std::pair<const char*, const char*> cases[] = {
+      {"ALTER TABLE characters DROP COLUMN pyreals", "no such column: pyreals"},
+      {"ALTER TABLE characters RENAME COLUMN name TO title", "no such column: name"},
+  };
+  for (const auto& [change, reason] : cases) {
+    SCOPED_TRACE(change);
+    TempFolder saves;
+    {
+      LegacySave save(saves / "save.db", 4);
+      save.addCharacters(3);
+      save.exec(change);
+    }
+    Read r = readThroughCopy(saves / "save.db");
+    EXPECT_FALSE(r.ok) << r.characters.size() << " of " << r.import.saveCount << " read";
+    EXPECT_EQ(r.error, std::string("its characters cannot be read: ") + reason);
+    EXPECT_EQ(r.stderrText, notReadLine(saves / "save.db", r.error));
+    EXPECT_TRUE(r.characters.empty());
+  }
+}
+
 TEST(LegacySaveRead, ChangesStillInTheWriteAheadLogAreRead) {
   TempFolder saves;
   LegacySave save(saves / "save.db", 4);

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <string>
 
+#include "app/menu_flow.hpp"
 #include "app/model_animation.hpp"
 #include "app/model_caches.hpp"
-#include "app/menu_flow.hpp"
 #include "net/server_api.hpp"
 #include "platform/saturating_cast.hpp"
 #include "render/baked_model.hpp"
@@ -90,7 +90,8 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
       !context_.objects.modelRenderer || !context_.objects.renderer)
     return;
   // The rectangle comes from a layout, which may place it anywhere a float holds.
-  const std::array<int32_t, 4> pixels = coveredPixels(charGen_.previewRect, framebufferScaleX, framebufferScaleY);
+  const std::array<int32_t, 4> pixels =
+      coveredPixels(charGen_.previewRect, framebufferScaleX, framebufferScaleY);
   const int64_t width = int64_t{pixels[2]} - pixels[0];
   const int64_t height = int64_t{pixels[3]} - pixels[1];
   if (width <= 0 || height <= 0) return;
@@ -103,7 +104,8 @@ void MenuFlow::drawCreationPreview(float framebufferScaleX, float framebufferSca
     model = context_.objects.modelCaches->buildPlayerModel(charGen_.setupId(*context_.objects.charScreens));
   }
   if (!model) return;
-  if (!context_.objects.renderer->beginOverlay(creationCamera_, pixels[0], pixels[1], saturatingCast<int32_t>(width),
+  if (!context_.objects.renderer->beginOverlay(creationCamera_, pixels[0], pixels[1],
+                                               saturatingCast<int32_t>(width),
                                                saturatingCast<int32_t>(height)))
     return;
   const float yaw = creationCamera_.yaw - std::numbers::pi_v<float> / 2 + menuSpin_;

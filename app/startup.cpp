@@ -197,7 +197,9 @@ std::optional<int> buildRenderingAndModels(Program& p) {
       p.window, {caps.maxFramebufferSide, caps.msaaSamples, gfx::isSoftwareRasterizer(caps.rendererName)},
       wantedWindowSize(p.options));
   if (pixels != WindowSize{pixelWidth, pixelHeight}) p.renderer.resize(pixels.width, pixels.height);
-  if (const std::string note = windowSizeNote({p.options.width, p.options.height}, pixels, p.options.sizeGiven); !note.empty())
+  if (const std::string note =
+          windowSizeNote({p.options.width, p.options.height}, pixels, p.options.sizeGiven);
+      !note.empty())
     std::fprintf(stderr, "%s\n", note.c_str());
   if (!p.options.vsync) p.renderer.disableVsync();
   shell.context.objects.renderer = &p.renderer;

@@ -219,7 +219,8 @@ constexpr RuleRange kRanges[] = {
     {F::Pit, "pit.aimError[]", 0, 6.3, "radians"},
 
     // game.json: the Pit stands.
-    {F::Colosseum, "colosseum.size", kMinColosseumSize, kMaxColosseumSize, "the stands map has size x size cells"},
+    {F::Colosseum, "colosseum.size", kMinColosseumSize, kMaxColosseumSize,
+     "the stands map has size x size cells"},
     {F::Colosseum, "colosseum.arenaRadius", 0, 500, "metres"},
     {F::Colosseum, "colosseum.firstTierHeight", 0, 100, "metres"},
     {F::Colosseum, "colosseum.tierRise", 0, 100, "metres"},
@@ -303,7 +304,8 @@ constexpr RuleRange kRanges[] = {
     {F::Biome, "sun.diffuse", 0, 4, "a light factor"},
     {F::Biome, "player.maxSlope", 0, 10, "a slope"},
     {F::Biome, "player.radius", 0.05, 5, "metres"},
-    {F::Biome, "scatter[].spacing", kMinPlacementSpacing, 600, "one Poisson cell per spacing; a tiny one fills memory"},
+    {F::Biome, "scatter[].spacing", kMinPlacementSpacing, 600,
+     "one Poisson cell per spacing; a tiny one fills memory"},
     {F::Biome, "scatter[].density", 0, 10, "a share of the candidates"},
     {F::Biome, "scatter[].maxSlope", 0, 100, "a slope"},
     {F::Biome, "scatter[].models[].weight", 0, 1000, "weights are summed in f32"},
@@ -317,8 +319,10 @@ constexpr RuleRange kRanges[] = {
     {F::Biome, "interactables.chest.spacing", 0, 1000, "one candidate per spacing square"},
     {F::Biome, "interactables.shrine.spacing", 0, 1000, "one candidate per spacing square"},
     {F::Biome, "interactables.shrine.scale", 0, 20, kScale},
-    {F::Biome, "interactables.lifestone.count", 0, kMaxPlacedCount, "each is tried against every one before it"},
-    {F::Biome, "interactables.lifestone.pitCount", 0, kMaxPlacedCount, "each is tried against every one before it"},
+    {F::Biome, "interactables.lifestone.count", 0, kMaxPlacedCount,
+     "each is tried against every one before it"},
+    {F::Biome, "interactables.lifestone.pitCount", 0, kMaxPlacedCount,
+     "each is tried against every one before it"},
     {F::Biome, "interactables.lifestone.scale", 0, 20, kScale},
     {F::Biome, "bossArena.distance[]", 0, 1, "a share of half the map"},
 

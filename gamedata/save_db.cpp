@@ -262,8 +262,6 @@ constexpr std::string_view kSaveTables[] = {"meta",   "characters",  "attributes
                                             "skills", "collection",  "equipped",
                                             "runs",   "item_levels", "sqlite_sequence"};
 
-bool startsWith(std::string_view text, std::string_view head) { return text.substr(0, head.size()) == head; }
-
 std::string lowerAscii(std::string_view text) {
   std::string lower(text);
   for (char& c : lower)
@@ -300,9 +298,9 @@ constexpr ForeignKind kUnknownKind = {"", "an entry of no known kind", nullptr};
 const ForeignKind* foreignKind(std::string_view type, const char* sql) {
   if (!sql) return type == "index" ? nullptr : &kUnknownKind;
   const std::string_view text(sql);
-  if (type == "table" && startsWith(text, "CREATE TABLE ")) return nullptr;
+  if (type == "table" && text.starts_with("CREATE TABLE ")) return nullptr;
   for (const ForeignKind& kind : kForeignKinds)
-    if (startsWith(text, kind.start)) return &kind;
+    if (text.starts_with(kind.start)) return &kind;
   return &kUnknownKind;
 }
 

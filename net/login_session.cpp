@@ -42,7 +42,8 @@ void ServerApi::login(std::string_view username, std::string& password, bool rem
   // The client's own step runs before the caller's callback in `pump`.
   queueJob("POST", "/v1/login", body, std::move(callback), false, [this, remember](ApiReply& reply) {
     if (!answered2xx(reply)) return;
-    if (std::string problem = applyAuthReply(reply.json.get(), remember, &reply.notRemembered); !problem.empty())
+    if (std::string problem = applyAuthReply(reply.json.get(), remember, &reply.notRemembered);
+        !problem.empty())
       refuseAuthReply(reply, "POST /v1/login", problem);
     if (!remember) setRefreshToken({});
   });

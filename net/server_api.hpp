@@ -135,7 +135,9 @@ inline constexpr std::string_view kRequestCancelledError = "request cancelled: s
 
 // The reply of a request its client handed on unperformed (takeUndelivered): it was never
 // answered, and says nothing of the service.
-inline bool requestCancelled(const ApiReply& reply) { return !reply.ok && reply.error == kRequestCancelledError; }
+inline bool requestCancelled(const ApiReply& reply) {
+  return !reply.ok && reply.error == kRequestCancelledError;
+}
 
 class ServerApi {
  public:

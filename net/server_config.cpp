@@ -90,8 +90,8 @@ struct UrlParts {
   std::string_view scheme;  // without "://"
   std::string_view user;    // with its '@'
   std::string_view host;
-  std::string_view port;    // without its ':'
-  std::string_view rest;    // from the first '/', '?' or '#' after the authority
+  std::string_view port;  // without its ':'
+  std::string_view rest;  // from the first '/', '?' or '#' after the authority
 };
 
 UrlParts splitUrl(std::string_view url) {
@@ -121,8 +121,9 @@ UrlParts splitUrl(std::string_view url) {
 }
 
 int32_t schemePort(std::string_view scheme) {
-  const bool plain = scheme.empty() || (scheme.size() == 4 && std::equal(scheme.begin(), scheme.end(), "http",
-                                                                         [](char a, char b) { return (a | 0x20) == b; }));
+  const bool plain =
+      scheme.empty() || (scheme.size() == 4 && std::equal(scheme.begin(), scheme.end(), "http",
+                                                          [](char a, char b) { return (a | 0x20) == b; }));
   return plain ? 80 : 443;
 }
 

@@ -32,7 +32,8 @@ std::vector<Record> readEach(const ApiReply& reply, std::string_view key, Read r
 template <typename Record>
 bool readShown(bool (*read)(const OrderedJson&, Record&), const OrderedJson& value, Record& record) {
   if (!read(value, record)) return false;
-  for (std::string* text : {&record.name, &record.heritage, &record.className}) *text = serviceName(std::move(*text));
+  for (std::string* text : {&record.name, &record.heritage, &record.className})
+    *text = serviceName(std::move(*text));
   return true;
 }
 
@@ -45,7 +46,8 @@ bool readCloneShown(const OrderedJson& value, CloneSnapshot& record) {
 }
 
 void readCharacterList(ApiReply& reply) {
-  if (answered2xx(reply)) reply.characters = readEach<CharacterRecord>(reply, "characters", readCharacterShown);
+  if (answered2xx(reply))
+    reply.characters = readEach<CharacterRecord>(reply, "characters", readCharacterShown);
 }
 
 // A refusal (409) carries the service's current record under "character".

@@ -175,7 +175,8 @@ bool writePrivateFileAtomic(const fs::path& path, std::string_view text, std::st
     std::error_code ec;
     const fs::path folder = path.parent_path();
     if (!fs::exists(folder, ec)) {
-      if (fs::create_directories(folder, ec); ec) return fail("cannot make the folder " + folder.string(), ec.message());
+      if (fs::create_directories(folder, ec); ec)
+        return fail("cannot make the folder " + folder.string(), ec.message());
       fs::permissions(folder, fs::perms::owner_all, ec);
     }
   }

@@ -55,7 +55,8 @@ struct Case {
 TEST(LaunchOptions, EachOptionSetsItsField) {
   const Case cases[] = {
       {{"--dat", "/x/y"}, [](const LaunchOptions& o) { return o.datDir == "/x/y"; }},
-      {{"--seed", "18446744073709551615"}, [](const LaunchOptions& o) { return o.seed == 18446744073709551615ull; }},
+      {{"--seed", "18446744073709551615"},
+       [](const LaunchOptions& o) { return o.seed == 18446744073709551615ull; }},
       {{"--seed", "abc"}, [](const LaunchOptions& o) { return o.seed == 0; }},
       {{"--run-minutes", "2.5"}, [](const LaunchOptions& o) { return o.runMinutes == 2.5f; }},
       {{"--run-minutes"}, [](const LaunchOptions& o) { return o.runMinutes == 0.0f; }},
@@ -96,13 +97,23 @@ TEST(LaunchOptions, EachOptionSetsItsField) {
       {{"--challenge", "Bob"}, [](const LaunchOptions& o) { return o.lobby && o.challenge == "Bob"; }},
       {{"--skin", "0.25"}, [](const LaunchOptions& o) { return o.skin == 0.25f; }},
       {{"--shirt-color", "4"}, [](const LaunchOptions& o) { return o.shirtColor == 4; }},
-      {{"--hair-color", "3,0.5"}, [](const LaunchOptions& o) { return o.hairColor == 3 && o.hairShade == 0.5f; }},
-      {{"--hair-color", "3"}, [](const LaunchOptions& o) { return o.hairColor == 3 && o.hairShade == -1.0f; }},
+      {{"--hair-color", "3,0.5"},
+       [](const LaunchOptions& o) { return o.hairColor == 3 && o.hairShade == 0.5f; }},
+      {{"--hair-color", "3"},
+       [](const LaunchOptions& o) { return o.hairColor == 3 && o.hairShade == -1.0f; }},
       {{"--no-lan"}, [](const LaunchOptions& o) { return o.noLan; }},
       {{"--look", "1,2,3,4"},
-       [](const LaunchOptions& o) { return o.look == std::array<int32_t, 4>{1, 2, 3, 4}; }},
-      {{"--look", "3"}, [](const LaunchOptions& o) { return o.look == std::array<int32_t, 4>{3, -1, -1, -1}; }},
-      {{"--look", "x,1"}, [](const LaunchOptions& o) { return o.look == std::array<int32_t, 4>{-1, -1, -1, -1}; }},
+       [](const LaunchOptions& o) {
+         return o.look == std::array<int32_t, 4>{1, 2, 3, 4};
+       }},
+      {{"--look", "3"},
+       [](const LaunchOptions& o) {
+         return o.look == std::array<int32_t, 4>{3, -1, -1, -1};
+       }},
+      {{"--look", "x,1"},
+       [](const LaunchOptions& o) {
+         return o.look == std::array<int32_t, 4>{-1, -1, -1, -1};
+       }},
       {{"--creation-page", "9"}, [](const LaunchOptions& o) { return o.creationPage == 9; }},
       {{"--hub-tab", "pit"}, [](const LaunchOptions& o) { return o.hubTab == "pit"; }},
       {{"--character", "Ann"}, [](const LaunchOptions& o) { return o.character == "Ann"; }},

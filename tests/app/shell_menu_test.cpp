@@ -72,17 +72,20 @@ class ShellMenuTest : public ::testing::Test {
   }
   // ann logged in, online, and the first roster reply one the game cannot read.
   void logInToAnUnreadableRoster() {
-  service.addAccount("ann", "password1");
-  goOnline();
-  shell.setupMenus();
-  service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
-  ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
-  std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName), "ann");
-  std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password), "password1");
-  shell.menus.loginScreen().submit(*api);
-  ASSERT_TRUE(framesUntil([&] {
-    return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 && !shell.menus.rosterRefreshAsked();
-  }));
+    service.addAccount("ann", "password1");
+    goOnline();
+    shell.setupMenus();
+    service.forceReply("GET", "/v1/characters", 200, R"({"characters":[{"name":5}]})");
+    ASSERT_TRUE(framesUntil([&] { return shell.menus.loginScreen().state == kLoginForm; }));
+    std::snprintf(shell.menus.loginScreen().accountName, sizeof(shell.menus.loginScreen().accountName),
+                  "ann");
+    std::snprintf(shell.menus.loginScreen().password, sizeof(shell.menus.loginScreen().password),
+                  "password1");
+    shell.menus.loginScreen().submit(*api);
+    ASSERT_TRUE(framesUntil([&] {
+      return !shell.menus.loginNeeded() && shell.menus.hub().pending == 0 &&
+             !shell.menus.rosterRefreshAsked();
+    }));
   }
   // The login screen's settings form applied with a new host and an out-of-range port.
   void askForNewSettings() {
@@ -545,8 +548,9 @@ TEST_F(ShellMenuTest, ASavedLoginAnswered429IsKeptAndTheNextStartResumes) {
   goOnline();
   login.reset({});
   ASSERT_TRUE(framesUntil([&] { return login.state == kLoginForm; }));
-  EXPECT_EQ(login.error,
-            "The service could not renew the saved login now (server error 429). Log in, or try again later.");
+  EXPECT_EQ(
+      login.error,
+      "The service could not renew the saved login now (server error 429). Log in, or try again later.");
   EXPECT_FALSE(nothingAt(folder / "save" / "session.json"));
 
   goOnline();

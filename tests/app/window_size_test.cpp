@@ -57,19 +57,22 @@ TEST(WindowSize, AFrameStaysWithinItsSampleBudgetAndKeepsItsShape) {
 }
 
 TEST(WindowSize, ASizeThatIsNotUsedIsSaidWithTheSizeInUse) {
-  EXPECT_EQ(windowSizeNote({100000, 100000}, {2880, 2880}, true),
-            "--size 100000x100000 is more than the display, the graphics layer or memory allow here: the window is "
-            "2880x2880");
-  EXPECT_EQ(windowSizeNote({0, -5}, {64, 64}, true), "--size 0x-5 is below the least window size: the window is 64x64");
+  EXPECT_EQ(
+      windowSizeNote({100000, 100000}, {2880, 2880}, true),
+      "--size 100000x100000 is more than the display, the graphics layer or memory allow here: the window is "
+      "2880x2880");
+  EXPECT_EQ(windowSizeNote({0, -5}, {64, 64}, true),
+            "--size 0x-5 is below the least window size: the window is 64x64");
   // A start without --size, where the display is smaller than the default size (SDL's offscreen
   // driver's 1024x768).
   EXPECT_EQ(windowSizeNote({1600, 900}, {1024, 768}, false),
             "the default window size 1600x900 is more than the display, the graphics layer or memory allow "
             "here: the window is 1024x768");
   // The same size asked for with --size is named as the option the player gave.
-  EXPECT_EQ(windowSizeNote({1600, 900}, {1024, 768}, true),
-            "--size 1600x900 is more than the display, the graphics layer or memory allow here: the window is "
-            "1024x768");
+  EXPECT_EQ(
+      windowSizeNote({1600, 900}, {1024, 768}, true),
+      "--size 1600x900 is more than the display, the graphics layer or memory allow here: the window is "
+      "1024x768");
   EXPECT_EQ(windowSizeNote({1600, 900}, {1600, 900}, false), "");
   EXPECT_EQ(windowSizeNote({1600, 900}, {3200, 1800}, true), "");  // a display of two pixels a point
 }

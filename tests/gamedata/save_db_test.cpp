@@ -488,15 +488,18 @@ TEST(SaveDb, AListOfIdsThatBreaksOffIsNamed) {
     LegacySave save(temp / "save.db", 4);
     save.addCharacters(3);
     // Rebuilt without its id key, so the ids are sorted and the big one meets the limit there.
-    save.exec("CREATE TABLE c2 AS SELECT * FROM characters; DROP TABLE characters;"
-              "CREATE TABLE characters AS SELECT * FROM c2; DROP TABLE c2;"
-              "INSERT INTO characters (id, name) VALUES (" + tooLong + ", 'big');");
+    save.exec(
+        "CREATE TABLE c2 AS SELECT * FROM characters; DROP TABLE characters;"
+        "CREATE TABLE characters AS SELECT * FROM c2; DROP TABLE c2;"
+        "INSERT INTO characters (id, name) VALUES (" +
+        tooLong + ", 'big');");
   }
   SaveDb db;
   std::string error;
   ASSERT_TRUE(db.tryOpen(temp / "save.db", &error)) << error;
   size_t visited = 0;
-  const bool read = db.forEachCharacter({}, [&](CharacterRecord&, bool) { return ++visited, true; }, &error);
+  const bool read = db.forEachCharacter(
+      {}, [&](CharacterRecord&, bool) { return ++visited, true; }, &error);
   EXPECT_FALSE(read);
   EXPECT_EQ(visited, 0u);
   EXPECT_EQ(error, "its characters cannot be read: string or blob too big");
@@ -515,10 +518,12 @@ TEST(SaveDb, AStopIsNoFailureToReadTheCharacters) {
   db.stopWhen(stop.get_token());
   std::string error;
   ASSERT_TRUE(db.tryOpen(temp / "save.db", &error)) << error;
-  EXPECT_FALSE(db.forEachCharacter({}, [](CharacterRecord&, bool) { return true; }, &error));
+  EXPECT_FALSE(db.forEachCharacter(
+      {}, [](CharacterRecord&, bool) { return true; }, &error));
   stop.request_stop();
   error.clear();
-  EXPECT_TRUE(db.forEachCharacter({}, [](CharacterRecord&, bool) { return true; }, &error));
+  EXPECT_TRUE(db.forEachCharacter(
+      {}, [](CharacterRecord&, bool) { return true; }, &error));
   EXPECT_EQ(error, "");
 }
 
@@ -527,15 +532,17 @@ TEST(SaveDb, ABudgetSpentWhileTheIdsAreSortedIsNoFailureToReadThem) {
   {
     LegacySave save(temp / "save.db", 4);
     save.addCharacters(3000);
-    save.exec("CREATE TABLE c2 AS SELECT * FROM characters; DROP TABLE characters;"
-              "CREATE TABLE characters AS SELECT * FROM c2 ORDER BY random(); DROP TABLE c2;");
+    save.exec(
+        "CREATE TABLE c2 AS SELECT * FROM characters; DROP TABLE characters;"
+        "CREATE TABLE characters AS SELECT * FROM c2 ORDER BY random(); DROP TABLE c2;");
   }
   SaveDb db;
   std::string error;
   ASSERT_TRUE(db.tryOpen(temp / "save.db", &error)) << error;
   db.limitWork({.steps = 1});
   size_t visited = 0;
-  const bool read = db.forEachCharacter({}, [&](CharacterRecord&, bool) { return ++visited, true; }, &error);
+  const bool read = db.forEachCharacter(
+      {}, [&](CharacterRecord&, bool) { return ++visited, true; }, &error);
   EXPECT_TRUE(db.outOfBudget());
   EXPECT_TRUE(read) << error;
   EXPECT_EQ(visited, 0u);

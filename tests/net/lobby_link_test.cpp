@@ -90,7 +90,8 @@ std::unique_ptr<ServerApi> loggedInClient(test::TestService& service, const test
   std::string password = "pw";
   bool loggedIn = false;
   bool done = false;
-  api->login("ann", password, false, [&](const ApiReply& reply) { loggedIn = answered2xx(reply), done = true; });
+  api->login("ann", password, false,
+             [&](const ApiReply& reply) { loggedIn = answered2xx(reply), done = true; });
   if (!test::pumpUntil(*api, [&] { return done; }) || !loggedIn) return nullptr;
   return api;
 }

@@ -666,11 +666,12 @@ TEST_F(LoginSessionTest, RequestsQueuedBehindALostSessionCountItOnce) {
   service.forceReply("POST", "/v1/refresh", 503, "", 100);
   std::vector<ApiReply> replies;
   for (int i = 0; i < 3; ++i)
-    api->enqueue("GET", "/v1/characters", "", [&](const ApiReply& r) { replies.push_back(r); }, true);
+    api->enqueue(
+        "GET", "/v1/characters", "", [&](const ApiReply& r) { replies.push_back(r); }, true);
   ASSERT_TRUE(test::pumpUntil(*api, [&] { return replies.size() == 3; }));
   for (const ApiReply& reply : replies) EXPECT_EQ(reply.status, 401);
-  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh", "GET /v1/characters",
-                                                 "GET /v1/characters"}));
+  EXPECT_EQ(targets(), (std::vector<std::string>{"GET /v1/characters", "POST /v1/refresh",
+                                                 "GET /v1/characters", "GET /v1/characters"}));
   const auto seen = service.requests();
   EXPECT_TRUE(seen[0].hasHeader("Authorization"));
   EXPECT_FALSE(seen[2].hasHeader("Authorization"));
@@ -776,7 +777,8 @@ ApiReply logInWhileHeld(ServerApi& api, HoldingRoute& route, const char* user, s
   api.login(user, password, true, [&](const ApiReply& r) { loggedIn = answered2xx(r); });
   ApiReply got;
   bool answered = false;
-  api.enqueue("GET", "/v1/characters", "", [&](const ApiReply& r) { got = r, answered = true; }, true);
+  api.enqueue(
+      "GET", "/v1/characters", "", [&](const ApiReply& r) { got = r, answered = true; }, true);
   EXPECT_TRUE(route.waitArrived());
   EXPECT_TRUE(test::pumpUntil(api, [&] { return loggedIn; }));
   EXPECT_EQ(api.username(), user) << "applied while the request is held";

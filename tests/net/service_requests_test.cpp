@@ -218,13 +218,15 @@ TEST_F(ServiceRequestsWireTest, LongNamesInRepliesAreCutWhenRead) {
   const Case cases[] = {
       {listCharactersRequest(), 200, R"({"characters":[)" + characterJson + "]}"},
       {createCharacterRequest("Warrior", 1, "Aluvian", "Tess"), 201, characterJson},
-      {characterActionRequest(42, "buy", "wcid", 1), 409, R"({"error":"no","character":)" + characterJson + "}"},
+      {characterActionRequest(42, "buy", "wcid", 1), 409,
+       R"({"error":"no","character":)" + characterJson + "}"},
       {postRunRequest(42, "{}"), 200, characterJson},
       {cloneListRequest(7, 42), 200, R"({"clones":[)" + cloneJson + "]}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request.method + " " + c.request.path);
-    service.forceReply(c.request.method, c.request.path.substr(0, c.request.path.find('?')), c.status, c.body);
+    service.forceReply(c.request.method, c.request.path.substr(0, c.request.path.find('?')), c.status,
+                       c.body);
     const ApiReply reply = send(c.request);
     EXPECT_EQ(reply.status, c.status);
     if (c.request.path.starts_with("/v1/clones")) {

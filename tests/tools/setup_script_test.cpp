@@ -145,14 +145,16 @@ TEST(SetupScript, APackageLockHeldElsewhereIsWaitedForAndSaid) {
     std::string said;
   } cases[] = {
       {"LISTS_LOCK", "Could not get lock /var/lib/apt/lists/lock. It is held by process 4243 (apt-get)..."},
-      {"DPKG_LOCK", "Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)..."},
+      {"DPKG_LOCK",
+       "Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4242 (apt-get)..."},
       {"ARCHIVES_LOCK",
        "Could not get lock /var/cache/apt/archives/lock. It is held by process 4243 (apt-get)..."},
   };
   for (const auto& lock : cases) {
     SCOPED_TRACE(lock.holder);
     FakeMachine machine;
-    const test::ProcessResult result = test::runProcess("/bin/bash", machine.setup({{lock.holder, "apt-get"}}));
+    const test::ProcessResult result =
+        test::runProcess("/bin/bash", machine.setup({{lock.holder, "apt-get"}}));
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("setup: waiting for the package lock (" + lock.said + ")\n"), std::string::npos)
         << result.err;

@@ -151,7 +151,8 @@ TEST(CharAppearancePage, CoveredPixelsAreThoseWhoseCentresTheRectangleHolds) {
                {{-3.7f, 5.2f, 4.2f, 5.4f}, 1.0f, {-4, 5, 4, 5}},
                {{-3e9f, 0.0f, 5e9f, 1.0f}, 1.0f, {INT32_MIN, 0, INT32_MAX, 1}}};
   for (const auto& c : cases)
-    EXPECT_EQ(coveredPixels(c.rect, c.scale, c.scale), c.pixels) << c.rect[0] << "," << c.rect[1] << " x" << c.scale;
+    EXPECT_EQ(coveredPixels(c.rect, c.scale, c.scale), c.pixels)
+        << c.rect[0] << "," << c.rect[1] << " x" << c.scale;
 }
 
 // The preview is drawn over the whole pixels its area covers, at a scale that puts the area's

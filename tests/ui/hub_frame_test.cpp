@@ -241,7 +241,8 @@ TEST_F(HubFrameTest, OfflineTheNoteThatTheOldSaveCouldNotBeReadIsShown) {
   roster = {character(1, "Ann")};
   int dismissals = 0;
   data.dismissImport = [&] { ++dismissals; };
-  data.importNote = "The old save /tmp/old.db could not be read (file is not a database). The file is left as it is.";
+  data.importNote =
+      "The old save /tmp/old.db could not be read (file is not a database). The file is left as it is.";
   drawFrame();
   const std::string drawn = text();
   EXPECT_NE(drawn.find("Theoldsave/tmp/old.dbcouldnotberead(fileisnotadatabase).Thefileisleftasitis."),

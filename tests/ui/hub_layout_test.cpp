@@ -50,8 +50,8 @@ TEST(HubLayout, TheMiddleLiesBetweenTheRosterAndTheSheet) {
 TEST(HubLayout, TheMiddleAndItsButtonKeepASaneWidthInAnyWindow) {
   struct Case {
     float width, height;
-  } cases[] = {{1280, 720}, {1600, 900}, {1024, 768}, {900, 900}, {1024, 1024}, {800, 1200},
-               {64, 64},    {64, 1200},  {1200, 64}};
+  } cases[] = {{1280, 720}, {1600, 900}, {1024, 768}, {900, 900}, {1024, 1024},
+               {800, 1200}, {64, 64},    {64, 1200},  {1200, 64}};
   const float padding = 8.0f;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

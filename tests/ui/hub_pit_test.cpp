@@ -220,7 +220,8 @@ TEST_F(HubPitTest, AListAnsweredAfterAChangeOfCharacterIsNotTakenForTheNewOne) {
   struct Case {
     int status;
     std::string body;  // Ann's answer
-  } cases[] = {{200, R"({"clones":[)" + cloneSnapshotToJson(foeClone()) + "]}"}, {500, R"({"error":"db down"})"}};
+  } cases[] = {{200, R"({"clones":[)" + cloneSnapshotToJson(foeClone()) + "]}"},
+               {500, R"({"error":"db down"})"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     hub.forgetPitList();
@@ -232,14 +233,15 @@ TEST_F(HubPitTest, AListAnsweredAfterAChangeOfCharacterIsNotTakenForTheNewOne) {
     bool between = false, receivedBetween = true;
     size_t listedBetween = 99;
     std::string problemBetween;
-    api->enqueue("GET", "/v1/health", "",
-                 [&](const ApiReply&) {
-                   receivedBetween = hub.pitListReceived();
-                   listedBetween = hub.pitList().size();
-                   problemBetween = hub.pitListProblem();
-                   between = true;
-                 },
-                 false);
+    api->enqueue(
+        "GET", "/v1/health", "",
+        [&](const ApiReply&) {
+          receivedBetween = hub.pitListReceived();
+          listedBetween = hub.pitList().size();
+          problemBetween = hub.pitListProblem();
+          between = true;
+        },
+        false);
     hub.selected = 1;
     hub.updatePitRefresh(data, roster[1], 0.0f, false);
     ASSERT_TRUE(test::pumpUntil(*api, [&] { return between; }));

@@ -80,9 +80,10 @@ TEST_F(HubRequestsTest, ResyncSkipsMalformedEntriesAndReportsBadReplies) {
 TEST_F(HubRequestsTest, ARosterReplyWithNoCharacterThatReadsKeepsTheRosterAndSaysSo) {
   const CharacterRecord ann = serviceCharacter("Ann");
   // A "characters" that is no list (null gives an empty roster) is no roster either.
-  const char* unreadable[] = {R"({"characters":[{"name":5}]})", R"({"characters":[7,"junk",null]})",
-                              "not json", R"({"characters":"junk"})", R"({"characters":{"a":1}})",
-                              R"({"characters":5})", R"({"characters":true})"};
+  const char* unreadable[] = {
+      R"({"characters":[{"name":5}]})", R"({"characters":[7,"junk",null]})", "not json",
+      R"({"characters":"junk"})",       R"({"characters":{"a":1}})",         R"({"characters":5})",
+      R"({"characters":true})"};
   for (const char* body : unreadable) {
     SCOPED_TRACE(body);
     for (const bool shown : {true, false}) {

@@ -60,7 +60,8 @@ TEST(LoginScreenFields, AUrlInUseShowsItsHostAndPortAndAppliedUnchangedStays) {
       if (field == 0) changed.host = "127.0.0.2";
       if (field == 1) changed.webPort = shown.webPort == 1 ? 2 : 1;
       applied = withServerFields(inUse, changed);
-      EXPECT_EQ(applied.url, withUrlAuthority(c.url, {.host = changed.host, .port = changed.webPort})) << field;
+      EXPECT_EQ(applied.url, withUrlAuthority(c.url, {.host = changed.host, .port = changed.webPort}))
+          << field;
       EXPECT_EQ(serverFieldsOf(applied), changed) << field;
       EXPECT_EQ(applied.host, "localhost") << field;
       EXPECT_EQ(applied.lanAddress, "127.0.0.7") << field;

@@ -297,11 +297,14 @@ TEST_F(LoginScreenTest, ASavedLoginNotRenewedSaysWhyAndEndsOnlyWhenRefused) {
       {400, R"({"error":"malformed"})", "The saved login was not accepted (malformed). Please log in.", true},
       {401, R"({"error":"expired"})", "The saved login was not accepted (expired). Please log in.", true},
       {403, R"({"error":""})", "The saved login was not accepted. Please log in.", true},
-      {429, "", "The service could not renew the saved login now (server error 429). Log in, or try again later.",
+      {429, "",
+       "The service could not renew the saved login now (server error 429). Log in, or try again later.",
        false},
       {408, R"({"error":"request timeout"})",
-       "The service could not renew the saved login now (request timeout). Log in, or try again later.", false},
-      {404, "", "The service could not renew the saved login now (server error 404). Log in, or try again later.",
+       "The service could not renew the saved login now (request timeout). Log in, or try again later.",
+       false},
+      {404, "",
+       "The service could not renew the saved login now (server error 404). Log in, or try again later.",
        false},
       {302, "",
        "The service could not renew the saved login now (POST /v1/refresh: the service answered 302 without "
@@ -346,9 +349,10 @@ TEST_F(LoginScreenTest, ARememberedLoginThatCannotBeSavedSaysItWillNotBeRemember
   submitRemembered(blocked, screen);
   EXPECT_EQ(screen.state, kLoginLoggedIn);
   EXPECT_EQ(screen.error, "");
-  EXPECT_EQ(screen.rememberNotice, "You are logged in, but this login will not be remembered: cannot make the "
-                                   "folder " +
-                                       (folder / "blocker" / "save").string() + ": Not a directory.");
+  EXPECT_EQ(screen.rememberNotice,
+            "You are logged in, but this login will not be remembered: cannot make the "
+            "folder " +
+                (folder / "blocker" / "save").string() + ": Not a directory.");
   screen.reset({});
   EXPECT_EQ(screen.rememberNotice, "");
 

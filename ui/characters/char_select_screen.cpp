@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
+#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/legacy_screen.hpp"
 #include "ui/legacy/legacy_style.hpp"
 #include "ui/legacy/ui_catalog.hpp"
-#include "ui/kit/ui_context.hpp"
 #include "ui/legacy/ui_painter.hpp"
 
 namespace ve {

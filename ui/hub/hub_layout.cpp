@@ -13,8 +13,8 @@ HubMiddle hubMiddle(float viewportX, float viewportWidth, float s) {
   const float left = viewportX + (kRosterLeft + kRosterWidth + kClearance) * s;
   const float right = viewportX + viewportWidth - (kSheetRightGap + kSheetWidth + kClearance) * s;
   const float width = std::min(std::max(right - left, kHubMiddleLeastWidth * s), viewportWidth);
-  const float centreX = std::clamp((left + right) / 2.0f, viewportX + width / 2.0f,
-                                   viewportX + viewportWidth - width / 2.0f);
+  const float centreX =
+      std::clamp((left + right) / 2.0f, viewportX + width / 2.0f, viewportX + viewportWidth - width / 2.0f);
   return {.centreX = centreX, .width = std::max(width, 1.0f)};
 }
 

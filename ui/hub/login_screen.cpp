@@ -1,10 +1,11 @@
 // The login screen's states and requests; the drawing is in login_screen_draw.cpp.
 #include "ui/hub/login_screen.hpp"
 
-#include <algorithm>
-#include <cstring>
 #include <imgui.h>
 #include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include "net/server_api.hpp"
 #include "net/service_requests.hpp"
@@ -228,10 +229,11 @@ void LoginScreen::loadSettings(const ServerConfig& config) {
 
 void LoginScreen::applySettings(const ServerConfig& current) {
   if (!onApplyServer) return;
-  const ServerConfig edited = withServerFields(current, {.host = fieldText(hostName, loadedFields_.host),
-                                                         .webPort = webPort,
-                                                         .gamePort = gamePort,
-                                                         .lanAddress = fieldText(lanAddress, loadedFields_.lanAddress)});
+  const ServerConfig edited =
+      withServerFields(current, {.host = fieldText(hostName, loadedFields_.host),
+                                 .webPort = webPort,
+                                 .gamePort = gamePort,
+                                 .lanAddress = fieldText(lanAddress, loadedFields_.lanAddress)});
   settingsOpen = false;
   settingsLoaded = false;
   onApplyServer(edited);

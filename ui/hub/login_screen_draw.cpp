@@ -143,7 +143,8 @@ void LoginScreen::drawServerSettings(UiContext& ui, ServerApi& api, float s) {
                      "host name.");
   // The fields show the server a URL reaches; what Apply does to the URL is said.
   if (const std::string& url = api.config().url; !url.empty())
-    ImGui::TextColored(kDim, "In use: %s. A new host or port changes it; a LAN address replaces it.", url.c_str());
+    ImGui::TextColored(kDim, "In use: %s. A new host or port changes it; a LAN address replaces it.",
+                       url.c_str());
   ImGui::PopTextWrapPos();
   if (ui.button("##applysrv", "Apply", ImVec2(120.0f * s, 28.0f * s), true)) applySettings(api.config());
 }
